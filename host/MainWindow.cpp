@@ -1,0 +1,67 @@
+#include "host/MainWindow.h"
+
+#include "platform/components/Component.h"
+#include "platform/dialogs/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QStackedWidget>
+#include <QStatusBar>
+
+namespace host {
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setWindowTitle(QStringLiteral("Telvano"));
+    resize(1100, 750);
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    modules_ = new QListWidget(central);
+    modules_->setObjectName(QStringLiteral("Moduli"));
+    modules_->setMaximumWidth(220);
+    frame_ = new QStackedWidget(central);
+    frame_->setObjectName(QStringLiteral("Cornice"));
+    layout->addWidget(modules_);
+    layout->addWidget(frame_, 1);
+    setCentralWidget(central);
+
+    platform::loadAllLibraries();
+    for (const auto& c : platform::registeredClasses()) {
+        if (!c.entry)
+            continue;
+        auto* item = new QListWidgetItem(c.caption.isEmpty() ? c.progId : c.caption, modules_);
+        item->setData(Qt::UserRole, c.progId);
+    }
+    connect(modules_, &QListWidget::itemActivated, this, &MainWindow::openItem);
+    statusBar()->showMessage(QStringLiteral("Scegliere un modulo dall'elenco."));
+}
+
+void MainWindow::openItem(QListWidgetItem* item)
+{
+    openModule(item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString());
+}
+
+bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
+{
+    try {
+        auto obj = platform::createObject(progId);
+        if (!tipoDoc.isEmpty())
+            obj->setProperty(QStringLiteral("TipoDoc"), tipoDoc);
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        obj->invoke(QStringLiteral("Main"), args);
+        objects_.push_back(obj);
+        QWidget* w = platform::windowFromHandle(args[0].toInt32());
+        if (!w)
+            return true; // a modal module that has already closed
+        if (frame_->indexOf(w) < 0)
+            frame_->addWidget(w);
+        frame_->setCurrentWidget(w);
+        w->show();
+        return true;
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
+        return false;
+    }
+}
+
+} // namespace host

@@ -1,0 +1,32 @@
+#pragma once
+#include <QMainWindow>
+#include <memory>
+#include <vector>
+
+class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+
+namespace platform { class Component; }
+
+namespace host {
+
+// The stand-in host: lists the public entry classes, creates the chosen one by
+// name, calls Main and shows the returned window in its frame.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Opens an entry class by name; returns false (and says why) on failure.
+    bool openModule(const QString& progId, const QString& tipoDoc = QString());
+
+private:
+    void openItem(QListWidgetItem* item);
+
+    QListWidget* modules_;
+    QStackedWidget* frame_;
+    std::vector<std::shared_ptr<platform::Component>> objects_;
+};
+
+} // namespace host

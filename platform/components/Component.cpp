@@ -1,0 +1,176 @@
+#include "platform/components/Component.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QPointer>
+#include <QWidget>
+#include <dlfcn.h>
+#include <map>
+
+namespace platform {
+
+Component::~Component() = default;
+
+Variant Component::invoke(const QString& member)
+{
+    std::vector<Variant> none;
+    return invoke(member, none);
+}
+
+Variant Component::invoke(const QString& member, std::vector<Variant>& args)
+{
+    const QString key = member.toLower();
+    if (auto m = methods_.find(key); m != methods_.end())
+        return m.value()(args);
+    if (auto g = getters_.find(key); g != getters_.end())
+        return g.value()();
+    raise(ErrNotSupported);
+}
+
+void Component::setProperty(const QString& name, const Variant& value)
+{
+    auto s = setters_.find(name.toLower());
+    if (s == setters_.end() || !s.value())
+        raise(ErrNotSupported);
+    s.value()(value);
+}
+
+bool Component::hasMember(const QString& member) const
+{
+    const QString key = member.toLower();
+    return methods_.contains(key) || getters_.contains(key);
+}
+
+void Component::addMethod(const QString& name, Method m) { methods_.insert(name.toLower(), std::move(m)); }
+
+void Component::addProperty(const QString& name, Getter get, Setter set)
+{
+    getters_.insert(name.toLower(), std::move(get));
+    if (set)
+        setters_.insert(name.toLower(), std::move(set));
+}
+
+Variant& Component::arg(std::vector<Variant>& args, size_t i)
+{
+    if (i >= args.size())
+        raise(ErrArgumentNotOptional);
+    return args[i];
+}
+
+namespace {
+struct Entry {
+    ClassInfo info;
+    Factory factory;
+};
+std::vector<Entry>& classes()
+{
+    static std::vector<Entry> c;
+    return c;
+}
+Entry* findClass(const QString& progId)
+{
+    for (auto& e : classes())
+        if (e.info.progId.compare(progId, Qt::CaseInsensitive) == 0)
+            return &e;
+    return nullptr;
+}
+} // namespace
+
+void registerClass(const QString& progId, Factory factory, bool entry, const QString& caption)
+{
+    if (Entry* e = findClass(progId)) {
+        e->factory = std::move(factory);
+        e->info.entry = entry;
+        e->info.caption = caption;
+        return;
+    }
+    classes().push_back({{progId, entry, caption}, std::move(factory)});
+}
+
+std::vector<ClassInfo> registeredClasses()
+{
+    std::vector<ClassInfo> r;
+    for (const auto& e : classes())
+        r.push_back(e.info);
+    return r;
+}
+
+QString binaryFolder()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&binaryFolder), &info) && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+    return QDir::currentPath();
+}
+
+QString libraryFolder()
+{
+    const QByteArray env = qgetenv("VAROLTO_DIR");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(env));
+    return binaryFolder();
+}
+
+namespace {
+bool loadLibrary(const QString& name)
+{
+    QLibrary lib(binaryFolder() + QStringLiteral("/lib") + name + QStringLiteral(".so"));
+    lib.setLoadHints(QLibrary::ExportExternalSymbolsHint);
+    return lib.load(); // stays loaded for the life of the process
+}
+} // namespace
+
+void loadAllLibraries()
+{
+    for (const char* n : {"VaroltoData", "VaroltoBase", "Statistiche"})
+        loadLibrary(QString::fromLatin1(n));
+}
+
+std::shared_ptr<Component> createObject(const QString& progId)
+{
+    Entry* e = findClass(progId);
+    if (!e) {
+        const QString lib = progId.section(QLatin1Char('.'), 0, 0);
+        if (!lib.isEmpty() && loadLibrary(lib))
+            e = findClass(progId);
+    }
+    if (!e)
+        raise(429, QStringLiteral("Il componente ActiveX non può creare l'oggetto: ") + progId);
+    return e->factory();
+}
+
+namespace {
+std::map<qint32, QPointer<QWidget>>& handles()
+{
+    static std::map<qint32, QPointer<QWidget>> h;
+    return h;
+}
+} // namespace
+
+qint32 handleForWindow(QWidget* w)
+{
+    if (!w)
+        return 0;
+    static qint32 next = 0x10000;
+    for (auto it = handles().begin(); it != handles().end();) {
+        if (it->second.isNull())
+            it = handles().erase(it);
+        else if (it->second == w)
+            return it->first;
+        else
+            ++it;
+    }
+    const qint32 h = next;
+    next += 4;
+    handles()[h] = w;
+    return h;
+}
+
+QWidget* windowFromHandle(qint32 handle)
+{
+    auto it = handles().find(handle);
+    return it == handles().end() ? nullptr : it->second.data();
+}
+
+} // namespace platform

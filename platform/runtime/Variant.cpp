@@ -1,0 +1,446 @@
+#include "platform/runtime/Variant.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QRegularExpression>
+#include <cfenv>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+const QDate kOleEpoch(1899, 12, 30);
+
+double dateToSerial(const QDateTime& d)
+{
+    const qint64 days = kOleEpoch.daysTo(d.date());
+    const double frac = d.time().msecsSinceStartOfDay() / 86400000.0;
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime serialToDate(double v)
+{
+    const double whole = std::trunc(v);
+    const double frac = std::fabs(v - whole);
+    QDate date = kOleEpoch.addDays(static_cast<qint64>(whole));
+    QTime t = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
+    return QDateTime(date, t);
+}
+} // namespace
+
+Variant::Variant(const QString& s) : type_(VarType::String), s_(s) {}
+Variant::Variant(const char* s) : type_(VarType::String), s_(QString::fromUtf8(s)) {}
+Variant::Variant(qint32 v) : type_(VarType::Long), i_(v) {}
+Variant::Variant(double v) : type_(VarType::Double), d_(v) {}
+Variant::Variant(bool v) : type_(VarType::Boolean), b_(v) {}
+Variant::Variant(std::shared_ptr<Component> o) : type_(VarType::Object), o_(std::move(o)) {}
+
+Variant Variant::null()
+{
+    Variant v;
+    v.type_ = VarType::Null;
+    return v;
+}
+
+Variant Variant::fromInt16(qint16 v)
+{
+    Variant r;
+    r.type_ = VarType::Integer;
+    r.i_ = v;
+    return r;
+}
+
+Variant Variant::fromDate(const QDateTime& d)
+{
+    Variant r;
+    r.type_ = VarType::Date;
+    r.dt_ = d;
+    return r;
+}
+
+Variant Variant::fromDate(const QDate& d) { return fromDate(QDateTime(d, QTime(0, 0))); }
+
+bool Variant::isNumber() const
+{
+    return type_ == VarType::Integer || type_ == VarType::Long || type_ == VarType::Double;
+}
+
+QString Variant::toString() const
+{
+    switch (type_) {
+    case VarType::Empty: return QString();
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Integer:
+    case VarType::Long: return QString::number(i_);
+    case VarType::Double: return numberToText(d_);
+    case VarType::Date: return dateToText(dt_);
+    case VarType::String: return s_;
+    case VarType::Boolean: return b_ ? QStringLiteral("Vero") : QStringLiteral("Falso");
+    case VarType::Object: raise(ErrTypeMismatch);
+    }
+    return QString();
+}
+
+QString Variant::text() const
+{
+    if (type_ == VarType::Null || type_ == VarType::Object)
+        return QString();
+    return toString();
+}
+
+double Variant::toDouble() const
+{
+    switch (type_) {
+    case VarType::Empty: return 0;
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Integer:
+    case VarType::Long: return i_;
+    case VarType::Double: return d_;
+    case VarType::Date: return dateToSerial(dt_);
+    case VarType::Boolean: return b_ ? -1 : 0;
+    case VarType::String: {
+        double d;
+        if (parseNumber(s_, &d))
+            return d;
+        QDateTime dt;
+        if (parseDate(s_, &dt))
+            return dateToSerial(dt);
+        raise(ErrTypeMismatch);
+    }
+    case VarType::Object: raise(ErrTypeMismatch);
+    }
+    return 0;
+}
+
+qint16 Variant::toInt16() const
+{
+    const double r = roundHalfEven(toDouble());
+    if (!(r >= -32768 && r <= 32767))
+        raise(ErrOverflow);
+    return static_cast<qint16>(r);
+}
+
+qint32 Variant::toInt32() const
+{
+    const double r = roundHalfEven(toDouble());
+    if (!(r >= -2147483648.0 && r <= 2147483647.0))
+        raise(ErrOverflow);
+    return static_cast<qint32>(r);
+}
+
+bool Variant::toBool() const
+{
+    switch (type_) {
+    case VarType::Empty: return false;
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Boolean: return b_;
+    case VarType::String: {
+        const QString t = s_.trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("Vero"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1String("Falso"), Qt::CaseInsensitive) == 0)
+            return false;
+        double d;
+        if (parseNumber(t, &d))
+            return d != 0;
+        raise(ErrTypeMismatch);
+    }
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: return toDouble() != 0;
+    }
+}
+
+QDateTime Variant::toDate() const
+{
+    switch (type_) {
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Date: return dt_;
+    case VarType::String: {
+        QDateTime d;
+        if (parseDate(s_, &d))
+            return d;
+        raise(ErrTypeMismatch);
+    }
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: return serialToDate(toDouble());
+    }
+}
+
+std::shared_ptr<Component> Variant::toObject() const
+{
+    if (type_ != VarType::Object)
+        raise(ErrTypeMismatch);
+    return o_;
+}
+
+bool Variant::operator==(const Variant& o) const
+{
+    if (type_ != o.type_)
+        return false;
+    switch (type_) {
+    case VarType::Empty:
+    case VarType::Null: return true;
+    case VarType::Integer:
+    case VarType::Long: return i_ == o.i_;
+    case VarType::Double: return d_ == o.d_;
+    case VarType::Date: return dt_ == o.dt_;
+    case VarType::String: return s_ == o.s_;
+    case VarType::Boolean: return b_ == o.b_;
+    case VarType::Object: return o_ == o.o_;
+    }
+    return false;
+}
+
+bool parseNumber(const QString& text, double* out)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    const QString currency = locale().currencySymbol();
+    if (!currency.isEmpty()) {
+        if (t.startsWith(currency))
+            t = t.mid(currency.size()).trimmed();
+        else if (t.endsWith(currency))
+            t.chop(currency.size()), t = t.trimmed();
+    }
+    bool negative = false;
+    if (!t.isEmpty() && (t[0] == QLatin1Char('-') || t[0] == QLatin1Char('+'))) {
+        negative = t[0] == QLatin1Char('-');
+        t = t.mid(1).trimmed();
+    }
+    const QChar dec = decimalSeparator();
+    const QChar grp = groupSeparator();
+    QString plain;
+    bool seenDigit = false, seenDecimal = false, seenExp = false;
+    int i = 0;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c.isDigit() && c.unicode() < 128) {
+            plain += c;
+            seenDigit = true;
+        } else if (c == dec && !seenDecimal) {
+            plain += QLatin1Char('.');
+            seenDecimal = true;
+        } else if (c == grp && !seenDecimal && seenDigit) {
+            // grouping is free-form, as the old runtime read it
+        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && seenDigit) {
+            seenExp = true;
+            break;
+        } else {
+            return false;
+        }
+    }
+    if (!seenDigit)
+        return false;
+    if (seenExp) {
+        QString exp = t.mid(i + 1);
+        static const QRegularExpression expRe(QStringLiteral("^[+-]?[0-9]+$"));
+        if (!expRe.match(exp).hasMatch())
+            return false;
+        plain += QLatin1Char('e') + exp;
+    }
+    bool ok = false;
+    double v = plain.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (out)
+        *out = negative ? -v : v;
+    return true;
+}
+
+bool isNumeric(const QString& text) { return parseNumber(text, nullptr); }
+
+bool isNumeric(const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Integer:
+    case VarType::Long:
+    case VarType::Double:
+    case VarType::Boolean: return true;
+    case VarType::String: return isNumeric(v.toString());
+    default: return false;
+    }
+}
+
+double roundHalfEven(double v)
+{
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(old);
+    return r;
+}
+
+namespace {
+// Decimal digits of |v| rounded at `decimals` places, halves away from zero,
+// working on the 15-significant-digit form so that 2.675 rounds to 2.68.
+void decimalParts(double v, int decimals, QString* intPart, QString* fracPart)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
+    QString s = QString::fromLatin1(buf);
+    const int ePos = s.indexOf(QLatin1Char('e'));
+    const int exp = s.mid(ePos + 1).toInt();
+    QString digits = s.left(ePos);
+    digits.remove(QLatin1Char('.'));
+    // value = 0.digits * 10^(exp+1)
+    int pointPos = exp + 1; // digits before the decimal point
+    if (pointPos < 0) {
+        digits = QString(-pointPos, QLatin1Char('0')) + digits;
+        pointPos = 0;
+    }
+    while (digits.size() < pointPos + decimals + 1)
+        digits += QLatin1Char('0');
+    const int keep = pointPos + decimals;
+    bool roundUp = digits[keep] >= QLatin1Char('5');
+    QString kept = digits.left(keep);
+    if (roundUp) {
+        int k = kept.size() - 1;
+        for (; k >= 0; --k) {
+            if (kept[k] == QLatin1Char('9')) {
+                kept[k] = QLatin1Char('0');
+            } else {
+                kept[k] = QChar(kept[k].unicode() + 1);
+                break;
+            }
+        }
+        if (k < 0) {
+            kept.prepend(QLatin1Char('1'));
+            ++pointPos;
+        }
+    }
+    *intPart = kept.left(pointPos);
+    *fracPart = kept.mid(pointPos);
+    while (intPart->size() > 1 && intPart->at(0) == QLatin1Char('0'))
+        intPart->remove(0, 1);
+}
+} // namespace
+
+double roundHalfAway(double v, int decimals)
+{
+    QString ip, fp;
+    decimalParts(v, decimals, &ip, &fp);
+    const double r = (ip.isEmpty() ? QStringLiteral("0") : ip).append(QLatin1Char('.')).append(fp).toDouble();
+    return v < 0 ? -r : r;
+}
+
+QString numberToText(double v)
+{
+    if (v == 0)
+        return QStringLiteral("0");
+    QString s = QString::number(v, 'g', 15);
+    s.replace(QLatin1Char('e'), QLatin1Char('E'));
+    s.replace(QLatin1Char('.'), decimalSeparator());
+    return s;
+}
+
+QString dateToText(const QDateTime& d)
+{
+    QString s = d.date().toString(shortDateFormat());
+    if (d.time() != QTime(0, 0))
+        s += QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+    return s;
+}
+
+bool parseDate(const QString& text, QDateTime* out)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    int a = m.captured(1).toInt(), b = m.captured(2).toInt(), c = m.captured(3).toInt();
+    int day, month, year;
+    if (m.captured(1).size() == 4) { // sortable form yyyy-MM-dd
+        year = a, month = b, day = c;
+    } else {
+        day = a, month = b, year = c;
+        if (m.captured(3).size() <= 2)
+            year += year < 30 ? 2000 : 1900;
+    }
+    QDate date(year, month, day);
+    if (!date.isValid())
+        return false;
+    QTime time(0, 0);
+    if (m.capturedLength(4)) {
+        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!time.isValid())
+            return false;
+    }
+    if (out)
+        *out = QDateTime(date, time);
+    return true;
+}
+
+QString format(const Variant& v, const QString& pattern)
+{
+    if (v.isNull())
+        return QString();
+    const bool datePattern = pattern.contains(QLatin1String("yy")) || pattern.contains(QLatin1String("dd"));
+    if (datePattern || v.type() == VarType::Date) {
+        if (!datePattern)
+            return v.toString();
+        QString qt = pattern;
+        // the old runtime's minutes are "nn" and months "mm"
+        qt.replace(QLatin1String("mm"), QLatin1String("MM"));
+        qt.replace(QLatin1String("nn"), QLatin1String("mm"));
+        return v.toDate().toString(qt);
+    }
+    if (v.isEmpty() && pattern.isEmpty())
+        return QString();
+    double d;
+    if (v.isString()) {
+        if (!parseNumber(v.toString(), &d))
+            return v.toString(); // a text that is no number comes back as it is
+    } else {
+        d = v.toDouble();
+    }
+    if (pattern.isEmpty())
+        return numberToText(d);
+
+    int first = -1, last = -1;
+    for (int i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    if (first < 0)
+        return pattern;
+    const QString prefix = pattern.left(first);
+    const QString suffix = pattern.mid(last + 1);
+    const QString body = pattern.mid(first, last - first + 1);
+    const int dot = body.indexOf(QLatin1Char('.'));
+    const QString intPat = dot >= 0 ? body.left(dot) : body;
+    const QString fracPat = dot >= 0 ? body.mid(dot + 1) : QString();
+    const bool grouping = intPat.contains(QLatin1Char(','));
+    const int minInt = intPat.count(QLatin1Char('0'));
+    const int decimals = fracPat.size();
+    const int minFrac = fracPat.count(QLatin1Char('0'));
+
+    QString ip, fp;
+    decimalParts(d, decimals, &ip, &fp);
+    if (ip == QLatin1String("0") || ip.isEmpty())
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(QLatin1Char('0'));
+    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0')))
+        fp.chop(1);
+    if (grouping) {
+        for (int i = ip.size() - 3; i > 0; i -= 3)
+            ip.insert(i, groupSeparator());
+    }
+    QString number = ip;
+    if (!fp.isEmpty() || (decimals > 0 && minFrac > 0))
+        number += decimalSeparator() + fp;
+    const bool zero = !std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
+    QString sign = (d < 0 && !zero) ? QStringLiteral("-") : QString();
+    return sign + prefix + number + suffix;
+}
+
+} // namespace platform

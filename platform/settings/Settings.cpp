@@ -1,0 +1,38 @@
+#include "platform/settings/Settings.h"
+
+#include <QSettings>
+
+namespace platform {
+
+namespace {
+// One INI file per application under the user's configuration folder
+// (XDG_CONFIG_HOME moves it).
+QSettings store(const QString& app)
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenvik"), app);
+}
+QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
+} // namespace
+
+QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
+{
+    QSettings s = store(app);
+    const QVariant v = s.value(path(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    QSettings s = store(app);
+    s.setValue(path(section, key), value);
+    s.sync();
+}
+
+void DeleteSetting(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s = store(app);
+    s.remove(key.isEmpty() ? section : path(section, key));
+    s.sync();
+}
+
+} // namespace platform

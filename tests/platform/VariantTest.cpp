@@ -1,0 +1,95 @@
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <gtest/gtest.h>
+
+using platform::Variant;
+
+namespace {
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const platform::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(Variant, WholeNumbersRoundHalfToEven)
+{
+    struct Case { double in; qint16 out; };
+    for (auto c : {Case{8.25, 8}, {10.5, 10}, {11.5, 12}, {9.75, 10}, {-2.5, -2}, {2.5000001, 3}, {0.5, 0}})
+        EXPECT_EQ(Variant(c.in).toInt16(), c.out) << c.in;
+    EXPECT_EQ(Variant("2,5").toInt16(), 2);
+    EXPECT_EQ(errorOf([] { Variant(32767.5).toInt16(); }), platform::ErrOverflow);
+    EXPECT_EQ(Variant(32767.4).toInt16(), 32767);
+    EXPECT_EQ(errorOf([] { Variant("abc").toInt16(); }), platform::ErrTypeMismatch);
+    EXPECT_EQ(errorOf([] { Variant::null().toInt32(); }), platform::ErrInvalidNull);
+}
+
+TEST(Variant, TextToNumberInItalianLocale)
+{
+    struct Case { const char* text; bool numeric; double value; };
+    for (auto c : {Case{"1.234,50", true, 1234.5}, {"1,5", true, 1.5}, {"-3", true, -3}, {" 12 ", true, 12},
+                   {"€ 1.000,00", true, 1000}, {"1,", true, 1}, {"1e3", true, 1000},
+                   {"", false, 0}, {"-", false, 0}, {",", false, 0}, {"1,2,3", false, 0}, {"abc", false, 0},
+                   {"12a", false, 0}, {".5", false, 0}}) {
+        double v = 0;
+        EXPECT_EQ(platform::parseNumber(QString::fromUtf8(c.text), &v), c.numeric) << c.text;
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(Variant, NumbersAndDatesToText)
+{
+    EXPECT_EQ(Variant(1.5).toString(), "1,5");
+    EXPECT_EQ(Variant(0.0).toString(), "0");
+    EXPECT_EQ(Variant(1234567.0).toString(), "1234567");
+    EXPECT_EQ(Variant(qint32(42)).toString(), "42");
+    EXPECT_EQ(Variant(true).toString(), "Vero");
+    EXPECT_EQ(Variant().toString(), "");
+    EXPECT_EQ(Variant::fromDate(QDate(2024, 3, 15)).toString(), "15/03/2024");
+    EXPECT_EQ(Variant::fromDate(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 0))).toString(), "15/03/2024 09:05:00");
+    EXPECT_EQ(Variant("31/12/2024").toDate().date(), QDate(2024, 12, 31));
+    EXPECT_EQ(errorOf([] { Variant::null().toString(); }), platform::ErrInvalidNull);
+}
+
+TEST(Variant, BooleansConvert)
+{
+    EXPECT_TRUE(Variant("True").toBool());
+    EXPECT_TRUE(Variant("1").toBool());
+    EXPECT_TRUE(Variant(qint32(-1)).toBool());
+    EXPECT_FALSE(Variant("0").toBool());
+    EXPECT_FALSE(Variant("Falso").toBool());
+    EXPECT_EQ(errorOf([] { Variant("").toBool(); }), platform::ErrTypeMismatch);
+    EXPECT_DOUBLE_EQ(Variant(true).toDouble(), -1);
+}
+
+TEST(Format, PatternsOfTheWindows)
+{
+    struct Case { double v; const char* pattern; const char* out; };
+    for (auto c : {Case{1234.5, "#,0.00", "1.234,50"}, {0, "#,0.00", "0,00"}, {2.675, "0.00", "2,68"},
+                   {2.665, "#,0.00", "2,67"}, {-1.005, "0.00", "-1,01"}, {1234567.891, "€ #,0.00", "€ 1.234.567,89"},
+                   {1499.5, "#,0", "1.500"}, {-0.004, "#,0.00", "0,00"}, {999.995, "#,0.00", "1.000,00"},
+                   {0.5, "#,0", "1"}, {12, "0", "12"}}) {
+        EXPECT_EQ(platform::format(Variant(c.v), QString::fromUtf8(c.pattern)), QString::fromUtf8(c.out))
+            << c.v << " " << c.pattern;
+    }
+    EXPECT_EQ(platform::format(Variant("1.234,5"), "#,0.00"), "1.234,50");
+    EXPECT_EQ(platform::format(Variant("abc"), "#,0.00"), "abc");
+    EXPECT_EQ(platform::format(Variant::fromDate(QDate(2024, 1, 5)), "dd/mm/yyyy"), "05/01/2024");
+}
+
+TEST(Steps, FailingStepsAreSkipped)
+{
+    int ran = 0;
+    platform::runSteps({[&] { ++ran; }, [&] { platform::raise(platform::ErrOverflow); }, [&] { ++ran; }});
+    EXPECT_EQ(ran, 2);
+    EXPECT_FALSE(platform::tryStep([] { Variant("x").toDouble(); }));
+}
+
+} // namespace
