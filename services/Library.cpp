@@ -1,4 +1,0 @@
-// The shared services library VaroltoData: its public classes register
-// themselves from their own source files.
-namespace varolto::data {
-}
