@@ -1,0 +1,30 @@
+#include "platform/forms/Controls.h"
+
+#include <QVariant>
+#include <QWidget>
+
+namespace platform {
+
+QString typeName(const QWidget* control)
+{
+    return control ? control->property("typeName").toString() : QString();
+}
+
+void setTypeName(QWidget* control, const char* name)
+{
+    control->setProperty("typeName", QString::fromLatin1(name));
+}
+
+QList<QWidget*> formControls(QWidget* form)
+{
+    QList<QWidget*> out;
+    if (!form)
+        return out;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!typeName(w).isEmpty())
+            out.push_back(w);
+    }
+    return out;
+}
+
+} // namespace platform
