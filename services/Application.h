@@ -28,6 +28,11 @@ public:
 
     // "mk:@MSITStore:" + the libraries' folder + "/Guida/Guida.chm" + topic.
     static QString helpPage(const QString& topic);
+    // The connection string used when "ConnStr.INI" is missing or empty: the
+    // database telvano.mdb in the libraries' folder, with the password setting.
+    static QString defaultConnectionString();
+    // The libraries' folder + "/ConnStr.INI".
+    static QString connStrFile();
 };
 
 } // namespace VaroltoData

@@ -1,0 +1,344 @@
+#include "services/Application.h"
+
+#include "platform/settings/Settings.h"
+#include "services/DbRecordset.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QTemporaryFile>
+#include <QTreeWidget>
+#include <QWidget>
+#include <array>
+#include <cstdio>
+#include <unistd.h>
+
+using platform::Variant;
+
+namespace VaroltoData {
+
+namespace {
+
+platform::ClassRegistration registration(QStringLiteral("VaroltoData.Application"),
+                                         [] { return std::make_shared<Application>(); });
+
+const QString kApp = QStringLiteral("Telvano");
+const QString kModules = QStringLiteral("Moduli");
+const QString kGeneral = QStringLiteral("Generale");
+
+// Windows-1252 at 0x80-0x9F; Latin-1 everywhere else. The five codes that the
+// code page leaves undefined stand for the control characters of the same
+// number, so every byte reads back as the byte it was.
+constexpr std::array<char16_t, 32> kCp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// Code of a character in the 8-bit code page; "?" for one that it lacks, as
+// the system's own conversion does.
+uchar ansiCode(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return uchar(u);
+    for (size_t i = 0; i < kCp1252High.size(); ++i)
+        if (kCp1252High[i] == u)
+            return uchar(0x80 + i);
+    return uchar('?');
+}
+
+QChar ansiChar(uchar code)
+{
+    if (code >= 0x80 && code <= 0x9F)
+        return QChar(kCp1252High[code - 0x80]);
+    return QChar(char16_t(code));
+}
+
+QByteArray toAnsi(const QString& s)
+{
+    QByteArray b;
+    b.reserve(s.size());
+    for (QChar c : s)
+        b.append(char(ansiCode(c)));
+    return b;
+}
+
+QString fromAnsi(const QByteArray& b)
+{
+    QString s;
+    s.reserve(b.size());
+    for (char c : b)
+        s.append(ansiChar(uchar(c)));
+    return s;
+}
+
+// The key lives in the settings so that an install can change it; every
+// program that shares a "ConnStr.INI" must use the same one.
+// An empty setting would scramble nothing, so it falls back to the old key.
+QString scramblerKey()
+{
+    const QString oldKey = QStringLiteral("Rb7");
+    const QString key = platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Chiave"), oldKey);
+    return key.isEmpty() ? oldKey : key;
+}
+
+// Type codes of the serialized value record.
+constexpr quint16 kRecordEmpty = 0;
+constexpr quint16 kRecordNull = 1;
+constexpr quint16 kRecordText = 8;
+
+void putWord(QByteArray& b, quint16 w)
+{
+    b.append(char(w & 0xFF));
+    b.append(char(w >> 8));
+}
+
+quint16 wordAt(const QByteArray& b, qsizetype at) { return quint16(uchar(b[at]) | (uchar(b[at + 1]) << 8)); }
+
+QByteArray valueRecord(const Variant& v)
+{
+    QByteArray b;
+    if (v.isEmpty()) {
+        putWord(b, kRecordEmpty);
+        return b;
+    }
+    if (v.isNull()) {
+        putWord(b, kRecordNull);
+        return b;
+    }
+    const QByteArray text = toAnsi(v.toString());
+    if (text.size() > 0xFFFF)
+        platform::raise(platform::ErrFileIO, QStringLiteral("La stringa di connessione è troppo lunga."));
+    putWord(b, kRecordText);
+    putWord(b, quint16(text.size()));
+    return b + text;
+}
+
+// The value of a record; an empty file holds the empty value.
+Variant readRecord(const QByteArray& b)
+{
+    if (b.isEmpty())
+        return Variant();
+    const auto pastEnd = [] { platform::raise(62, QStringLiteral("Input oltre la fine del file")); };
+    if (b.size() < 2)
+        pastEnd();
+    switch (wordAt(b, 0)) {
+    case kRecordEmpty: return Variant();
+    case kRecordNull: return Variant::null();
+    case kRecordText: {
+        if (b.size() < 4)
+            pastEnd();
+        const quint16 n = wordAt(b, 2);
+        if (b.size() < 4 + qsizetype(n))
+            pastEnd();
+        return Variant(fromAnsi(b.mid(4, n)));
+    }
+    default:
+        platform::raise(platform::ErrTypeMismatch, QStringLiteral("Il file non contiene una stringa di connessione."));
+    }
+}
+
+// The new file is written beside the old one and renamed over it, so the old
+// one stays whole until the new one is complete.
+void replaceFile(const QString& fileName, const QByteArray& contents)
+{
+    const auto fail = [&] {
+        platform::raise(platform::ErrFileIO, QStringLiteral("Impossibile scrivere il file %1.").arg(fileName));
+    };
+    if (fileName.isEmpty())
+        fail();
+    const QFileInfo target(fileName);
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!tmp.open()) // created readable and writable by its owner only
+        fail();
+    if (!tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        fail();
+    if (tmp.write(contents) != contents.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0)
+        fail();
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        fail();
+    tmp.setAutoRemove(false);
+}
+
+QWidget* windowArg(const Variant& v)
+{
+    QWidget* w = platform::windowFromHandle(v.toInt32());
+    if (!w)
+        platform::raise(platform::ErrObjectNotSet);
+    return w;
+}
+
+QString moduleKey(double n, const char* word) { return platform::numberToText(n) + QLatin1String(word); }
+
+} // namespace
+
+Application::Application()
+{
+    addMethod(QStringLiteral("AddComponent"), [this](std::vector<Variant>& a) {
+        QString name = arg(a, 0).toString(), dll = arg(a, 1).toString(), menu = arg(a, 2).toString();
+        AddComponent(name, dll, menu);
+        return Variant();
+    });
+    addMethod(QStringLiteral("GetComponentList"), [this](std::vector<Variant>& a) {
+        const auto obj = arg(a, 0).toObject();
+        if (!obj)
+            platform::raise(platform::ErrObjectNotSet);
+        const auto recordset = std::dynamic_pointer_cast<DbRecordset>(obj);
+        if (!recordset)
+            platform::raise(platform::ErrTypeMismatch);
+        GetComponentList(*recordset);
+        return Variant();
+    });
+    addMethod(QStringLiteral("CriptPwD"), [this](std::vector<Variant>& a) {
+        Variant& password = arg(a, 0);
+        QString text = password.toString();
+        CriptPwD(text);
+        password = Variant(text);
+        return Variant();
+    });
+    addMethod(QStringLiteral("SaveConnStr"), [this](std::vector<Variant>& a) {
+        SaveConnStr(arg(a, 0), arg(a, 1));
+        return Variant();
+    });
+    addMethod(QStringLiteral("LoadConnStr"), [this](std::vector<Variant>& a) {
+        LoadConnStr(arg(a, 0), arg(a, 1));
+        return Variant();
+    });
+    addMethod(QStringLiteral("ShowHelp"), [this](std::vector<Variant>& a) {
+        ShowHelp(arg(a, 0));
+        return Variant();
+    });
+    addMethod(QStringLiteral("SetHelp"), [this](std::vector<Variant>& a) {
+        SetHelp(arg(a, 0));
+        return Variant();
+    });
+    // Windows arrive by name as their handle numbers.
+    addMethod(QStringLiteral("FlatListView"), [this](std::vector<Variant>& a) {
+        auto* listView = qobject_cast<QTreeWidget*>(windowArg(arg(a, 0)));
+        if (!listView)
+            platform::raise(platform::ErrTypeMismatch);
+        FlatListView(listView);
+        return Variant();
+    });
+    addMethod(QStringLiteral("ClearText"), [this](std::vector<Variant>& a) {
+        ClearText(windowArg(arg(a, 0)));
+        return Variant();
+    });
+    addMethod(QStringLiteral("LockText"), [this](std::vector<Variant>& a) {
+        QWidget* form = windowArg(arg(a, 0));
+        LockText(form, arg(a, 1).toBool());
+        return Variant();
+    });
+}
+
+void Application::AddComponent(QString& Name, QString& DLL, QString& Menu)
+{
+    const double n = Variant(platform::GetSetting(kApp, kModules, QStringLiteral("Count"), QStringLiteral("0"))).toDouble() + 1;
+    platform::SaveSetting(kApp, kModules, QStringLiteral("Count"), platform::numberToText(n));
+    platform::SaveSetting(kApp, kModules, moduleKey(n, "Name"), Name);
+    platform::SaveSetting(kApp, kModules, moduleKey(n, "DLL"), DLL);
+    platform::SaveSetting(kApp, kModules, moduleKey(n, "Menu"), Menu);
+}
+
+// Record n holds module n; record 0 stands only so that the numbers match,
+// and reads "NULL" throughout.
+void Application::GetComponentList(DbRecordset& Recordset)
+{
+    Recordset.AddFieldName(QStringLiteral("Name"));
+    Recordset.AddFieldName(QStringLiteral("DLL"));
+    Recordset.AddFieldName(QStringLiteral("Menu"));
+    const double count = Variant(platform::GetSetting(kApp, kModules, QStringLiteral("Count"), QStringLiteral("0"))).toDouble();
+    const QString none = QStringLiteral("NULL");
+    for (qint32 i = 0; i <= count; ++i) {
+        const QString name = platform::GetSetting(kApp, kModules, moduleKey(i, "Name"), none);
+        const QString dll = platform::GetSetting(kApp, kModules, moduleKey(i, "DLL"), none);
+        const QString menu = platform::GetSetting(kApp, kModules, moduleKey(i, "Menu"), none);
+        Recordset.AddNewRecord();
+        Recordset.SetFieldValue(i, QStringLiteral("Name"), name);
+        Recordset.SetFieldValue(i, QStringLiteral("DLL"), dll);
+        Recordset.SetFieldValue(i, QStringLiteral("Menu"), menu);
+    }
+}
+
+// Each character is combined by exclusive or with a key character taken in
+// turn; the same call unscrambles.
+void Application::CriptPwD(QString& Password)
+{
+    if (Password.size() > 32767)
+        platform::raise(platform::ErrOverflow);
+    const QString key = scramblerKey();
+    for (qsizetype i = 0; i < Password.size(); ++i)
+        Password[i] = ansiChar(ansiCode(Password[i]) ^ ansiCode(key[i % key.size()]));
+}
+
+void Application::SaveConnStr(Variant& FileName, Variant& ConnString)
+{
+    const QString fileName = FileName.toString();
+    replaceFile(fileName, valueRecord(ConnString));
+}
+
+void Application::LoadConnStr(Variant& FileName, Variant& ConnString)
+{
+    const QString fileName = FileName.toString();
+    QFile file(fileName);
+    // A missing file is created, empty; it then stands for the default.
+    const bool opened = file.exists()
+        ? file.open(QIODevice::ReadOnly)
+        : file.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!opened)
+        platform::raise(platform::ErrFileIO, QStringLiteral("Impossibile aprire il file %1.").arg(fileName));
+    const QByteArray contents = file.readAll();
+    file.close();
+
+    const Variant value = readRecord(contents);
+    QString text = value.isString() ? value.toString() : QString();
+    if (text.isEmpty()) {
+        text = defaultConnectionString();
+        CriptPwD(text);
+    }
+    ConnString = Variant(text);
+}
+
+// Telvano opens the page named in "HelpFile" when it sees F1.
+void Application::ShowHelp(Variant& HelpFile)
+{
+    platform::SaveSetting(kApp, kGeneral, QStringLiteral("HelpFile"), HelpFile.toString());
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeWindow();
+        if (target) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &release);
+        }
+    }
+    platform::SaveSetting(kApp, kGeneral, QStringLiteral("HelpFile"),
+                          QStringLiteral("ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm"));
+}
+
+void Application::SetHelp(Variant& HelpFile)
+{
+    platform::SaveSetting(kApp, kGeneral, QStringLiteral("HelpFile"), HelpFile.toString());
+}
+
+QString Application::helpPage(const QString& topic)
+{
+    return QStringLiteral("mk:@MSITStore:") + platform::libraryFolder() + QStringLiteral("/Guida/Guida.chm") + topic;
+}
+
+QString Application::defaultConnectionString()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + platform::libraryFolder()
+        + QStringLiteral("/telvano.mdb;Persist Security Info=False;Jet OLEDB:Database Password=")
+        + platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("wqz"));
+}
+
+QString Application::connStrFile() { return platform::libraryFolder() + QStringLiteral("/ConnStr.INI"); }
+
+} // namespace VaroltoData
