@@ -15,6 +15,13 @@ void setTypeName(QWidget* control, const char* name)
     control->setProperty("typeName", QString::fromLatin1(name));
 }
 
+void nameControl(QWidget* control, const QString& name, const char* type)
+{
+    if (!name.isEmpty())
+        control->setObjectName(name);
+    setTypeName(control, type);
+}
+
 QList<QWidget*> formControls(QWidget* form)
 {
     QList<QWidget*> out;

@@ -16,6 +16,8 @@ inline double pixelsToTwips(int px) { return double(px) * TwipsPerPixel; }
 // "ListView", "TabStrip", "Label" ...), kept in the Qt property "typeName".
 QString typeName(const QWidget* control);
 void setTypeName(QWidget* control, const char* name);
+// Names a new control (objectName, when given) and sets its type name.
+void nameControl(QWidget* control, const QString& name, const char* type);
 
 // Every control of a window in one stable design order (creation order, those
 // inside frames and tab pages included): the widgets below `form` that carry a

@@ -1,0 +1,126 @@
+#include "platform/controls/PlainControls.h"
+
+#include "platform/forms/Controls.h"
+
+#include <QMouseEvent>
+#include <QSignalBlocker>
+
+namespace platform {
+
+TextBox::TextBox(QWidget* parent, const QString& name, bool multiLine) : TextField(parent, name, multiLine)
+{
+    setTypeName(this, "TextBox");
+}
+
+ComboBox::ComboBox(QWidget* parent, const QString& name, bool dropDownList) : QComboBox(parent)
+{
+    nameControl(this, name, "ComboBox");
+    setDropDownList(dropDownList);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (onClick)
+            onClick();
+    });
+    connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
+        if (onChange)
+            onChange();
+    });
+}
+
+void ComboBox::setDropDownList(bool listOnly)
+{
+    setEditable(!listOnly);
+    setInsertPolicy(QComboBox::NoInsert);
+}
+
+void ComboBox::setText(const QString& t) { setComboText(this, t); }
+
+void setComboText(QComboBox* combo, const QString& t)
+{
+    if (combo->isEditable()) {
+        if (t != combo->currentText())
+            combo->setEditText(t);
+        return;
+    }
+    combo->setCurrentIndex(combo->findText(t, Qt::MatchExactly));
+}
+
+void addComboItem(QComboBox* combo, const QString& item)
+{
+    const int keep = combo->currentIndex();
+    const QString text = combo->currentText();
+    const QSignalBlocker quiet(combo);
+    combo->addItem(item);
+    combo->setCurrentIndex(keep);
+    if (combo->isEditable())
+        combo->setEditText(text);
+}
+
+Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLabel(caption, parent)
+{
+    nameControl(this, name, "Label");
+}
+
+void Label::click()
+{
+    if (onClick)
+        onClick();
+}
+
+void Label::mousePressEvent(QMouseEvent* e)
+{
+    pressed_ = e->button() == Qt::LeftButton;
+    QLabel::mousePressEvent(e);
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool was = pressed_;
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(e);
+    if (was && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        click();
+}
+
+void Label::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QLabel::mouseDoubleClickEvent(e);
+    if (onDblClick)
+        onDblClick();
+}
+
+ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
+{
+    nameControl(this, name, "ListBox");
+    connect(this, &QListWidget::currentRowChanged, this, [this](int) {
+        if (onClick)
+            onClick();
+    });
+    connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
+        if (onDblClick)
+            onDblClick();
+    });
+}
+
+QString ListBox::List(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it ? it->text() : QString();
+}
+
+QString ListBox::text() const { return List(currentRow()); }
+
+CommandButton::CommandButton(QWidget* parent, const QString& name, const QString& caption) : QPushButton(caption, parent)
+{
+    nameControl(this, name, "CommandButton");
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (onClick)
+            onClick();
+    });
+}
+
+Frame::Frame(QWidget* parent, const QString& name, const QString& caption) : QGroupBox(caption, parent)
+{
+    nameControl(this, name, "Frame");
+}
+
+} // namespace platform

@@ -1,0 +1,349 @@
+#include "platform/controls/TextField.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopedValueRollback>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace platform {
+
+namespace {
+
+// Limits what the user types or pastes; QLineEdit does not validate setText,
+// so text from code passes whole.
+class LengthLimit : public QValidator {
+public:
+    explicit LengthLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+    State validate(QString& input, int&) const override
+    {
+        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
+    }
+
+private:
+    int limit_;
+};
+
+QString shownLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+int keyAscii(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: return -1;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.isEmpty() || t.at(0) == QChar(0x7f))
+        return -1;
+    return t.at(0).unicode();
+}
+
+TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFrame(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    makeEditor(multiLine);
+}
+
+void TextField::makeEditor(bool multiLine)
+{
+    const QString keep = text();
+    QWidget* old = editor();
+    line_ = nullptr;
+    plain_ = nullptr;
+    QWidget* ed = nullptr;
+    if (multiLine) {
+        plain_ = new QPlainTextEdit(this);
+        plain_->setTabChangesFocus(true);
+        plain_->setVerticalScrollBarPolicy(vScroll_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        plain_->setReadOnly(locked_);
+        connect(plain_, &QPlainTextEdit::textChanged, this, &TextField::editorTextChanged);
+        ed = plain_;
+    } else {
+        line_ = new QLineEdit(this);
+        line_->setReadOnly(locked_);
+        line_->setAlignment(alignment_);
+        if (maxLength_ > 0)
+            line_->setValidator(new LengthLimit(maxLength_, line_));
+        connect(line_, &QLineEdit::textChanged, this, &TextField::editorTextChanged);
+        ed = line_;
+    }
+    ed->installEventFilter(this);
+    layout()->addWidget(ed);
+    setFocusProxy(ed);
+    setFocusPolicy(ed->focusPolicy());
+    if (old) {
+        old->removeEventFilter(this);
+        old->deleteLater();
+        old->hide();
+        QScopedValueRollback guard(setting_, true);
+        raw_ = keep;
+        typed_ = false;
+        if (line_)
+            line_->setText(keep);
+        else
+            plain_->setPlainText(shownLines(keep));
+    }
+    setAlignment(alignment_);
+}
+
+QWidget* TextField::editor() const { return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(plain_); }
+
+QString TextField::text() const
+{
+    if (line_)
+        return line_->text();
+    if (!plain_)
+        return QString();
+    if (!typed_)
+        return raw_;
+    return plain_->toPlainText().replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+}
+
+void TextField::setText(const QString& t)
+{
+    if (t == text())
+        return;
+    {
+        QScopedValueRollback guard(setting_, true);
+        if (line_) {
+            line_->setText(t);
+        } else {
+            raw_ = t;
+            typed_ = false;
+            plain_->setPlainText(shownLines(t));
+            plain_->moveCursor(QTextCursor::End);
+        }
+    }
+    noteChange();
+}
+
+void TextField::editorTextChanged()
+{
+    if (setting_)
+        return;
+    if (plain_)
+        typed_ = true;
+    noteChange();
+}
+
+void TextField::noteChange()
+{
+    const QString now = text();
+    if (now == last_)
+        return;
+    last_ = now;
+    emit Change();
+    if (onChange)
+        onChange();
+}
+
+void TextField::setLocked(bool locked)
+{
+    locked_ = locked;
+    if (line_)
+        line_->setReadOnly(locked);
+    if (plain_)
+        plain_->setReadOnly(locked);
+}
+
+void TextField::setMaxLength(int n)
+{
+    maxLength_ = qMax(0, n);
+    if (line_) {
+        delete line_->validator();
+        line_->setValidator(maxLength_ > 0 ? new LengthLimit(maxLength_, line_) : nullptr);
+    }
+}
+
+void TextField::setMultiLine(bool multiLine)
+{
+    if (multiLine != MultiLine())
+        makeEditor(multiLine);
+}
+
+int TextField::SelStart() const
+{
+    if (line_)
+        return line_->hasSelectedText() ? line_->selectionStart() : line_->cursorPosition();
+    return plain_->textCursor().selectionStart();
+}
+
+void TextField::setSelStart(int start)
+{
+    const int n = qBound(0, start, int(line_ ? line_->text().size() : plain_->document()->characterCount() - 1));
+    if (line_) {
+        line_->deselect();
+        line_->setCursorPosition(n);
+    } else {
+        QTextCursor c = plain_->textCursor();
+        c.setPosition(n);
+        plain_->setTextCursor(c);
+    }
+}
+
+int TextField::SelLength() const
+{
+    if (line_)
+        return int(line_->selectedText().size());
+    const QTextCursor c = plain_->textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+void TextField::setSelLength(int length)
+{
+    const int start = SelStart();
+    if (line_) {
+        const int n = qBound(0, length, int(line_->text().size()) - start);
+        line_->setSelection(start, n);
+    } else {
+        QTextCursor c = plain_->textCursor();
+        const int end = qMin(start + qMax(0, length), plain_->document()->characterCount() - 1);
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        plain_->setTextCursor(c);
+    }
+}
+
+QString TextField::SelText() const
+{
+    if (line_)
+        return line_->selectedText();
+    return plain_->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+}
+
+void TextField::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    if (line_) {
+        line_->setAlignment(alignment);
+    } else if (plain_) {
+        QTextOption o = plain_->document()->defaultTextOption();
+        o.setAlignment(alignment & Qt::AlignHorizontal_Mask);
+        plain_->document()->setDefaultTextOption(o);
+    }
+}
+
+void TextField::setVerticalScrollBar(bool on)
+{
+    vScroll_ = on;
+    if (plain_)
+        plain_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TextField::SetFocus() { editor()->setFocus(Qt::OtherFocusReason); }
+
+bool TextField::exceedsLimit() const
+{
+    if (maxLength_ <= 0)
+        return false;
+    const int kept = int(plain_ ? plain_->toPlainText().size() : text().size()) - int(SelText().size());
+    return kept + 1 > maxLength_;
+}
+
+bool TextField::keyPress(QKeyEvent* e)
+{
+    int code = keyAscii(e);
+    if (code < 0)
+        return false;
+    const int typed = code;
+    if (onKeyPress)
+        onKeyPress(code);
+    if (code == 0)
+        return true;
+    if (code != typed) {
+        // The handler asked for another character: type that one instead.
+        QScopedValueRollback guard(substituting_, true);
+        QScopedValueRollback alsoHere(forwarding_, true);
+        const bool back = code == 8;
+        QKeyEvent other(QEvent::KeyPress, back ? Qt::Key_Backspace : (code < 128 ? QChar(code).toUpper().unicode() : Qt::Key_unknown),
+                        Qt::NoModifier, back ? QString() : QString(QChar(code)));
+        QCoreApplication::sendEvent(editor(), &other);
+        return true;
+    }
+    if (plain_ && code >= 32 && exceedsLimit())
+        return true;
+    return false;
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched != editor())
+        return QFrame::eventFilter(watched, e);
+    switch (e->type()) {
+    case QEvent::KeyPress:
+        if (substituting_)
+            return false;
+        return keyPress(static_cast<QKeyEvent*>(e));
+    case QEvent::FocusIn:
+        if (!restoring_ && onGotFocus)
+            onGotFocus();
+        break;
+    case QEvent::FocusOut: {
+        if (restoring_)
+            break;
+        const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+        if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
+            break;
+        bool cancel = false;
+        if (onValidate)
+            onValidate(cancel);
+        if (cancel) {
+            QScopedValueRollback guard(restoring_, true);
+            editor()->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+        if (onLostFocus)
+            onLostFocus();
+        break;
+    }
+    default: break;
+    }
+    return QFrame::eventFilter(watched, e);
+}
+
+bool TextField::event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+        if (!forwarding_) {
+            // Keys sent to the frame itself go to the editor (tests type here),
+            // through the same key handling; a key the editor leaves goes on up
+            // from this frame as usual.
+            QScopedValueRollback guard(forwarding_, true);
+            QObject* ed = editor();
+            if (eventFilter(ed, e))
+                return true;
+            return ed->event(e);
+        }
+        break;
+    default: break;
+    }
+    return QFrame::event(e);
+}
+
+} // namespace platform

@@ -1,0 +1,108 @@
+#pragma once
+#include <QFrame>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace platform {
+
+// The text box of the old forms runtime, single- or multi-line, which FText and
+// TextBox build on. The editor inside does the typing; this frame carries the
+// runtime's events and properties, and forwards the key events that are sent
+// to it, so a test may type into the control itself.
+//
+// Events (run at once, on the caller's stack):
+// - onChange: every change of the text, typed or set from code, nested when a
+//   handler changes the text again; none when the text is set to what it is.
+// - onKeyPress(KeyAscii): every key with a character code (Backspace 8, Enter
+//   13, Escape 27, control characters); setting KeyAscii to 0 drops the key,
+//   another code types that character instead. Keys without one (arrows,
+//   Delete, Tab) do not come here.
+// - onValidate(Cancel) when the focus moves to another control of the window,
+//   then onLostFocus; Cancel keeps the focus in the field and skips
+//   onLostFocus. A change of active window or a popup validates nothing.
+// - onGotFocus.
+class TextField : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
+    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(bool Locked READ Locked WRITE setLocked)
+    Q_PROPERTY(int MaxLength READ MaxLength WRITE setMaxLength)
+    Q_PROPERTY(bool MultiLine READ MultiLine WRITE setMultiLine)
+    Q_PROPERTY(int SelStart READ SelStart WRITE setSelStart)
+    Q_PROPERTY(int SelLength READ SelLength WRITE setSelLength)
+public:
+    explicit TextField(QWidget* parent = nullptr, const QString& name = QString(), bool multiLine = false);
+
+    // A multi-line field hands back exactly the text set from code (CR LF
+    // kept); once typed into, its lines end with CR LF as the old runtime's.
+    QString text() const;
+    void setText(const QString& text);
+
+    // Read-only, yet focusable and selectable.
+    bool Locked() const { return locked_; }
+    void setLocked(bool locked);
+
+    // Most characters that typing or pasting may bring; 0 is no limit. Text set
+    // from code is never cut.
+    int MaxLength() const { return maxLength_; }
+    void setMaxLength(int n);
+
+    bool MultiLine() const { return plain_ != nullptr; }
+    void setMultiLine(bool multiLine);
+
+    int SelStart() const;
+    void setSelStart(int start); // moves the caret, nothing selected
+    int SelLength() const;
+    void setSelLength(int length); // selects from SelStart
+    QString SelText() const;
+
+    void setAlignment(Qt::Alignment alignment);
+    void setVerticalScrollBar(bool on);
+    void SetFocus();
+
+    // The Qt editor inside (a QLineEdit or a QPlainTextEdit).
+    QWidget* editor() const;
+
+    std::function<void()> onChange;
+    std::function<void(int& KeyAscii)> onKeyPress;
+    std::function<void(bool& Cancel)> onValidate;
+    std::function<void()> onGotFocus;
+    std::function<void()> onLostFocus;
+
+signals:
+    void Change();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void makeEditor(bool multiLine);
+    void editorTextChanged();
+    void noteChange();
+    bool keyPress(QKeyEvent* e);
+    bool exceedsLimit() const;
+
+    QLineEdit* line_ = nullptr;
+    QPlainTextEdit* plain_ = nullptr;
+    QString raw_;          // multi-line text as set from code
+    bool typed_ = false;   // multi-line text typed into since it was set
+    QString last_;         // text at the last change notification
+    bool setting_ = false;
+    bool forwarding_ = false;
+    bool substituting_ = false;
+    bool restoring_ = false;
+    bool locked_ = false;
+    int maxLength_ = 0;
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    bool vScroll_ = false;
+};
+
+// The character code of a key press as the old runtime gave it, or -1 for a
+// key without one.
+int keyAscii(const QKeyEvent* e);
+
+} // namespace platform
