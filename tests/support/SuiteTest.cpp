@@ -1,6 +1,10 @@
 #include "support/SuiteTest.h"
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/jet/Jet.h"
+#include "platform/settings/Settings.h"
+
+#include <QFile>
 
 #include <QSettings>
 
@@ -30,6 +34,63 @@ void SuiteTest::TearDown()
 {
     platform::setMsgBoxHook(nullptr);
     qunsetenv("VAROLTO_DIR");
+}
+
+void DatabaseTest::SetUp()
+{
+    SuiteTest::SetUp();
+    createDatabases();
+}
+
+QString DatabaseTest::mainPassword()
+{
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Database"), QStringLiteral("Password"),
+        QStringLiteral("wqz"));
+}
+
+void DatabaseTest::createDatabases()
+{
+    const QString schema = QStringLiteral(BRENVIK_SCHEMA_DIR);
+    QFile::remove(mainDatabase());
+    QFile::remove(scratchDatabase());
+    platform::jet::createDatabase(mainDatabase(), mainPassword(), schema + QStringLiteral("/main.sql"));
+    platform::jet::createDatabase(scratchDatabase(), QString(), schema + QStringLiteral("/tmp.sql"));
+}
+
+namespace {
+std::shared_ptr<platform::jet::Connection> openDatabase(const QString& path)
+{
+    // the scratch database has no password, and any opens it
+    auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(path,
+        platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("wqz"))));
+    c->open();
+    return c;
+}
+} // namespace
+
+void DatabaseTest::execute(const QString& sql, const QString& database)
+{
+    openDatabase(database.isEmpty() ? mainDatabase() : pathOf(database))->execute(sql);
+}
+
+QList<QStringList> DatabaseTest::rows(const QString& sql, const QString& database)
+{
+    platform::jet::Recordset rs;
+    rs.open(sql, openDatabase(database.isEmpty() ? mainDatabase() : pathOf(database)));
+    QList<QStringList> out;
+    for (const auto& row : rs.rows()) {
+        QStringList r;
+        for (const auto& v : row)
+            r << v.text();
+        out << r;
+    }
+    return out;
+}
+
+QString DatabaseTest::value(const QString& sql, const QString& database)
+{
+    const auto r = rows(sql, database);
+    return r.isEmpty() || r.front().isEmpty() ? QString() : r.front().front();
 }
 
 } // namespace test

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
 #include <gtest/gtest.h>
@@ -32,6 +33,28 @@ private:
     QTemporaryDir dir_;
     QTemporaryDir settingsDir_;
     std::deque<int> answers_;
+};
+
+// A libraries' folder with a fresh telvano.mdb (the default password) and
+// tmp.mdb made from schema/, and helpers to read and change the main database
+// behind the windows' backs.
+class DatabaseTest : public SuiteTest {
+protected:
+    void SetUp() override;
+
+    // Makes telvano.mdb and tmp.mdb again, from the schema files.
+    void createDatabases();
+    QString mainDatabase() const { return pathOf(QStringLiteral("telvano.mdb")); }
+    QString scratchDatabase() const { return pathOf(QStringLiteral("tmp.mdb")); }
+    // The default password setting's value.
+    static QString mainPassword();
+
+    // Runs statements on the main database (or on another file of the folder).
+    void execute(const QString& sql, const QString& database = QString());
+    // The rows of a query, every value as its text ("" for null).
+    QList<QStringList> rows(const QString& sql, const QString& database = QString());
+    // The first value of a query's first row ("" when there is none).
+    QString value(const QString& sql, const QString& database = QString());
 };
 
 } // namespace test

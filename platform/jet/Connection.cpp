@@ -1,0 +1,351 @@
+#include "platform/jet/JetInternal.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRandomGenerator>
+
+namespace platform::jet {
+
+namespace detail {
+
+void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
+
+void exec(sqlite3* db, const QString& sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString m = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
+        sqlite3_free(err);
+        fail(m);
+    }
+}
+
+sqlite3* openFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        fail(QStringLiteral("Could not find file '%1'.").arg(path));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        fail(QStringLiteral("Could not use '%1'; file already in use.").arg(path));
+    }
+    // two windows' connections to one file wait for each other
+    sqlite3_busy_timeout(db, 10000);
+    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const int code = sqlite3_errcode(db);
+        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        if (code == SQLITE_NOTADB)
+            fail(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        fail(m);
+    }
+    registerFunctions(db);
+    return db;
+}
+
+void closeFile(sqlite3* db) { sqlite3_close_v2(db); }
+
+namespace {
+const char* kPasswordTable = "MSysPassword";
+
+QByteArray hashOf(const QByteArray& salt, const QString& password)
+{
+    return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
+}
+
+bool readPassword(sqlite3* db, QByteArray* salt, QByteArray* hash)
+{
+    sqlite3_stmt* st = nullptr;
+    bool found = false;
+    if (sqlite3_prepare_v2(db, "select Salt, Hash from MSysPassword", -1, &st, nullptr) == SQLITE_OK
+        && sqlite3_step(st) == SQLITE_ROW) {
+        *salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        *hash = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        found = true;
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+} // namespace
+
+bool hasPassword(sqlite3* db)
+{
+    QByteArray salt, hash;
+    return readPassword(db, &salt, &hash);
+}
+
+bool passwordMatches(sqlite3* db, const QString& password)
+{
+    QByteArray salt, hash;
+    if (!readPassword(db, &salt, &hash))
+        return true; // a database without password opens with any
+    const QByteArray h = hashOf(salt, password);
+    // the same time whatever the first wrong byte
+    unsigned char diff = h.size() == hash.size() ? 0 : 1;
+    for (int i = 0; i < qMin(h.size(), hash.size()); ++i)
+        diff |= static_cast<unsigned char>(h[i] ^ hash[i]);
+    return diff == 0;
+}
+
+void storePassword(sqlite3* db, const QString& password)
+{
+    exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Salt TEXT, Hash TEXT); DELETE FROM %1;").arg(QLatin1String(kPasswordTable)));
+    if (password.isEmpty())
+        return;
+    QByteArray salt(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), salt.size() / 4);
+    exec(db, QStringLiteral("INSERT INTO %1 (Salt, Hash) VALUES ('%2', '%3')")
+                 .arg(QLatin1String(kPasswordTable), QString::fromLatin1(salt.toHex()),
+                     QString::fromLatin1(hashOf(salt, password).toHex())));
+}
+
+namespace {
+QMutex openMutex;
+QHash<QString, int>& openFiles()
+{
+    static QHash<QString, int> files;
+    return files;
+}
+QString keyOf(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+} // namespace
+
+void registerOpen(const QString& path)
+{
+    QMutexLocker l(&openMutex);
+    ++openFiles()[keyOf(path)];
+}
+
+void registerClose(const QString& path)
+{
+    QMutexLocker l(&openMutex);
+    const QString k = keyOf(path);
+    if (--openFiles()[k] <= 0)
+        openFiles().remove(k);
+}
+
+bool isOpenHere(const QString& path)
+{
+    QMutexLocker l(&openMutex);
+    return openFiles().value(keyOf(path)) > 0;
+}
+
+} // namespace detail
+
+using namespace detail;
+
+ConnectionInfo parseConnectionString(const QString& connectionString)
+{
+    ConnectionInfo info;
+    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = part.left(eq).trimmed().toLower();
+        QString value = part.mid(eq + 1).trimmed();
+        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\'')))
+            && value.endsWith(value[0]))
+            value = value.mid(1, value.size() - 2);
+        if (key == QLatin1String("provider"))
+            info.provider = value;
+        else if (key == QLatin1String("data source") || key == QLatin1String("dbq"))
+            info.dataSource = QString(value).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        else if (key == QLatin1String("jet oledb:database password") || key == QLatin1String("pwd")
+            || key == QLatin1String("password"))
+            info.password = value;
+    }
+    return info;
+}
+
+QString connectionStringFor(const QString& path, const QString& password)
+{
+    QString cs = QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False").arg(QLatin1String(kProvider), path);
+    if (!password.isNull())
+        cs += QStringLiteral(";Jet OLEDB:Database Password=") + password;
+    return cs;
+}
+
+Connection::Connection() = default;
+Connection::Connection(const QString& connectionString) : connectionString_(connectionString) {}
+Connection::~Connection() { close(); }
+
+void Connection::setConnectionString(const QString& cs)
+{
+    if (isOpen())
+        fail(QStringLiteral("Operation is not allowed when the object is open."));
+    connectionString_ = cs;
+}
+
+void Connection::open(const QString& cs)
+{
+    setConnectionString(cs);
+    open();
+}
+
+void Connection::open()
+{
+    if (isOpen())
+        fail(QStringLiteral("Operation is not allowed when the object is open."));
+    const ConnectionInfo info = parseConnectionString(connectionString_);
+    if (!info.provider.isEmpty() && !info.provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive)
+        && !info.provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
+        fail(QStringLiteral("Provider cannot be found. It may not be properly installed."));
+    if (info.dataSource.isEmpty())
+        fail(QStringLiteral("Could not find file ''."));
+    sqlite3* db = openFile(info.dataSource);
+    if (!passwordMatches(db, info.password)) {
+        closeFile(db);
+        fail(QStringLiteral("Not a valid password."));
+    }
+    db_ = db;
+    path_ = info.dataSource;
+    level_ = 0;
+    registerOpen(path_);
+}
+
+void Connection::close()
+{
+    if (!db_)
+        return;
+    auto* db = static_cast<sqlite3*>(db_);
+    if (level_ > 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    closeFile(db);
+    db_ = nullptr;
+    level_ = 0;
+    registerClose(path_);
+}
+
+bool Connection::isOpen() const { return db_ != nullptr; }
+
+void Connection::requireOpen() const
+{
+    if (!db_)
+        fail(QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void Connection::run(const QString& statement)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        failDb(db);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_finalize(st);
+        fail(m);
+    }
+    sqlite3_finalize(st);
+}
+
+void Connection::execute(const QString& sql)
+{
+    requireOpen();
+    auto* db = static_cast<sqlite3*>(db_);
+    const auto statements = translate(sql);
+    // a statement that becomes several, or changes a table's columns, lands whole or not at all
+    const bool several = statements.size() > 1
+        || std::any_of(statements.begin(), statements.end(), [](const Translated& t) { return !t.alteredTable.isEmpty(); });
+    if (several)
+        exec(db, QStringLiteral("SAVEPOINT jet_statement"));
+    try {
+        for (const auto& s : statements) {
+            if (!s.alteredTable.isEmpty())
+                dropStoreTriggers(db, s.alteredTable); // a column that a trigger names cannot be dropped
+            run(s.sql);
+            if (!s.alteredTable.isEmpty())
+                refreshStoreTriggers(db, s.alteredTable);
+        }
+    } catch (...) {
+        if (several)
+            sqlite3_exec(db, "ROLLBACK TO jet_statement; RELEASE jet_statement", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (several)
+        exec(db, QStringLiteral("RELEASE jet_statement"));
+}
+
+qint64 Connection::rowsAffected() const
+{
+    requireOpen();
+    return sqlite3_changes64(static_cast<sqlite3*>(db_));
+}
+
+int Connection::beginTrans()
+{
+    requireOpen();
+    auto* db = static_cast<sqlite3*>(db_);
+    if (level_ == 0)
+        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    else
+        exec(db, QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1));
+    return ++level_;
+}
+
+void Connection::commitTrans()
+{
+    requireOpen();
+    if (level_ == 0)
+        fail(QStringLiteral("No transaction is active."));
+    auto* db = static_cast<sqlite3*>(db_);
+    if (level_ == 1)
+        exec(db, QStringLiteral("COMMIT"));
+    else
+        exec(db, QStringLiteral("RELEASE jet_level_%1").arg(level_));
+    --level_;
+}
+
+void Connection::rollbackTrans()
+{
+    requireOpen();
+    if (level_ == 0)
+        fail(QStringLiteral("No transaction is active."));
+    auto* db = static_cast<sqlite3*>(db_);
+    if (level_ == 1) {
+        // a failed statement may already have ended the transaction
+        if (!sqlite3_get_autocommit(db))
+            exec(db, QStringLiteral("ROLLBACK"));
+    } else {
+        exec(db, QStringLiteral("ROLLBACK TO jet_level_%1; RELEASE jet_level_%1").arg(level_));
+    }
+    --level_;
+}
+
+void changePassword(const QString& path, const QString& oldPassword, const QString& newPassword)
+{
+    const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!QFileInfo(file).isFile())
+        fail(QStringLiteral("Could not find file '%1'.").arg(file));
+    if (isOpenHere(file))
+        fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+    sqlite3* db = openFile(file);
+    sqlite3_busy_timeout(db, 0);
+    try {
+        if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+        // the old password must be the current one, the empty one when there is none
+        if (hasPassword(db) ? !passwordMatches(db, oldPassword) : !oldPassword.isEmpty()) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            fail(QStringLiteral("Not a valid password."));
+        }
+        storePassword(db, newPassword);
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        closeFile(db);
+        throw;
+    }
+    closeFile(db);
+}
+
+} // namespace platform::jet

@@ -1,0 +1,404 @@
+// Values between SQLite and the runtime, the SQL functions of the suite's
+// statements, and the stored forms of typed columns.
+#include "platform/jet/JetInternal.h"
+#include "platform/runtime/Locale.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace platform::jet::detail {
+
+bool parseStoredDate(const QString& text, QDateTime* out)
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return false;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime t = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
+    if (!d.isValid() || !t.isValid())
+        return false;
+    if (out)
+        *out = QDateTime(d, t);
+    return true;
+}
+
+int typeOfDeclared(const QString& declared)
+{
+    const QString d = declared.toUpper();
+    if (d.isEmpty())
+        return 0;
+    if (d.contains(QLatin1String("YESNO")) || d.startsWith(QLatin1String("BIT")) || d.contains(QLatin1String("BOOL"))
+        || d.contains(QLatin1String("LOGICAL")))
+        return adBoolean;
+    if (d.contains(QLatin1String("DATE")) || d.contains(QLatin1String("TIME")))
+        return adDate;
+    if (d.startsWith(QLatin1String("LONGTEXT")))
+        return adLongVarWChar;
+    if (d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("CLOB")))
+        return adVarWChar;
+    if (d.startsWith(QLatin1String("SMALLINT")))
+        return adSmallInt;
+    if (d.startsWith(QLatin1String("TINYINT")))
+        return adUnsignedTinyInt;
+    if (d.contains(QLatin1String("INT")))
+        return adInteger;
+    if (d.contains(QLatin1String("CURRENCY")) || d.contains(QLatin1String("MONEY")))
+        return adCurrency;
+    if (d.startsWith(QLatin1String("REAL")))
+        return adSingle;
+    if (d.contains(QLatin1String("DOUB")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("NUM"))
+        || d.contains(QLatin1String("DEC")))
+        return adDouble;
+    if (d.contains(QLatin1String("BLOB")))
+        return adLongVarBinary;
+    return 0;
+}
+
+namespace {
+
+QString textOf(sqlite3_value* v)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+}
+
+Variant wholeNumber(sqlite3_int64 i)
+{
+    if (i >= std::numeric_limits<qint32>::min() && i <= std::numeric_limits<qint32>::max())
+        return Variant(qint32(i));
+    return Variant(double(i));
+}
+
+// A value as the runtime sees it, with no column type to go by.
+Variant plain(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return Variant::null();
+    case SQLITE_INTEGER: return wholeNumber(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
+    default: {
+        const QString s = textOf(v);
+        QDateTime d;
+        if (parseStoredDate(s, &d))
+            return Variant::fromDate(d);
+        return Variant(s);
+    }
+    }
+}
+
+} // namespace
+
+Variant readValue(sqlite3_value* v, int fieldType)
+{
+    const int storage = sqlite3_value_type(v);
+    if (storage == SQLITE_NULL)
+        return Variant::null();
+    switch (fieldType) {
+    case adBoolean:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(sqlite3_value_double(v) != 0);
+        return plain(v);
+    case adVarWChar:
+    case adLongVarWChar: return Variant(textOf(v));
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return Variant(sqlite3_value_double(v));
+        return Variant(textOf(v));
+    case adDate: {
+        if (storage == SQLITE_TEXT) {
+            const QString s = textOf(v);
+            QDateTime d;
+            if (parseStoredDate(s, &d) || parseDate(s, &d))
+                return Variant::fromDate(d);
+            return Variant(s);
+        }
+        return Variant::fromDate(Variant(sqlite3_value_double(v)).toDate());
+    }
+    default: return plain(v);
+    }
+}
+
+void resultVariant(sqlite3_context* ctx, const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_result_null(ctx); break;
+    case VarType::Integer:
+    case VarType::Long: sqlite3_result_int64(ctx, v.toInt32()); break;
+    case VarType::Double: sqlite3_result_double(ctx, v.toDouble()); break;
+    case VarType::Boolean: sqlite3_result_int(ctx, v.toBool() ? -1 : 0); break;
+    case VarType::Date: {
+        const QByteArray s = storedDate(v.toDate()).toUtf8();
+        sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.text().toUtf8();
+        sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+namespace {
+
+using Fn = Variant (*)(std::vector<Variant>& a);
+
+struct FnEntry {
+    const char* name;
+    int args;
+    Fn fn;
+};
+
+void call(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const auto fn = reinterpret_cast<Fn>(sqlite3_user_data(ctx));
+    std::vector<Variant> args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args.push_back(plain(argv[i]));
+    try {
+        resultVariant(ctx, fn(args));
+    } catch (const RuntimeError& e) {
+        const QByteArray m = (e.description().isEmpty() ? RuntimeError::standardDescription(e.number()) : e.description()).toUtf8();
+        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+bool anyNull(const std::vector<Variant>& a)
+{
+    return std::any_of(a.begin(), a.end(), [](const Variant& v) { return v.isNull(); });
+}
+
+// Val reads the leading number of a text with a point as decimal separator,
+// whatever the locale, skipping blanks, and stops at the first other character.
+double val(const QString& text)
+{
+    QString s;
+    for (QChar c : text)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            s += c;
+    if (s.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
+        static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]+"));
+        return double(hex.match(s.mid(2)).captured(0).toLongLong(nullptr, 16));
+    }
+    static const QRegularExpression re(QStringLiteral("^[+-]?(\\d*\\.?\\d*)([eEdD][+-]?\\d+)?"));
+    QString m = re.match(s).captured(0);
+    m.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+    bool ok = false;
+    const double d = m.toDouble(&ok);
+    return ok ? d : 0;
+}
+
+// Format with the old runtime's date letters (d, m, y, h, n, s) or number patterns.
+QString formatValue(const Variant& v, const QString& pattern)
+{
+    const QString p = pattern.toLower();
+    if (p == QLatin1String("short date"))
+        return locale().toString(v.toDate().date(), shortDateFormat());
+    if (p == QLatin1String("long date"))
+        return locale().toString(v.toDate().date(), QLocale::LongFormat);
+    if (p == QLatin1String("general date"))
+        return dateToText(v.toDate());
+    static const QRegularExpression dateLetters(QStringLiteral("^[dmyhns/:.\\- ]+$"), QRegularExpression::CaseInsensitiveOption);
+    if (!pattern.isEmpty() && (v.type() == VarType::Date || (v.isString() && !isNumeric(v.toString())))
+        && dateLetters.match(pattern).hasMatch()) {
+        const QDateTime d = v.toDate();
+        QString qt;
+        // "mm" after an hour stands for minutes, as "nn" always does
+        bool afterHour = false;
+        for (int i = 0; i < pattern.size();) {
+            const QChar c = pattern[i].toLower();
+            int run = 1;
+            while (i + run < pattern.size() && pattern[i + run].toLower() == c)
+                ++run;
+            switch (c.unicode()) {
+            case 'd': qt += QString(run, QLatin1Char('d')); break;
+            case 'y': qt += run <= 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"); break;
+            case 'h': qt += QString(qMin(run, 2), QLatin1Char('H')); afterHour = true; break;
+            case 'n': qt += QString(qMin(run, 2), QLatin1Char('m')); break;
+            case 's': qt += QString(qMin(run, 2), QLatin1Char('s')); break;
+            case 'm': qt += QString(afterHour ? qMin(run, 2) : run, afterHour ? QLatin1Char('m') : QLatin1Char('M')); break;
+            default: qt += QLatin1Char('\'') + pattern.mid(i, run) + QLatin1Char('\'');
+            }
+            if (c != QLatin1Char('h') && c.isLetter() && c != QLatin1Char('m'))
+                afterHour = c == QLatin1Char('n') ? false : afterHour;
+            i += run;
+        }
+        return locale().toString(d, qt);
+    }
+    return platform::format(v, pattern);
+}
+
+Variant stored(std::vector<Variant>& a)
+{
+    const QString kind = a[0].text();
+    const Variant& v = a[1];
+    if (!v.isString())
+        return v.type() == VarType::Boolean ? Variant(qint32(v.toBool() ? -1 : 0)) : v;
+    const QString s = v.toString();
+    if (kind == QLatin1String("d")) {
+        QDateTime d;
+        if (parseStoredDate(s, &d) || parseDate(s, &d))
+            return Variant(storedDate(d));
+        return v;
+    }
+    if (kind == QLatin1String("b")) {
+        try {
+            return Variant(qint32(Variant(s).toBool() ? -1 : 0));
+        } catch (const RuntimeError&) {
+            if (s.compare(QStringLiteral("Sì"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
+                return Variant(qint32(-1));
+            if (s.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
+                return Variant(qint32(0));
+            return v;
+        }
+    }
+    double d;
+    if (parseNumber(s, &d))
+        return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
+    return v;
+}
+
+const FnEntry kFunctions[] = {
+    {"jet_store", 2, stored},
+    {"Val", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? Variant::null() : Variant(val(a[0].text())); }},
+    {"Format", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? Variant::null() : Variant(a[0].toString()); }},
+    {"Format", 2, [](std::vector<Variant>& a) { return a[0].isNull() ? Variant::null() : Variant(formatValue(a[0], a[1].text())); }},
+    {"UCase", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(locale().toUpper(a[0].toString())); }},
+    {"LCase", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(locale().toLower(a[0].toString())); }},
+    {"jet_left", 2, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(a[0].toString().left(a[1].toInt32())); }},
+    {"jet_right", 2, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(a[0].toString().right(a[1].toInt32())); }},
+    {"Mid", 2, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(a[0].toString().mid(a[1].toInt32() - 1)); }},
+    {"Mid", 3, [](std::vector<Variant>& a) {
+         return a[0].isNull() ? a[0] : Variant(a[0].toString().mid(a[1].toInt32() - 1, a[2].toInt32()));
+     }},
+    {"Len", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toString().size())); }},
+    {"InStr", 3, [](std::vector<Variant>& a) {
+         if (anyNull(a))
+             return Variant::null();
+         return Variant(qint32(a[1].toString().indexOf(a[2].toString(), a[0].toInt32() - 1) + 1));
+     }},
+    {"IIf", 3, [](std::vector<Variant>& a) {
+         bool c = false;
+         if (!a[0].isNull()) {
+             try {
+                 c = a[0].toBool();
+             } catch (const RuntimeError&) {
+             }
+         }
+         return c ? a[1] : a[2];
+     }},
+    {"Nz", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? Variant(QString()) : a[0]; }},
+    {"Nz", 2, [](std::vector<Variant>& a) { return a[0].isNull() ? a[1] : a[0]; }},
+    {"jet_isnull", 1, [](std::vector<Variant>& a) { return Variant(a[0].isNull()); }},
+    {"Now", 0, [](std::vector<Variant>&) {
+         const QDateTime n = QDateTime::currentDateTime();
+         return Variant::fromDate(QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second())));
+     }},
+    {"Date", 0, [](std::vector<Variant>&) { return Variant::fromDate(QDate::currentDate()); }},
+    {"Time", 0, [](std::vector<Variant>&) {
+         const QTime t = QTime::currentTime();
+         return Variant::fromDate(QDateTime(QDate(1899, 12, 30), QTime(t.hour(), t.minute(), t.second())));
+     }},
+    {"Year", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().year())); }},
+    {"Month", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().month())); }},
+    {"Day", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().day())); }},
+    {"Hour", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().hour())); }},
+    {"Minute", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().minute())); }},
+    {"Second", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().second())); }},
+    {"DateSerial", 3, [](std::vector<Variant>& a) {
+         // months and days past their range carry over, as the old runtime did
+         QDate d(a[0].toInt32(), 1, 1);
+         d = d.addMonths(a[1].toInt32() - 1).addDays(a[2].toInt32() - 1);
+         return Variant::fromDate(d);
+     }},
+    {"DateValue", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate().date()); }},
+    {"CDate", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate()); }},
+    {"CStr", 1, [](std::vector<Variant>& a) { return Variant(a[0].toString()); }},
+    {"CDbl", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
+    {"CCur", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
+    {"CLng", 1, [](std::vector<Variant>& a) { return Variant(a[0].toInt32()); }},
+    {"CInt", 1, [](std::vector<Variant>& a) { return Variant(qint32(a[0].toInt16())); }},
+    {"CBool", 1, [](std::vector<Variant>& a) { return Variant(a[0].toBool()); }},
+    {"Int", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(std::floor(a[0].toDouble())); }},
+    {"Fix", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(std::trunc(a[0].toDouble())); }},
+    {"Str", 1, [](std::vector<Variant>& a) {
+         if (a[0].isNull())
+             return a[0];
+         const double d = a[0].toDouble();
+         QString s = QString::number(d, 'g', 15);
+         return Variant(d < 0 ? s : QLatin1Char(' ') + s);
+     }},
+    {"Space", 1, [](std::vector<Variant>& a) { return Variant(QString(a[0].toInt32(), QLatin1Char(' '))); }},
+};
+
+} // namespace
+
+void registerFunctions(sqlite3* db)
+{
+    for (const auto& f : kFunctions)
+        sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, reinterpret_cast<void*>(f.fn), call, nullptr,
+            nullptr, nullptr);
+}
+
+namespace {
+QString quoteName(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
+QString insertTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_ins_") + table.toLower()); }
+QString updateTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_upd_") + table.toLower()); }
+} // namespace
+
+void dropStoreTriggers(sqlite3* db, const QString& table)
+{
+    exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(insertTrigger(table), updateTrigger(table)));
+}
+
+void refreshStoreTriggers(sqlite3* db, const QString& table)
+{
+    // the name as the database spells it, so the triggers' names are stable
+    sqlite3_stmt* st = nullptr;
+    QString name;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and name=?1 collate nocase", -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray t = table.toUtf8();
+        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(st) == SQLITE_ROW)
+            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    const auto quote = quoteName;
+    const QString ins = insertTrigger(table);
+    const QString upd = updateTrigger(table);
+    dropStoreTriggers(db, table);
+    if (name.isEmpty())
+        return;
+    QStringList sets;
+    if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(quote(name)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
+            const int pk = sqlite3_column_int(st, 5);
+            const int type = typeOfDeclared(decl);
+            QString kind;
+            if (type == adDate)
+                kind = QStringLiteral("d");
+            else if (type == adBoolean)
+                kind = QStringLiteral("b");
+            else if (!pk && (type == adInteger || type == adSmallInt || type == adUnsignedTinyInt || type == adSingle
+                                || type == adDouble || type == adCurrency))
+                kind = QStringLiteral("n");
+            if (!kind.isEmpty())
+                sets << QStringLiteral("%1 = jet_store('%2', %1)").arg(quote(col), kind);
+        }
+    }
+    sqlite3_finalize(st);
+    if (sets.isEmpty())
+        return;
+    const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END").arg(quote(name), sets.join(QStringLiteral(", ")));
+    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3").arg(ins, quote(name), body));
+    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 %3").arg(upd, quote(name), body));
+}
+
+} // namespace platform::jet::detail

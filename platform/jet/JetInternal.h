@@ -1,0 +1,44 @@
+#pragma once
+#include "platform/jet/Jet.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <sqlite3.h>
+
+// Shared inside platform/jet only.
+namespace platform::jet::detail {
+
+[[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, message); }
+[[noreturn]] void failDb(sqlite3* db);
+
+// Opens a database file that must exist, with the suite's functions.
+sqlite3* openFile(const QString& path);
+void closeFile(sqlite3* db);
+void exec(sqlite3* db, const QString& sql);
+
+// SQL functions of the suite's statements, and the one that turns written
+// texts into the stored form of typed columns.
+void registerFunctions(sqlite3* db);
+// Re-creates the triggers that keep the stored forms of a table's date,
+// yes/no and number columns.
+void refreshStoreTriggers(sqlite3* db, const QString& table);
+void dropStoreTriggers(sqlite3* db, const QString& table);
+
+// The field type of a declared column type; 0 when there is none.
+int typeOfDeclared(const QString& declared);
+// A value read from the database as the field type presents it.
+Variant readValue(sqlite3_value* v, int fieldType);
+void resultVariant(sqlite3_context* ctx, const Variant& v);
+// A text in the stored date form ("yyyy-MM-dd HH:mm:ss") read as a date.
+bool parseStoredDate(const QString& text, QDateTime* out);
+
+// The database password: a salted hash in a private table.
+bool passwordMatches(sqlite3* db, const QString& password);
+bool hasPassword(sqlite3* db);
+void storePassword(sqlite3* db, const QString& password);
+
+// Open connections per file, so that a password change can refuse a file in use.
+void registerOpen(const QString& path);
+void registerClose(const QString& path);
+bool isOpenHere(const QString& path);
+
+} // namespace platform::jet::detail

@@ -1,0 +1,119 @@
+// New databases from the statements of the schema files.
+#include "platform/jet/JetInternal.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace platform::jet {
+
+using namespace detail;
+
+namespace {
+
+QStringList readStatements(const QString& sqlFile)
+{
+    QFile f(sqlFile);
+    if (!f.open(QIODevice::ReadOnly))
+        raise(ErrFileNotFound, QStringLiteral("File not found: %1").arg(sqlFile));
+    return splitStatements(QString::fromUtf8(f.readAll()));
+}
+
+QString unbracket(const QString& name)
+{
+    if (name.size() >= 2 && ((name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+                                || (name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The table a statement creates, fills or indexes ("" for none).
+QString tableOf(const QString& statement, bool* creates)
+{
+    static const QString name = QStringLiteral("(\\[[^\\]]+\\]|\"[^\"]+\"|[^\\s(]+)");
+    static const QRegularExpression create(QStringLiteral("^create\\s+table\\s+(?:if\\s+not\\s+exists\\s+)?") + name,
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression other(QStringLiteral("^(?:insert\\s+into|update|create\\s+(?:unique\\s+)?index\\s+\\S+\\s+on)\\s+") + name,
+        QRegularExpression::CaseInsensitiveOption);
+    if (auto m = create.match(statement); m.hasMatch()) {
+        *creates = true;
+        return unbracket(m.captured(1)).toLower();
+    }
+    *creates = false;
+    if (auto m = other.match(statement); m.hasMatch())
+        return unbracket(m.captured(1)).toLower();
+    return QString();
+}
+
+QSet<QString> existingTables(Connection& c)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("select name from sqlite_master where type='table'"), std::shared_ptr<Connection>(&c, [](Connection*) {}));
+    QSet<QString> names;
+    for (const auto& row : rs.rows())
+        names.insert(row[0].text().toLower());
+    return names;
+}
+
+} // namespace
+
+void createDatabase(const QString& path, const QString& password, const QString& sqlFile)
+{
+    const QStringList statements = readStatements(sqlFile);
+    if (QFileInfo::exists(path))
+        fail(QStringLiteral("Database '%1' already exists.").arg(path));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        fail(m);
+    }
+    try {
+        exec(db, QStringLiteral("BEGIN"));
+        storePassword(db, password);
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        sqlite3_close(db);
+        QFile::remove(path);
+        throw;
+    }
+    sqlite3_close(db);
+    try {
+        Connection c(connectionStringFor(path, password));
+        c.open();
+        c.beginTrans();
+        for (const QString& s : statements)
+            c.execute(s);
+        c.commitTrans();
+    } catch (...) {
+        QFile::remove(path);
+        throw;
+    }
+}
+
+void ensureTables(const QString& path, const QString& password, const QString& sqlFile)
+{
+    const QStringList statements = readStatements(sqlFile);
+    Connection c(connectionStringFor(path, password));
+    c.open();
+    const QSet<QString> existing = existingTables(c);
+    QSet<QString> added;
+    c.beginTrans();
+    try {
+        for (const QString& s : statements) {
+            bool creates = false;
+            const QString table = tableOf(s, &creates);
+            if (creates && !existing.contains(table))
+                added.insert(table);
+            if (!table.isEmpty() && added.contains(table))
+                c.execute(s);
+        }
+        c.commitTrans();
+    } catch (...) {
+        c.rollbackTrans();
+        throw;
+    }
+}
+
+} // namespace platform::jet

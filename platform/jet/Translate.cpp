@@ -1,0 +1,505 @@
+// The suite's SQL text (the desktop engine's dialect) rewritten for SQLite.
+#include "platform/jet/JetInternal.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+namespace platform::jet {
+
+namespace {
+
+enum class Tok { Word, Number, String, Bracket, Quoted, Date, Space, Punct };
+
+struct Token {
+    Tok kind;
+    QString text;
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Splits the text into tokens; comments are dropped.
+std::vector<Token> tokenize(const QString& s)
+{
+    std::vector<Token> out;
+    const int n = s.size();
+    int i = 0;
+    auto closing = [&](QChar close, int from) {
+        int j = from + 1;
+        while (j < n) {
+            if (s[j] == close) {
+                if (close == QLatin1Char('\'') || close == QLatin1Char('"')) {
+                    if (j + 1 < n && s[j + 1] == close) {
+                        j += 2;
+                        continue;
+                    }
+                }
+                return j;
+            }
+            ++j;
+        }
+        return -1;
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && s[j].isSpace())
+                ++j;
+            out.push_back({Tok::Space, s.mid(i, j - i)});
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n'))
+                ++i;
+            out.push_back({Tok::Space, QStringLiteral(" ")});
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            const int j = closing(close, i);
+            if (j < 0) {
+                if (c == QLatin1Char('#')) { // a lone number sign is an operator of no use here
+                    out.push_back({Tok::Punct, c});
+                    ++i;
+                    continue;
+                }
+                detail::fail(QStringLiteral("Syntax error in query. Incomplete query clause."));
+            }
+            const Tok kind = c == QLatin1Char('\'') ? Tok::String
+                : c == QLatin1Char('"')             ? Tok::Quoted
+                : c == QLatin1Char('[')             ? Tok::Bracket
+                                                    : Tok::Date;
+            out.push_back({kind, s.mid(i, j - i + 1)});
+            i = j + 1;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+                ++j;
+            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+                int k = j + 1;
+                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
+                    ++k;
+                if (k < n && s[k].isDigit()) {
+                    j = k;
+                    while (j < n && s[j].isDigit())
+                        ++j;
+                }
+            }
+            // a word that begins with digits ("1a") is one word
+            if (j < n && isWordChar(s[j]) && !s[j].isDigit()) {
+                while (j < n && isWordChar(s[j]))
+                    ++j;
+                out.push_back({Tok::Word, s.mid(i, j - i)});
+            } else {
+                out.push_back({Tok::Number, s.mid(i, j - i)});
+            }
+            i = j;
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(s[j]))
+                ++j;
+            out.push_back({Tok::Word, s.mid(i, j - i)});
+            i = j;
+        } else {
+            // two-character operators stay together
+            static const QStringList twos = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
+                QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
+            const QString two = s.mid(i, 2);
+            if (twos.contains(two)) {
+                out.push_back({Tok::Punct, two});
+                i += 2;
+            } else {
+                out.push_back({Tok::Punct, c});
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+bool isWord(const Token& t, const char* w)
+{
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+
+QString quoteText(const QString& s)
+{
+    QString r = s;
+    r.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + r + QLatin1Char('\'');
+}
+
+// A date between number signs: month first, day first when the first number
+// cannot be a month; blanks inside are tolerated.
+QString dateLiteral(const QString& tokenText)
+{
+    const QString inner = tokenText.mid(1, tokenText.size() - 2).trimmed();
+    static const QRegularExpression re(QStringLiteral(
+        "^(\\d{1,4})\\s*[/.-]\\s*(\\d{1,2})\\s*[/.-]\\s*(\\d{1,4})"
+        "(?:\\s+(\\d{1,2})(?::(\\d{1,2}))?(?::(\\d{1,2}))?\\s*([AaPp][Mm])?)?$"));
+    static const QRegularExpression timeOnly(QStringLiteral("^(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?\\s*([AaPp][Mm])?$"));
+    QDate date;
+    QTime time(0, 0);
+    auto readTime = [&](const QString& h, const QString& m, const QString& sec, const QString& ampm) {
+        int hour = h.toInt();
+        if (!ampm.isEmpty()) {
+            const bool pm = ampm.startsWith(QLatin1Char('p'), Qt::CaseInsensitive);
+            hour = hour % 12 + (pm ? 12 : 0);
+        }
+        time = QTime(hour, m.toInt(), sec.toInt());
+    };
+    if (auto m = re.match(inner); m.hasMatch()) {
+        const int a = m.captured(1).toInt(), b = m.captured(2).toInt();
+        int c = m.captured(3).toInt();
+        if (m.captured(1).size() == 4) {
+            date = QDate(a, b, c);
+        } else {
+            if (m.captured(3).size() <= 2)
+                c += c < 30 ? 2000 : 1900;
+            date = QDate(c, a, b);
+            if (!date.isValid())
+                date = QDate(c, b, a);
+        }
+        if (m.capturedLength(4))
+            readTime(m.captured(4), m.captured(5), m.captured(6), m.captured(7));
+    } else if (auto t = timeOnly.match(inner); t.hasMatch()) {
+        date = QDate(1899, 12, 30);
+        readTime(t.captured(1), t.captured(2), t.captured(3), t.captured(4));
+    }
+    if (!date.isValid() || !time.isValid())
+        detail::fail(QStringLiteral("Syntax error in date in query expression '%1'.").arg(tokenText));
+    return quoteText(storedDate(QDateTime(date, time)));
+}
+
+// Functions whose names SQLite keeps as keywords.
+const QHash<QString, QString>& renamedFunctions()
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("left"), QStringLiteral("jet_left")},
+        {QStringLiteral("right"), QStringLiteral("jet_right")},
+        {QStringLiteral("isnull"), QStringLiteral("jet_isnull")},
+    };
+    return names;
+}
+
+int nextSolid(const std::vector<Token>& t, int from)
+{
+    int i = from;
+    while (i < int(t.size()) && t[i].kind == Tok::Space)
+        ++i;
+    return i;
+}
+
+QString join(const std::vector<Token>& t, int from = 0, int to = -1)
+{
+    QString s;
+    if (to < 0)
+        to = int(t.size());
+    for (int i = from; i < to; ++i)
+        s += t[i].text;
+    return s;
+}
+
+QString trimmedJoin(const std::vector<Token>& t, int from, int to) { return join(t, from, to).trimmed(); }
+
+// The SQLite form of a column type of the dialect; `rest` is what follows it.
+QString columnType(const QString& word, const QString& size, QString& rest)
+{
+    const QString w = word.toLower();
+    static const QStringList texts = {QStringLiteral("text"), QStringLiteral("varchar"), QStringLiteral("char"),
+        QStringLiteral("nvarchar"), QStringLiteral("nchar"), QStringLiteral("string"), QStringLiteral("alphanumeric"),
+        QStringLiteral("character")};
+    static const QStringList memos = {QStringLiteral("memo"), QStringLiteral("longtext"), QStringLiteral("longchar"),
+        QStringLiteral("note"), QStringLiteral("ntext")};
+    static const QStringList yesNo = {QStringLiteral("yesno"), QStringLiteral("bit"), QStringLiteral("logical"),
+        QStringLiteral("logical1"), QStringLiteral("boolean")};
+    static const QStringList dates = {QStringLiteral("datetime"), QStringLiteral("date"), QStringLiteral("time"),
+        QStringLiteral("timestamp")};
+    static const QStringList longs = {QStringLiteral("long"), QStringLiteral("integer"), QStringLiteral("int"),
+        QStringLiteral("integer4"), QStringLiteral("int4")};
+    static const QStringList shorts = {QStringLiteral("short"), QStringLiteral("smallint"), QStringLiteral("integer2")};
+    static const QStringList bytes = {QStringLiteral("byte"), QStringLiteral("tinyint"), QStringLiteral("integer1")};
+    static const QStringList doubles = {QStringLiteral("double"), QStringLiteral("float"), QStringLiteral("float8"),
+        QStringLiteral("number"), QStringLiteral("numeric"), QStringLiteral("decimal"), QStringLiteral("dec")};
+    static const QStringList singles = {QStringLiteral("single"), QStringLiteral("real"), QStringLiteral("float4"),
+        QStringLiteral("ieeesingle")};
+    static const QStringList counters = {QStringLiteral("counter"), QStringLiteral("autoincrement"),
+        QStringLiteral("identity")};
+    static const QStringList blobs = {QStringLiteral("binary"), QStringLiteral("varbinary"),
+        QStringLiteral("longbinary"), QStringLiteral("oleobject"), QStringLiteral("general"), QStringLiteral("image"),
+        QStringLiteral("guid")};
+    // "with compression" only changes how the old engine stored texts
+    static const QRegularExpression compression(QStringLiteral("\\bwith\\s+comp(ression)?\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    rest.remove(compression);
+    const QString nocase = QStringLiteral(" COLLATE NOCASE");
+    if (texts.contains(w))
+        return (w == QLatin1String("varchar") || w == QLatin1String("nvarchar") ? QStringLiteral("VARCHAR")
+                                                                                 : QStringLiteral("TEXT"))
+            + size + nocase;
+    if (memos.contains(w))
+        return QStringLiteral("LONGTEXT") + nocase;
+    if (yesNo.contains(w))
+        return QStringLiteral("YESNO");
+    if (dates.contains(w))
+        return QStringLiteral("DATETIME");
+    if (longs.contains(w))
+        return QStringLiteral("INTEGER");
+    if (shorts.contains(w))
+        return QStringLiteral("SMALLINT");
+    if (bytes.contains(w))
+        return QStringLiteral("TINYINT");
+    if (doubles.contains(w))
+        return QStringLiteral("DOUBLE");
+    if (singles.contains(w))
+        return QStringLiteral("REAL");
+    if (w == QLatin1String("currency") || w == QLatin1String("money"))
+        return QStringLiteral("CURRENCY");
+    if (counters.contains(w)) {
+        static const QRegularExpression pk(QStringLiteral("\\bprimary\\s+key\\b"), QRegularExpression::CaseInsensitiveOption);
+        if (pk.match(rest).hasMatch())
+            return QStringLiteral("INTEGER");
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    }
+    if (blobs.contains(w))
+        return QStringLiteral("BLOB");
+    return word + size;
+}
+
+// One column definition: a name, a type and what follows.
+QString columnDefinition(const std::vector<Token>& t, int from, int to)
+{
+    int i = nextSolid(t, from);
+    if (i >= to)
+        return join(t, from, to);
+    static const QStringList constraints = {QStringLiteral("constraint"), QStringLiteral("primary"),
+        QStringLiteral("unique"), QStringLiteral("foreign"), QStringLiteral("check")};
+    if (t[i].kind == Tok::Word && constraints.contains(t[i].text.toLower()))
+        return join(t, from, to);
+    const QString name = t[i].text;
+    int j = nextSolid(t, i + 1);
+    if (j >= to || t[j].kind != Tok::Word)
+        return join(t, from, to);
+    const QString type = t[j].text;
+    int k = nextSolid(t, j + 1);
+    QString size;
+    if (k < to && t[k].text == QLatin1String("(")) {
+        int close = k;
+        while (close < to && t[close].text != QLatin1String(")"))
+            ++close;
+        size = QLatin1Char('(') + join(t, k + 1, close).simplified().remove(QLatin1Char(' ')) + QLatin1Char(')');
+        k = close + 1;
+    }
+    QString rest = join(t, k, to);
+    const QString sqliteType = columnType(type, size, rest);
+    // a counter's arguments (seed, step) have no meaning here
+    if (sqliteType.startsWith(QLatin1String("INTEGER PRIMARY KEY")))
+        size.clear();
+    return QLatin1Char(' ') + name + QLatin1Char(' ') + sqliteType + (rest.trimmed().isEmpty() ? QString() : QLatin1Char(' ') + rest.trimmed());
+}
+
+QString plainName(const QString& nameToken)
+{
+    if (nameToken.startsWith(QLatin1Char('[')) || nameToken.startsWith(QLatin1Char('"')) || nameToken.startsWith(QLatin1Char('`')))
+        return nameToken.mid(1, nameToken.size() - 2);
+    return nameToken;
+}
+
+QString bracketed(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+// Values, names and operators of the dialect in SQLite's words.
+void rewriteExpressions(std::vector<Token>& t)
+{
+    for (int i = 0; i < int(t.size()); ++i) {
+        Token& tok = t[i];
+        const bool qualified = i > 0 && t[i - 1].text == QLatin1String(".");
+        switch (tok.kind) {
+        case Tok::Quoted:
+            tok = {Tok::String, quoteText(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\"")))};
+            break;
+        case Tok::Date: tok = {Tok::String, dateLiteral(tok.text)}; break;
+        case Tok::Punct:
+            if (tok.text == QLatin1String("&"))
+                tok.text = QStringLiteral("||");
+            break;
+        case Tok::Word: {
+            if (qualified)
+                break;
+            const QString lower = tok.text.toLower();
+            if (lower == QLatin1String("true"))
+                tok = {Tok::Number, QStringLiteral("-1")};
+            else if (lower == QLatin1String("false"))
+                tok = {Tok::Number, QStringLiteral("0")};
+            else if (lower == QLatin1String("mod"))
+                tok = {Tok::Punct, QStringLiteral("%")};
+            else if (lower == QLatin1String("distinctrow"))
+                tok.text = QStringLiteral("DISTINCT");
+            else if (auto r = renamedFunctions().find(lower); r != renamedFunctions().end()) {
+                const int n = nextSolid(t, i + 1);
+                if (n < int(t.size()) && t[n].text == QLatin1String("("))
+                    tok.text = r.value();
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    // "select top n …" becomes "select … limit n"
+    int s = nextSolid(t, 0);
+    if (s < int(t.size()) && isWord(t[s], "select")) {
+        int k = nextSolid(t, s + 1);
+        if (k < int(t.size()) && isWord(t[k], "distinct"))
+            k = nextSolid(t, k + 1);
+        if (k < int(t.size()) && isWord(t[k], "top")) {
+            const int n = nextSolid(t, k + 1);
+            if (n < int(t.size()) && t[n].kind == Tok::Number) {
+                const QString count = t[n].text;
+                t.erase(t.begin() + k, t.begin() + n + 1);
+                t.push_back({Tok::Space, QStringLiteral(" ")});
+                t.push_back({Tok::Word, QStringLiteral("LIMIT ") + count});
+            }
+        }
+    }
+}
+
+std::vector<Translated> translateCreateTable(std::vector<Token>& t, int nameAt)
+{
+    int open = nameAt + 1;
+    while (open < int(t.size()) && t[open].text != QLatin1String("("))
+        ++open;
+    if (open >= int(t.size()))
+        return {{join(t), QString()}};
+    int depth = 0, close = open;
+    QStringList defs;
+    int defStart = open + 1;
+    for (int i = open; i < int(t.size()); ++i) {
+        if (t[i].text == QLatin1String("("))
+            ++depth;
+        else if (t[i].text == QLatin1String(")")) {
+            if (--depth == 0) {
+                close = i;
+                defs << columnDefinition(t, defStart, i);
+                break;
+            }
+        } else if (t[i].text == QLatin1String(",") && depth == 1) {
+            defs << columnDefinition(t, defStart, i);
+            defStart = i + 1;
+        }
+    }
+    const QString sql = join(t, 0, open) + QLatin1Char('(') + defs.join(QLatin1Char(',')) + QLatin1Char(')') + join(t, close + 1);
+    return {{sql, plainName(t[nameAt].text)}};
+}
+
+std::vector<Translated> translateAlterTable(std::vector<Token>& t, int nameAt)
+{
+    const QString table = plainName(t[nameAt].text);
+    const QString head = join(t, 0, nameAt + 1);
+    int a = nextSolid(t, nameAt + 1);
+    if (a >= int(t.size()))
+        return {{join(t), table}};
+    if (isWord(t[a], "add")) {
+        int c = nextSolid(t, a + 1);
+        if (c < int(t.size()) && isWord(t[c], "column"))
+            c = nextSolid(t, c + 1);
+        // "add constraint …" and the like have no SQLite form: let SQLite say so
+        return {{head + QStringLiteral(" ADD COLUMN") + columnDefinition(t, c, int(t.size())), table}};
+    }
+    if (isWord(t[a], "drop")) {
+        int c = nextSolid(t, a + 1);
+        if (c < int(t.size()) && isWord(t[c], "column"))
+            c = nextSolid(t, c + 1);
+        if (c >= int(t.size()))
+            return {{join(t), table}};
+        // the dialect tolerates a type after the column's name
+        return {{head + QStringLiteral(" DROP COLUMN ") + t[c].text, table}};
+    }
+    if (isWord(t[a], "alter")) {
+        int c = nextSolid(t, a + 1);
+        if (c < int(t.size()) && isWord(t[c], "column"))
+            c = nextSolid(t, c + 1);
+        if (c >= int(t.size()))
+            return {{join(t), table}};
+        // A new type: the column is rebuilt at the end of the table.
+        const QString column = plainName(t[c].text);
+        const QString tmp = column + QStringLiteral("_jet_tmp");
+        const QString def = columnDefinition(t, c, int(t.size()));
+        QString newDef = def.trimmed();
+        newDef = bracketed(tmp) + newDef.mid(t[c].text.size());
+        const QString q = bracketed(table);
+        return {
+            {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q, newDef), table},
+            {QStringLiteral("UPDATE %1 SET %2 = %3").arg(q, bracketed(tmp), bracketed(column)), QString()},
+            {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(q, bracketed(column)), table},
+            {QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(q, bracketed(tmp), bracketed(column)), table},
+        };
+    }
+    return {{join(t), table}};
+}
+
+std::vector<Translated> translateOne(std::vector<Token> t)
+{
+    rewriteExpressions(t);
+    int first = nextSolid(t, 0);
+    if (first >= int(t.size()))
+        return {};
+    if (isWord(t[first], "create") || isWord(t[first], "alter")) {
+        const bool create = isWord(t[first], "create");
+        int k = nextSolid(t, first + 1);
+        if (create && k < int(t.size()) && (isWord(t[k], "temp") || isWord(t[k], "temporary")))
+            k = nextSolid(t, k + 1);
+        if (k < int(t.size()) && isWord(t[k], "table")) {
+            int nameAt = nextSolid(t, k + 1);
+            if (create) { // "if not exists"
+                if (nameAt < int(t.size()) && isWord(t[nameAt], "if")) {
+                    nameAt = nextSolid(t, nameAt + 1);
+                    nameAt = nextSolid(t, nameAt + 1);
+                    nameAt = nextSolid(t, nameAt + 1);
+                }
+            }
+            if (nameAt < int(t.size()))
+                return create ? translateCreateTable(t, nameAt) : translateAlterTable(t, nameAt);
+        }
+    }
+    return {{join(t).trimmed(), QString()}};
+}
+
+// Cuts tokens into statements at semicolons.
+std::vector<std::vector<Token>> statements(const QString& sql)
+{
+    std::vector<std::vector<Token>> out(1);
+    for (auto& tok : tokenize(sql)) {
+        if (tok.kind == Tok::Punct && tok.text == QLatin1String(";"))
+            out.emplace_back();
+        else
+            out.back().push_back(std::move(tok));
+    }
+    std::erase_if(out, [](const std::vector<Token>& s) {
+        return std::all_of(s.begin(), s.end(), [](const Token& t) { return t.kind == Tok::Space; });
+    });
+    return out;
+}
+
+} // namespace
+
+std::vector<Translated> translate(const QString& jetSql)
+{
+    std::vector<Translated> out;
+    for (auto& st : statements(jetSql))
+        for (auto& tr : translateOne(std::move(st)))
+            out.push_back(std::move(tr));
+    return out;
+}
+
+QStringList splitStatements(const QString& sql)
+{
+    QStringList out;
+    for (auto& st : statements(sql))
+        out << join(st).trimmed();
+    return out;
+}
+
+QString storedDate(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+
+} // namespace platform::jet

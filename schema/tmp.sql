@@ -1,0 +1,2 @@
+-- The scratch database (tmp.mdb) of the reports: no password, no tables.
+-- The table Tmp is dropped and created again for every report.

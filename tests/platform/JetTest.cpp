@@ -1,0 +1,367 @@
+#include "platform/jet/Jet.h"
+#include "platform/runtime/RuntimeError.h"
+#include "support/SuiteTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <thread>
+
+using namespace platform;
+using namespace platform::jet;
+
+namespace {
+
+class JetTest : public test::DatabaseTest {
+protected:
+    std::shared_ptr<Connection> connect(const QString& file = QStringLiteral("telvano.mdb"), const QString& password = QStringLiteral("wqz"))
+    {
+        auto c = std::make_shared<Connection>(connectionStringFor(pathOf(file), password));
+        c->open();
+        return c;
+    }
+    // The provider's message of a failing step.
+    template <class F> static QString failure(F&& f)
+    {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), ErrProvider);
+            return e.description();
+        }
+        return QStringLiteral("<no failure>");
+    }
+    Recordset query(const QString& sql)
+    {
+        Recordset rs;
+        rs.open(sql, connect());
+        return rs;
+    }
+};
+
+TEST_F(JetTest, OpensOnlyAnExistingFileWithItsPassword)
+{
+    const QString missing = pathOf(QStringLiteral("nessuno.mdb"));
+    EXPECT_EQ(failure([&] { Connection(connectionStringFor(missing, QStringLiteral("wqz"))).open(); }),
+        QStringLiteral("Could not find file '%1'.").arg(missing));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("WQZ")); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { Connection(connectionStringFor(mainDatabase())).open(); }), QStringLiteral("Not a valid password."));
+    EXPECT_TRUE(connect()->isOpen());
+
+    // the scratch database has no password: any opens it
+    EXPECT_TRUE(connect(QStringLiteral("tmp.mdb"), QStringLiteral("qualsiasi"))->isOpen());
+    Connection plain(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + scratchDatabase() + QStringLiteral(";Persist Security Info=False"));
+    plain.open();
+    EXPECT_TRUE(plain.isOpen());
+
+    EXPECT_EQ(failure([&] { Connection(QStringLiteral("Provider=SQLOLEDB;Data Source=") + mainDatabase()).open(); }),
+        QStringLiteral("Provider cannot be found. It may not be properly installed."));
+}
+
+TEST_F(JetTest, ConnectionStringPartsAndBackslashes)
+{
+    const auto info = parseConnectionString(QStringLiteral(
+        "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Telvano\\telvano.mdb;Persist Security Info=False;Jet OLEDB:Database Password=wqz"));
+    EXPECT_EQ(info.provider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+    EXPECT_EQ(info.dataSource, QStringLiteral("C:/Telvano/telvano.mdb"));
+    EXPECT_EQ(info.password, QStringLiteral("wqz"));
+}
+
+TEST_F(JetTest, PasswordIsKeptHashedAndChangedOnlyOnAClosedFile)
+{
+    const QString secret = QStringLiteral("segreto-42");
+    changePassword(mainDatabase(), QStringLiteral("wqz"), secret);
+    QFile f(mainDatabase());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains(secret.toUtf8()));
+    f.close();
+
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("wqz")); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { changePassword(mainDatabase(), QStringLiteral("wqz"), QStringLiteral("x")); }), QStringLiteral("Not a valid password."));
+    {
+        auto open = connect(QStringLiteral("telvano.mdb"), secret);
+        EXPECT_FALSE(failure([&] { changePassword(mainDatabase(), secret, QStringLiteral("x")); }).isEmpty());
+    }
+    EXPECT_TRUE(connect(QStringLiteral("telvano.mdb"), secret)->isOpen());
+
+    // a database without password takes the empty old one
+    EXPECT_EQ(failure([&] { changePassword(scratchDatabase(), QStringLiteral("x"), QStringLiteral("y")); }), QStringLiteral("Not a valid password."));
+    changePassword(scratchDatabase(), QString(), QStringLiteral("nuova"));
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("tmp.mdb"), QString()); }), QStringLiteral("Not a valid password."));
+    changePassword(scratchDatabase(), QStringLiteral("nuova"), QString());
+    EXPECT_TRUE(connect(QStringLiteral("tmp.mdb"), QStringLiteral("anything"))->isOpen());
+}
+
+TEST_F(JetTest, DateLiteralsAndDateTextsMeanTheSameDay)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("delete from soci"));
+    // a text written into a date column is read in the locale's order
+    c->execute(QStringLiteral("insert into soci (Codice, [fino al]) values ('A', '15/03/2024')"));
+    c->execute(QStringLiteral("insert into soci (Codice, [fino al]) values ('B', #12/31/2024#)"));
+    c->execute(QStringLiteral("insert into soci (Codice, [fino al]) values ('C', '01/01/2010 08:30')"));
+    c->execute(QStringLiteral("update soci set [fino al] = '02/01/2010' where Codice = 'A' and [fino al] = #3/15/2024#"));
+
+    struct Case {
+        const char* where;
+        const char* codes;
+    } cases[] = {
+        {"[fino al] = #1/2/2010#", "A"},              // month first
+        {"[fino al] = #31/12/2024#", "B"},            // 31 cannot be a month: day first
+        {"[fino al] >= #01/01/2010 # and [fino al] < #1/2/2010#", "C"}, // blanks inside
+        {"[fino al] > #12/31/2023#", "B"},
+        {"[fino al] = #1/1/2010 8:30:00 AM#", "C"},
+    };
+    for (const auto& cs : cases) {
+        Recordset rs;
+        rs.open(QStringLiteral("select Codice from soci where %1 order by [fino al]").arg(QLatin1String(cs.where)), c);
+        QStringList codes;
+        for (const auto& row : rs.rows())
+            codes << row[0].text();
+        EXPECT_EQ(codes.join(QLatin1Char(',')), QLatin1String(cs.codes)) << cs.where;
+    }
+
+    Recordset rs;
+    rs.open(QStringLiteral("select [fino al], Format([fino al], 'yyyy') as anno from soci order by [fino al]"), c);
+    EXPECT_EQ(rs.field(0).type, adDate);
+    EXPECT_EQ(rs.value(0).type(), VarType::Date);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("01/01/2010 08:30:00"));
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("2010"));
+    rs.moveNext();
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("02/01/2010"));
+}
+
+TEST_F(JetTest, TextsCompareWithoutCaseAndStayAsWritten)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale], cap) values ('CL00001', 'beta', '0012')"));
+    c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale], cap) values ('cl00002', 'Alfa', '1.234,50')"));
+    c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale], cap) values ('CL00003', 'Gamma', \"it's\")"));
+
+    Recordset rs;
+    rs.open(QStringLiteral("select Codice,[Ragione sociale], cap from clienti where codice='cl00001'"), c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.field(0).name, QStringLiteral("Codice"));
+    EXPECT_EQ(rs.field(1).name, QStringLiteral("Ragione sociale"));
+    EXPECT_EQ(rs.value(QStringLiteral("CAP")).type(), VarType::String);
+    EXPECT_EQ(rs.value(2).toString(), QStringLiteral("0012"));
+
+    rs.close();
+    rs.open(QStringLiteral("select [Ragione sociale], cap from clienti where codice like 'CL%' order by [ragione sociale]"));
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("Alfa"));
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("1.234,50"));
+    rs.moveLast();
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("it's"));
+}
+
+TEST_F(JetTest, NullIsKeptApartFromTheEmptyText)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into clienti (Codice, Nome) values ('CL1', '')"));
+    Recordset rs;
+    rs.open(QStringLiteral("select Nome, Cognome from clienti"), c);
+    EXPECT_TRUE(rs.value(0).isString());
+    EXPECT_TRUE(rs.value(1).isNull());
+}
+
+TEST_F(JetTest, YesNoColumnsAndJetTypes)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("CREATE TABLE prova (ID Counter, Nome Text (50), Attivo YesNo, Peso Double, Pezzi Long, "
+                              "Prezzo Currency, Nota Memo, Giorno DateTime)"));
+    c->execute(QStringLiteral("insert into prova (Nome, Attivo, Peso, Pezzi) values ('a', True, '1,5', '12')"));
+    c->execute(QStringLiteral("insert into prova (Nome, Attivo) values ('b', False)"));
+    c->execute(QStringLiteral("insert into prova (Nome) values ('c')"));
+    Recordset rs;
+    rs.open(QStringLiteral("select * from prova where Attivo = True or Attivo = False or Attivo is null order by ID"), c);
+    ASSERT_EQ(rs.recordCount(), 3);
+    const int types[] = {adInteger, adVarWChar, adBoolean, adDouble, adInteger, adCurrency, adLongVarWChar, adDate};
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        EXPECT_EQ(rs.field(i).type, types[i]) << rs.field(i).name.toStdString();
+    EXPECT_EQ(rs.value(QStringLiteral("Attivo")), Variant(true));
+    EXPECT_EQ(rs.value(QStringLiteral("Peso")).toDouble(), 1.5);
+    EXPECT_EQ(rs.value(QStringLiteral("Pezzi")).toInt32(), 12);
+    EXPECT_EQ(rs.value(QStringLiteral("ID")).toInt32(), 1);
+    rs.moveNext();
+    EXPECT_EQ(rs.value(QStringLiteral("Attivo")), Variant(false));
+    rs.moveNext();
+    EXPECT_TRUE(rs.value(QStringLiteral("Attivo")).isNull());
+}
+
+TEST_F(JetTest, TheDescriptionUpgradeRunsAsWritten)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into articoli (Codice, Descrizione) values ('AR00001', 'Vite 4x40')"));
+    c->execute(QStringLiteral("ALTER TABLE Articoli drop column Upg"));
+    EXPECT_FALSE(failure([&] { Recordset().open(QStringLiteral("select Upg from articoli;"), c); }).isEmpty());
+    const char* steps[] = {
+        "ALTER TABLE Articoli Add column DescrizioneTmp Text (50)",
+        "update Articoli set descrizionetmp=descrizione",
+        "ALTER TABLE Articoli drop column Descrizione",
+        "ALTER TABLE Articoli Add column Descrizione Text (255)",
+        "update Articoli set descrizione=descrizionetmp",
+        "ALTER TABLE Articoli drop column DescrizioneTmp Text",
+        "ALTER TABLE Articoli Add column Upg Text (50)",
+    };
+    for (const char* s : steps)
+        c->execute(QLatin1String(s));
+    Recordset rs;
+    rs.open(QStringLiteral("select Upg, Descrizione from articoli where codice='ar00001'"), c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_TRUE(rs.value(0).isNull());
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Vite 4x40"));
+    EXPECT_EQ(rs.field(1).type, adVarWChar);
+    EXPECT_EQ(rs.fieldIndex(QStringLiteral("DescrizioneTmp")), -1);
+}
+
+TEST_F(JetTest, AlterColumnKeepsTheValuesUnderTheNewType)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table t (Codice Text (10), Quando Text (20))"));
+    c->execute(QStringLiteral("insert into t values ('a', '15/03/2024')"));
+    c->execute(QStringLiteral("alter table t alter column Quando DateTime"));
+    c->execute(QStringLiteral("insert into t values ('b', '16/03/2024')"));
+    Recordset rs;
+    rs.open(QStringLiteral("select Quando from t where Quando > #3/15/2024#"), c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("16/03/2024"));
+}
+
+TEST_F(JetTest, TheSuitesFunctions)
+{
+    auto c = connect();
+    struct Case {
+        const char* expr;
+        const char* text;
+    } cases[] = {
+        {"Val('1.234,50')", "1,234"},
+        {"Val(' 12 abc')", "12"},
+        {"UCase('località')", "LOCALITÀ"},
+        {"Left('Ferramenta', 4) & Right('Ferramenta', 2) & Mid('Ferramenta', 5, 3)", "Ferrtaame"},
+        {"IIf(1 > 2, 'sì', 'no')", "no"},
+        {"Format(#3/15/2024#, 'dd/mm/yyyy')", "15/03/2024"},
+        {"Format(1234.5, '#,0.00')", "1.234,50"},
+        {"Year(#3/15/2024#) + Month(#3/15/2024#)", "2027"},
+        {"Nz(null, 'vuoto')", "vuoto"},
+        {"IsNull(null)", "-1"},
+        {"Len('abc')", "3"},
+        {"CDbl('2,5') * 2", "5"},
+        {"InStr(1, 'abcabc', 'c')", "3"},
+        {"10 mod 3", "1"},
+    };
+    for (const auto& cs : cases) {
+        Recordset rs;
+        rs.open(QStringLiteral("select %1 as x").arg(QString::fromUtf8(cs.expr)), c);
+        EXPECT_EQ(rs.value(0).toString(), QString::fromUtf8(cs.text)) << cs.expr;
+    }
+    Recordset rs;
+    rs.open(QStringLiteral("select Now(), Date()"), c);
+    EXPECT_EQ(rs.value(0).type(), VarType::Date);
+    EXPECT_EQ(rs.value(1).toDate().date(), QDate::currentDate());
+}
+
+TEST_F(JetTest, StaticRecordSetMovesAnywhere)
+{
+    auto c = connect();
+    c->beginTrans();
+    for (int i = 1; i <= 12; ++i)
+        c->execute(QStringLiteral("insert into listini (codice) values ('LI%1')").arg(i, 5, 10, QLatin1Char('0')));
+    c->commitTrans();
+    Recordset rs;
+    rs.open(QStringLiteral("select codice from listini order by codice"), c);
+    EXPECT_EQ(rs.recordCount(), 12);
+    EXPECT_FALSE(rs.bof());
+    rs.setAbsolutePosition(12);
+    EXPECT_EQ(rs.value(0).toString(), QStringLiteral("LI00012"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value(0), RuntimeError);
+    EXPECT_THROW(rs.setAbsolutePosition(13), RuntimeError);
+    rs.moveFirst();
+    EXPECT_EQ(rs.absolutePosition(), 1);
+
+    c->execute(QStringLiteral("delete from listini where codice > 'LI00010'"));
+    EXPECT_EQ(rs.recordCount(), 12); // static: the rows read at open
+    rs.setAbsolutePosition(5);
+    rs.requery();
+    EXPECT_EQ(rs.recordCount(), 10);
+    EXPECT_EQ(rs.absolutePosition(), 1);
+
+    Recordset empty;
+    empty.open(QStringLiteral("select * from listini where codice = 'nessuno'"), c);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_EQ(empty.fieldCount(), 3);
+}
+
+TEST_F(JetTest, AnActionStatementOpenedAsAQueryRuns)
+{
+    auto c = connect();
+    Recordset rs;
+    rs.open(QStringLiteral("insert into listini (codice) values ('LI00001')"), c);
+    EXPECT_EQ(rs.recordCount(), 0);
+    EXPECT_EQ(rs.fieldCount(), 0);
+    EXPECT_EQ(query(QStringLiteral("select count(*) from listini")).value(0).toInt32(), 1);
+}
+
+TEST_F(JetTest, RefusedStatementsRaiseTheDatabasesMessage)
+{
+    auto c = connect();
+    EXPECT_EQ(failure([&] { c->execute(QStringLiteral("insert into nessuna (a) values ('x')")); }), QStringLiteral("no such table: nessuna"));
+    EXPECT_EQ(failure([&] { Recordset().open(QStringLiteral("selct * from clienti"), c); }), QStringLiteral("near \"selct\": syntax error"));
+}
+
+TEST_F(JetTest, NestedTransactionsRollBackTheirOwnPart)
+{
+    auto c = connect();
+    c->beginTrans();
+    c->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+    c->beginTrans();
+    c->execute(QStringLiteral("insert into listini (codice) values ('LI00002')"));
+    c->rollbackTrans();
+    c->commitTrans();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("1"));
+
+    c->beginTrans();
+    c->execute(QStringLiteral("delete from listini"));
+    c->rollbackTrans();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("1"));
+}
+
+TEST_F(JetTest, TwoConnectionsWaitForEachOther)
+{
+    auto first = connect();
+    first->beginTrans();
+    first->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+    std::thread other([&] {
+        auto second = connect();
+        second->execute(QStringLiteral("insert into listini (codice) values ('LI00002')"));
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    first->commitTrans();
+    other.join();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("2"));
+}
+
+TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
+{
+    execute(QStringLiteral("drop table aliquoteiva"));
+    execute(QStringLiteral("delete from [categorie soci]"));
+    ensureTables(mainDatabase(), mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
+    EXPECT_EQ(rows(QStringLiteral("select Descrizione, Iva from aliquoteiva order by ID")),
+        (QList<QStringList>{{"Iva 22%", "22"}, {"Iva 10%", "10"}, {"Iva 5%", "5"}, {"Iva 4%", "4"}, {"Esente art. 10", "0"}}));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from [categorie soci]")), QStringLiteral("0"));
+    EXPECT_FALSE(failure([&] { createDatabase(mainDatabase(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); }).isEmpty());
+}
+
+TEST_F(JetTest, SchemaReferenceData)
+{
+    EXPECT_EQ(value(QStringLiteral("select count(*) from soci where tesserato = '1'")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select Descrizione from [categorie soci] where ClienteFornitore='Clienti'")), QStringLiteral("Privati"));
+    for (const char* table : {"ID", "clienti", "fornitori", "articoli", "listini", "listiniarticoli"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), QStringLiteral("0")) << table;
+}
+
+} // namespace
