@@ -1,0 +1,92 @@
+#pragma once
+#include "platform/components/Component.h"
+
+#include <functional>
+#include <memory>
+
+class QTreeWidget;
+
+namespace platform::jet {
+class Connection;
+class Recordset;
+} // namespace platform::jet
+
+namespace VaroltoData {
+
+class DbRecordset;
+
+// The windows' only road to the main database: one connection, one static
+// result and the connection string in use. Every window owns its own.
+class DataAccess : public platform::Component {
+public:
+    DataAccess();
+    ~DataAccess() override;
+
+    // Builds a connection string through a prompt for the database file and
+    // its password; leaves the object without connection and result.
+    void Connection();
+    // Rebuilds the list's columns from the result's fields and fills it with
+    // the rows Start to Start + Length - 1 (from 1). Never fails.
+    void RetriveData(QTreeWidget* ListView, platform::Variant& Start, platform::Variant& Length);
+    void RetriveData(QTreeWidget* ListView, const platform::Variant& Start, const platform::Variant& Length);
+    // Query true: opens SQL as the current result (a failure is raised).
+    // Query false: runs SQL in a transaction of its own; a refused statement
+    // is rolled back and shown in a message box. Returns whether it went through.
+    bool Execute(const QString& SQL, bool Query);
+    void Refresh();
+    QString ConnectionString() const { return connStr_; }
+    // Opens the database of the connection-string file (read at every call).
+    void Connect();
+    void Disconnect();
+    // Empties db, gives it the result's field names and copies the same rows
+    // as RetriveData, numbered from 0. Never fails.
+    void GetData(DbRecordset& db, platform::Variant& Start, platform::Variant& Length);
+    void GetData(DbRecordset& db, const platform::Variant& Start, const platform::Variant& Length);
+    // "0" when the lock was taken, else who holds it.
+    QString LockRecord(platform::Variant& UserName, platform::Variant& TableName, platform::Variant& ID, platform::Variant& DateTime);
+    void UnLockRecord(platform::Variant& TableName, platform::Variant& ID);
+    // The report table Tmp of tmp.mdb, made again from a record set.
+    void CreateReportTable(DbRecordset& Recordset);
+    void ClearReportTable();
+    // The result's row count as the old 16-bit property (overflow above 32,767).
+    qint16 RecordsCount() const;
+    // The same count without the limit, for the windows.
+    qint32 RecordCount() const;
+    void SetDBPassword(platform::Variant& OldPassword, platform::Variant& NewPassword, platform::Variant& DBName);
+    // Doubles the apostrophes; the caller's variable gets the doubled text too.
+    QString ToSql(QString& SqlStr) const;
+    QString ToSql(const QString& SqlStr) const;
+
+    // Several statements that must land whole: Execute's own transactions
+    // nest inside, and a refused one is reported as usual.
+    void BeginTrans();
+    // A failed commit is rolled back and reported like a refused statement.
+    bool CommitTrans();
+    void RollbackTrans();
+
+    // The prompt of Connection; tests answer it. Returns false when cancelled.
+    using ConnectionPrompt = std::function<bool(QString& dataSource, QString& password)>;
+    static void setConnectionPromptHook(ConnectionPrompt hook);
+
+    // The scratch database of the reports: libraries' folder + "/tmp.mdb".
+    static QString reportDatabase();
+    static QString reportConnectionString();
+
+private:
+    struct Page {
+        qint32 first = 0; // 0-based row of the page's first row
+        qint32 last = -1; // index of the page's last row, counted from 0
+    };
+    Page page(platform::Variant& Start, platform::Variant& Length);
+    void requireResult() const;
+    void requireConnection() const;
+    // Rolls back what the refused step began and shows the database's message.
+    bool refused(const std::exception& e);
+    void closeResult();
+
+    std::shared_ptr<platform::jet::Connection> conn_;
+    std::shared_ptr<platform::jet::Recordset> rs_;
+    QString connStr_;
+};
+
+} // namespace VaroltoData

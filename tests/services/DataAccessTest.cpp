@@ -1,0 +1,399 @@
+#include "platform/dialogs/MessageBox.h"
+#include "platform/jet/Jet.h"
+#include "services/Application.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "support/SuiteTest.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTreeWidget>
+
+using namespace platform;
+using VaroltoData::DataAccess;
+using VaroltoData::DbRecordset;
+
+namespace {
+
+class DataAccessTest : public test::DatabaseTest {
+protected:
+    // `count` articles AR00001… with the description "Articolo n".
+    void addArticles(int count)
+    {
+        execute(QStringLiteral("insert into articoli (Codice, Descrizione) "
+                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                               "select 'AR' || substr('0000' || i, -5), 'Articolo ' || i from n")
+                    .arg(count));
+    }
+    static QStringList column(const QTreeWidget& list, int c)
+    {
+        QStringList out;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            out << list.topLevelItem(i)->text(c);
+        return out;
+    }
+    static QStringList headers(const QTreeWidget& list)
+    {
+        QStringList out;
+        for (int i = 0; i < list.columnCount(); ++i)
+            out << list.headerItem()->text(i);
+        return out;
+    }
+    template <class F> static int errorOf(F&& f)
+    {
+        try {
+            f();
+        } catch (const RuntimeError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+    DataAccess da;
+    QTreeWidget list;
+};
+
+TEST_F(DataAccessTest, ConnectUsesTheDefaultWithoutAConnectionFile)
+{
+    EXPECT_EQ(da.ConnectionString(), QString());
+    da.Connect();
+    EXPECT_EQ(da.ConnectionString(), VaroltoData::Application::defaultConnectionString());
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("ConnStr.INI"))).exists());
+    EXPECT_EQ(QFileInfo(pathOf(QStringLiteral("ConnStr.INI"))).size(), 0);
+    da.Disconnect();
+    EXPECT_EQ(errorOf([&] { da.Disconnect(); }), ErrObjectNotSet);
+}
+
+TEST_F(DataAccessTest, EachConnectReadsTheConnectionFileAgain)
+{
+    ASSERT_TRUE(QFile::copy(mainDatabase(), pathOf(QStringLiteral("altro.mdb"))));
+    execute(QStringLiteral("insert into listini (codice) values ('LI00001')"), QStringLiteral("altro.mdb"));
+    VaroltoData::Application app;
+    auto save = [&](const QString& cs) {
+        QString scrambled = cs;
+        app.CriptPwD(scrambled);
+        Variant file(pathOf(QStringLiteral("ConnStr.INI"))), value(scrambled);
+        app.SaveConnStr(file, value);
+    };
+    save(jet::connectionStringFor(pathOf(QStringLiteral("altro.mdb")), QStringLiteral("wqz")));
+    da.Connect();
+    da.Execute(QStringLiteral("select * from listini"), true);
+    EXPECT_EQ(da.RecordsCount(), 1);
+
+    save(jet::connectionStringFor(mainDatabase(), QStringLiteral("sbagliata")));
+    try {
+        da.Connect();
+        FAIL() << "a wrong password connects";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), ErrProvider);
+        EXPECT_EQ(e.description(), QStringLiteral("Not a valid password."));
+    }
+    // the new, unopened connection stays
+    EXPECT_NE(errorOf([&] { da.Disconnect(); }), 0);
+}
+
+TEST_F(DataAccessTest, PagesOfAResultOf1200Rows)
+{
+    addArticles(1200);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice,Descrizione from articoli order by codice"), true);
+    struct Case {
+        int start, length, rows;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        {1, 500, 500, "AR00001", "AR00500"},
+        {501, 500, 500, "AR00501", "AR01000"},
+        {1001, 500, 200, "AR01001", "AR01200"},
+        {1200, 500, 1, "AR01200", "AR01200"},
+        {1201, 500, 0, "", ""},
+        {1, 0, 0, "", ""},
+        {1, 1, 1, "AR00001", "AR00001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        da.RetriveData(&list, Variant(qint32(c.start)), Variant(qint32(c.length)));
+        const QStringList codes = column(list, 0);
+        ASSERT_EQ(codes.size(), c.rows);
+        EXPECT_EQ(headers(list), (QStringList{"Codice", "Descrizione"}));
+        EXPECT_FALSE(list.isHidden());
+        if (c.rows) {
+            EXPECT_EQ(codes.front(), QLatin1String(c.first));
+            EXPECT_EQ(codes.back(), QLatin1String(c.last));
+        }
+
+        DbRecordset db;
+        db.AddFieldName(QStringLiteral("vecchio"));
+        db.AddNewRecord();
+        da.GetData(db, Variant(qint32(c.start)), Variant(qint32(c.length)));
+        ASSERT_EQ(db.RecordsCount(), c.rows);
+        ASSERT_EQ(db.FieldsCount(), 2);
+        EXPECT_EQ(db.GetFieldName(0), QStringLiteral("Codice"));
+        if (c.rows) {
+            EXPECT_EQ(db.GetFieldValue(0, 0), QLatin1String(c.first));
+            EXPECT_EQ(db.GetFieldValue(c.rows - 1, QStringLiteral("descrizione")),
+                QStringLiteral("Articolo %1").arg(QString::fromLatin1(c.last).mid(2).toInt()));
+        }
+    }
+}
+
+TEST_F(DataAccessTest, StartAndLengthComeBackAsNumbers)
+{
+    addArticles(3);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice from articoli"), true);
+    Variant start(QStringLiteral("2")), length(QStringLiteral("5"));
+    da.RetriveData(&list, start, length);
+    EXPECT_EQ(start.type(), VarType::Double);
+    EXPECT_EQ(start.toDouble(), 2);
+    EXPECT_EQ(length.type(), VarType::Double);
+    EXPECT_EQ(column(list, 0), (QStringList{"AR00002", "AR00003"}));
+}
+
+TEST_F(DataAccessTest, ValuesAsTheListsShowThem)
+{
+    execute(QStringLiteral("create table prova (ID Counter, Codice Text (10), Attivo YesNo, Nota Text (10), Numero Double, Giorno DateTime)"));
+    execute(QStringLiteral("insert into prova (Codice, Attivo, Nota, Numero, Giorno) values ('a', True, '', 0, #3/15/2024#)"));
+    execute(QStringLiteral("insert into prova (Codice, Attivo, Numero, Giorno) values ('b', False, 1.5, '15/03/2024 10:30')"));
+    execute(QStringLiteral("insert into prova (Attivo, Nota) values (null, 'x')"));
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice, Attivo, Nota, Numero, Giorno from prova order by ID"), true);
+    da.RetriveData(&list, Variant(1), Variant(500));
+    EXPECT_EQ(headers(list), (QStringList{"Codice", "Attivo", "Nota", "Numero", "Giorno"}));
+    const QList<QStringList> expected = {
+        {"a", "Sì", "", "0", "15/03/2024"},
+        {"b", "No", "", "1,5", "15/03/2024 10:30:00"},
+        {"", "", "x", "", ""}, // a null yes/no leaves the next columns under their headers
+    };
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(list.topLevelItem(r)->text(c), expected[r][c]) << r << "," << c;
+
+    DbRecordset db;
+    da.GetData(db, Variant(1), Variant(500));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(db.GetFieldValue(r, c), expected[r][c]) << r << "," << c;
+}
+
+TEST_F(DataAccessTest, AnEmptyResultGivesHeadersAndNoRows)
+{
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice,[Ragione sociale], Nome, Cognome from clienti"), true);
+    EXPECT_EQ(da.RecordsCount(), 0);
+    da.RetriveData(&list, Variant(1), Variant(500));
+    EXPECT_EQ(headers(list), (QStringList{"Codice", "Ragione sociale", "Nome", "Cognome"}));
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+    DbRecordset db;
+    da.GetData(db, Variant(1), Variant(500));
+    EXPECT_EQ(db.FieldsCount(), 4);
+    EXPECT_EQ(db.RecordsCount(), 0);
+}
+
+TEST_F(DataAccessTest, TheOldCountOverflowsPast32767Rows)
+{
+    execute(QStringLiteral("insert into listini (codice) with recursive n(i) as (select 1 union all select i + 1 from n where i < 32768) "
+                           "select 'LI' || i from n"));
+    da.Connect();
+    da.Execute(QStringLiteral("select codice from listini"), true);
+    EXPECT_EQ(errorOf([&] { da.RecordsCount(); }), ErrOverflow);
+    EXPECT_EQ(da.RecordCount(), 32768);
+    da.Execute(QStringLiteral("select codice from listini where ID <= 32767"), true);
+    EXPECT_EQ(da.RecordsCount(), 32767);
+}
+
+TEST_F(DataAccessTest, ARefusedStatementIsRolledBackAndShown)
+{
+    execute(QStringLiteral("create table chiavi (Codice Text (10) primary key)"));
+    da.Connect();
+    EXPECT_TRUE(da.Execute(QStringLiteral("insert into chiavi values ('A')"), false));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(da.Execute(QStringLiteral("insert into chiavi values ('a')"), false));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, QStringLiteral("UNIQUE constraint failed: chiavi.Codice"));
+    EXPECT_EQ(messages[0].buttons, 0);
+    EXPECT_EQ(messages[0].title, QStringLiteral("VaroltoData"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from chiavi")), QStringLiteral("1"));
+
+    // a query that fails reaches the caller, and the result stays closed
+    EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("select * fro clienti"), true); }), ErrProvider);
+    EXPECT_NE(errorOf([&] { da.RecordsCount(); }), 0);
+}
+
+TEST_F(DataAccessTest, NothingRunsBeforeConnect)
+{
+    EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("select * from clienti"), true); }), ErrObjectNotSet);
+    EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("delete from clienti"), false); }), ErrObjectNotSet);
+    EXPECT_EQ(errorOf([&] { da.Disconnect(); }), ErrObjectNotSet);
+    EXPECT_TRUE(messages.empty());
+    da.RetriveData(&list, Variant(1), Variant(500)); // never fails
+    EXPECT_EQ(list.topLevelItemCount(), 0);
+}
+
+TEST_F(DataAccessTest, ATransactionLandsWholeOrNotAtAll)
+{
+    da.Connect();
+    da.BeginTrans();
+    EXPECT_TRUE(da.Execute(QStringLiteral("insert into listini (codice) values ('LI00001')"), false));
+    EXPECT_FALSE(da.Execute(QStringLiteral("insert into nessuna values ('x')"), false));
+    EXPECT_TRUE(da.Execute(QStringLiteral("insert into listini (codice) values ('LI00002')"), false));
+    da.RollbackTrans();
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("0"));
+
+    da.BeginTrans();
+    da.Execute(QStringLiteral("insert into listini (codice) values ('LI00001')"), false);
+    da.Execute(QStringLiteral("insert into listini (codice) values ('LI00002')"), false);
+    EXPECT_TRUE(da.CommitTrans());
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("2"));
+}
+
+TEST_F(DataAccessTest, ToSqlDoublesApostrophesInTheCallersVariable)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"l'uomo", "l''uomo"}, {"''", "''''"}, {"senza", "senza"}, {"", ""}, {"'a'b'", "''a''b''"}};
+    auto obj = createObject(QStringLiteral("VaroltoData.DataAccess"));
+    for (const auto& [in, out] : cases) {
+        QString text = QString::fromUtf8(in);
+        EXPECT_EQ(da.ToSql(text), QString::fromUtf8(out));
+        EXPECT_EQ(text, QString::fromUtf8(out));
+        std::vector<Variant> args{Variant(QString::fromUtf8(in))};
+        EXPECT_EQ(obj->invoke(QStringLiteral("ToSql"), args).toString(), QString::fromUtf8(out));
+        EXPECT_EQ(args[0].toString(), QString::fromUtf8(out));
+    }
+    std::vector<Variant> nullArg{Variant::null()};
+    EXPECT_EQ(obj->invoke(QStringLiteral("ToSql"), nullArg).toString(), QString());
+}
+
+TEST_F(DataAccessTest, RecordLocks)
+{
+    da.Connect();
+    Variant user(QStringLiteral("mario")), table(QStringLiteral("clienti")), id(qint32(12)), when(QStringLiteral("15/03/2024 10:00"));
+    EXPECT_EQ(da.LockRecord(user, table, id, when), QStringLiteral("0"));
+    EXPECT_EQ(id.type(), VarType::String);
+    EXPECT_EQ(id.toString(), QStringLiteral("12"));
+    EXPECT_EQ(rows(QStringLiteral("select Lock, UserName, [Date] from ID")),
+        (QList<QStringList>{{"clienti12", "mario", "15/03/2024 10:00"}}));
+
+    DataAccess other;
+    other.Connect();
+    Variant luigi(QStringLiteral("l'amico"));
+    EXPECT_EQ(other.LockRecord(luigi, table, id, when), QStringLiteral("Il record selezionato è bloccato dall'utente mario"));
+    EXPECT_EQ(other.RecordsCount(), 1); // the lock rows found are the current result
+    EXPECT_EQ(value(QStringLiteral("select count(*) from ID")), QStringLiteral("1"));
+
+    other.UnLockRecord(table, id);
+    other.UnLockRecord(table, id); // a free key is no failure
+    EXPECT_EQ(other.LockRecord(luigi, table, id, when), QStringLiteral("0"));
+    EXPECT_EQ(other.RecordsCount(), 0);
+    EXPECT_EQ(value(QStringLiteral("select UserName from ID")), QStringLiteral("l'amico"));
+
+    Variant nothing = Variant::null();
+    EXPECT_EQ(errorOf([&] { da.LockRecord(nothing, table, id, when); }), ErrInvalidNull);
+}
+
+TEST_F(DataAccessTest, PasswordChangeNeedsTheOldPasswordAndAClosedFile)
+{
+    da.Connect();
+    Variant oldPwd(QStringLiteral("wqz")), newPwd(QStringLiteral("nuova")), file(mainDatabase());
+    EXPECT_EQ(errorOf([&] { da.SetDBPassword(oldPwd, newPwd, file); }), ErrProvider);
+    da.Disconnect();
+    Variant wrong(QStringLiteral("sbagliata"));
+    EXPECT_EQ(errorOf([&] { da.SetDBPassword(wrong, newPwd, file); }), ErrProvider);
+    da.SetDBPassword(oldPwd, newPwd, file);
+    EXPECT_EQ(errorOf([&] { da.Connect(); }), ErrProvider);
+
+    Variant none{QString()}, scratch{scratchDatabase()};
+    da.SetDBPassword(none, newPwd, scratch);
+}
+
+TEST_F(DataAccessTest, TheReportTableHoldsTheSetAsTexts)
+{
+    DbRecordset db;
+    db.AddFieldName(QStringLiteral("Codice"));
+    db.AddFieldName(QStringLiteral("Ragione sociale"));
+    db.AddNewRecord();
+    db.SetFieldValue(0, 0, Variant(QStringLiteral("CL00001")));
+    db.SetFieldValue(0, 1, Variant(QStringLiteral("Ferramenta dell'Angolo")));
+    db.AddNewRecord();
+    db.SetFieldValue(1, 0, Variant(QStringLiteral("0012")));
+    db.SetFieldValue(1, 1, Variant(1.5));
+
+    da.ClearReportTable(); // no table yet: no trace
+    da.CreateReportTable(db);
+    EXPECT_EQ(rows(QStringLiteral("select Codice, [Ragione sociale], typeof(Codice) from Tmp"), QStringLiteral("tmp.mdb")),
+        (QList<QStringList>{{"CL00001", "Ferramenta dell'Angolo", "text"}, {"0012", "1,5", "text"}}));
+
+    // a second create without a clear fails and keeps the first table
+    DbRecordset other;
+    other.AddFieldName(QStringLiteral("X"));
+    EXPECT_EQ(errorOf([&] { da.CreateReportTable(other); }), ErrProvider);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), QStringLiteral("tmp.mdb")), QStringLiteral("2"));
+
+    da.ClearReportTable();
+    da.CreateReportTable(other);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), QStringLiteral("tmp.mdb")), QStringLiteral("0"));
+
+    da.ClearReportTable();
+    DbRecordset empty;
+    EXPECT_EQ(errorOf([&] { da.CreateReportTable(empty); }), ErrInvalidArgument);
+    EXPECT_NE(errorOf([&] { value(QStringLiteral("select * from Tmp"), QStringLiteral("tmp.mdb")); }), 0);
+
+    QFile::remove(scratchDatabase());
+    da.ClearReportTable();
+    da.ClearReportTable();
+    EXPECT_EQ(errorOf([&] { da.CreateReportTable(db); }), ErrProvider);
+    EXPECT_FALSE(QFileInfo::exists(scratchDatabase()));
+}
+
+TEST_F(DataAccessTest, MembersByName)
+{
+    addArticles(3);
+    auto obj = createObject(QStringLiteral("VaroltoData.DataAccess"));
+    obj->invoke(QStringLiteral("Connect"));
+    std::vector<Variant> exec{Variant(QStringLiteral("select Codice from articoli")), Variant(true)};
+    EXPECT_TRUE(obj->invoke(QStringLiteral("Execute"), exec).isEmpty());
+    EXPECT_EQ(obj->invoke(QStringLiteral("RecordsCount")), Variant::fromInt16(3));
+
+    std::vector<Variant> fill{Variant(handleForWindow(&list)), Variant(QStringLiteral("2")), Variant(500)};
+    obj->invoke(QStringLiteral("RetriveData"), fill);
+    EXPECT_EQ(column(list, 0), (QStringList{"AR00002", "AR00003"}));
+    EXPECT_EQ(fill[1], Variant(2.0));
+
+    auto db = std::make_shared<DbRecordset>();
+    std::vector<Variant> copy{Variant(std::static_pointer_cast<Component>(db)), Variant(1), Variant(1)};
+    obj->invoke(QStringLiteral("GetData"), copy);
+    EXPECT_EQ(db->RecordsCount(), 1);
+    EXPECT_EQ(db->GetFieldValue(0, 0), QStringLiteral("AR00001"));
+
+    // a refused statement by name returns nothing and says nothing to its caller
+    std::vector<Variant> bad{Variant(QStringLiteral("delete from nessuna")), Variant(0)};
+    EXPECT_TRUE(obj->invoke(QStringLiteral("Execute"), bad).isEmpty());
+    EXPECT_EQ(messages.size(), 1u);
+    obj->invoke(QStringLiteral("Disconnect"));
+}
+
+TEST_F(DataAccessTest, TheConnectionPromptBuildsAConnectionString)
+{
+    DataAccess::setConnectionPromptHook([&](QString& source, QString& password) {
+        source = mainDatabase();
+        password = QStringLiteral("wqz");
+        return true;
+    });
+    da.Connection();
+    EXPECT_EQ(jet::parseConnectionString(da.ConnectionString()).dataSource, mainDatabase());
+    EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("select * from clienti"), true); }), ErrObjectNotSet);
+
+    const QString built = da.ConnectionString();
+    DataAccess::setConnectionPromptHook([](QString&, QString&) { return false; });
+    EXPECT_EQ(errorOf([&] { da.Connection(); }), ErrProvider);
+    DataAccess::setConnectionPromptHook([&](QString& source, QString& password) {
+        source = mainDatabase();
+        password = QStringLiteral("sbagliata");
+        return true;
+    });
+    EXPECT_EQ(errorOf([&] { da.Connection(); }), ErrProvider);
+    EXPECT_EQ(da.ConnectionString(), built);
+    DataAccess::setConnectionPromptHook(nullptr);
+}
+
+} // namespace
