@@ -1,0 +1,51 @@
+#include "host/Database.h"
+
+#include "platform/components/Component.h"
+#include "platform/jet/Jet.h"
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace host {
+
+QString schemaFolder()
+{
+    const QString beside = platform::binaryFolder() + QStringLiteral("/schema");
+    if (QFileInfo(beside + QStringLiteral("/main.sql")).isFile())
+        return beside;
+    return QStringLiteral(BRENVIK_SCHEMA_DIR);
+}
+
+QString prepareDatabases()
+{
+    const QString folder = platform::libraryFolder();
+    const QString schema = schemaFolder();
+    // the built-in password of the old installations stays the default
+    const QString password = platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Database"),
+        QStringLiteral("Password"), QStringLiteral("wqz"));
+    QStringList failures;
+    auto step = [&](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const platform::RuntimeError& e) {
+            failures << e.description();
+        }
+    };
+    QDir().mkpath(folder);
+    const QString main = folder + QStringLiteral("/telvano.mdb");
+    const QString scratch = folder + QStringLiteral("/tmp.mdb");
+    step([&] {
+        if (QFileInfo::exists(main))
+            platform::jet::ensureTables(main, password, schema + QStringLiteral("/main.sql"));
+        else
+            platform::jet::createDatabase(main, password, schema + QStringLiteral("/main.sql"));
+    });
+    step([&] {
+        if (!QFileInfo::exists(scratch))
+            platform::jet::createDatabase(scratch, QString(), schema + QStringLiteral("/tmp.sql"));
+    });
+    return failures.join(QLatin1Char('\n'));
+}
+
+} // namespace host
