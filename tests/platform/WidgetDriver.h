@@ -22,10 +22,26 @@ inline void type(QWidget* w, const QString& text)
         key(w, c.toUpper().unicode(), QString(c));
 }
 
+// A user's press moves the focus to the first widget up from the one pressed
+// that takes focus by clicks, before the press reaches it (Qt does this only
+// for events from the window system).
+inline void focusByClick(QWidget* w)
+{
+    for (QWidget* f = w; f; f = f->parentWidget()) {
+        if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+            f->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (f->isWindow())
+            return;
+    }
+}
+
 inline void click(QWidget* w, QPoint at = QPoint(-1, -1), Qt::MouseButton button = Qt::LeftButton)
 {
     if (at.x() < 0)
         at = w->rect().center();
+    focusByClick(w);
     const QPointF local(at);
     const QPointF global(w->mapToGlobal(at));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);

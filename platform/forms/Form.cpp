@@ -1,0 +1,139 @@
+#include "platform/forms/Form.h"
+
+#include "platform/components/Component.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPainter>
+#include <QScopedValueRollback>
+
+namespace platform {
+
+namespace {
+std::function<void(Form&)>& modalHook()
+{
+    static std::function<void(Form&)> h;
+    return h;
+}
+} // namespace
+
+void setModalHook(std::function<void(Form&)> hook) { modalHook() = std::move(hook); }
+
+Form::Form(QWidget* parent, const QString& name) : QWidget(parent)
+{
+    if (!name.isEmpty())
+        setObjectName(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (!parent)
+        setDialog(false);
+}
+
+Form::~Form()
+{
+    if (loop_)
+        loop_->quit();
+}
+
+void Form::setDesignSize(double widthTwips, double heightTwips)
+{
+    resize(twipsToPixels(widthTwips), twipsToPixels(heightTwips));
+}
+
+void Form::setDialog(bool dialog)
+{
+    if (parentWidget())
+        return;
+    if (dialog)
+        setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    else
+        setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+}
+
+void Form::loadForm()
+{
+    if (loaded_ || loading_)
+        return;
+    QScopedValueRollback guard(loading_, true);
+    onLoad();
+    loaded_ = true;
+}
+
+qint32 Form::handle() { return handleForWindow(this); }
+
+bool Form::Unload()
+{
+    if (unloaded_)
+        return true;
+    close();
+    return unloaded_;
+}
+
+void Form::closeEvent(QCloseEvent* e)
+{
+    if (unloaded_) {
+        e->accept();
+        return;
+    }
+    bool cancel = false;
+    onQueryUnload(cancel);
+    if (cancel) {
+        e->ignore();
+        return;
+    }
+    onUnload();
+    unloaded_ = true;
+    e->accept();
+    if (loop_)
+        loop_->quit();
+}
+
+void Form::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    // Hiding a modal window ends its modal show, as closing it does.
+    if (loop_)
+        loop_->quit();
+}
+
+void Form::showModal()
+{
+    QPointer<Form> self(this);
+    QScopedValueRollback guard(modal_, true);
+    if (!parentWidget())
+        setWindowModality(Qt::ApplicationModal);
+    if (modalHook()) {
+        show();
+        auto hook = modalHook();
+        hook(*this);
+        if (self && !unloaded_ && isVisible())
+            hide();
+        return;
+    }
+    show();
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (self)
+        loop_ = nullptr;
+}
+
+void Form::setBackdrop(const QPixmap& picture, bool tile)
+{
+    canvas_.setBackdrop(picture, tile);
+    update();
+}
+
+void Form::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    if (loaded_ && !unloaded_)
+        onResize();
+}
+
+void Form::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    canvas_.paint(this, p);
+}
+
+} // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+#include "platform/forms/Controls.h"
+#include "platform/forms/DrawSurface.h"
+#include "platform/forms/Picture.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+class QEventLoop;
+
+namespace platform {
+
+// The window base of the old forms runtime. A module window is built in code
+// at its designed size (twips), loads once (onLoad, which may fail), asks
+// before it closes (onQueryUnload may refuse), unloads (onUnload) and hears
+// its resizes (onResize, once loaded). Module windows are borderless and
+// embeddable: the host shows them in its frame by their handle.
+class Form : public QWidget, public DrawSurface {
+    Q_OBJECT
+    Q_PROPERTY(double ScaleWidth READ ScaleWidth)
+    Q_PROPERTY(double ScaleHeight READ ScaleHeight)
+    Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+public:
+    explicit Form(QWidget* parent = nullptr, const QString& name = QString());
+    ~Form() override;
+
+    // Outer size at design, in twips.
+    void setDesignSize(double widthTwips, double heightTwips);
+    // A dialog has a title bar and is shown on its own; the default is a
+    // borderless window without a task-bar entry, for the host's frame.
+    void setDialog(bool dialog);
+
+    // Runs onLoad once; its failure reaches the caller and leaves the window
+    // unloaded. Later calls do nothing.
+    void loadForm();
+    bool isLoaded() const { return loaded_; }
+    // Closes the window as "Unload Me" does: onQueryUnload may refuse (the
+    // result is then false); otherwise onUnload runs and the window goes.
+    bool Unload();
+    bool isUnloaded() const { return unloaded_; }
+
+    // Shows the window modally and returns once it is closed or hidden. With
+    // a modal hook set (tests), the window is shown, the hook acts on it, and
+    // the call returns when the hook does; a window the hook left open is
+    // hidden, as a modal window closed by its user would be.
+    void showModal();
+    bool isShownModally() const { return modal_; }
+
+    qint32 handle();
+
+    // The controls in design order, with their type names.
+    QList<QWidget*> Controls() { return formControls(this); }
+
+    ScaleMode scaleMode() const { return canvas_.scaleMode; }
+    void setScaleMode(ScaleMode mode) { canvas_.scaleMode = mode; }
+    double ScaleWidth() const override { return canvas_.toScale(width()); }
+    double ScaleHeight() const override { return canvas_.toScale(height()); }
+    void Cls() override { canvas_.cls(this); }
+    void PSet(double x, double y) override { canvas_.pset(this, x, y, palette().color(QPalette::WindowText)); }
+    void PSet(double x, double y, qint32 colour) override { canvas_.pset(this, x, y, colourFromRgbNumber(colour)); }
+    double TextWidth(const QString& text) const override { return canvas_.textWidth(this, text); }
+
+    // Background picture of the window, tiled or stretched.
+    void setBackdrop(const QPixmap& picture, bool tile);
+
+protected:
+    virtual void onLoad() {}
+    virtual void onQueryUnload(bool& Cancel) { Q_UNUSED(Cancel); }
+    virtual void onUnload() {}
+    virtual void onResize() {}
+
+    void closeEvent(QCloseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    Canvas canvas_;
+    bool loaded_ = false;
+    bool loading_ = false;
+    bool unloaded_ = false;
+    bool modal_ = false;
+    QEventLoop* loop_ = nullptr;
+};
+
+// Test hook for modal windows; an empty hook restores the real modal loop.
+void setModalHook(std::function<void(Form& window)> hook);
+
+// The single window of an entry class: get() gives the loaded window, loading
+// a new one when there is none or the last one was closed; a load that fails
+// discards the window and raises to the caller.
+template <class T>
+class SingleWindow {
+public:
+    static T* get()
+    {
+        QPointer<T>& p = slot();
+        if (p && !p->isUnloaded())
+            return p.data();
+        auto* w = new T();
+        try {
+            w->loadForm();
+        } catch (...) {
+            delete w;
+            throw;
+        }
+        p = w;
+        return w;
+    }
+    // The loaded window, nullptr when there is none.
+    static T* existing()
+    {
+        QPointer<T>& p = slot();
+        return p && !p->isUnloaded() ? p.data() : nullptr;
+    }
+
+private:
+    static QPointer<T>& slot()
+    {
+        static QPointer<T> p;
+        return p;
+    }
+};
+
+} // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/forms/ListView.h"
+
+#include "platform/forms/Controls.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <algorithm>
+
+namespace platform {
+
+bool headerButtons(const QTreeWidget* list)
+{
+    return list && list->header()->sectionsClickable();
+}
+
+void setHeaderButtons(QTreeWidget* list, bool on)
+{
+    if (!list)
+        return;
+    QHeaderView* h = list->header();
+    h->setSectionsClickable(on);
+    h->setHighlightSections(false);
+    h->setStyleSheet(on ? QString() : QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }"));
+}
+
+ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
+{
+    nameControl(this, name, "ListView");
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    setHeaderButtons(this, true);
+    setColumnCount(0);
+
+    connect(header(), &QHeaderView::sectionClicked, this, &ListView::headerClicked);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int, int) {
+        if (!parent.isValid())
+            rowsAdded();
+    });
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
+        if (onItemClick)
+            onItemClick(item);
+        if (onClick)
+            onClick();
+    });
+}
+
+void ListView::addColumnHeader(const QString& text, double widthTwips)
+{
+    const int n = columnCount();
+    setColumnCount(n + 1);
+    headerItem()->setText(n, text);
+    if (widthTwips >= 0)
+        setColumnWidth(n, twipsToPixels(widthTwips));
+}
+
+void ListView::clearColumnHeaders() { setColumnCount(0); }
+
+double ListView::columnWidthTwips(int index) const { return pixelsToTwips(columnWidth(index - 1)); }
+
+void ListView::setColumnWidthTwips(int index, double twips) { setColumnWidth(index - 1, twipsToPixels(twips)); }
+
+QTreeWidgetItem* ListView::ListItems(int index) const
+{
+    if (sortPending_)
+        const_cast<ListView*>(this)->sortRows();
+    return topLevelItem(index - 1);
+}
+
+QTreeWidgetItem* ListView::addListItem(const QString& text)
+{
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    addTopLevelItem(item);
+    return item;
+}
+
+QString ListView::SubItems(const QTreeWidgetItem* item, int j) { return item ? item->text(j) : QString(); }
+
+void ListView::setSubItems(QTreeWidgetItem* item, int j, const QString& text)
+{
+    if (item)
+        item->setText(j, text);
+}
+
+QTreeWidgetItem* ListView::SelectedItem() const
+{
+    if (sortPending_)
+        const_cast<ListView*>(this)->sortRows();
+    QTreeWidgetItem* cur = currentItem();
+    if (cur && cur->isSelected())
+        return cur;
+    const auto sel = selectedItems();
+    return sel.isEmpty() ? nullptr : sel.first();
+}
+
+void ListView::setSelectedItem(QTreeWidgetItem* item)
+{
+    setCurrentItem(item);
+    if (item)
+        item->setSelected(true);
+}
+
+QString ListView::text() const
+{
+    const QTreeWidgetItem* item = SelectedItem();
+    return item ? item->text(0) : QString();
+}
+
+void ListView::rowsAdded()
+{
+    // The old list selected its first row as soon as it had one.
+    if (!currentItem() && topLevelItemCount() > 0) {
+        const QModelIndex first = model()->index(0, 0);
+        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (sorted_ && !sorting_ && !sortPending_) {
+        // Not inside the model's insertion: sort at the next turn, or at once
+        // when the rows are read before that.
+        sortPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            if (sortPending_)
+                sortRows();
+        });
+    }
+}
+
+void ListView::setSorted(bool on)
+{
+    sorted_ = on;
+    header()->setSortIndicatorShown(on);
+    if (on)
+        sortRows();
+    else
+        sortPending_ = false;
+}
+
+void ListView::setSortKey(int column)
+{
+    sortKey_ = qMax(0, column);
+    if (sorted_)
+        sortRows();
+}
+
+void ListView::sortRows()
+{
+    sortPending_ = false;
+    if (sorting_)
+        return;
+    QScopedValueRollback guard(sorting_, true);
+    header()->setSortIndicator(sortKey_, Qt::AscendingOrder);
+    QTreeWidgetItem* current = currentItem();
+    const bool wasSelected = current && current->isSelected();
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(topLevelItemCount());
+    while (topLevelItemCount() > 0)
+        rows.push_back(takeTopLevelItem(0));
+    const int key = sortKey_;
+    std::stable_sort(rows.begin(), rows.end(), [key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        return QString::compare(a->text(key), b->text(key), Qt::CaseInsensitive) < 0;
+    });
+    addTopLevelItems(rows);
+    if (current) {
+        setCurrentItem(current);
+        current->setSelected(wasSelected);
+    }
+}
+
+void ListView::headerClicked(int section)
+{
+    sortKey_ = section;
+    if (sorted_)
+        sortRows();
+    if (onColumnClick)
+        onColumnClick(section + 1);
+}
+
+void ListView::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    QTreeWidget::mouseDoubleClickEvent(e);
+    if (onDblClick)
+        onDblClick();
+}
+
+} // namespace platform

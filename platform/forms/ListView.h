@@ -1,0 +1,74 @@
+#pragma once
+#include <QTreeWidget>
+#include <functional>
+
+// The report-view list of the common controls over QTreeWidget. The database
+// layer fills any QTreeWidget with Qt's own calls (clear, setHeaderLabels,
+// addTopLevelItem); a ListView filled that way behaves the same.
+
+namespace platform {
+
+// Push-button look of a list's column headers: clickable sections that sort.
+// Off, the headers are flat and take no clicks. Works on any QTreeWidget.
+bool headerButtons(const QTreeWidget* list);
+void setHeaderButtons(QTreeWidget* list, bool on);
+
+class ListView : public QTreeWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool Sorted READ Sorted WRITE setSorted)
+    Q_PROPERTY(int SortKey READ SortKey WRITE setSortKey)
+    Q_PROPERTY(QString text READ text)
+public:
+    explicit ListView(QWidget* parent = nullptr, const QString& name = QString());
+
+    // Column headers, numbered from 1 as the old list's; widths in twips.
+    void addColumnHeader(const QString& text, double widthTwips = -1);
+    void clearColumnHeaders();
+    int columnHeaderCount() const { return columnCount(); }
+    double columnWidthTwips(int index) const;
+    void setColumnWidthTwips(int index, double twips);
+
+    // Rows numbered from 1; sub-item j is column j + 1 (sub-item 0 is the text).
+    int listItemCount() const { return topLevelItemCount(); }
+    QTreeWidgetItem* ListItems(int index) const;
+    QTreeWidgetItem* addListItem(const QString& text);
+    static QString SubItems(const QTreeWidgetItem* item, int j);
+    static void setSubItems(QTreeWidgetItem* item, int j, const QString& text);
+    void clearItems() { clear(); }
+
+    // The selected row, nullptr when none. After a filling the first row is
+    // the selected one, as the old list did.
+    QTreeWidgetItem* SelectedItem() const;
+    void setSelectedItem(QTreeWidgetItem* item);
+    // Text of the selected row, "" when none.
+    QString text() const;
+
+    // Text sort, always ascending, by the column SortKey (from 0). While
+    // Sorted, the rows are kept in order (also when filled by Qt's calls);
+    // a column-header click makes that column the sort column, which lasts
+    // across refills and switching Sorted off and on.
+    bool Sorted() const { return sorted_; }
+    void setSorted(bool on);
+    int SortKey() const { return sortKey_; }
+    void setSortKey(int column);
+
+    std::function<void()> onDblClick;
+    std::function<void()> onClick;
+    std::function<void(int column)> onColumnClick; // column from 1
+    std::function<void(QTreeWidgetItem*)> onItemClick;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    void sortRows();
+    void rowsAdded();
+    void headerClicked(int section);
+
+    bool sorted_ = false;
+    int sortKey_ = 0;
+    bool sorting_ = false;
+    bool sortPending_ = false;
+};
+
+} // namespace platform

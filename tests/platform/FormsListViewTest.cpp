@@ -1,0 +1,176 @@
+#include "WidgetDriver.h"
+
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/TabStrip.h"
+
+#include <QHeaderView>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// Fills a list as the database layer does, with Qt's own calls only.
+void fillAsDataAccess(QTreeWidget* list, const QList<QStringList>& rows)
+{
+    list->clear();
+    list->setHeaderLabels({"Codice", "Ragione sociale"});
+    for (const QStringList& r : rows)
+        list->addTopLevelItem(new QTreeWidgetItem(r));
+}
+
+QStringList column(ListView& list, int j)
+{
+    QStringList out;
+    for (int i = 1; i <= list.listItemCount(); ++i)
+        out << ListView::SubItems(list.ListItems(i), j);
+    return out;
+}
+
+const QList<QStringList> rows = {{"CL00002", "beta"}, {"CL00001", "Gamma"}, {"CL00003", "alfa"}};
+
+TEST(ListViewTest, FirstRowIsSelectedAfterAFillingByQtCalls)
+{
+    ListView list(nullptr, "ListView1");
+    EXPECT_EQ(list.SelectedItem(), nullptr);
+    fillAsDataAccess(&list, rows);
+    ASSERT_NE(list.SelectedItem(), nullptr);
+    EXPECT_EQ(list.SelectedItem()->text(0), "CL00002");
+    EXPECT_EQ(list.text(), "CL00002");
+    list.clear();
+    EXPECT_EQ(list.SelectedItem(), nullptr);
+}
+
+TEST(ListViewTest, ItemsAndSubItemsCountFromOne)
+{
+    ListView list;
+    list.addColumnHeader("Codice", 1500);
+    list.addColumnHeader("Descrizione");
+    EXPECT_EQ(list.columnHeaderCount(), 2);
+    EXPECT_DOUBLE_EQ(list.columnWidthTwips(1), 1500);
+    QTreeWidgetItem* item = list.addListItem("AR00001");
+    ListView::setSubItems(item, 1, "Vite");
+    EXPECT_EQ(list.ListItems(1), item);
+    EXPECT_EQ(ListView::SubItems(list.ListItems(1), 1), "Vite");
+    EXPECT_EQ(list.ListItems(2), nullptr);
+    list.clearColumnHeaders();
+    EXPECT_EQ(list.columnHeaderCount(), 0);
+}
+
+TEST(ListViewTest, HeaderClickChoosesTheSortColumnAndItLastsAcrossARefill)
+{
+    ListView list;
+    list.resize(400, 300);
+    fillAsDataAccess(&list, rows);
+    list.setSorted(true);
+    EXPECT_EQ(column(list, 0), (QStringList{"CL00001", "CL00002", "CL00003"}));
+
+    QList<int> clicked;
+    list.onColumnClick = [&](int c) { clicked << c; };
+    emit list.header()->sectionClicked(1);
+    EXPECT_EQ(clicked, QList<int>{2});
+    EXPECT_EQ(column(list, 1), (QStringList{"alfa", "beta", "Gamma"}));
+
+    // The window switches sorting off, refills, and on again.
+    list.setSorted(false);
+    fillAsDataAccess(&list, rows);
+    EXPECT_EQ(column(list, 1), (QStringList{"beta", "Gamma", "alfa"}));
+    list.setSorted(true);
+    EXPECT_EQ(column(list, 1), (QStringList{"alfa", "beta", "Gamma"}));
+    // A refill while sorted comes out sorted as well.
+    fillAsDataAccess(&list, rows);
+    EXPECT_EQ(column(list, 1), (QStringList{"alfa", "beta", "Gamma"}));
+}
+
+TEST(ListViewTest, SortingKeepsTheSelectedRow)
+{
+    ListView list;
+    fillAsDataAccess(&list, rows);
+    list.setSelectedItem(list.ListItems(3));
+    list.setSortKey(1);
+    list.setSorted(true);
+    EXPECT_EQ(list.SelectedItem()->text(0), "CL00003");
+}
+
+TEST(ListViewTest, DoubleClickRunsItsEvent)
+{
+    ListView list;
+    list.resize(300, 200);
+    fillAsDataAccess(&list, rows);
+    int dbl = 0;
+    list.onDblClick = [&] { ++dbl; };
+    drive::doubleClick(list.viewport(), list.visualItemRect(list.ListItems(2)).center());
+    EXPECT_EQ(dbl, 1);
+    EXPECT_EQ(list.SelectedItem(), list.ListItems(2));
+}
+
+TEST(ListViewTest, ValidateOfAFieldRunsBeforeTheListSelectionChanges)
+{
+    QWidget window;
+    window.resize(500, 400);
+    auto* field = new FText(&window, "Giacenza");
+    auto* list = new ListView(&window, "ListView1");
+    list->setGeometry(0, 50, 400, 300);
+    fillAsDataAccess(list, rows);
+    drive::activate(&window);
+    field->SetFocus();
+    ASSERT_TRUE(field->hasFocus());
+
+    QStringList log;
+    field->onValidate = [&](bool&) { log << "validate, selected " + list->text(); };
+    QObject::connect(list, &QTreeWidget::currentItemChanged, [&](QTreeWidgetItem* now, QTreeWidgetItem*) {
+        log << "selection " + (now ? now->text(0) : QString());
+    });
+    drive::click(list->viewport(), list->visualItemRect(list->ListItems(3)).center());
+    EXPECT_EQ(log, (QStringList{"validate, selected CL00002", "selection CL00003"}));
+}
+
+TEST(ListViewTest, FlatHeaderFlagFlipsOnAnyTreeWidget)
+{
+    QTreeWidget plain;
+    ListView list;
+    for (QTreeWidget* w : {static_cast<QTreeWidget*>(&plain), static_cast<QTreeWidget*>(&list)}) {
+        const bool before = headerButtons(w);
+        setHeaderButtons(w, !before);
+        EXPECT_EQ(headerButtons(w), !before);
+        EXPECT_EQ(w->header()->sectionsClickable(), !before);
+    }
+}
+
+TEST(TabStripTest, SelectingFromCodeRunsTheClickAlsoForTheSelectedTab)
+{
+    TabStrip tabs(nullptr, "TabStrip1");
+    tabs.addTab("Elenco");
+    tabs.addTab("Scheda");
+    QList<int> runs;
+    tabs.onClick = [&] { runs << tabs.SelectedItem(); };
+    EXPECT_EQ(tabs.SelectedItem(), 1);
+    tabs.selectTab(2);
+    tabs.selectTab(2);
+    tabs.setProperty("SelectedItem", 1);
+    EXPECT_EQ(runs, (QList<int>{2, 2, 1}));
+}
+
+TEST(TabStripTest, UserClicksRunTheClickOnceEachEvenOnTheSelectedTab)
+{
+    TabStrip tabs;
+    tabs.resize(400, 300);
+    tabs.addTab("Elenco");
+    tabs.addTab("Scheda");
+    tabs.show();
+    QList<int> runs;
+    tabs.onClick = [&] { runs << tabs.SelectedItem(); };
+    QTabBar* bar = tabs.tabBar();
+    drive::click(bar, bar->tabRect(1).center());
+    drive::click(bar, bar->tabRect(1).center());
+    drive::click(bar, bar->tabRect(0).center());
+    EXPECT_EQ(runs, (QList<int>{2, 2, 1}));
+
+    tabs.setEnabled(false);
+    drive::click(bar, bar->tabRect(1).center());
+    EXPECT_EQ(runs.size(), 3);
+    EXPECT_EQ(tabs.SelectedItem(), 1);
+}
+
+} // namespace

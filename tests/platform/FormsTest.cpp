@@ -1,0 +1,280 @@
+#include "WidgetDriver.h"
+
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/forms/Form.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A registry-like window: its load may fail, and it refuses to close while
+// "Salva" is enabled, as the registry windows do.
+class Window : public Form {
+public:
+    static inline int loads = 0;
+    static inline bool failLoad = false;
+    FCommand* salva;
+    QStringList log;
+
+    Window() : Form(nullptr, "Window")
+    {
+        setDesignSize(11850, 7860);
+        salva = new FCommand(this, "BtnSalva", "Salva");
+        salva->setEnabled(false);
+    }
+
+protected:
+    void onLoad() override
+    {
+        ++loads;
+        if (failLoad)
+            platform::raise(ErrProvider, "connessione non riuscita");
+    }
+    void onQueryUnload(bool& cancel) override
+    {
+        if (salva->isEnabled()) {
+            MsgBox("I dati non sono stati salvati.", vbCritical, "Brenvik 2");
+            cancel = true;
+        }
+    }
+    void onUnload() override { log << "unload"; }
+    void onResize() override { log << "resize"; }
+};
+
+// What an entry class's Main does with its single window.
+qint32 Main() { return SingleWindow<Window>::get()->handle(); }
+
+class SingleWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Window::loads = 0;
+        Window::failLoad = false;
+        setMsgBoxHook([this](const QString& p, int, const QString&) {
+            shown << p;
+            return int(vbOK);
+        });
+    }
+    void TearDown() override
+    {
+        setMsgBoxHook(nullptr);
+        if (Window* w = SingleWindow<Window>::existing()) {
+            w->salva->setEnabled(false);
+            w->Unload();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QStringList shown;
+};
+
+TEST_F(SingleWindowTest, SecondMainGivesTheSameWindowWithoutLoadingAgain)
+{
+    const qint32 h = Main();
+    EXPECT_EQ(Main(), h);
+    EXPECT_EQ(Window::loads, 1);
+    EXPECT_EQ(windowFromHandle(h), SingleWindow<Window>::existing());
+}
+
+TEST_F(SingleWindowTest, MainAfterACloseLoadsAFreshWindow)
+{
+    Window* first = SingleWindow<Window>::get();
+    EXPECT_TRUE(first->Unload());
+    EXPECT_EQ(first->log, QStringList{"unload"});
+    Window* second = SingleWindow<Window>::get();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Window::loads, 2);
+}
+
+TEST_F(SingleWindowTest, RefusedCloseKeepsTheWindow)
+{
+    Window* w = SingleWindow<Window>::get();
+    w->salva->setEnabled(true);
+    EXPECT_FALSE(w->Unload());
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(shown, (QStringList{"I dati non sono stati salvati.", "I dati non sono stati salvati."}));
+    EXPECT_EQ(SingleWindow<Window>::get(), w);
+    EXPECT_EQ(Window::loads, 1);
+}
+
+TEST_F(SingleWindowTest, FailedLoadReachesMainAndLeavesNoWindow)
+{
+    Window::failLoad = true;
+    try {
+        Main();
+        FAIL() << "the load's failure should reach Main";
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), ErrProvider);
+    }
+    EXPECT_EQ(SingleWindow<Window>::existing(), nullptr);
+    Window::failLoad = false;
+    Main();
+    EXPECT_EQ(Window::loads, 2);
+}
+
+TEST(FormTest, DesignSizeAndScaleInTwipsOrPixels)
+{
+    Form f;
+    f.setDesignSize(11850, 7860);
+    EXPECT_EQ(f.size(), QSize(790, 524));
+    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 11850);
+    EXPECT_DOUBLE_EQ(f.property("ScaleHeight").toDouble(), 7860);
+    f.setScaleMode(ScaleMode::Pixels);
+    EXPECT_DOUBLE_EQ(f.ScaleWidth(), 790);
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST(FormTest, ResizeHookRunsOnceLoaded)
+{
+    Window w;
+    drive::activate(&w);
+    w.resize(400, 300);
+    EXPECT_TRUE(w.log.isEmpty());
+    w.loadForm();
+    w.resize(500, 300);
+    EXPECT_EQ(w.log, QStringList{"resize"});
+}
+
+TEST(FormTest, ControlsInDesignOrderWithTypeNames)
+{
+    Form f;
+    auto* frame = new FFrame(&f, "Frame1");
+    new FText(frame, "Codice");
+    new FCommand(&f, "BtnNuovo");
+    QStringList names;
+    for (QWidget* c : f.Controls())
+        names << c->objectName() + ":" + typeName(c);
+    EXPECT_EQ(names, (QStringList{"Frame1:FFrame", "Codice:FText", "BtnNuovo:FCommand"}));
+}
+
+TEST(FormTest, FractionalFontSizesStay)
+{
+    FText t(nullptr, "T");
+    for (double size : {8.25, 9.75, 12.75}) {
+        setFontSize(&t, size);
+        EXPECT_DOUBLE_EQ(fontSize(&t), size);
+    }
+}
+
+class ModalTest : public ::testing::Test {
+protected:
+    void TearDown() override { setModalHook(nullptr); }
+};
+
+TEST_F(ModalTest, HookActsOnTheDialogAndShowModalReturnsAfterIt)
+{
+    QString chosen;
+    setModalHook([&](Form& dialog) {
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(dialog.isShownModally());
+        auto* field = dialog.findChild<FText*>("Campo");
+        ASSERT_NE(field, nullptr);
+        drive::type(field, "Italia");
+        dialog.findChild<FCommand*>("BtnOK")->click();
+    });
+    auto* dialog = new Form(nullptr, "Dialogo");
+    dialog->setDialog(true);
+    auto* field = new FText(dialog, "Campo");
+    auto* ok = new FCommand(dialog, "BtnOK", "OK");
+    ok->onClick = [&] {
+        chosen = field->text();
+        dialog->Unload();
+    };
+    QPointer<Form> alive(dialog);
+    dialog->showModal();
+    EXPECT_EQ(chosen, "Italia");
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(alive->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
+
+TEST_F(ModalTest, ADialogLeftOpenByTheHookIsHidden)
+{
+    setModalHook([](Form&) {});
+    Form dialog;
+    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog.showModal();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_FALSE(dialog.isUnloaded());
+}
+
+TEST(PictureTest, EmptyPathGivesNoPictureAndABadFileRaises)
+{
+    EXPECT_TRUE(LoadPicture("").isNull());
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("manca.bmp");
+    const QString bad = dir.filePath("rotta.jpg");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a picture");
+    f.close();
+    struct Case { QString path; int error; };
+    for (const Case& c : {Case{missing, 53}, Case{bad, 481}}) {
+        try {
+            LoadPicture(c.path);
+            ADD_FAILURE() << qPrintable(c.path);
+        } catch (const RuntimeError& e) {
+            EXPECT_EQ(e.number(), c.error);
+        }
+    }
+}
+
+TEST(PictureTest, TiledAtNaturalSizeOrStretchedOnce)
+{
+    QImage tile(2, 2, QImage::Format_RGB32);
+    tile.fill(Qt::white);
+    tile.setPixelColor(0, 0, Qt::red);
+    const QPixmap pic = QPixmap::fromImage(tile);
+
+    QImage tiled(5, 5, QImage::Format_RGB32);
+    tiled.fill(Qt::black);
+    {
+        QPainter p(&tiled);
+        paintPicture(p, tiled.rect(), pic, true);
+    }
+    // A red corner at every multiple of the picture's size, up to the edge.
+    for (int y = 0; y <= 4; y += 2)
+        for (int x = 0; x <= 4; x += 2)
+            EXPECT_EQ(tiled.pixelColor(x, y), QColor(Qt::red)) << x << "," << y;
+    EXPECT_EQ(tiled.pixelColor(1, 1), QColor(Qt::white));
+
+    QImage stretched(10, 10, QImage::Format_RGB32);
+    {
+        QPainter p(&stretched);
+        paintPicture(p, stretched.rect(), pic, false);
+    }
+    EXPECT_EQ(stretched.pixelColor(2, 2), QColor(Qt::red));
+    EXPECT_EQ(stretched.pixelColor(7, 7), QColor(Qt::white));
+}
+
+TEST(PictureTest, ImageTakesItsPictureSizeUnlessStretched)
+{
+    QPixmap pic(30, 20);
+    pic.fill(Qt::blue);
+    Image img(nullptr, "Image1");
+    img.resize(100, 100);
+    img.setStretch(true);
+    img.setPicture(pic);
+    EXPECT_EQ(img.size(), QSize(100, 100));
+    img.setProperty("Stretch", false);
+    EXPECT_EQ(img.size(), QSize(30, 20));
+    EXPECT_EQ(typeName(&img), "Image");
+}
+
+TEST(DisplayTest, ScreenAndSystemColours)
+{
+    EXPECT_GT(screenWidthPixels(), 0);
+    EXPECT_GT(screenHeightPixels(), 0);
+    EXPECT_TRUE(systemColour(SystemColour::ActiveTitleBar).isValid());
+    EXPECT_NE(systemColour(SystemColour::ActiveTitleBar), systemColour(SystemColour::ActiveTitleBarText));
+}
+
+} // namespace
