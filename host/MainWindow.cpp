@@ -1,9 +1,13 @@
 #include "host/MainWindow.h"
 
 #include "platform/components/Component.h"
+#include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/settings/Settings.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QListWidget>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -33,6 +37,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
         item->setData(Qt::UserRole, c.progId);
     }
     connect(modules_, &QListWidget::itemActivated, this, &MainWindow::openItem);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::ApplicationShortcut);
+    connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
     statusBar()->showMessage(QStringLiteral("Scegliere un modulo dall'elenco."));
 }
 
@@ -62,6 +69,19 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
         platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
         return false;
     }
+}
+
+void MainWindow::showHelp()
+{
+    const QString page = platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QStringLiteral("HelpFile"));
+    const QString file = platform::helpFileOfPage(page);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+        platform::MsgBox(QStringLiteral("Il file della guida non è stato trovato: ") + file, platform::vbExclamation,
+                         QStringLiteral("Telvano"));
+        return;
+    }
+    // The page's topic has no meaning outside the help viewer; the file opens.
+    platform::OpenDocument(file);
 }
 
 } // namespace host

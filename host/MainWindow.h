@@ -21,6 +21,10 @@ public:
     // Opens an entry class by name; returns false (and says why) on failure.
     bool openModule(const QString& progId, const QString& tipoDoc = QString());
 
+    // F1: opens the help page that the last window with a help topic named
+    // (setting "HelpFile"), or says that its help file is missing.
+    void showHelp();
+
 private:
     void openItem(QListWidgetItem* item);
 

@@ -1,0 +1,111 @@
+#include "platform/dialogs/Desktop.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace platform {
+
+namespace {
+std::function<bool(const QString&, const QStringList&, const QString&)>& startHook()
+{
+    static std::function<bool(const QString&, const QStringList&, const QString&)> h;
+    return h;
+}
+std::function<bool(const QUrl&)>& urlHook()
+{
+    static std::function<bool(const QUrl&)> h;
+    return h;
+}
+} // namespace
+
+void setStartProgramHook(std::function<bool(const QString&, const QStringList&, const QString&)> hook)
+{
+    startHook() = std::move(hook);
+}
+
+void setOpenUrlHook(std::function<bool(const QUrl&)> hook) { urlHook() = std::move(hook); }
+
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+{
+    if (program.isEmpty())
+        return false;
+    if (startHook())
+        return startHook()(program, arguments, workingFolder);
+    return QProcess::startDetached(program, arguments, workingFolder);
+}
+
+bool OpenUrl(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    if (urlHook())
+        return urlHook()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+QUrl webAddressUrl(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QUrl();
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(.?)"));
+    const auto m = scheme.match(t);
+    QString address = QStringLiteral("http://") + t;
+    if (m.hasMatch()) {
+        const QString s = m.captured(1).toLower();
+        if (s == QLatin1String("http") || s == QLatin1String("https"))
+            address = t;
+        else if (!m.captured(2).isEmpty() && m.captured(2).at(0).isDigit())
+            ; // a host with its port ("www.example.it:8080"), no scheme
+        else
+            return QUrl();
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    const QString s = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (s != QLatin1String("http") && s != QLatin1String("https")))
+        return QUrl();
+    return url;
+}
+
+bool openWebAddress(const QString& text) { return OpenUrl(webAddressUrl(text)); }
+
+QUrl mailUrl(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        t = t.mid(7);
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(t);
+    return url;
+}
+
+bool openMail(const QString& text) { return OpenUrl(mailUrl(text)); }
+
+bool OpenDocument(const QString& path)
+{
+    const QFileInfo f(path);
+    if (!f.isFile() || f.isExecutable())
+        return false;
+    return OpenUrl(QUrl::fromLocalFile(f.absoluteFilePath()));
+}
+
+QString helpFileOfPage(const QString& page)
+{
+    QString file = page.trimmed();
+    for (const QString prefix : {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:"), QStringLiteral("its:")}) {
+        if (file.startsWith(prefix, Qt::CaseInsensitive)) {
+            file = file.mid(prefix.size());
+            break;
+        }
+    }
+    const int topic = file.indexOf(QLatin1String("::"));
+    if (topic >= 0)
+        file = file.left(topic);
+    file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return file;
+}
+
+} // namespace platform

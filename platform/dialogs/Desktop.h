@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <functional>
+
+namespace platform {
+
+// Starts a program with its arguments passed one by one, never through a
+// shell. Returns whether it started.
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString());
+
+// Opens a link through the desktop (QDesktopServices). Only http, https,
+// mailto and, for OpenDocument, existing local documents get this far.
+bool OpenUrl(const QUrl& url);
+
+// A stored web address as a link: with an http or https scheme as it is,
+// without a scheme as "http://" + the address. Anything else (another scheme,
+// a local file or program) gives an invalid QUrl and opens nothing.
+QUrl webAddressUrl(const QString& text);
+bool openWebAddress(const QString& text);
+// A stored e-mail address as a "mailto:" link (also an empty one, which opens
+// a new message without recipient).
+QUrl mailUrl(const QString& text);
+bool openMail(const QString& text);
+// An existing local document (a help file); never a program.
+bool OpenDocument(const QString& path);
+
+// Routes starting programs and opening links to hooks (tests record them);
+// empty hooks restore the real calls.
+void setStartProgramHook(std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> hook);
+void setOpenUrlHook(std::function<bool(const QUrl& url)> hook);
+
+// The help file of a help page as the windows name it:
+// "mk:@MSITStore:<folder>/Guida/Guida.chm::/AClienti.htm" gives
+// "<folder>/Guida/Guida.chm" (back slashes turned into slashes).
+QString helpFileOfPage(const QString& page);
+
+} // namespace platform

@@ -1,0 +1,155 @@
+#include "platform/dialogs/CountryPicker.h"
+#include "platform/dialogs/Desktop.h"
+#include "platform/dialogs/FileDialog.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+TEST(FileDialogTest, OldFiltersBecomeQtFilters)
+{
+    struct Case { const char* old; const char* qt; };
+    const Case cases[] = {
+        {"Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif", "Tutti i file immagine (*.bmp *.jpg *.jpeg *.gif)"},
+        {"File di testo (*.txt)|*.txt|Tutti i file|*.*", "File di testo (*.txt);;Tutti i file (*.*)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qtFileFilter(c.old), c.qt) << c.old;
+}
+
+TEST(FileDialogTest, HookAnswersOpenAndSave)
+{
+    std::vector<FileDialogRequest> asked;
+    setFileDialogHook([&](const FileDialogRequest& r) {
+        asked.push_back(r);
+        return r.save ? QString() : QStringLiteral("/tmp/foto.jpg");
+    });
+    EXPECT_EQ(GetOpenFileName("Selezionare un'immagine", "Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"), "/tmp/foto.jpg");
+    EXPECT_EQ(GetSaveFileName("Salva", "Testo|*.txt"), "");
+    setFileDialogHook(nullptr);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_FALSE(asked[0].save);
+    EXPECT_EQ(asked[0].title, "Selezionare un'immagine");
+    EXPECT_TRUE(asked[1].save);
+}
+
+TEST(DesktopTest, StoredWebAddressesOpenOnlyAsHttpLinks)
+{
+    struct Case { const char* stored; const char* opened; };
+    const Case cases[] = {
+        {"www.brenvik.it", "http://www.brenvik.it"},
+        {"  brenvik.it/listino  ", "http://brenvik.it/listino"},
+        {"https://www.brenvik.it/a?b=1", "https://www.brenvik.it/a?b=1"},
+        {"HTTP://brenvik.it", "http://brenvik.it"},
+        {"www.brenvik.it:8080/x", "http://www.brenvik.it:8080/x"},
+        {"", ""},
+        {"file:///etc/passwd", ""},
+        {"C:\\Windows\\System32\\calc.exe", ""},
+        {"/usr/bin/xterm", ""},
+        {"javascript:alert(1)", ""},
+        {"ftp://brenvik.it", ""},
+        {"mailto:info@brenvik.it", ""},
+    };
+    QStringList opened;
+    setOpenUrlHook([&](const QUrl& u) {
+        opened << u.toString();
+        return true;
+    });
+    for (const Case& c : cases) {
+        const QUrl url = webAddressUrl(c.stored);
+        EXPECT_EQ(url.isValid() ? url.toString() : QString(), c.opened) << c.stored;
+        EXPECT_EQ(openWebAddress(c.stored), url.isValid()) << c.stored;
+    }
+    setOpenUrlHook(nullptr);
+    EXPECT_EQ(opened.size(), 5);
+}
+
+TEST(DesktopTest, EMailOpensAsAMailtoLinkAlsoWhenEmpty)
+{
+    struct Case { const char* stored; const char* opened; };
+    const Case cases[] = {
+        {"info@brenvik.it", "mailto:info@brenvik.it"},
+        {"mailto:info@brenvik.it", "mailto:info@brenvik.it"},
+        {"", "mailto:"},
+    };
+    for (const Case& c : cases) {
+        const QUrl url = mailUrl(c.stored);
+        EXPECT_EQ(url.scheme(), "mailto");
+        EXPECT_EQ(url.toString(), c.opened) << c.stored;
+    }
+}
+
+TEST(DesktopTest, ProgramArgumentsStaySeparateAndReachNoShell)
+{
+    struct Started { QString program; QStringList args; QString folder; };
+    std::vector<Started> started;
+    setStartProgramHook([&](const QString& p, const QStringList& a, const QString& f) {
+        started.push_back({p, a, f});
+        return true;
+    });
+    const QStringList args{"-", "/percorso con spazi/Report/Fattura/", "-", "Fattura; rm -rf ~"};
+    EXPECT_TRUE(StartProgram("/opt/Pelmora/PelManager.exe", args, "/opt/Pelmora"));
+    EXPECT_FALSE(StartProgram("", {}));
+    setStartProgramHook(nullptr);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].args, args);
+    EXPECT_EQ(started[0].folder, "/opt/Pelmora");
+}
+
+TEST(DesktopTest, HelpFileIsThePartBeforeTheTopic)
+{
+    struct Case { const char* page; const char* file; };
+    const Case cases[] = {
+        {"mk:@MSITStore:/srv/varolto/Guida/Guida.chm::/AClienti.htm", "/srv/varolto/Guida/Guida.chm"},
+        {"mk:@MSITStore:C:\\Varolto\\Guida\\Guida.chm::/Fatture.htm", "C:/Varolto/Guida/Guida.chm"},
+        {"ms-its:C:\\WINNT\\Help\\concepts.chm::/where_nw.htm", "C:/WINNT/Help/concepts.chm"},
+        {"/srv/guida.chm", "/srv/guida.chm"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(helpFileOfPage(c.page), c.file) << c.page;
+}
+
+TEST(DesktopTest, DocumentsOpenButProgramsAndMissingFilesDoNot)
+{
+    QTemporaryDir dir;
+    const QString doc = dir.filePath("Guida.chm");
+    const QString prog = dir.filePath("programma");
+    for (const QString& path : {doc, prog}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    QFile::setPermissions(prog, QFile::permissions(prog) | QFile::ExeOwner);
+    QList<QUrl> opened;
+    setOpenUrlHook([&](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    EXPECT_TRUE(OpenDocument(doc));
+    EXPECT_FALSE(OpenDocument(prog));
+    EXPECT_FALSE(OpenDocument(dir.filePath("manca.chm")));
+    setOpenUrlHook(nullptr);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].isLocalFile());
+}
+
+TEST(CountryPickerTest, HookAnswersAndTheListIsItalian)
+{
+    setCountryPickerHook([](const QString& current) { return current == "Italia" ? QString() : QStringLiteral("Svizzera"); });
+    EXPECT_EQ(PickCountry("Francia"), "Svizzera");
+    EXPECT_EQ(PickCountry("Italia"), "");
+    setCountryPickerHook(nullptr);
+    const QStringList names = countryNames();
+    for (const char* n : {"Italia", "Germania", "Stati Uniti", "Regno Unito", "San Marino", "Città del Vaticano"})
+        EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
+
+} // namespace
