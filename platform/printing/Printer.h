@@ -1,0 +1,122 @@
+#pragma once
+#include "platform/forms/DrawSurface.h"
+
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+class QPixmap;
+
+namespace platform {
+
+// One operation as the recording back end keeps it. Positions and sizes are
+// in twips from the top-left corner of the printable page.
+struct PrintRecord {
+    enum class Kind { Text, Line, Picture, NewPage, EndDoc, KillDoc };
+    Kind kind = Kind::Text;
+    int page = 1;          // page of the document, from 1
+    double x = 0, y = 0;   // text position, start of a line, picture corner
+    double x2 = 0, y2 = 0; // end of a line
+    double width = 0, height = 0; // picture rectangle
+    QString text;          // one printed line, without its line break
+    QString fontName;
+    double fontSize = 0;
+    bool fontBold = false;
+    qint32 colour = 0;     // lines: 0x00BBGGRR
+    QImage picture;
+};
+
+// The system printer as the windows use it, in twips (1440 to the inch).
+//
+// A document begins with the first drawing and ends with EndDoc, which sends
+// it. It goes to the default printer; to a PDF file instead when the setting
+// "PDF" of application "Telvano", section "Stampa", names a file, or when the
+// system has no printer: then to "stampa.pdf" in the libraries' folder, or
+// "stampa-2.pdf", "stampa-3.pdf" ... when that file exists already.
+//
+// Text is measured with the real font at a fixed 1440 dots to the inch, the
+// same for every back end, so that layouts do not depend on the device.
+class Printer : public TextDevice {
+public:
+    ~Printer() override;
+    Printer(const Printer&) = delete;
+    Printer& operator=(const Printer&) = delete;
+
+    // Printable page size in twips.
+    double ScaleWidth();
+    double ScaleHeight();
+
+    QString FontName() const { return fontName_; }
+    void setFontName(const QString& name) { fontName_ = name; }
+    double FontSize() const { return fontSize_; }
+    void setFontSize(double points); // error 380 when not above 0
+    bool FontBold() const { return fontBold_; }
+    void setFontBold(bool bold) { fontBold_ = bold; }
+
+    double CurrentX() const { return x_; }
+    void setCurrentX(double x) { x_ = x; }
+    double CurrentY() const { return y_; }
+    void setCurrentY(double y) { y_ = y; }
+
+    // Prints at the current position. Each line break in `text` and, when
+    // `lineBreak`, the end move the position to the start (x 0) of the next
+    // line of the current font; without the final break the position moves
+    // past the text on the same line.
+    void Print(const QString& text = QString(), bool lineBreak = true);
+    // A straight line in a colour 0x00BBGGRR.
+    void Line(double x1, double y1, double x2, double y2, qint32 colour = 0);
+    void PaintPicture(const QImage& picture, double x, double y, double width, double height);
+    void PaintPicture(const QPixmap& picture, double x, double y, double width, double height);
+
+    double TextWidth(const QString& text) const override;
+    // Height of the text's lines in the current font (one line at least).
+    double TextHeight(const QString& text = QString()) const;
+
+    void NewPage();
+    // Ends the document and sends it.
+    void EndDoc();
+    // Throws the document away.
+    void KillDoc();
+
+    // Recording back end for tests: every operation is kept instead of
+    // printed. Switching it on or off drops any open document, the records,
+    // the font and the position; the recorded page is A4 (11906 x 16838).
+    void setRecording(bool on);
+    bool recording() const { return recording_; }
+    const std::vector<PrintRecord>& recorded() const { return records_; }
+    std::vector<PrintRecord> recorded(PrintRecord::Kind kind) const;
+    void clearRecorded() { records_.clear(); }
+    void setRecordingPageSize(double width, double height);
+
+    // Whether the system knows a printer at all.
+    static bool hasSystemPrinter();
+    // The PDF file the last document went to, "" when it went to a printer.
+    QString lastOutputFile() const { return lastOutput_; }
+
+private:
+    friend Printer& printer();
+    Printer();
+    struct Device;
+
+    Device& device();  // the open document of the real back end, begun when needed
+    void record(PrintRecord r);
+    void reset();
+
+    QString fontName_;
+    double fontSize_ = 10;
+    bool fontBold_ = false;
+    double x_ = 0, y_ = 0;
+    int page_ = 1;
+    bool recording_ = false;
+    double recWidth_ = 0, recHeight_ = 0;
+    std::vector<PrintRecord> records_;
+    std::unique_ptr<Device> device_;
+    QString lastOutput_;
+};
+
+// The one printer of the process.
+Printer& printer();
+
+} // namespace platform
