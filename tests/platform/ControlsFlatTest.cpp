@@ -1,4 +1,4 @@
-#include "WidgetDriver.h"
+#include "support/WidgetDriver.h"
 
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/PlainControls.h"

@@ -1,6 +1,7 @@
 #include "support/SuiteTest.h"
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/printing/Printer.h"
 #include "platform/jet/Jet.h"
 #include "platform/settings/Settings.h"
 
@@ -15,6 +16,7 @@ void SuiteTest::SetUp()
     ASSERT_TRUE(dir_.isValid());
     qputenv("VAROLTO_DIR", dir_.path().toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+    platform::printer().setRecording(true);
     platform::setMsgBoxHook([this](const QString& prompt, int buttons, const QString& title) {
         messages.push_back({prompt, buttons, title});
         if (!answers_.empty()) {
@@ -71,6 +73,15 @@ std::shared_ptr<platform::jet::Connection> openDatabase(const QString& path)
 void DatabaseTest::execute(const QString& sql, const QString& database)
 {
     openDatabase(database.isEmpty() ? mainDatabase() : pathOf(database))->execute(sql);
+}
+
+void DatabaseTest::executeAll(const QStringList& statements)
+{
+    auto c = openDatabase(mainDatabase());
+    c->beginTrans();
+    for (const auto& s : statements)
+        c->execute(s);
+    c->commitTrans();
 }
 
 QList<QStringList> DatabaseTest::rows(const QString& sql, const QString& database)

@@ -5,6 +5,10 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <vector>
+#include <ostream>
+
+// Texts in test messages and failed comparisons.
+inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
 
 namespace test {
 
@@ -53,6 +57,8 @@ protected:
     void execute(const QString& sql, const QString& database = QString());
     // The rows of a query, every value as its text ("" for null).
     QList<QStringList> rows(const QString& sql, const QString& database = QString());
+    // Runs many statements on the main database as one transaction (fast fills).
+    void executeAll(const QStringList& statements);
     // The first value of a query's first row ("" when there is none).
     QString value(const QString& sql, const QString& database = QString());
 };

@@ -1,0 +1,239 @@
+#include "base/parties/PartyForm.h"
+
+#include "base/parties/Module1.h"
+#include "base/parties/VImg.h"
+#include "platform/dialogs/CountryPicker.h"
+#include "platform/dialogs/Desktop.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+
+namespace VaroltoBase {
+
+namespace {
+const QString kPictureFilter = QStringLiteral("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif");
+
+// Card field, the column it is read from, and the piece that sets it in an update.
+struct Column {
+    const char* field;
+    const char* readAs;
+    const char* updatePiece;
+};
+const Column kColumns[] = {
+    {"Codice", "Codice", "SET [Codice] ='"},
+    {"RagioneSociale", "Ragione sociale", "', [Ragione sociale]='"},
+    {"Cognome", "cognome", "', cognome='"},
+    {"Nome", "nome", "', nome='"},
+    {"Indirizzo", "indirizzo", "', indirizzo='"},
+    {"NumeroCivico", "numero civico", "', [numero civico]='"},
+    {"CAP", "cap", "', cap='"},
+    {"Localita", "località", "', località='"},
+    {"Nazione", "nazione", "', nazione='"},
+    {"Telefono", "telefono", "', telefono='"},
+    {"Fax", "fax", "', fax='"},
+    {"Cellulare", "cellulare", "', cellulare='"},
+    {"EMail", "e-mail", "', [e-mail]='"},
+    {"PaginaWeb", "pagina web", "', [pagina web]='"},
+    {"CodiceFiscale", "codice fiscale", "', [codice fiscale]='"},
+    {"PartitaIva", "partita iva", "', [partita iva]='"},
+    {"Immagine", "immagine", "', immagine='"},
+    {"Note", "note", "', [note]='"},
+};
+} // namespace
+
+std::vector<FilterField> partyFilterFields()
+{
+    return {
+        {QStringLiteral("Codice"), QStringLiteral("Codice"), {}},
+        {QStringLiteral("Ragione sociale:"), QStringLiteral("[Ragione sociale]"), {}},
+        {QStringLiteral("Nome:"), QStringLiteral("Nome"), {}},
+        {QStringLiteral("Cognome:"), QStringLiteral("Cognome"), {}},
+        {QStringLiteral("Codice fiscale:"), QStringLiteral("[codice fiscale]"), {}},
+        {QStringLiteral("Partita iva:"), QStringLiteral("[Partita iva]"), {}},
+        {QStringLiteral("Gruppo:"), QStringLiteral("Gruppo"), {}},
+        {QStringLiteral("Note:"), QStringLiteral("Note"), {}},
+    };
+}
+
+PartyForm::PartyForm(const QString& name, RegistrySetup setup, PartyCard card)
+    : RegistryForm(name, std::move(setup)), card_(std::move(card))
+{
+}
+
+platform::FText* PartyForm::field(QWidget* parent, const char* name, const char* labelName, const char* label,
+                                  int left, int top, int width, int maxLength, int labelLeft)
+{
+    if (label) {
+        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
+        platform::moveTwips(l, labelLeft, top + 30, left - labelLeft - 60, 255);
+    }
+    auto* f = new platform::FText(parent, QString::fromLatin1(name));
+    platform::moveTwips(f, left, top, width, 285);
+    if (maxLength > 0)
+        f->setMaxLength(maxLength);
+    return f;
+}
+
+void PartyForm::buildCard(platform::PictureBox* page)
+{
+    const int step = card_.rowStep;
+    int top = card_.firstTop;
+    field(page, "Codice", "Label2", "Codice:", 1560, top, 1695, 15, 240);
+    field(page, "RagioneSociale", "Label3", "Ragione sociale:", 1560, top += step, 3255, 45, 240);
+    field(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
+    field(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);
+    auto* groupLabel = new platform::Label(page, QStringLiteral("Label18"), QStringLiteral("Gruppo:"));
+    platform::moveTwips(groupLabel, 240, card_.groupTop + 30, 1260, 255);
+    auto* group = new platform::FCombo(page, QStringLiteral("TxtGruppo"));
+    platform::moveTwips(group, 1560, card_.groupTop, 3255, 375);
+
+    auto* frame1 = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Indirizzo"));
+    platform::moveTwips(frame1, 120, card_.addressTop, 4815, 2535);
+    field(frame1, "Indirizzo", "Label6", "Indirizzo:", 1440, 240, 3255, 45, 120);
+    field(frame1, "CAP", "Label8", "C.A.P.", 1440, 720, 1455, card_.capLength, 120);
+    field(frame1, "Localita", "Label9", "Località:", 1440, 1200, 3255, 45, 120);
+    field(frame1, "NumeroCivico", "Label7", "Provincia:", 1440, 1680, 735, 5, 120);
+    field(frame1, "Nazione", "Label10", "Nazione:", 1440, 2160, 2895, 45, 120);
+    auto* country = new platform::FCommand(frame1, QStringLiteral("BtnSeleziona1"), QStringLiteral("..."));
+    platform::moveTwips(country, 4440, 2160, 255, 255);
+    country->onClick = [this] { pickCountry(); };
+
+    auto* frame2 = new platform::FFrame(page, QStringLiteral("Frame2"), QStringLiteral("Altri dati"));
+    platform::moveTwips(frame2, 5040, 120, 4335, 2535);
+    field(frame2, "Telefono", "Label11", "Telefono:", 1440, 240, 2775, 45, 120);
+    field(frame2, "Fax", "Label12", "Fax:", 1440, 720, 2775, 45, 120);
+    field(frame2, "Cellulare", "Label13", "Cellulare:", 1440, 1200, 2775, 45, 120);
+    field(frame2, "EMail", nullptr, nullptr, 1440, 1680, 2775, 45, 120);
+    field(frame2, "PaginaWeb", nullptr, nullptr, 1440, 2160, 2775, 45, 120);
+    const QColor link = platform::systemColour(platform::SystemColour::Highlight);
+    for (auto [name, caption, y] : {std::tuple{"Label14", "E-mail:", 1680}, std::tuple{"Label15", "Pagina Web:", 2160}}) {
+        auto* l = new platform::Label(frame2, QString::fromLatin1(name), QString::fromUtf8(caption));
+        platform::moveTwips(l, 120, y + 30, 1260, 255);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, link);
+        l->setPalette(p);
+        l->setCursor(Qt::PointingHandCursor);
+    }
+    findChild<platform::Label*>(QStringLiteral("Label14"))->onClick = [this] {
+        platform::openMail(fieldText(QStringLiteral("EMail")));
+    };
+    findChild<platform::Label*>(QStringLiteral("Label15"))->onClick = [this] {
+        const QString web = fieldText(QStringLiteral("PaginaWeb"));
+        if (!web.isEmpty())
+            platform::openWebAddress(web);
+    };
+
+    auto* frame3 = new platform::FFrame(page, QStringLiteral("Frame3"), QStringLiteral("Dati fiscali"));
+    platform::moveTwips(frame3, 5040, card_.fiscalTop, 4335, 1095);
+    field(frame3, "CodiceFiscale", "Label16", "Codice fiscale:", 1440, 240, 2775, 18, 120);
+    field(frame3, "PartitaIva", "Label17", "Partita Iva:", 1440, 720, 2775, 13, 120);
+
+    auto* viewer = new platform::FCommand(page, QStringLiteral("FCommand1"), QStringLiteral("Immagine:"));
+    platform::moveTwips(viewer, 5160, card_.pictureTop, 1215, 255);
+    viewer->onClick = [this] {
+        platform::tryStep([this] { showImageViewer(fieldText(QStringLiteral("Immagine"))); });
+    };
+    field(page, "Immagine", nullptr, nullptr, 6480, card_.pictureTop, 2610, card_.imageLength, 0);
+    auto* browse = new platform::FCommand(page, QStringLiteral("BtnImg"), QStringLiteral("..."));
+    platform::moveTwips(browse, 9120, card_.pictureTop, 255, 285);
+    browse->onClick = [this] { choosePicture(); };
+
+    auto* noteLabel = new platform::Label(page, QStringLiteral("Label19"), QStringLiteral("Note:"));
+    platform::moveTwips(noteLabel, 120, card_.noteTop - 240, 1260, 255);
+    auto* note = new platform::TextBox(page, QStringLiteral("Note"), true);
+    platform::moveTwips(note, 120, card_.noteTop, 9255, card_.noteHeight);
+    note->setVerticalScrollBar(true);
+}
+
+void PartyForm::pickCountry()
+{
+    setFieldText(QStringLiteral("Nazione"), platform::PickCountry(fieldText(QStringLiteral("Nazione"))));
+}
+
+void PartyForm::choosePicture()
+{
+    platform::tryStep([this] {
+        const QString path = platform::GetOpenFileName(QStringLiteral("Selezionare un'immagine"), kPictureFilter);
+        if (!path.isEmpty())
+            setFieldText(QStringLiteral("Immagine"), path);
+    });
+}
+
+void PartyForm::fillCard(VaroltoData::DbRecordset& rs)
+{
+    for (const auto& c : kColumns)
+        setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
+    setFieldText(QStringLiteral("TxtGruppo"), rs.GetFieldValue(0, QStringLiteral("gruppo")));
+}
+
+QString PartyForm::insertStatement()
+{
+    QStringList values;
+    for (const auto& c : kColumns)
+        values << toSql(fieldText(QString::fromLatin1(c.field)));
+    values << toSql(fieldText(QStringLiteral("TxtGruppo")));
+    return QStringLiteral("INSERT into ") + card_.table
+           + QStringLiteral(" (Codice, [Ragione sociale],Cognome,Nome,Indirizzo")
+           + QStringLiteral(",[Numero civico],cap,località,Nazione,telefono,fax,cellulare,[e-mail],[Pagina web],"
+                            "[Codice fiscale],[Partita Iva],immagine,[note],gruppo) ")
+           + QStringLiteral("VALUES ('") + values.join(QStringLiteral("','")) + QStringLiteral("');");
+}
+
+QString PartyForm::updateStatement()
+{
+    QString sql = QStringLiteral("UPDATE ") + card_.updateTable + QLatin1Char(' ');
+    const QString group = QStringLiteral("', gruppo='") + toSql(fieldText(QStringLiteral("TxtGruppo")));
+    for (const auto& c : kColumns) {
+        const QString piece = QString::fromUtf8(c.updatePiece);
+        if (card_.groupBeforeNote && piece == QLatin1String("', [note]='"))
+            sql += group;
+        sql += piece + toSql(fieldText(QString::fromLatin1(c.field)));
+    }
+    if (!card_.groupBeforeNote)
+        sql += QStringLiteral("', [gruppo]='") + toSql(fieldText(QStringLiteral("TxtGruppo")));
+    return sql + QStringLiteral("' WHERE codice='") + toSql(OriginalCode) + QStringLiteral("';");
+}
+
+void PartyForm::clearDropDowns()
+{
+    findChild<platform::FCombo*>(QStringLiteral("TxtGruppo"))->Clear();
+}
+
+void PartyForm::fillDropDowns()
+{
+    auto* group = findChild<platform::FCombo*>(QStringLiteral("TxtGruppo"));
+    da_.Execute(card_.groupsQuery, true);
+    da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    for (qint32 r = 0; r < rs_.RecordsCount(); ++r)
+        group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
+}
+
+void PartyForm::layoutCard()
+{
+    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
+    const QRect inner = Cont1->contentsRect();
+    platform::tryStep([&] {
+        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
+    });
+}
+
+void PartyForm::layoutListPage()
+{
+    if (!card_.listFillsPage) {
+        RegistryForm::layoutListPage();
+        return;
+    }
+    const QRect inner = Cont2->contentsRect();
+    platform::tryStep([&] { ListView1->resize(inner.width() + 4, inner.height() - 20); });
+    for (auto* b : {Command1, Command2})
+        platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void PartyForm::onAnnulla()
+{
+    RegistryForm::onAnnulla();
+    if (card_.cancelEnablesDelete)
+        platform::tryStep([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
+}
+
+} // namespace VaroltoBase

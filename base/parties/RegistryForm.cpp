@@ -1,0 +1,550 @@
+#include "base/parties/RegistryForm.h"
+
+#include "base/parties/Module1.h"
+#include "base/parties/RegistryReport.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "platform/settings/Settings.h"
+#include "services/Application.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QRegularExpression>
+
+namespace VaroltoBase {
+
+namespace {
+const QString kTitle = QStringLiteral("Brenvik 2");
+constexpr int kPage = 500;
+
+QString setting(const char* key)
+{
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
+}
+} // namespace
+
+std::vector<ToolButton> standardToolButtons()
+{
+    return {
+        {"BtnNuovo", "Nuovo...", 840},
+        {"BtnModifica", "Modifica", 1440},
+        {"BtnSalva", "Salva", 2040},
+        {"BtnAnnulla", "Annulla", 2640},
+        {"BtnElimina", "Elimina", 3360},
+        {"Command3", "Stampa elenco", 4200},
+        {"BtnCerca", "Filtro non attivo", 4920},
+        {"BtnChiudi", "Chiudi", 5760},
+    };
+}
+
+RegistryForm::RegistryForm(const QString& name, RegistrySetup setup)
+    : platform::Form(nullptr, name), setup_(std::move(setup))
+{
+    buildWindow();
+}
+
+RegistryForm::~RegistryForm() = default;
+
+int RegistryForm::message(const QString& text, int buttons)
+{
+    return platform::MsgBox(text, buttons, kTitle);
+}
+
+void RegistryForm::buildWindow()
+{
+    setDesignSize(11850, 7860);
+    platform::setFontSize(this, 8.25);
+
+    Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
+    platform::moveTwips(Picture1, 0, 0, 2175, 7875);
+    Picture2 = new platform::PictureBox(Picture1, QStringLiteral("Picture2"));
+    platform::moveTwips(Picture2, 0, 0, 2175, 615);
+    Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
+    Label1 = new platform::Label(Picture2, QStringLiteral("Label1"), setup_.title);
+    platform::moveTwips(Label1, 0, 120, 2175, 375);
+    Label1->setAlignment(Qt::AlignCenter);
+    platform::setFontSize(Label1, 9.75);
+    QPalette titlePalette = Label1->palette();
+    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
+    Label1->setPalette(titlePalette);
+
+    for (const auto& b : setup_.toolButtons) {
+        auto* cmd = new platform::FCommand(Picture1, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        platform::moveTwips(cmd, 240, b.top, 1695, 495);
+        cmd->setToolBar(true);
+        cmd->setLight(-30);
+    }
+    if (auto* b = button(QStringLiteral("BtnCerca")))
+        b->setToggle(true);
+    for (const char* off : {"BtnSalva", "BtnAnnulla"})
+        if (auto* b = button(QString::fromLatin1(off)))
+            b->setEnabled(false);
+
+    TabStrip1 = new platform::TabStrip(this, QStringLiteral("TabStrip1"));
+    platform::moveTwips(TabStrip1, 2160, 15, 9675, 7830);
+    TabStrip1->addTab(QStringLiteral("Elenco"));
+    TabStrip1->addTab(QStringLiteral("Scheda"));
+
+    Cont2 = new platform::PictureBox(this, QStringLiteral("Cont2"));
+    platform::moveTwips(Cont2, 2205, 360, 9570, 7425);
+    Cont2->setScaleMode(platform::ScaleMode::Pixels);
+    Cont1 = new platform::PictureBox(this, QStringLiteral("Cont1"));
+    platform::moveTwips(Cont1, 2205, 360, 9570, 7425);
+    Cont1->setScaleMode(platform::ScaleMode::Pixels);
+    Cont1->hide();
+
+    ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
+    platform::moveTwips(ListView1, -30, -30, 9570, 7095);
+    Command1 = new platform::FCommand(Cont2, QStringLiteral("Command1"), QStringLiteral("< Precedenti 500 record"));
+    platform::moveTwips(Command1, 0, 7080, 1935, 255);
+    Command1->setEnabled(false);
+    Command2 = new platform::FCommand(Cont2, QStringLiteral("Command2"), QStringLiteral("Successivi 500 record >"));
+    platform::moveTwips(Command2, 2040, 7080, 1935, 255);
+
+    Image1 = new platform::Image(this, QStringLiteral("Image1"));
+    Image1->hide();
+    Image2 = new platform::Image(this, QStringLiteral("Image2"));
+    Image2->hide();
+
+    Cont1->installEventFilter(this);
+    Cont2->installEventFilter(this);
+
+    TabStrip1->onClick = [this] { onTabClick(); };
+    ListView1->onDblClick = [this] { onListDoubleClick(); };
+    Command1->onClick = [this] { previousPage(); };
+    Command2->onClick = [this] { nextPage(); };
+    const std::pair<const char*, void (RegistryForm::*)()> handlers[] = {
+        {"BtnNuovo", &RegistryForm::onNuovo},     {"BtnModifica", &RegistryForm::onModifica},
+        {"BtnSalva", &RegistryForm::onSalva},     {"BtnAnnulla", &RegistryForm::onAnnulla},
+        {"BtnElimina", &RegistryForm::onElimina}, {"Command3", &RegistryForm::onPrintList},
+        {"BtnCerca", &RegistryForm::onFilter},    {"Command4", &RegistryForm::printLabels},
+    };
+    for (const auto& [name, handler] : handlers)
+        if (auto* b = button(QString::fromLatin1(name)))
+            b->onClick = [this, handler] { (this->*handler)(); };
+    if (auto* b = button(QStringLiteral("BtnChiudi")))
+        b->onClick = [this] { Unload(); };
+}
+
+platform::FCommand* RegistryForm::button(const QString& name) const
+{
+    return findChild<platform::FCommand*>(name);
+}
+
+QString RegistryForm::fieldText(const QString& name) const
+{
+    if (auto* w = findChild<QWidget*>(name))
+        return w->property("text").toString();
+    return QString();
+}
+
+void RegistryForm::setFieldText(const QString& name, const QString& text)
+{
+    if (auto* w = findChild<QWidget*>(name))
+        w->setProperty("text", text);
+}
+
+void RegistryForm::setEditCommandsEnabled(bool on)
+{
+    for (const char* name : {"BtnSeleziona1", "BtnImg"})
+        if (auto* b = button(QString::fromLatin1(name)))
+            b->setEnabled(on);
+}
+
+void RegistryForm::onLoad()
+{
+    // The card is the registry's own, built once its constructor has run.
+    buildCard(Cont1);
+    setEditCommandsEnabled(false);
+
+    if (!setup_.reportQuery.isEmpty())
+        pointReportEnvironment();
+    pageOffset_ = 0;
+    da_.Connect();
+    GetList(1, kPage);
+
+    platform::runSteps({
+        [this] { LockText(); },
+        [this] { loadPictures(); },
+        [this] {
+            TileMode = false;
+            TileMode = platform::Variant(setting("Mode")).toBool();
+        },
+        [this] { clearDropDowns(); },
+        [this] { TabStrip1->selectTab(2); },
+        [this] { stretch_.Start(this); },
+        [this] { fillDropDowns(); },
+        [this] {
+            if (setup_.helpTopic.isEmpty())
+                return;
+            platform::Variant page(VaroltoData::Application::helpPage(setup_.helpTopic));
+            VaroltoData::Application().SetHelp(page);
+        },
+        [this] { paintPictures(); },
+    });
+}
+
+void RegistryForm::loadPictures()
+{
+    platform::tryStep([this] { Image2->loadPicture(setting("Sfondo")); });
+    platform::tryStep([this] { Image1->loadPicture(setting("ToolBar")); });
+}
+
+void RegistryForm::paintPictures()
+{
+    Picture1->setBackdrop(Image1->Picture(), TileMode);
+    for (auto* page : pages())
+        page->setBackdrop(Image2->Picture(), TileMode);
+}
+
+void RegistryForm::onQueryUnload(bool& Cancel)
+{
+    auto* salva = button(QStringLiteral("BtnSalva"));
+    if (salva && salva->isEnabled()) {
+        message(QStringLiteral("I dati non sono stati salvati."), platform::vbOKOnly | platform::vbCritical);
+        Cancel = true;
+    }
+}
+
+void RegistryForm::onUnload()
+{
+    platform::tryStep([this] { da_.Disconnect(); });
+}
+
+void RegistryForm::onResize()
+{
+    QSize image1, image2;
+    platform::runSteps({
+        [&] {
+            image1 = Image1->size();
+            image2 = Image2->size();
+        },
+        [this] { stretch_.Resize(this); },
+        [this] { sizeListColumns(); },
+        [&] {
+            Image1->resize(image1);
+            Image2->resize(image2);
+        },
+        [this] { paintPictures(); },
+        [this] { stretch_.PaintAllTransparent(this); },
+    });
+}
+
+QList<platform::PictureBox*> RegistryForm::pages() const
+{
+    static const QRegularExpression name(QStringLiteral("^Cont\\d$"));
+    return findChildren<platform::PictureBox*>(name, Qt::FindDirectChildrenOnly);
+}
+
+bool RegistryForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == Cont2)
+        platform::tryStep([this] { layoutListPage(); });
+    if (event->type() == QEvent::Resize && watched == Cont1)
+        platform::tryStep([this] { layoutCard(); });
+    return platform::Form::eventFilter(watched, event);
+}
+
+void RegistryForm::layoutListPage()
+{
+    const QRect inner = Cont2->contentsRect();
+    platform::tryStep([&] {
+        ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
+    });
+    for (auto* b : {Command1, Command2})
+        platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void RegistryForm::sizeListColumns()
+{
+    const bool visible = ListView1->isVisibleTo(Cont2);
+    ListView1->hide();
+    const int columns = ListView1->columnCount();
+    if (columns > 0)
+        ListView1->setColumnWidth(0, 100);
+    for (int c = 1; c < columns; ++c)
+        ListView1->setColumnWidth(c, int((ListView1->width() - 100) / 3.1));
+    if (visible)
+        ListView1->show();
+}
+
+void RegistryForm::GetList(qint32 Start, qint32 Length)
+{
+    ListView1->setSorted(false);
+    da_.Execute(setup_.listQuery + listClause_, true);
+    da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
+    sizeListColumns();
+    ListView1->setSorted(true);
+    selectFirstRow();
+    Command1->setEnabled(pageOffset_ >= kPage);
+    Command2->setEnabled(da_.RecordCount() - pageOffset_ > kPage);
+    if (da_.RecordCount() == 0) {
+        for (const char* name : {"BtnModifica", "BtnElimina"})
+            if (auto* b = button(QString::fromLatin1(name)))
+                b->setEnabled(false);
+        ClearFormFields(this);
+    }
+}
+
+void RegistryForm::selectFirstRow()
+{
+    if (ListView1->topLevelItemCount() > 0)
+        ListView1->setSelectedItem(ListView1->topLevelItem(0));
+}
+
+QString RegistryForm::selectedCode() const
+{
+    QTreeWidgetItem* item = ListView1->SelectedItem();
+    if (!item)
+        platform::raise(platform::ErrObjectNotSet);
+    return item->text(0);
+}
+
+void RegistryForm::GetRecord(const QString& IDCodice)
+{
+    da_.Execute(setup_.recordHead + toSql(IDCodice) + QStringLiteral("';"), true);
+    VaroltoData::DbRecordset rs;
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
+    if (rs.RecordsCount() > 0) {
+        fillCard(rs);
+        for (const char* name : {"BtnModifica", "BtnElimina"})
+            if (auto* b = button(QString::fromLatin1(name)))
+                b->setEnabled(true);
+    } else {
+        ClearFormFields(this);
+    }
+}
+
+void RegistryForm::LockText() { setCardLocked(true); }
+
+void RegistryForm::UnLockText() { setCardLocked(false); }
+
+void RegistryForm::setCardLocked(bool locked)
+{
+    for (QWidget* c : Controls()) {
+        const QString type = platform::typeName(c);
+        if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
+            c->setProperty("Locked", locked);
+        else if (type == QLatin1String("ComboBox") || type == QLatin1String("FCheck")
+                 || type == QLatin1String("FOption") || type == QLatin1String("FCombo"))
+            c->setEnabled(!locked);
+    }
+}
+
+void RegistryForm::onTabClick()
+{
+    platform::runSteps({
+        [this] {
+            for (auto* page : pages())
+                page->hide();
+        },
+    });
+    if (TabStrip1->SelectedItem() == 1) {
+        platform::runSteps({
+            [this] { Cont2->show(); },
+            [this] { pageOffset_ = 0; },
+            [this] { GetList(1, kPage); },
+        });
+    } else {
+        platform::tryStep([this] { Cont1->show(); });
+        platform::tryStep([this] {
+            if (!ListView1->SelectedItem())
+                ClearFormFields(this);
+            else
+                GetRecord(selectedCode());
+        });
+    }
+}
+
+void RegistryForm::onListDoubleClick()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    TabStrip1->selectTab(2);
+}
+
+void RegistryForm::setBrowseCommands(bool browse)
+{
+    TabStrip1->setEnabled(browse);
+    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca"})
+        if (auto* b = button(QString::fromLatin1(name)))
+            b->setEnabled(browse);
+    for (const char* name : {"BtnSalva", "BtnAnnulla"})
+        if (auto* b = button(QString::fromLatin1(name)))
+            b->setEnabled(!browse);
+    setEditCommandsEnabled(!browse);
+}
+
+void RegistryForm::onNuovo()
+{
+    IsNewRecord = true;
+    // The card tab first: showing the card loads a row, which would enable
+    // the commands that a new record must not have.
+    if (TabStrip1->SelectedItem() != 2)
+        TabStrip1->selectTab(2);
+    setBrowseCommands(false);
+    ClearFormFields(this);
+    UnLockText();
+    platform::runSteps({
+        [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
+        [this] { setFieldText(QStringLiteral("TxtGruppo"), QString()); },
+        [this] {
+            if (auto* w = findChild<QWidget*>(setup_.firstField))
+                w->setFocus();
+        },
+    });
+}
+
+void RegistryForm::onModifica()
+{
+    IsNewRecord = false;
+    if (TabStrip1->SelectedItem() != 2)
+        TabStrip1->selectTab(2);
+    setBrowseCommands(false);
+    OriginalCode = fieldText(QStringLiteral("Codice"));
+    UnLockText();
+}
+
+bool RegistryForm::saveCard()
+{
+    const QString code = fieldText(QStringLiteral("Codice"));
+    if (code.isEmpty()) {
+        message(QStringLiteral("Inserire un codice."), platform::vbOKOnly | platform::vbCritical);
+        return false;
+    }
+    QString statement;
+    if (IsNewRecord || code != OriginalCode) {
+        const QString head = IsNewRecord ? setup_.duplicateNewHead : setup_.duplicateEditHead;
+        da_.Execute(head + toSql(code) + QStringLiteral("';"), true);
+        if (da_.RecordCount() > 0) {
+            message(QStringLiteral("Il codice inserito è già presente."), platform::vbOKOnly | platform::vbInformation);
+            return false;
+        }
+    }
+    statement = IsNewRecord ? insertStatement() : updateStatement();
+    // A statement the database refused keeps the card as typed.
+    return da_.Execute(statement, false);
+}
+
+void RegistryForm::onSalva()
+{
+    if (!saveCard())
+        return;
+    setBrowseCommands(true);
+    LockText();
+    TabStrip1->selectTab(1);
+    selectFirstRow();
+}
+
+void RegistryForm::onAnnulla()
+{
+    platform::runSteps({
+        [this] {
+            for (const char* name : {"BtnNuovo", "BtnCerca"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(true);
+            for (const char* name : {"BtnSalva", "BtnAnnulla"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(false);
+        },
+        [this] { setEditCommandsEnabled(false); },
+        [this] { TabStrip1->setEnabled(true); },
+        [this] {
+            if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
+                ClearFormFields(this);
+        },
+        [this] { LockText(); },
+    });
+}
+
+void RegistryForm::onElimina()
+{
+    if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
+        == platform::vbNo)
+        return;
+    QString code;
+    platform::runSteps({
+        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(QStringLiteral("Codice")); },
+        [&] {
+            // With no record on the card there is nothing to delete.
+            if (!code.isEmpty())
+                da_.Execute(setup_.deleteHead + toSql(code) + QStringLiteral("';"), false);
+        },
+        [this] {
+            ListView1->clear();
+            GetList(pageOffset_ + 1, kPage);
+        },
+        [this] {
+            QTreeWidgetItem* first = ListView1->topLevelItem(0);
+            if (!first)
+                platform::raise(platform::ErrObjectNotSet);
+            GetRecord(first->text(0));
+        },
+    });
+}
+
+void RegistryForm::onFilter()
+{
+    auto* toggle = button(QStringLiteral("BtnCerca"));
+    if (toggle->Value()) {
+        FilterDialog dialog;
+        dialog.KeyField(QStringLiteral("Codice"));
+        dialog.Reset();
+        for (const auto& f : setup_.filterFields)
+            dialog.AddField(f);
+        dialog.Show();
+        listClause_ = dialog.Result();
+    } else {
+        listClause_ = QStringLiteral(" order by codice");
+    }
+    TabStrip1->selectTab(1);
+    toggle->setText(toggle->Value() ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void RegistryForm::onPrintList()
+{
+    printRegistryList(da_, rs_, setup_.reportQuery, setup_.reportTitle);
+}
+
+void RegistryForm::nextPage()
+{
+    Command1->setEnabled(true);
+    pageOffset_ += kPage;
+    GetList(pageOffset_ + 1, kPage);
+}
+
+void RegistryForm::previousPage()
+{
+    Command2->setEnabled(true);
+    pageOffset_ -= kPage;
+    GetList(pageOffset_ + 1, kPage);
+}
+
+QString RegistryForm::NextCode()
+{
+    const QString prefix = setup_.prefix;
+    const QString none = prefix + QStringLiteral("00000");
+    QString proposal = none;
+    platform::tryStep([&] {
+        da_.Execute(setup_.nextCodeHead + prefix + QStringLiteral("%' order by codice;"), true);
+        const qint32 count = da_.RecordCount();
+        for (qint32 i = 0; i < count; ++i) {
+            da_.GetData(rs_, platform::Variant(count - i), platform::Variant(qint32(1)));
+            const QString code = rs_.GetFieldValue(0, 0);
+            if (code.trimmed().size() != 7)
+                continue;
+            double n;
+            if (!platform::parseNumber(code.mid(2), &n))
+                continue;
+            const QString s = platform::numberToText(n + 1);
+            if (s.size() > 5)
+                continue;
+            proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
+            return;
+        }
+    });
+    return proposal;
+}
+
+} // namespace VaroltoBase

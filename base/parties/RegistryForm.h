@@ -1,0 +1,163 @@
+#pragma once
+#include "base/parties/FilterDialog.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/TabStrip.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "services/FormStretch.h"
+
+#include <QString>
+#include <vector>
+
+namespace VaroltoBase {
+
+// A button of the tool bar down the left side of a registry window.
+struct ToolButton {
+    const char* name;
+    const char* caption;
+    int top; // twips from the top of the tool bar
+};
+
+// What one registry window names for itself: its table's statements, title,
+// code prefix, help topic, list printout and filter fields.
+struct RegistrySetup {
+    QString title;             // "Anagrafica clienti"
+    QString prefix;            // code proposals: "CL" and five digits
+    QString listQuery;         // the list statement, to which ListClause is appended
+    QString recordHead;        // + code + "';" loads the card
+    QString nextCodeHead;      // + prefix + "%' order by codice;"
+    QString duplicateNewHead;  // + code + "';" finds a taken code before an insert
+    QString duplicateEditHead; // + code + "';" the same before an update that changes the code
+    QString deleteHead;        // + code + "';"
+    QString helpTopic;         // "::/AClienti.htm"; empty names no help page
+    QString reportQuery;       // "Select * from clienti;" for "Stampa elenco"
+    QString reportTitle;       // "Elenco clienti"
+    std::vector<FilterField> filterFields;
+    std::vector<ToolButton> toolButtons;
+    QString firstField;        // focus after "Nuovo..."
+};
+
+// The tool bar of the customer window, which the other registries follow.
+std::vector<ToolButton> standardToolButtons();
+
+// The registry window: one table as a list of its rows and a card of one row,
+// with a tool bar of record commands. Each registry configures it with its
+// statements and builds its card; the windows that depart from the common
+// behaviour override the command handlers they change.
+class RegistryForm : public platform::Form {
+    Q_OBJECT
+public:
+    RegistryForm(const QString& name, RegistrySetup setup);
+    ~RegistryForm() override;
+
+    // Loads the row of that code into the card.
+    virtual void GetRecord(const QString& IDCodice);
+    // Lists rows Start to Start + Length - 1 of the list statement.
+    virtual void GetList(qint32 Start, qint32 Length);
+    virtual void LockText();
+    virtual void UnLockText();
+
+    // The code proposed for a new record: the prefix and five digits.
+    QString NextCode();
+
+    const RegistrySetup& setup() const { return setup_; }
+    QString listClause() const { return listClause_; }
+    qint32 pageOffset() const { return pageOffset_; }
+
+protected:
+    // Builds the card's controls on the card page (Cont1).
+    virtual void buildCard(platform::PictureBox* card) = 0;
+    // Fills the card from record 0 of a record set of the card statement.
+    virtual void fillCard(VaroltoData::DbRecordset& rs) = 0;
+    virtual QString insertStatement() = 0;
+    virtual QString updateStatement() = 0;
+    // The drop-down lists of the card, filled at load.
+    virtual void fillDropDowns() {}
+    // Empties the drop-downs that the load fills.
+    virtual void clearDropDowns() {}
+    // The list's column widths after a listing and a resize.
+    virtual void sizeListColumns();
+    // List and paging buttons when the list page changes size.
+    virtual void layoutListPage();
+    // The card's own layout when the card page changes size.
+    virtual void layoutCard() {}
+    // The pages lying on the tab strip (Cont1, Cont2 …).
+    QList<platform::PictureBox*> pages() const;
+    // Label command ("Stampa etichette"), where the registry has one.
+    virtual void printLabels() {}
+    // Controls that only a card being edited may use (country, picture path).
+    virtual void setEditCommandsEnabled(bool on);
+
+    // The command handlers; a registry that departs from the pattern
+    // overrides the ones it changes.
+    virtual void onTabClick();
+    virtual void onNuovo();
+    virtual void onModifica();
+    virtual void onSalva();
+    virtual void onAnnulla();
+    virtual void onElimina();
+    virtual void onFilter();
+    virtual void onPrintList();
+    virtual void onListDoubleClick();
+
+    // Runs the duplicate test and the insert or update of "Salva"; false when
+    // the card was refused (empty or taken code) or the database refused it.
+    bool saveCard();
+    // The tab strip, the record commands and the filter toggle in browse
+    // (true) or in new and edit.
+    void setBrowseCommands(bool browse);
+    // Selects the list's first row after a listing.
+    void selectFirstRow();
+    QString selectedCode() const;
+    // The text of a card field, "" when the window has none of that name.
+    QString fieldText(const QString& name) const;
+    void setFieldText(const QString& name, const QString& text);
+    platform::FCommand* button(const QString& name) const;
+    QString toSql(const QString& text) const { return da_.ToSql(text); }
+    // Text fields read-only, check, option and drop-down boxes disabled (or the inverse).
+    void setCardLocked(bool locked);
+    // A message with the registry windows' title.
+    static int message(const QString& text, int buttons);
+
+    void onLoad() override;
+    void onQueryUnload(bool& Cancel) override;
+    void onUnload() override;
+    void onResize() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    RegistrySetup setup_;
+    mutable VaroltoData::DataAccess da_;
+    VaroltoData::DbRecordset rs_;
+    VaroltoData::FormStretch stretch_;
+
+    bool IsNewRecord = false;
+    QString OriginalCode;
+    qint32 pageOffset_ = 0;
+    QString listClause_;
+    bool TileMode = false;
+
+    platform::PictureBox* Picture1 = nullptr; // tool bar
+    platform::PictureBox* Picture2 = nullptr; // title band
+    platform::Label* Label1 = nullptr;
+    platform::TabStrip* TabStrip1 = nullptr;
+    platform::PictureBox* Cont1 = nullptr; // card
+    platform::PictureBox* Cont2 = nullptr; // list
+    platform::ListView* ListView1 = nullptr;
+    platform::FCommand* Command1 = nullptr; // previous page
+    platform::FCommand* Command2 = nullptr; // next page
+    platform::Image* Image1 = nullptr;      // tool-bar picture
+    platform::Image* Image2 = nullptr;      // background picture
+
+private:
+    void buildWindow();
+    void loadPictures();
+    void paintPictures();
+    void nextPage();
+    void previousPage();
+};
+
+} // namespace VaroltoBase

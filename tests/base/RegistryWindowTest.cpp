@@ -1,0 +1,410 @@
+#include "support/RegistryWindow.h"
+
+#include "base/parties/Form2.h"
+#include "platform/dialogs/CountryPicker.h"
+#include "platform/dialogs/Desktop.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/settings/Settings.h"
+
+#include <QUrl>
+
+using VaroltoBase::Form2;
+
+namespace {
+
+class CustomerWindow : public test::RegistryWindowTest<Form2> {
+protected:
+    CustomerWindow() : RegistryWindowTest(QStringLiteral("VaroltoBase.Clienti"), QStringLiteral("clienti"), QStringLiteral("CL")) {}
+};
+
+TEST_F(CustomerWindow, EmptyTableLoadsWithNothingToEditOrPage)
+{
+    open();
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+    EXPECT_FALSE(cmd("BtnElimina")->isEnabled());
+    EXPECT_FALSE(cmd("Command1")->isEnabled());
+    EXPECT_FALSE(cmd("Command2")->isEnabled());
+    EXPECT_EQ(text("Codice"), "");
+    EXPECT_TRUE(cmd("BtnNuovo")->isEnabled());
+    EXPECT_FALSE(cmd("BtnSalva")->isEnabled());
+    // The load opens on the card.
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+    EXPECT_EQ(platform::GetSetting("Telvano", "Generale", "HelpFile"),
+              "mk:@MSITStore:" + folder() + "/Guida/Guida.chm::/AClienti.htm");
+}
+
+TEST_F(CustomerWindow, LoadShowsFirstRowLockedAndTheGroups)
+{
+    fill(3);
+    open();
+    EXPECT_EQ(list()->topLevelItemCount(), 3);
+    EXPECT_EQ(list()->headerItem()->text(1), "Ragione sociale");
+    EXPECT_EQ(text("Codice"), "CL00001");
+    EXPECT_EQ(text("RagioneSociale"), "Ditta 1");
+    EXPECT_TRUE(field("Codice")->Locked());
+    EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+    auto* group = window()->findChild<platform::FCombo*>("TxtGruppo");
+    ASSERT_EQ(group->ListCount(), 3);
+    EXPECT_EQ(group->List(0), "Privati");
+    EXPECT_FALSE(group->isEnabled());
+}
+
+TEST_F(CustomerWindow, PagesOfFiveHundred)
+{
+    struct Case { int rows; bool nextAtLoad; };
+    for (auto c : {Case{500, false}, Case{501, true}}) {
+        SCOPED_TRACE(c.rows);
+        createDatabases();
+        fill(c.rows);
+        open();
+        selectTab(1);
+        EXPECT_EQ(list()->topLevelItemCount(), std::min(c.rows, 500));
+        EXPECT_EQ(cmd("Command2")->isEnabled(), c.nextAtLoad);
+        if (c.nextAtLoad) {
+            cmd("Command2")->click();
+            EXPECT_EQ(list()->topLevelItemCount(), 1);
+            EXPECT_EQ(list()->topLevelItem(0)->text(0), code(501));
+            EXPECT_FALSE(cmd("Command2")->isEnabled());
+            EXPECT_TRUE(cmd("Command1")->isEnabled());
+            cmd("Command1")->click();
+            EXPECT_EQ(list()->topLevelItemCount(), 500);
+            EXPECT_FALSE(cmd("Command1")->isEnabled());
+            EXPECT_TRUE(cmd("Command2")->isEnabled());
+        }
+        close();
+    }
+}
+
+TEST_F(CustomerWindow, CardAndBackListsTheFirstPageAgain)
+{
+    fill(1200);
+    open();
+    selectTab(1);
+    cmd("Command2")->click();
+    cmd("Command2")->click();
+    EXPECT_EQ(list()->topLevelItemCount(), 200);
+    selectTab(2);
+    selectTab(1);
+    EXPECT_EQ(list()->topLevelItemCount(), 500);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), code(1));
+    EXPECT_FALSE(cmd("Command1")->isEnabled());
+    EXPECT_TRUE(cmd("Command2")->isEnabled());
+}
+
+TEST_F(CustomerWindow, NextCodeProposals)
+{
+    struct Case { QStringList codes; QString proposal; };
+    const Case cases[] = {
+        {{}, "CL00000"},
+        {{"CL00012"}, "CL00013"},
+        {{"CL00012", "CL12"}, "CL00013"},
+        {{"CL99998", "CL99999"}, "CL99999"},
+        {{"CLABCDE"}, "CL00000"},
+        {{"FO00007", "CL00003 "}, "CL00004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codes.join(","));
+        createDatabases();
+        for (const auto& code : c.codes)
+            execute("INSERT INTO clienti (Codice) VALUES ('" + code + "')");
+        open();
+        cmd("BtnNuovo")->click();
+        EXPECT_EQ(text("Codice"), c.proposal);
+        cmd("BtnAnnulla")->click();
+        close();
+    }
+}
+
+TEST_F(CustomerWindow, NewCustomerIsSavedWithEveryFieldAndListed)
+{
+    fill(1);
+    open();
+    selectTab(1);
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+    EXPECT_FALSE(tabs()->isEnabled());
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+    EXPECT_FALSE(cmd("BtnElimina")->isEnabled());
+    EXPECT_FALSE(cmd("BtnCerca")->isEnabled());
+    EXPECT_TRUE(cmd("BtnSeleziona1")->isEnabled());
+    EXPECT_FALSE(field("Codice")->Locked());
+    EXPECT_EQ(text("Codice"), "CL00002");
+    type("RagioneSociale", "L'Antica Bottega");
+    type("Nome", "Anna");
+    type("Localita", "Forlì");
+    type("EMail", "anna@example.it");
+    setText("Note", "riga uno\r\nriga due");
+    window()->findChild<platform::FCombo*>("TxtGruppo")->setText("Aziende");
+    cmd("BtnSalva")->click();
+
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select [Ragione sociale], Nome, località, [e-mail], note, gruppo from clienti where codice='CL00002'"),
+              (QList<QStringList>{{"L'Antica Bottega", "Anna", "Forlì", "anna@example.it", "riga uno\r\nriga due", "Aziende"}}));
+    // Back to browse on the list, which holds the new row.
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    EXPECT_TRUE(tabs()->isEnabled());
+    EXPECT_FALSE(cmd("BtnSalva")->isEnabled());
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_TRUE(field("Codice")->Locked());
+}
+
+TEST_F(CustomerWindow, SaveRefusesEmptyAndTakenCodes)
+{
+    fill(2);
+    open();
+    cmd("BtnNuovo")->click();
+    setText("Codice", "");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Inserire un codice.");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+
+    setText("Codice", "cl00001"); // the database compares codes without regard to case
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].prompt, "Il codice inserito è già presente.");
+    EXPECT_EQ(messages[1].buttons, platform::vbOKOnly | platform::vbInformation);
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled()); // still in new
+    EXPECT_EQ(value("select count(*) from clienti"), "2");
+}
+
+TEST_F(CustomerWindow, EditKeepsOrChangesTheCode)
+{
+    fill(2);
+    open();
+    cmd("BtnModifica")->click();
+    setText("RagioneSociale", "Nuovo nome");
+    cmd("BtnSalva")->click(); // same code: no duplicate test
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value("select [Ragione sociale] from clienti where codice='CL00001'"), "Nuovo nome");
+
+    selectTab(2);
+    cmd("BtnModifica")->click();
+    setText("Codice", "CL00002");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Il codice inserito è già presente.");
+    setText("Codice", "CL00009");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select count(*) from clienti where codice='CL00001'"), "0");
+    EXPECT_EQ(value("select [Ragione sociale] from clienti where codice='CL00009'"), "Nuovo nome");
+}
+
+TEST_F(CustomerWindow, CodeWithApostropheIsSavedShownAndDeleted)
+{
+    open();
+    cmd("BtnNuovo")->click();
+    setText("Codice", "CL'01");
+    setText("RagioneSociale", "D'Angelo & C.");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select [Ragione sociale] from clienti where codice='CL''01'"), "D'Angelo & C.");
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), "CL'01");
+    selectTab(2);
+    EXPECT_EQ(text("RagioneSociale"), "D'Angelo & C.");
+    cmd("BtnModifica")->click();
+    setText("Codice", "CL'02");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select codice from clienti"), "CL'02");
+    answer(platform::vbYes);
+    cmd("BtnElimina")->click();
+    EXPECT_EQ(value("select count(*) from clienti"), "0");
+}
+
+TEST_F(CustomerWindow, RefusedStatementKeepsTheCardAsTyped)
+{
+    fill(1);
+    execute("ALTER TABLE clienti DROP COLUMN gruppo");
+    open();
+    cmd("BtnNuovo")->click();
+    setText("RagioneSociale", "Da non perdere");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "VaroltoData");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly);
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+    EXPECT_EQ(text("RagioneSociale"), "Da non perdere");
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+}
+
+TEST_F(CustomerWindow, CloseIsRefusedWhileEditing)
+{
+    fill(1);
+    open();
+    for (const char* command : {"BtnNuovo", "BtnModifica"}) {
+        SCOPED_TRACE(command);
+        clearMessages();
+        cmd(command)->click();
+        EXPECT_FALSE(window()->Unload());
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
+        EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+        EXPECT_FALSE(window()->isUnloaded());
+        cmd("BtnAnnulla")->click();
+    }
+    EXPECT_TRUE(window()->Unload());
+}
+
+TEST_F(CustomerWindow, CancelReloadsTheSelectedRow)
+{
+    fill(2);
+    open();
+    cmd("BtnModifica")->click();
+    setText("RagioneSociale", "cambiato");
+    cmd("BtnAnnulla")->click();
+    EXPECT_EQ(text("RagioneSociale"), "Ditta 1");
+    EXPECT_TRUE(field("RagioneSociale")->Locked());
+    EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+    EXPECT_TRUE(tabs()->isEnabled());
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+}
+
+TEST_F(CustomerWindow, FilterToggleSetsAndDropsTheClause)
+{
+    fill(5);
+    execute("UPDATE clienti SET [Ragione sociale]='Bar dell''Angolo' WHERE codice='CL00004'");
+    open();
+    platform::setModalHook([](platform::Form& dialog) {
+        auto* value = dialog.findChild<platform::FText*>("Campo2"); // "Ragione sociale:"
+        value->setText("dell'Ang");
+        dialog.findChild<platform::CommandButton*>("BtnCerca")->click();
+    });
+    cmd("BtnCerca")->click();
+    platform::setModalHook(nullptr);
+    EXPECT_EQ(window()->listClause(), " where [Ragione sociale] like '%dell''Ang%' order by Codice");
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro attivo");
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(0), "CL00004");
+
+    cmd("BtnCerca")->click();
+    EXPECT_EQ(window()->listClause(), " order by codice");
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro non attivo");
+    EXPECT_EQ(list()->topLevelItemCount(), 5);
+}
+
+TEST_F(CustomerWindow, CancelledFilterKeepsTheListStatementValid)
+{
+    fill(2);
+    open();
+    platform::setModalHook([](platform::Form& dialog) {
+        dialog.findChild<platform::CommandButton*>("BtnAnnulla")->click();
+    });
+    cmd("BtnCerca")->click();
+    platform::setModalHook(nullptr);
+    EXPECT_EQ(window()->listClause(), "");
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro attivo");
+}
+
+TEST_F(CustomerWindow, DoubleClickOpensTheCardUnlessTheListIsEmpty)
+{
+    open();
+    selectTab(1);
+    doubleClickList();
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    close();
+    fill(3);
+    open();
+    selectTab(1);
+    list()->setSelectedItem(list()->topLevelItem(2));
+    doubleClickList();
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+    EXPECT_EQ(text("Codice"), "CL00003");
+}
+
+TEST_F(CustomerWindow, DeletingTheOnlyRowOfTheLastPage)
+{
+    fill(501);
+    open();
+    selectTab(1);
+    cmd("Command2")->click();
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    answer(platform::vbYes);
+    cmd("BtnElimina")->click();
+    EXPECT_EQ(messages.back().prompt, "Si desidera eliminare il record selezionato?");
+    EXPECT_EQ(messages.back().buttons, platform::vbYesNo | platform::vbQuestion);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_TRUE(cmd("Command1")->isEnabled());
+    EXPECT_EQ(value("select count(*) from clienti"), "500");
+}
+
+TEST_F(CustomerWindow, NoToDeleteKeepsTheRow)
+{
+    fill(1);
+    open();
+    answer(platform::vbNo);
+    cmd("BtnElimina")->click();
+    EXPECT_EQ(value("select count(*) from clienti"), "1");
+}
+
+TEST_F(CustomerWindow, CountryPicturePathAndLinks)
+{
+    fill(1);
+    open();
+    std::vector<QUrl> opened;
+    platform::setOpenUrlHook([&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    });
+    platform::setCountryPickerHook([](const QString&) { return QStringLiteral("Svizzera"); });
+    platform::setFileDialogHook([](const platform::FileDialogRequest& r) {
+        EXPECT_EQ(r.title, "Selezionare un'immagine");
+        EXPECT_EQ(r.filter, "Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif");
+        return QStringLiteral("/tmp/logo.png");
+    });
+    EXPECT_FALSE(cmd("BtnSeleziona1")->isEnabled());
+    cmd("BtnModifica")->click();
+    cmd("BtnSeleziona1")->click();
+    cmd("BtnImg")->click();
+    EXPECT_EQ(text("Nazione"), "Svizzera");
+    EXPECT_EQ(text("Immagine"), "/tmp/logo.png");
+
+    setText("EMail", "info@ditta.it");
+    setText("PaginaWeb", "");
+    label("Label15")->click(); // an empty web page opens nothing
+    label("Label14")->click();
+    setText("PaginaWeb", "www.ditta.it");
+    label("Label15")->click();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toString(), "mailto:info@ditta.it");
+    EXPECT_EQ(opened[1].toString(), "http://www.ditta.it");
+    platform::setOpenUrlHook(nullptr);
+    platform::setCountryPickerHook(nullptr);
+    platform::setFileDialogHook(nullptr);
+}
+
+TEST_F(CustomerWindow, ImageViewerOpensEmptyOrSaysThePictureIsInvalid)
+{
+    fill(1);
+    open();
+    int shown = 0;
+    platform::setModalHook([&](platform::Form& dialog) {
+        EXPECT_EQ(dialog.objectName(), "VImg");
+        EXPECT_EQ(dialog.windowTitle(), "Visualizzatore immagini");
+        ++shown;
+    });
+    cmd("FCommand1")->click(); // empty path
+    EXPECT_EQ(shown, 1);
+    cmd("BtnModifica")->click();
+    setText("Immagine", pathOf("manca.jpg"));
+    cmd("FCommand1")->click();
+    platform::setModalHook(nullptr);
+    EXPECT_EQ(shown, 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Immagine non valida.");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+}
+
+TEST_F(CustomerWindow, MainReturnsTheSameWindowUntilItCloses)
+{
+    open();
+    const qint32 first = handle();
+    EXPECT_EQ(mainHandle(), first);
+    ASSERT_TRUE(window()->Unload());
+    EXPECT_NE(mainHandle(), first);
+}
+
+} // namespace
