@@ -1,13 +1,128 @@
 #include "base/parties/RegistryReport.h"
 
+#include "platform/reports/DataEnvironment.h"
+#include "platform/reports/Report.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
 
-// The list report is shown once the report runtime is in place.
+#include <QDate>
+
 namespace VaroltoBase {
 
-void pointReportEnvironment() {}
+namespace {
 
-void printRegistryList(VaroltoData::DataAccess&, VaroltoData::DbRecordset&, const QString&, const QString&) {}
+using Kind = platform::ReportSection::Kind;
+
+const QString DetailSection = QStringLiteral("Command1_Dettaglio");
+
+// The template as designed: the title and date over a run of party cards.
+void buildTemplate(platform::Report& r)
+{
+    r.caption = QStringLiteral("Stampa elenco");
+    r.leftMargin = r.rightMargin = r.topMargin = r.bottomMargin = 1440;
+    r.reportWidth = 8617;
+
+    auto& header = r.addSection(QStringLiteral("IntestazioneReport"), Kind::ReportHeader, 990);
+    header.addLabel(QStringLiteral("Label39"), 0, 0, 3515, 570, QStringLiteral("Elenco fornitori")).font.size = 24;
+    header.addLabel(QStringLiteral("Label40"), 6236, 113, 1710, 330, QStringLiteral("Label1"));
+    r.addSection(QStringLiteral("IntestazionePagina"), Kind::PageHeader, 360);
+
+    auto& detail = r.addSection(DetailSection, Kind::Detail, 2295);
+    detail.addShape(QStringLiteral("Shape1"), 0, 113, 8617, 105, QColor(192, 192, 192), false);
+    struct Row {
+        double top;
+        const char* label;
+        const char* caption;
+        const char* box;
+        const char* field;
+    };
+    static const Row left[] = {
+        {227, "Label2", "Codice:", "txtCodice", "Codice"},
+        {454, "Label3", "Ragione sociale:", "txtRagionesociale", "Ragione sociale"},
+        {682, "Label4", "Cognome:", "txtCognome", "Cognome"},
+        {909, "Label5", "Nome:", "txtNome", "Nome"},
+        {1137, "Label6", "Indirizzo:", "txtIndirizzo", "Indirizzo"},
+        {1365, "Label7", "Provincia:", "txtNumerocivico", "Numero civico"},
+        {1592, "Label8", "CAP:", "txtCAP", "CAP"},
+        {1820, "Label9", "Località:", "txtLocalità", "Località"},
+        {2048, "Label10", "Nazione:", "txtNazione", "Nazione"},
+    };
+    static const Row right[] = {
+        {234, "Label11", "Telefono:", "txtTelefono", "Telefono"},
+        {462, "Label12", "Fax:", "txtFax", "Fax"},
+        {689, "Label13", "Cellulare:", "txtCellulare", "Cellulare"},
+        {917, "Label14", "E-mail:", "txtEmail", "E-mail"},
+        {1145, "Label15", "Pagina Web:", "txtPaginaWeb", "Pagina Web"},
+        {1373, "Label16", "Codice fiscale:", "txtCodicefiscale", "Codice fiscale"},
+        {1601, "Label17", "Partita Iva:", "txtPartitaIva", "Partita Iva"},
+        {1823, "Label19", "Note:", "txtNote", "Note"},
+    };
+    for (const Row& row : left) {
+        detail.addLabel(QString::fromUtf8(row.label), 34, row.top, 1335, 240, QString::fromUtf8(row.caption));
+        detail.addTextBox(QString::fromUtf8(row.box), 1474, row.top, 2948, 240, QString::fromUtf8(row.field));
+    }
+    for (const Row& row : right) {
+        const QString label = QString::fromUtf8(row.label);
+        detail.addLabel(label, 4682, row.top, label == QLatin1String("Label16") ? 1327 : 870, 240,
+                        QString::fromUtf8(row.caption));
+        detail.addTextBox(QString::fromUtf8(row.box), 6122, row.top, 2495, 240, QString::fromUtf8(row.field));
+    }
+    detail.control(QStringLiteral("txtNote")).canGrow = true;
+    detail.addLine(QStringLiteral("Line1"), 3969, 227, 3969, 2268);
+
+    r.addSection(QStringLiteral("PièDiPaginaPagina"), Kind::PageFooter, 360);
+    r.addSection(QStringLiteral("PièDiPaginaReport"), Kind::ReportFooter, 360);
+    r.setDataSource(DataEnvironment1(), QStringLiteral("Command1"));
+}
+
+} // namespace
+
+platform::DataEnvironment& DataEnvironment1()
+{
+    static platform::DataEnvironment env;
+    return env;
+}
+
+platform::Report& DataReport1()
+{
+    static platform::Report report;
+    static const bool built = (buildTemplate(report), true);
+    Q_UNUSED(built);
+    return report;
+}
+
+void pointReportEnvironment()
+{
+    auto& c = DataEnvironment1().Connection1();
+    if (c.State() == platform::DataEnvironment::adStateOpen)
+        c.Close();
+    c.setConnectionString(VaroltoData::DataAccess::reportConnectionString());
+}
+
+void printRegistryList(VaroltoData::DataAccess& da, VaroltoData::DbRecordset& rs, const QString& statement,
+                       const QString& title)
+{
+    platform::DataEnvironment& env = DataEnvironment1();
+    platform::Report& report = DataReport1();
+    platform::runSteps({
+        [&] { da.Execute(statement, true); },
+        [&] { da.GetData(rs, platform::Variant(1), platform::Variant(500)); },
+        [&] { da.ClearReportTable(); },
+        [&] { da.CreateReportTable(rs); },
+        [&] { report.reportWidth = 11906 - report.leftMargin - report.rightMargin; },
+        [&] { report.section(DetailSection).control(QStringLiteral("Shape1")).width = report.reportWidth; },
+        [&] {
+            report.section(QStringLiteral("IntestazioneReport")).control(QStringLiteral("Label40")).caption =
+                platform::Variant::fromDate(QDate::currentDate()).toString();
+        },
+        [&] { env.Connection1().Open(env.Connection1().ConnectionString(), QString(), QString(), -1); },
+        [&] { env.Command1(); },
+        [&] { report.section(1).control(QStringLiteral("label39")).caption = title; },
+        [&] { report.showModal(); },
+        [&] { env.Connection1().Close(); },
+    });
+}
 
 } // namespace VaroltoBase

@@ -6,7 +6,19 @@ class DataAccess;
 class DbRecordset;
 }
 
+namespace platform {
+class DataEnvironment;
+class Report;
+}
+
 namespace VaroltoBase {
+
+// The report data environment of the module library, shared by every window
+// that prints a template on Tmp; made on first use.
+platform::DataEnvironment& DataEnvironment1();
+// The registry list template, bound to Command1 of DataEnvironment1; made on
+// first use, it keeps what the last printout set in it.
+platform::Report& DataReport1();
 
 // Points the report data environment at the scratch database; the registry
 // windows that print a list call it first thing at their load. A failure

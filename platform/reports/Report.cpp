@@ -1,0 +1,344 @@
+#include "platform/reports/Report.h"
+
+#include "platform/jet/Jet.h"
+#include "platform/reports/DataEnvironment.h"
+#include "platform/reports/ReportPreview.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+std::function<void(const LaidOutReport&)>& previewHook()
+{
+    static std::function<void(const LaidOutReport&)> h;
+    return h;
+}
+
+template <class T>
+T& byName(const std::vector<std::unique_ptr<T>>& list, const QString& name)
+{
+    for (const auto& item : list) {
+        if (item->name.compare(name, Qt::CaseInsensitive) == 0)
+            return *item;
+    }
+    raise(ErrSubscript);
+}
+
+QStringList wrap(const QString& text, const QFont& font, double width)
+{
+    QStringList out;
+    if (text.isEmpty())
+        return out;
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    for (const QString& paragraph : text.split(breaks)) {
+        if (paragraph.isEmpty()) {
+            out << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(width, 1.0));
+            QString part = paragraph.mid(line.textStart(), line.textLength());
+            while (part.endsWith(QLatin1Char(' ')))
+                part.chop(1);
+            out << part;
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// What the layout needs of the rows: field positions and texts.
+struct Bound {
+    ReportRows data;
+    QHash<const ReportControl*, int> fieldOf;
+
+    QString text(const ReportControl& c, int row) const
+    {
+        if (row < 0 || row >= int(data.rows.size()))
+            return QString();
+        const auto& r = data.rows[size_t(row)];
+        const int f = fieldOf.value(&c, -1);
+        return f >= 0 && f < int(r.size()) ? r[size_t(f)].text() : QString();
+    }
+};
+
+} // namespace
+
+QFont reportFont(const ReportFont& f)
+{
+    QFont font(f.name);
+    // one pixel is one twip wherever the report is measured or drawn
+    font.setPixelSize(std::max(1, int(std::lround(f.size * 20))));
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+ReportControl& ReportSection::control(const QString& name) { return byName(controls_, name); }
+
+ReportControl& ReportSection::add(ReportControl::Kind kind, const QString& name, double left, double top,
+                                  double width, double height)
+{
+    auto c = std::make_unique<ReportControl>();
+    c->kind = kind;
+    c->name = name;
+    c->left = left;
+    c->top = top;
+    c->width = width;
+    c->height = height;
+    controls_.push_back(std::move(c));
+    return *controls_.back();
+}
+
+ReportControl& ReportSection::addLabel(const QString& name, double left, double top, double width, double height,
+                                       const QString& caption)
+{
+    ReportControl& c = add(ReportControl::Kind::Label, name, left, top, width, height);
+    c.caption = caption;
+    return c;
+}
+
+ReportControl& ReportSection::addTextBox(const QString& name, double left, double top, double width, double height,
+                                         const QString& dataField)
+{
+    ReportControl& c = add(ReportControl::Kind::TextBox, name, left, top, width, height);
+    c.dataField = dataField;
+    return c;
+}
+
+ReportControl& ReportSection::addShape(const QString& name, double left, double top, double width, double height,
+                                       const QColor& fill, bool border)
+{
+    ReportControl& c = add(ReportControl::Kind::Shape, name, left, top, width, height);
+    c.fillColour = fill;
+    c.border = border;
+    return c;
+}
+
+ReportControl& ReportSection::addLine(const QString& name, double x1, double y1, double x2, double y2)
+{
+    return add(ReportControl::Kind::Line, name, x1, y1, x2 - x1, y2 - y1);
+}
+
+ReportSection& Report::addSection(const QString& name, ReportSection::Kind kind, double height)
+{
+    sections_.push_back(std::make_unique<ReportSection>(name, kind, height));
+    return *sections_.back();
+}
+
+ReportSection& Report::section(const QString& name) { return byName(sections_, name); }
+
+ReportSection& Report::section(int position)
+{
+    if (position < 1 || position > int(sections_.size()))
+        raise(ErrSubscript);
+    return *sections_[size_t(position - 1)];
+}
+
+void Report::setDataSource(DataEnvironment& environment, const QString& command)
+{
+    environment_ = &environment;
+    command_ = command;
+    recordset_.reset();
+    plainRows_ = {};
+}
+
+void Report::setDataSource(std::shared_ptr<jet::Recordset> recordset)
+{
+    environment_ = nullptr;
+    recordset_ = std::move(recordset);
+    plainRows_ = {};
+}
+
+void Report::setDataSource(ReportRows rows)
+{
+    environment_ = nullptr;
+    recordset_.reset();
+    plainRows_ = std::move(rows);
+}
+
+ReportRows Report::rows() const
+{
+    std::shared_ptr<jet::Recordset> rs = recordset_;
+    if (environment_) {
+        rs = environment_->recordset(command_);
+        if (!rs->isOpen())
+            environment_->runCommand(command_);
+    }
+    if (!rs)
+        return plainRows_;
+    ReportRows out;
+    for (int i = 0; i < rs->fieldCount(); ++i) // a closed set fails here
+        out.fields << rs->field(i).name;
+    out.rows = rs->rows();
+    return out;
+}
+
+LaidOutReport Report::layout() const
+{
+    if (leftMargin + reportWidth + rightMargin > paperWidth + 0.5)
+        raise(ErrInvalidArgument, QStringLiteral("Report width is larger than the paper width."));
+
+    Bound bound;
+    bound.data = rows();
+    for (const auto& s : sections_) {
+        for (const auto& c : s->controls()) {
+            if (c->kind != ReportControl::Kind::TextBox)
+                continue;
+            qsizetype found = -1;
+            for (qsizetype i = 0; i < bound.data.fields.size() && found < 0; ++i) {
+                if (bound.data.fields[i].compare(c->dataField, Qt::CaseInsensitive) == 0)
+                    found = i;
+            }
+            if (found < 0)
+                raise(ErrInvalidArgument, QStringLiteral("DataField \"%1\" not found.").arg(c->dataField));
+            bound.fieldOf.insert(c.get(), int(found));
+        }
+    }
+
+    LaidOutReport out;
+    out.caption = caption;
+    out.paperWidth = paperWidth;
+    out.paperHeight = paperHeight;
+
+    // A section's items at the top of its band, and the band's height once its
+    // growing boxes have grown.
+    auto build = [&](const ReportSection& s, int row, double top, std::vector<ReportItem>& items) {
+        double growth = 0;
+        for (const auto& c : s.controls()) {
+            ReportItem it;
+            it.section = s.name;
+            it.control = c->name;
+            it.row = s.kind == ReportSection::Kind::Detail ? row : -1;
+            it.colour = c->foreColour;
+            it.font = c->font;
+            it.alignment = c->alignment;
+            const double x = leftMargin + c->left, y = top + c->top;
+            switch (c->kind) {
+            case ReportControl::Kind::Label:
+            case ReportControl::Kind::TextBox: {
+                it.kind = ReportItem::Kind::Text;
+                it.text = c->kind == ReportControl::Kind::Label ? c->caption : bound.text(*c, row);
+                const QFont font = reportFont(c->font);
+                it.lineHeight = QFontMetricsF(font).lineSpacing();
+                it.lines = wrap(it.text, font, c->width);
+                double height = c->height;
+                if (c->canGrow) {
+                    height = std::max(height, it.lines.size() * it.lineHeight);
+                    growth = std::max(growth, height - c->height);
+                } else {
+                    const auto fit = std::max<qsizetype>(1, qsizetype(std::floor(c->height / it.lineHeight)));
+                    if (it.lines.size() > fit)
+                        it.lines = it.lines.mid(0, fit);
+                }
+                it.rect = QRectF(x, y, c->width, height);
+                break;
+            }
+            case ReportControl::Kind::Shape:
+                it.kind = ReportItem::Kind::Shape;
+                it.rect = QRectF(x, y, c->width, c->height);
+                it.fill = c->fillColour;
+                it.border = c->border;
+                break;
+            case ReportControl::Kind::Line:
+                it.kind = ReportItem::Kind::Line;
+                it.line = QLineF(x, y, x + c->width, y + c->height);
+                break;
+            }
+            items.push_back(std::move(it));
+        }
+        return s.height + growth;
+    };
+
+    auto find = [&](ReportSection::Kind kind) -> const ReportSection* {
+        for (const auto& s : sections_) {
+            if (s->kind == kind && s->visible)
+                return s.get();
+        }
+        return nullptr;
+    };
+    const ReportSection* reportHeader = find(ReportSection::Kind::ReportHeader);
+    const ReportSection* pageHeader = find(ReportSection::Kind::PageHeader);
+    const ReportSection* detail = find(ReportSection::Kind::Detail);
+    const ReportSection* pageFooter = find(ReportSection::Kind::PageFooter);
+    const ReportSection* reportFooter = find(ReportSection::Kind::ReportFooter);
+
+    const double footerTop = paperHeight - bottomMargin - (pageFooter ? pageFooter->height : 0);
+    const int rowCount = detail ? int(bound.data.rows.size()) : 0;
+    double y = topMargin;
+    bool bodyOnPage = false; // something below the page header: a section that still doesn't fit stays
+    int lastRow = -1;
+
+    auto endPage = [&] {
+        if (pageFooter)
+            build(*pageFooter, lastRow, footerTop, out.pages.back().items);
+    };
+    auto newPage = [&](int row) {
+        out.pages.emplace_back();
+        y = topMargin;
+        bodyOnPage = false;
+        if (pageHeader)
+            y += build(*pageHeader, row, y, out.pages.back().items);
+    };
+    auto place = [&](const ReportSection& s, int row) {
+        std::vector<ReportItem> items;
+        const double h = build(s, row, 0, items);
+        if (y + h > footerTop && bodyOnPage) {
+            endPage();
+            newPage(row);
+        }
+        for (auto& it : items) {
+            it.rect.translate(0, y);
+            it.line.translate(0, y);
+            out.pages.back().items.push_back(std::move(it));
+        }
+        y += h;
+        bodyOnPage = true;
+        lastRow = row;
+    };
+
+    out.pages.emplace_back();
+    if (reportHeader) {
+        y += build(*reportHeader, rowCount ? 0 : -1, y, out.pages.back().items);
+    }
+    if (pageHeader)
+        y += build(*pageHeader, rowCount ? 0 : -1, y, out.pages.back().items);
+    for (int r = 0; r < rowCount; ++r)
+        place(*detail, r);
+    if (reportFooter)
+        place(*reportFooter, rowCount - 1);
+    endPage();
+    return out;
+}
+
+void Report::showModal()
+{
+    const LaidOutReport laid = layout();
+    if (previewHook()) {
+        auto hook = previewHook();
+        hook(laid);
+        return;
+    }
+    QPointer<ReportPreview> preview = new ReportPreview(laid);
+    preview->showModal();
+    if (preview)
+        delete preview.data();
+}
+
+void setReportPreviewHook(std::function<void(const LaidOutReport&)> hook) { previewHook() = std::move(hook); }
+
+} // namespace platform

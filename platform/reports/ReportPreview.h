@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/forms/Form.h"
+#include "platform/reports/Report.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace platform {
+
+// The runtime's preview of a laid-out report: paging, zoom, printing to the
+// system printer and export to PDF. A dialog with the report's caption.
+class ReportPreview : public Form {
+public:
+    explicit ReportPreview(LaidOutReport report, QWidget* parent = nullptr);
+
+    const LaidOutReport& report() const { return report_; }
+    int currentPage() const { return page_; } // from 0
+    void showPage(int page);
+    // Zoom in percent; 0 fits the whole page in the window.
+    void setZoom(int percent);
+    double scale() const; // screen pixels per twip
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class PageView;
+    void updatePage();
+    void exportPdf();
+
+    LaidOutReport report_;
+    int page_ = 0;
+    int zoom_ = 100;
+    QScrollArea* scroll_ = nullptr;
+    PageView* view_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QPushButton* first_ = nullptr;
+    QPushButton* previous_ = nullptr;
+    QPushButton* next_ = nullptr;
+    QPushButton* last_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,301 @@
+#include "base/parties/RegistryReport.h"
+#include "platform/jet/Jet.h"
+#include "platform/reports/DataEnvironment.h"
+#include "platform/reports/Report.h"
+#include "platform/runtime/Variant.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "support/SuiteTest.h"
+
+#include <QDate>
+#include <QFile>
+#include <optional>
+
+using platform::LaidOutReport;
+using platform::ReportItem;
+
+namespace {
+
+class RegistryReportTest : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        VaroltoBase::pointReportEnvironment();
+        platform::setReportPreviewHook([this](const LaidOutReport& r) {
+            shown.push_back(r);
+            connectionOpenWhileShown = connection().State() == platform::DataEnvironment::adStateOpen;
+        });
+        da.Connect();
+    }
+    void TearDown() override
+    {
+        platform::setReportPreviewHook(nullptr);
+        if (connection().State() == platform::DataEnvironment::adStateOpen)
+            connection().Close();
+        DatabaseTest::TearDown();
+    }
+
+    static platform::DataEnvironment::Connection& connection()
+    {
+        return VaroltoBase::DataEnvironment1().Connection1();
+    }
+
+    // Parties with the given codes, in this order, into a registry table.
+    void addParties(const QString& table, const QStringList& codes)
+    {
+        QString sql;
+        for (const QString& c : codes)
+            sql += QStringLiteral("insert into %1 (Codice, [Ragione sociale]) values ('%2', 'Ditta %2');").arg(table, c);
+        execute(sql);
+    }
+    void print(const QString& table, const QString& title)
+    {
+        VaroltoBase::printRegistryList(da, rs, QStringLiteral("Select * from %1;").arg(table), title);
+    }
+    const LaidOutReport& last() const { return shown.back(); }
+    QStringList codes() const { return last().texts(QStringLiteral("txtCodice")); }
+
+    VaroltoData::DataAccess da;
+    VaroltoData::DbRecordset rs;
+    std::vector<LaidOutReport> shown;
+    bool connectionOpenWhileShown = false;
+};
+
+QStringList codeRange(int from, int to)
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << QStringLiteral("CL%1").arg(i, 5, 10, QLatin1Char('0'));
+    return out;
+}
+
+TEST_F(RegistryReportTest, AnEmptyRegistryPrintsTheHeaderWithTitleAndDateAndNoParty)
+{
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(last().caption, QStringLiteral("Stampa elenco"));
+    EXPECT_EQ(last().pages.size(), 1u);
+    EXPECT_EQ(last().texts(QStringLiteral("Label39")), QStringList{QStringLiteral("Elenco clienti")});
+    EXPECT_EQ(last().texts(QStringLiteral("Label40")),
+              QStringList{QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))});
+    EXPECT_TRUE(codes().isEmpty());
+    EXPECT_TRUE(last().items(QStringLiteral("Shape1")).empty());
+    // the report reads Tmp only while it is shown
+    EXPECT_TRUE(connectionOpenWhileShown);
+    EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RegistryReportTest, OnePartyFillsEveryBoxFromItsColumn)
+{
+    execute(QStringLiteral(
+        "insert into clienti (Codice, [Ragione sociale], Cognome, Nome, Indirizzo, [Numero civico], cap, località, "
+        "Nazione, telefono, fax, cellulare, [e-mail], [Pagina web], [Codice fiscale], [Partita Iva], immagine, note, "
+        "gruppo) values ('CL00001', 'Ferramenta dell''Angolo', 'Rossi', 'Mario', 'Via Roma 1', 'TO', '10100', "
+        "'Torino', 'Italia', '011 1234', '011 5678', '333 1234', 'info@angolo.it', 'www.angolo.it', "
+        "'RSSMRA70A01L219X', '01234567890', 'foto.jpg', 'Paga a 30 giorni', 'Ingrosso')"));
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+
+    struct Case {
+        const char* box;
+        const char* label;
+        const char* caption;
+        QString value;
+    };
+    const Case cases[] = {
+        {"txtCodice", "Label2", "Codice:", "CL00001"},
+        {"txtRagionesociale", "Label3", "Ragione sociale:", "Ferramenta dell'Angolo"}, // as typed
+        {"txtCognome", "Label4", "Cognome:", "Rossi"},
+        {"txtNome", "Label5", "Nome:", "Mario"},
+        {"txtIndirizzo", "Label6", "Indirizzo:", "Via Roma 1"},
+        {"txtNumerocivico", "Label7", "Provincia:", "TO"}, // the province lives in [Numero civico]
+        {"txtCAP", "Label8", "CAP:", "10100"},
+        {"txtLocalità", "Label9", "Località:", "Torino"},
+        {"txtNazione", "Label10", "Nazione:", "Italia"},
+        {"txtTelefono", "Label11", "Telefono:", "011 1234"},
+        {"txtFax", "Label12", "Fax:", "011 5678"},
+        {"txtCellulare", "Label13", "Cellulare:", "333 1234"},
+        {"txtEmail", "Label14", "E-mail:", "info@angolo.it"},
+        {"txtPaginaWeb", "Label15", "Pagina Web:", "www.angolo.it"},
+        {"txtCodicefiscale", "Label16", "Codice fiscale:", "RSSMRA70A01L219X"},
+        {"txtPartitaIva", "Label17", "Partita Iva:", "01234567890"},
+        {"txtNote", "Label19", "Note:", "Paga a 30 giorni"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const auto boxes = last().items(QString::fromUtf8(c.box));
+        const auto labels = last().items(QString::fromUtf8(c.label));
+        ASSERT_EQ(boxes.size(), 1u);
+        ASSERT_EQ(labels.size(), 1u);
+        EXPECT_EQ(boxes[0]->text, c.value);
+        EXPECT_EQ(labels[0]->text, QString::fromUtf8(c.caption));
+        // label and box share a line of the card
+        EXPECT_DOUBLE_EQ(labels[0]->rect.top(), boxes[0]->rect.top());
+        EXPECT_EQ(boxes[0]->font.name, QStringLiteral("Arial"));
+        EXPECT_DOUBLE_EQ(boxes[0]->font.size, 8.25);
+    }
+    // columns that the template does not bind are not printed
+    for (const ReportItem& it : last().pages[0].items)
+        EXPECT_TRUE(it.text != QLatin1String("foto.jpg") && it.text != QLatin1String("Ingrosso"));
+
+    // the band opens the card across the whole printable width
+    const auto band = last().items(QStringLiteral("Shape1"));
+    ASSERT_EQ(band.size(), 1u);
+    EXPECT_DOUBLE_EQ(band[0]->rect.left(), 1440);
+    EXPECT_DOUBLE_EQ(band[0]->rect.width(), 11906 - 2 * 1440);
+    EXPECT_EQ(band[0]->fill, QColor(192, 192, 192));
+    EXPECT_FALSE(band[0]->border);
+    const auto title = last().items(QStringLiteral("Label39"));
+    EXPECT_DOUBLE_EQ(title[0]->font.size, 24);
+}
+
+TEST_F(RegistryReportTest, OnlyTheFirst500RowsArePrintedInTheTablesOrder)
+{
+    // inserted from the last code back, so the table's order is not the codes' order
+    QStringList all = codeRange(1, 600);
+    std::reverse(all.begin(), all.end());
+    addParties(QStringLiteral("clienti"), all);
+
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(codes(), all.mid(0, 500));
+}
+
+TEST_F(RegistryReportTest, NullColumnsPrintEmpty)
+{
+    execute(QStringLiteral("insert into clienti (Codice) values ('CL00001')"));
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(codes(), QStringList{QStringLiteral("CL00001")});
+    for (const char* box : {"txtRagionesociale", "txtNome", "txtNote", "txtPartitaIva"})
+        EXPECT_EQ(last().texts(QString::fromUtf8(box)), QStringList{QString()}) << box;
+}
+
+// Whether the database engine refuses a text longer than its column's size.
+bool engineChecksTextSizes(const QString& database)
+{
+    platform::jet::Connection c(platform::jet::connectionStringFor(database));
+    c.open();
+    c.execute(QStringLiteral("create table SizeProbe (x varchar (3))"));
+    bool refused = false;
+    try {
+        c.execute(QStringLiteral("insert into SizeProbe (x) values ('abcd')"));
+    } catch (const std::exception&) {
+        refused = true;
+    }
+    c.execute(QStringLiteral("drop table SizeProbe"));
+    return refused;
+}
+
+TEST_F(RegistryReportTest, NotesOverTheColumnSizeStopTheCopyAtThatParty)
+{
+    if (!engineChecksTextSizes(scratchDatabase()))
+        GTEST_SKIP() << "the database engine does not refuse texts longer than their column yet";
+    addParties(QStringLiteral("clienti"), codeRange(1, 4));
+    execute(QStringLiteral("update clienti set note = '%1' where Codice = 'CL00003'").arg(QString(256, QLatin1Char('n'))));
+
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(codes(), codeRange(1, 2));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RegistryReportTest, APrintoutShowsOnlyItsOwnRowsAndTitle)
+{
+    addParties(QStringLiteral("clienti"), codeRange(1, 3));
+    execute(QStringLiteral("insert into fornitori (Codice) values ('FO00001')"));
+
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    print(QStringLiteral("fornitori"), QStringLiteral("Elenco fornitori"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].texts(QStringLiteral("txtCodice")), codeRange(1, 3));
+    EXPECT_EQ(shown[1].texts(QStringLiteral("txtCodice")), QStringList{QStringLiteral("FO00001")});
+    EXPECT_EQ(shown[1].texts(QStringLiteral("Label39")), QStringList{QStringLiteral("Elenco fornitori")});
+    EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+}
+
+TEST_F(RegistryReportTest, LongNotesGrowTheCardAndPushTheNextOneDown)
+{
+    addParties(QStringLiteral("clienti"), codeRange(1, 3));
+    const QString notes = QStringLiteral("Consegna solo al mattino, citofonare al magazzino sul retro. ").repeated(3).trimmed();
+    ASSERT_LE(notes.size(), 255);
+    execute(QStringLiteral("update clienti set note = '%1' where Codice = 'CL00001'").arg(notes));
+
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    const auto note = last().items(QStringLiteral("txtNote"));
+    const auto bands = last().items(QStringLiteral("Shape1"));
+    ASSERT_EQ(note.size(), 3u);
+    ASSERT_EQ(bands.size(), 3u);
+    EXPECT_EQ(note[0]->text, notes);
+    EXPECT_GT(note[0]->lines.size(), 1);
+    EXPECT_EQ(note[0]->lines.join(QLatin1Char(' ')), notes);
+    const double growth = note[0]->rect.height() - 240;
+    EXPECT_GT(growth, 0);
+    // the first card is taller by the growth, the second keeps the designed height
+    EXPECT_NEAR(bands[1]->rect.top() - bands[0]->rect.top(), 2295 + growth, 0.01);
+    EXPECT_NEAR(bands[2]->rect.top() - bands[1]->rect.top(), 2295, 0.01);
+    EXPECT_EQ(note[1]->lines.size(), 0);
+    EXPECT_DOUBLE_EQ(note[1]->rect.height(), 240);
+}
+
+TEST_F(RegistryReportTest, CardsThatDoNotFitGoToTheNextPage)
+{
+    addParties(QStringLiteral("clienti"), codeRange(1, 12));
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+
+    // A4 less the margins and the page footer leaves room for five cards a page,
+    // under the report header on the first
+    ASSERT_EQ(last().pages.size(), 3u);
+    std::vector<QStringList> perPage(3);
+    for (const ReportItem* it : last().items(QStringLiteral("txtCodice")))
+        perPage[size_t(last().pageOf(it) - 1)] << it->text;
+    EXPECT_EQ(perPage[0], codeRange(1, 5));
+    EXPECT_EQ(perPage[1], codeRange(6, 10));
+    EXPECT_EQ(perPage[2], codeRange(11, 12));
+    const double footerTop = 16838 - 1440 - 360;
+    for (const ReportItem* line : last().items(QStringLiteral("Line1")))
+        EXPECT_LE(line->line.y2(), footerTop);
+    EXPECT_EQ(last().items(QStringLiteral("Label39")).size(), 1u);
+    EXPECT_EQ(last().pageOf(last().items(QStringLiteral("Label39"))[0]), 1);
+}
+
+TEST_F(RegistryReportTest, NoReportWithoutTheScratchDatabaseAndNothingSaid)
+{
+    addParties(QStringLiteral("clienti"), codeRange(1, 2));
+    QFile::remove(scratchDatabase());
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+}
+
+TEST_F(RegistryReportTest, ATmpWithoutTheBoundFieldsShowsNothingAndClosesTheConnection)
+{
+    addParties(QStringLiteral("clienti"), codeRange(1, 2));
+    VaroltoBase::printRegistryList(da, rs, QStringLiteral("Select Codice from clienti;"), QStringLiteral("Elenco clienti"));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+
+    // the next printout works again
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(codes(), codeRange(1, 2));
+}
+
+TEST_F(RegistryReportTest, SetUpClosesAnOpenConnectionAndPointsItAtTheScratchDatabase)
+{
+    connection().Open();
+    ASSERT_EQ(connection().State(), platform::DataEnvironment::adStateOpen);
+    VaroltoBase::pointReportEnvironment();
+    EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+    EXPECT_EQ(connection().ConnectionString(), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
+                                                   + folder() + QStringLiteral("/tmp.mdb;Persist Security Info=False"));
+}
+
+} // namespace
