@@ -60,28 +60,14 @@ PartyForm::PartyForm(const QString& name, RegistrySetup setup, PartyCard card)
 {
 }
 
-platform::FText* PartyForm::field(QWidget* parent, const char* name, const char* labelName, const char* label,
-                                  int left, int top, int width, int maxLength, int labelLeft)
-{
-    if (label) {
-        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
-        platform::moveTwips(l, labelLeft, top + 30, left - labelLeft - 60, 255);
-    }
-    auto* f = new platform::FText(parent, QString::fromLatin1(name));
-    platform::moveTwips(f, left, top, width, 285);
-    if (maxLength > 0)
-        f->setMaxLength(maxLength);
-    return f;
-}
-
 void PartyForm::buildCard(platform::PictureBox* page)
 {
     const int step = card_.rowStep;
     int top = card_.firstTop;
-    field(page, "Codice", "Label2", "Codice:", 1560, top, 1695, 15, 240);
-    field(page, "RagioneSociale", "Label3", "Ragione sociale:", 1560, top += step, 3255, 45, 240);
-    field(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
-    field(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);
+    labelledField(page, "Codice", "Label2", "Codice:", 1560, top, 1695, 15, 240);
+    labelledField(page, "RagioneSociale", "Label3", "Ragione sociale:", 1560, top += step, 3255, 45, 240);
+    labelledField(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
+    labelledField(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);
     auto* groupLabel = new platform::Label(page, QStringLiteral("Label18"), QStringLiteral("Gruppo:"));
     platform::moveTwips(groupLabel, 240, card_.groupTop + 30, 1260, 255);
     auto* group = new platform::FCombo(page, QStringLiteral("TxtGruppo"));
@@ -89,22 +75,22 @@ void PartyForm::buildCard(platform::PictureBox* page)
 
     auto* frame1 = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Indirizzo"));
     platform::moveTwips(frame1, 120, card_.addressTop, 4815, 2535);
-    field(frame1, "Indirizzo", "Label6", "Indirizzo:", 1440, 240, 3255, 45, 120);
-    field(frame1, "CAP", "Label8", "C.A.P.", 1440, 720, 1455, card_.capLength, 120);
-    field(frame1, "Localita", "Label9", "Località:", 1440, 1200, 3255, 45, 120);
-    field(frame1, "NumeroCivico", "Label7", "Provincia:", 1440, 1680, 735, 5, 120);
-    field(frame1, "Nazione", "Label10", "Nazione:", 1440, 2160, 2895, 45, 120);
+    labelledField(frame1, "Indirizzo", "Label6", "Indirizzo:", 1440, 240, 3255, 45, 120);
+    labelledField(frame1, "CAP", "Label8", "C.A.P.", 1440, 720, 1455, card_.capLength, 120);
+    labelledField(frame1, "Localita", "Label9", "Località:", 1440, 1200, 3255, 45, 120);
+    labelledField(frame1, "NumeroCivico", "Label7", "Provincia:", 1440, 1680, 735, 5, 120);
+    labelledField(frame1, "Nazione", "Label10", "Nazione:", 1440, 2160, 2895, 45, 120);
     auto* country = new platform::FCommand(frame1, QStringLiteral("BtnSeleziona1"), QStringLiteral("..."));
     platform::moveTwips(country, 4440, 2160, 255, 255);
     country->onClick = [this] { pickCountry(); };
 
     auto* frame2 = new platform::FFrame(page, QStringLiteral("Frame2"), QStringLiteral("Altri dati"));
     platform::moveTwips(frame2, 5040, 120, 4335, 2535);
-    field(frame2, "Telefono", "Label11", "Telefono:", 1440, 240, 2775, 45, 120);
-    field(frame2, "Fax", "Label12", "Fax:", 1440, 720, 2775, 45, 120);
-    field(frame2, "Cellulare", "Label13", "Cellulare:", 1440, 1200, 2775, 45, 120);
-    field(frame2, "EMail", nullptr, nullptr, 1440, 1680, 2775, 45, 120);
-    field(frame2, "PaginaWeb", nullptr, nullptr, 1440, 2160, 2775, 45, 120);
+    labelledField(frame2, "Telefono", "Label11", "Telefono:", 1440, 240, 2775, 45, 120);
+    labelledField(frame2, "Fax", "Label12", "Fax:", 1440, 720, 2775, 45, 120);
+    labelledField(frame2, "Cellulare", "Label13", "Cellulare:", 1440, 1200, 2775, 45, 120);
+    labelledField(frame2, "EMail", nullptr, nullptr, 1440, 1680, 2775, 45, 120);
+    labelledField(frame2, "PaginaWeb", nullptr, nullptr, 1440, 2160, 2775, 45, 120);
     const QColor link = platform::systemColour(platform::SystemColour::Highlight);
     for (auto [name, caption, y] : {std::tuple{"Label14", "E-mail:", 1680}, std::tuple{"Label15", "Pagina Web:", 2160}}) {
         auto* l = new platform::Label(frame2, QString::fromLatin1(name), QString::fromUtf8(caption));
@@ -125,15 +111,15 @@ void PartyForm::buildCard(platform::PictureBox* page)
 
     auto* frame3 = new platform::FFrame(page, QStringLiteral("Frame3"), QStringLiteral("Dati fiscali"));
     platform::moveTwips(frame3, 5040, card_.fiscalTop, 4335, 1095);
-    field(frame3, "CodiceFiscale", "Label16", "Codice fiscale:", 1440, 240, 2775, 18, 120);
-    field(frame3, "PartitaIva", "Label17", "Partita Iva:", 1440, 720, 2775, 13, 120);
+    labelledField(frame3, "CodiceFiscale", "Label16", "Codice fiscale:", 1440, 240, 2775, 18, 120);
+    labelledField(frame3, "PartitaIva", "Label17", "Partita Iva:", 1440, 720, 2775, 13, 120);
 
     auto* viewer = new platform::FCommand(page, QStringLiteral("FCommand1"), QStringLiteral("Immagine:"));
     platform::moveTwips(viewer, 5160, card_.pictureTop, 1215, 255);
     viewer->onClick = [this] {
         platform::tryStep([this] { showImageViewer(fieldText(QStringLiteral("Immagine"))); });
     };
-    field(page, "Immagine", nullptr, nullptr, 6480, card_.pictureTop, 2610, card_.imageLength, 0);
+    labelledField(page, "Immagine", nullptr, nullptr, 6480, card_.pictureTop, 2610, card_.imageLength, 0);
     auto* browse = new platform::FCommand(page, QStringLiteral("BtnImg"), QStringLiteral("..."));
     platform::moveTwips(browse, 9120, card_.pictureTop, 255, 285);
     browse->onClick = [this] { choosePicture(); };

@@ -46,8 +46,6 @@ protected:
     PartyCard card_;
 
 private:
-    platform::FText* field(QWidget* parent, const char* name, const char* labelName, const char* label, int left,
-                           int top, int width, int maxLength, int labelLeft);
     void pickCountry();
     void choosePicture();
 };

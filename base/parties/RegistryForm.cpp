@@ -132,6 +132,20 @@ platform::FCommand* RegistryForm::button(const QString& name) const
     return findChild<platform::FCommand*>(name);
 }
 
+platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
+                                         int left, int top, int width, int maxLength, int labelLeft)
+{
+    if (label) {
+        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
+        platform::moveTwips(l, labelLeft, top + 30, left - labelLeft - 60, 255);
+    }
+    auto* f = new platform::FText(parent, QString::fromLatin1(name));
+    platform::moveTwips(f, left, top, width, 285);
+    if (maxLength > 0)
+        f->setMaxLength(maxLength);
+    return f;
+}
+
 QString RegistryForm::fieldText(const QString& name) const
 {
     if (auto* w = findChild<QWidget*>(name))
@@ -167,10 +181,7 @@ void RegistryForm::onLoad()
     platform::runSteps({
         [this] { LockText(); },
         [this] { loadPictures(); },
-        [this] {
-            TileMode = false;
-            TileMode = platform::Variant(setting("Mode")).toBool();
-        },
+        [this] { readTileMode(); },
         [this] { clearDropDowns(); },
         [this] { TabStrip1->selectTab(2); },
         [this] { stretch_.Start(this); },
@@ -183,6 +194,12 @@ void RegistryForm::onLoad()
         },
         [this] { paintPictures(); },
     });
+}
+
+void RegistryForm::readTileMode()
+{
+    TileMode = false;
+    TileMode = platform::Variant(setting("Mode")).toBool();
 }
 
 void RegistryForm::loadPictures()
@@ -260,13 +277,15 @@ void RegistryForm::sizeListColumns()
 {
     const bool visible = ListView1->isVisibleTo(Cont2);
     ListView1->hide();
-    const int columns = ListView1->columnCount();
-    if (columns > 0)
-        ListView1->setColumnWidth(0, 100);
-    for (int c = 1; c < columns; ++c)
-        ListView1->setColumnWidth(c, int((ListView1->width() - 100) / 3.1));
+    for (int c = 0; c < ListView1->columnCount(); ++c)
+        ListView1->setColumnWidth(c, listColumnWidth(c, ListView1->width()));
     if (visible)
         ListView1->show();
+}
+
+int RegistryForm::listColumnWidth(int column, int listWidth) const
+{
+    return column == 0 ? 100 : int((listWidth - 100) / 3.1);
 }
 
 void RegistryForm::GetList(qint32 Start, qint32 Length)

@@ -80,7 +80,8 @@ protected:
     // Empties the drop-downs that the load fills.
     virtual void clearDropDowns() {}
     // The list's column widths after a listing and a resize.
-    virtual void sizeListColumns();
+    void sizeListColumns();
+    virtual int listColumnWidth(int column, int listWidth) const;
     // List and paging buttons when the list page changes size.
     virtual void layoutListPage();
     // The card's own layout when the card page changes size.
@@ -117,6 +118,10 @@ protected:
     QString fieldText(const QString& name) const;
     void setFieldText(const QString& name, const QString& text);
     platform::FCommand* button(const QString& name) const;
+    // A flat text field of the card with its caption to the left (twips);
+    // no caption when `label` is null, no limit when maxLength is 0.
+    platform::FText* labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
+                                   int left, int top, int width, int maxLength, int labelLeft);
     QString toSql(const QString& text) const { return da_.ToSql(text); }
     // Text fields read-only, check, option and drop-down boxes disabled (or the inverse).
     void setCardLocked(bool locked);
@@ -152,10 +157,15 @@ protected:
     platform::Image* Image1 = nullptr;      // tool-bar picture
     platform::Image* Image2 = nullptr;      // background picture
 
-private:
-    void buildWindow();
+    // The pictures of the settings into the holders, and painted on the
+    // tool bar and the pages, tiled or stretched.
     void loadPictures();
     void paintPictures();
+    // "Mode" of the settings as a yes/no value: true tiles the pictures.
+    void readTileMode();
+
+private:
+    void buildWindow();
     void nextPage();
     void previousPage();
 };

@@ -19,8 +19,10 @@ namespace test {
 template <class Window>
 class RegistryWindowTest : public DatabaseTest {
 protected:
-    RegistryWindowTest(QString progId, QString table, QString prefix)
-        : progId_(std::move(progId)), table_(std::move(table)), prefix_(std::move(prefix))
+    RegistryWindowTest(QString progId, QString table, QString prefix,
+                       QString nameColumn = QStringLiteral("[Ragione sociale]"))
+        : progId_(std::move(progId)), table_(std::move(table)), prefix_(std::move(prefix)),
+          nameColumn_(std::move(nameColumn))
     {
     }
 
@@ -92,19 +94,19 @@ protected:
     }
 
     QString code(int n) const { return prefix_ + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')); }
-    // n rows with the codes prefix00001 … and the names "Ditta 1" …
+    // n rows with the codes prefix00001 … and the names "Ditta 1" … in the name column
     void fill(int n)
     {
         QStringList statements;
         for (int i = 1; i <= n; ++i)
-            statements << QStringLiteral("INSERT INTO %1 (Codice, [Ragione sociale]) VALUES ('%2', 'Ditta %3')")
-                              .arg(table_, code(i))
+            statements << QStringLiteral("INSERT INTO %1 (Codice, %2) VALUES ('%3', 'Ditta %4')")
+                              .arg(table_, nameColumn_, code(i))
                               .arg(i);
         executeAll(statements);
     }
 
 private:
-    QString progId_, table_, prefix_;
+    QString progId_, table_, prefix_, nameColumn_;
     qint32 handle_ = 0;
     Window* window_ = nullptr;
 };

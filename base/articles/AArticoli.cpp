@@ -1,0 +1,621 @@
+#include "base/articles/AArticoli.h"
+
+#include "base/EntryClass.h"
+#include "base/articles/ArticleFields.h"
+#include "base/articles/PriceList.h"
+#include "base/articles/StockGauge.h"
+#include "base/parties/Module1.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "services/Application.h"
+
+namespace VaroltoBase {
+
+namespace {
+
+const QString kNoList = QStringLiteral("Articolo non ancora associato...");
+const QString kNoAverage = QStringLiteral("Prezzo medio: ...");
+constexpr int kPage = 500;
+
+RegistrySetup articleSetup()
+{
+    RegistrySetup s;
+    s.title = QStringLiteral("Anagrafica articoli");
+    s.prefix = QStringLiteral("AR");
+    s.listQuery = QStringLiteral("select Codice,Descrizione from articoli");
+    s.recordHead = QStringLiteral("select * from articoli where Codice='");
+    s.nextCodeHead = QStringLiteral("select codice from articoli where codice like '");
+    s.duplicateNewHead = QStringLiteral("select codice from articoli where codice = '");
+    s.duplicateEditHead = QStringLiteral("select id,codice from articoli where codice = '");
+    s.deleteHead = QStringLiteral("DELETE from Articoli where Codice='");
+    s.filterFields = {
+        {QStringLiteral("Codice"), QStringLiteral("Codice"), {}},
+        {QStringLiteral("Codice a barre:"), QStringLiteral("CBarre"), {}},
+        {QStringLiteral("Unità di misura:"), QStringLiteral("UM"), {}},
+        {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]"), {}},
+        {QStringLiteral("Note:"), QStringLiteral("Note"), {}},
+    };
+    // The label command waits for the label dialog.
+    s.toolButtons = {
+        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
+        {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3360},    {"BtnCerca", "Filtro non attivo", 4920},
+        {"BtnChiudi", "Chiudi", 5760},
+    };
+    s.firstField = QStringLiteral("Modello");
+    return s;
+}
+
+// Card field, the column it is read from (in the order the card is filled).
+struct Column {
+    const char* field;
+    const char* readAs;
+};
+const Column kCard[] = {
+    {"Codice", "Codice"},
+    {"Modello", "modello"},
+    {"Descrizione", "descrizione estesa"},
+    {"CABarre", "cbarre"},
+    {"Fornitore", "fornitore"},
+    {"DescrizioneEstesa", "descrizione"},
+    {"ScortaMassima", "scorta massima"},
+    {"ScortaMinima", "scorta minima"},
+    {"Giacenza", "giacenza"},
+    {"Riordino", "riordino"},
+    {"CostoBase", "costo base"},
+    {"CostoAltriElementi", "costo altri elementi"},
+    {"DescrizioneAltriElementi", "descrizione altri elementi"},
+    {"Note", "note"},
+    {"Immagine", "Immagine"},
+    {"UM", "um"},
+};
+
+platform::ClassRegistration articoli(QStringLiteral("VaroltoBase.Articoli"),
+                                     [] { return std::make_shared<EntryClass<AArticoli>>(); }, true,
+                                     QStringLiteral("Articoli"));
+
+} // namespace
+
+AArticoli::AArticoli() : RegistryForm(QStringLiteral("AArticoli"), articleSetup())
+{
+    TabStrip1->addTab(QStringLiteral("Immagine"));
+    Cont3 = new platform::PictureBox(this, QStringLiteral("Cont3"));
+    platform::moveTwips(Cont3, 2205, 360, 9570, 7425);
+    Cont3->setScaleMode(platform::ScaleMode::Pixels);
+    Cont3->hide();
+}
+
+void AArticoli::buildCard(platform::PictureBox* page)
+{
+    labelledField(page, "Codice", "Label2", "Codice:", 1800, 120, 1695, 15, 120);
+    labelledField(page, "CABarre", "Label3", "Codice a barre:", 1800, 480, 1695, 15, 120);
+    labelledField(page, "UM", "Label4", "Unità di misura:", 1800, 840, 1095, 10, 120);
+    auto* groupLabel = new platform::Label(page, QStringLiteral("Label5"), QStringLiteral("Gruppo:"));
+    platform::moveTwips(groupLabel, 120, 1230, 1620, 255);
+    auto* group = new platform::FCombo(page, QStringLiteral("Descrizione"));
+    platform::moveTwips(group, 1800, 1200, 2895, 315);
+    labelledField(page, "Fornitore", "Label6", "Fornitore:", 1800, 1560, 2535, 0, 120);
+    auto* supplier = new platform::FCommand(page, QStringLiteral("FCommand1"), QStringLiteral("..."));
+    platform::moveTwips(supplier, 4380, 1560, 315, 285);
+    supplier->onClick = [this] { chooseSupplier(); };
+    labelledField(page, "Modello", "Label7", "Modello:", 1800, 1920, 2895, 40, 120);
+    labelledField(page, "DescrizioneEstesa", "Label8", "Descrizione:", 1800, 2280, 2895, 255, 120);
+
+    auto* stock = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Scorte"));
+    platform::moveTwips(stock, 120, 2640, 4695, 2835);
+    auto* max = labelledField(stock, "ScortaMassima", "Label11", "Scorta massima:", 1440, 240, 975, 15, 120);
+    auto* min = labelledField(stock, "ScortaMinima", "Label12", "Scorta minima:", 1440, 600, 975, 15, 120);
+    auto* onHand = labelledField(stock, "Giacenza", "Label13", "Giacenza:", 3600, 240, 975, 15, 2520);
+    auto* reorder = labelledField(stock, "Riordino", "Label14", "Riordino:", 3600, 600, 975, 15, 2520);
+
+    auto* noteLabel = new platform::Label(page, QStringLiteral("Label9"), QStringLiteral("Note:"));
+    platform::moveTwips(noteLabel, 120, 5580, 1620, 255);
+    auto* note = new platform::TextBox(page, QStringLiteral("Note"), true);
+    platform::moveTwips(note, 120, 5820, 4695, 1455);
+    note->setVerticalScrollBar(true);
+
+    auto* costs = new platform::FFrame(page, QStringLiteral("Frame2"), QStringLiteral("Costi"));
+    platform::moveTwips(costs, 4920, 120, 4530, 2415);
+    auto* base = labelledField(costs, "CostoBase", "Label20", "Costo base €:", 2880, 240, 1455, 20, 120);
+    auto* others = labelledField(costs, "CostoAltriElementi", "Label21", "Costo altri elementi €:", 2880, 600, 1455,
+                                 20, 120);
+    auto* othersLabel = new platform::Label(costs, QStringLiteral("Label22"),
+                                            QStringLiteral("Descrizione altri elementi:"));
+    platform::moveTwips(othersLabel, 120, 990, 2700, 255);
+    auto* othersText = new platform::TextBox(costs, QStringLiteral("DescrizioneAltriElementi"), true);
+    platform::moveTwips(othersText, 120, 1230, 4290, 615);
+    othersText->setVerticalScrollBar(true);
+    auto* purchase = labelledField(costs, "CostoAcquisto", "Label23", "Costo acquisto (iva esclusa) €:", 2880, 1920,
+                                   1455, 20, 120);
+    QPalette face = purchase->palette();
+    face.setColor(QPalette::Base, platform::systemColour(platform::SystemColour::ButtonFace));
+    purchase->setPalette(face);
+    purchase->setLocked(true);
+    for (auto* f : {max, min, onHand, reorder, base, others, purchase})
+        f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* vat = new platform::FFrame(page, QStringLiteral("Frame3"), QStringLiteral("Aliquota Iva"));
+    platform::moveTwips(vat, 4920, 2640, 4530, 735);
+    auto* cmbIva = new platform::FCombo(vat, QStringLiteral("CmbIva"), true);
+    platform::moveTwips(cmbIva, 120, 270, 4290, 315);
+    auto* list1 = new platform::ListBox(page, QStringLiteral("List1"));
+    list1->hide();
+
+    auto* lists = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Listini"));
+    platform::moveTwips(lists, 4920, 3480, 4530, 3135);
+    auto* prices = new platform::ListView(lists, QStringLiteral("ListView2"));
+    platform::moveTwips(prices, 120, 240, 4290, 2775);
+    for (const char* h : {"Listino", "Prezzo (Iva esc.)", "Prezzo (Iva inc.)"})
+        prices->addColumnHeader(QString::fromUtf8(h));
+    auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
+    platform::moveTwips(net, 4920, 6720, 4530, 255);
+    auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);
+    platform::moveTwips(gross, 4920, 7020, 4530, 255);
+    for (auto* l : {net, gross})
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    gauge_ = attachArticleFields({base, others, purchase, stock, max, min, onHand, reorder});
+
+    // The picture page.
+    labelledField(Cont3, "Immagine", "Label40", "Percorso immagine:", 1800, 240, 5895, 255, 120);
+    auto* browse = new platform::FCommand(Cont3, QStringLiteral("Command5"), QStringLiteral("Sfoglia..."));
+    platform::moveTwips(browse, 7800, 240, 1335, 285);
+    browse->onClick = [this] { browsePicture(); };
+    auto* previewLabel = new platform::Label(Cont3, QStringLiteral("Label41"), QStringLiteral("Anteprima:"));
+    platform::moveTwips(previewLabel, 120, 720, 1620, 255);
+    auto* preview = new platform::Image(Cont3, QStringLiteral("Anteprima"));
+    platform::moveTwips(preview, 120, 1020, 9255, 6255);
+    preview->setStretch(true);
+}
+
+void AArticoli::setEditCommandsEnabled(bool on)
+{
+    button(QStringLiteral("Command5"))->setEnabled(on);
+}
+
+void AArticoli::setDropDownsEnabled(bool on)
+{
+    findChild<platform::FCombo*>(QStringLiteral("Descrizione"))->setEnabled(on);
+    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setEnabled(on);
+}
+
+void AArticoli::LockText()
+{
+    setCardLocked(true);
+    platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(false); });
+}
+
+void AArticoli::UnLockText()
+{
+    setCardLocked(false);
+    platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(true); });
+    // The purchase cost follows the two costs and is never typed.
+    platform::tryStep([this] { findChild<platform::FText*>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
+}
+
+void AArticoli::onLoad()
+{
+    buildCard(Cont1);
+    setEditCommandsEnabled(false);
+
+    VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
+    setFieldText(QStringLiteral("Label30"), kNoAverage);
+    setFieldText(QStringLiteral("Label10"), kNoAverage);
+    pageOffset_ = 0;
+    da_.Connect();
+    upgradeSchema();
+    GetList(1, kPage);
+    if (da_.RecordCount() <= kPage)
+        Command2->setEnabled(false);
+    button(QStringLiteral("BtnModifica"))->setEnabled(false);
+
+    platform::runSteps({
+        [this] { LockText(); },
+        [this] { loadPictures(); },
+        [this] { readTileMode(); },
+        [this] { paintPictures(); },
+        [this] { stretch_.Start(this); },
+        [this] { ResizeCount = 0; },
+        [this] { setDropDownsEnabled(false); },
+        [this] { clearDropDowns(); },
+        [this] { fillDropDowns(); },
+        [this] { TabStrip1->selectTab(2); },
+    });
+}
+
+void AArticoli::upgradeSchema()
+{
+    if (platform::tryStep([this] { da_.Execute(QStringLiteral("select Upg from articoli;"), true); }))
+        return;
+    // One transaction, stopped at the first failure, so that a failed copy
+    // never drops the description.
+    static const char* steps[] = {
+        "ALTER TABLE Articoli Add column DescrizioneTmp Text (255)",
+        "update Articoli set descrizionetmp=descrizione",
+        "ALTER TABLE Articoli drop column Descrizione",
+        "ALTER TABLE Articoli Add column Descrizione Text (255)",
+        "update Articoli set descrizione=descrizionetmp",
+        "ALTER TABLE Articoli drop column DescrizioneTmp Text",
+        "ALTER TABLE Articoli Add column Upg Text (50)",
+    };
+    platform::tryStep([this] {
+        da_.BeginTrans();
+        for (const char* step : steps) {
+            if (!da_.Execute(QString::fromLatin1(step), false)) {
+                da_.RollbackTrans();
+                return;
+            }
+        }
+        da_.CommitTrans();
+    });
+}
+
+void AArticoli::clearDropDowns()
+{
+    findChild<platform::FCombo*>(QStringLiteral("Descrizione"))->Clear();
+    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->Clear();
+    findChild<platform::ListBox*>(QStringLiteral("List1"))->Clear();
+}
+
+void AArticoli::fillDropDowns()
+{
+    platform::tryStep([this] {
+        auto* group = findChild<platform::FCombo*>(QStringLiteral("Descrizione"));
+        da_.Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
+        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        for (qint32 r = 0; r < rs_.RecordsCount(); ++r)
+            group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
+    });
+    platform::tryStep([this] {
+        auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
+        auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
+        da_.Execute(QStringLiteral("select * from [aliquoteiva];"), true);
+        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        for (qint32 r = 0; r < rs_.RecordsCount(); ++r) {
+            vat->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
+            rates->AddItem(rs_.GetFieldValue(r, QStringLiteral("Iva")));
+        }
+    });
+}
+
+int AArticoli::listColumnWidth(int column, int listWidth) const
+{
+    return column == 0 ? 100 : listWidth - 100 - 30;
+}
+
+void AArticoli::onResize()
+{
+    // The second notification after the load is the host's own fitting.
+    if (ResizeCount < 3)
+        ++ResizeCount;
+    if (ResizeCount == 2) {
+        ResizeCount = 3;
+        return;
+    }
+    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+    platform::runSteps({
+        [this] { stretch_.Resize(this); },
+        [this] { sizeListColumns(); },
+        [prices] {
+            prices->hide();
+            prices->setColumnWidth(0, int(prices->width() / 2.1));
+            prices->setColumnWidth(1, prices->width() / 4);
+            prices->setColumnWidth(2, prices->width() / 4);
+            prices->show();
+        },
+        [this] { paintPictures(); },
+        [this] { stretch_.PaintAllTransparent(this); },
+        [this] { gauge_->redraw(); },
+    });
+}
+
+void AArticoli::clearPreview()
+{
+    findChild<platform::Image*>(QStringLiteral("Anteprima"))->setPicture(QPixmap());
+}
+
+void AArticoli::loadPreview(const QString& path)
+{
+    findChild<platform::Image*>(QStringLiteral("Anteprima"))->loadPicture(path);
+}
+
+void AArticoli::onTabClick()
+{
+    for (auto* page : pages())
+        page->hide();
+    const int tab = TabStrip1->SelectedItem();
+    if (tab == 1) {
+        if (button(QStringLiteral("BtnSalva"))->isEnabled() || IsEditing) {
+            // The list waits until the card is saved or dropped.
+            Cont1->show();
+            TabStrip1->selectTab(2);
+            return;
+        }
+        platform::runSteps({
+            [this] { Cont2->show(); },
+            [this] { pageOffset_ = 0; },
+            [this] { GetList(1, kPage); },
+            [this] { Command2->setEnabled(da_.RecordCount() > kPage); },
+        });
+        return;
+    }
+    (tab == 2 ? Cont1 : Cont3)->show();
+    if (IsEditing)
+        return;
+    platform::tryStep([this] {
+        if (!ListView1->SelectedItem()) {
+            ClearFormFields(this);
+            clearPreview();
+        } else {
+            GetRecord(selectedCode());
+        }
+    });
+}
+
+void AArticoli::GetRecord(const QString& IDCodice)
+{
+    da_.Execute(setup_.recordHead + toSql(IDCodice) + QStringLiteral("';"), true);
+    VaroltoData::DbRecordset rs;
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
+    if (rs.RecordsCount() == 0) {
+        ClearFormFields(this);
+        return;
+    }
+    fillCard(rs);
+    platform::tryStep([&] {
+        const QString path = fieldText(QStringLiteral("Immagine"));
+        if (path.isEmpty()) {
+            clearPreview();
+            return;
+        }
+        try {
+            loadPreview(path);
+        } catch (const platform::RuntimeError& e) {
+            message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        }
+    });
+    AggiornaListini();
+}
+
+void AArticoli::fillCard(VaroltoData::DbRecordset& rs)
+{
+    // The maximum before the minimum, so that a minimum is held against its
+    // own article's maximum.
+    setFieldText(QStringLiteral("ScortaMinima"), QStringLiteral("0"));
+    setFieldText(QStringLiteral("ScortaMassima"), QStringLiteral("0"));
+    for (const auto& c : kCard)
+        setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
+
+    storedRate_ = rs.GetFieldValue(0, QStringLiteral("iva"));
+    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
+    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
+    int match = -1;
+    for (int i = 0; i < rates->ListCount() && match < 0; ++i)
+        if (rates->List(i) == storedRate_)
+            match = i;
+    // A rate that no entry has selects none, and "Salva" keeps it.
+    vat->setListIndex(match);
+    rates->setListIndex(match);
+}
+
+QString AArticoli::chosenRate() const
+{
+    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
+    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
+    const int i = vat->ListIndex();
+    return i >= 0 && i < rates->ListCount() ? rates->List(i) : storedRate_;
+}
+
+void AArticoli::AggiornaListini()
+{
+    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+    std::vector<ListTerms> terms;
+    ListPrices computed;
+    platform::runSteps({
+        [&] { prices->clear(); },
+        [&] {
+            da_.Execute(QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
+                                       "Listini.codice = ListiniArticoli.codice where codicearticolo='")
+                            + toSql(fieldText(QStringLiteral("Codice"))) + QStringLiteral("';"),
+                        true);
+        },
+        [&] {
+            VaroltoData::DbRecordset rs;
+            da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+            for (qint32 r = 0; r < rs.RecordsCount(); ++r)
+                terms.push_back({rs.GetFieldValue(r, QStringLiteral("Descrizione")),
+                                 rs.GetFieldValue(r, QStringLiteral("ricarico")),
+                                 rs.GetFieldValue(r, QStringLiteral("sconto"))});
+        },
+        [&] {
+            double cost = 0, rate = 0;
+            platform::parseNumber(fieldText(QStringLiteral("CostoAcquisto")), &cost);
+            platform::parseNumber(chosenRate(), &rate);
+            computed = computeListPrices(cost, rate, terms);
+            for (const auto& row : computed.rows) {
+                auto* item = prices->addListItem(row.Descrizione);
+                platform::ListView::setSubItems(item, 1, platform::format(platform::Variant(row.net), QStringLiteral("€ #,0.00")));
+                platform::ListView::setSubItems(item, 2,
+                                                platform::format(platform::Variant(row.gross), QStringLiteral("€ #,0.00")));
+            }
+        },
+        [&] {
+            setFieldText(QStringLiteral("Label30"),
+                         QStringLiteral("Prezzo medio (iva esclusa): ")
+                             + platform::format(platform::Variant(computed.averageNet), QStringLiteral("€ #,0.00")));
+            setFieldText(QStringLiteral("Label10"),
+                         QStringLiteral("Prezzo media (iva inclusa): ")
+                             + platform::format(platform::Variant(computed.averageGross), QStringLiteral("€ #,0.00")));
+        },
+        [this] { button(QStringLiteral("BtnModifica"))->setEnabled(true); },
+        [&] {
+            if (!terms.empty())
+                return;
+            prices->addListItem(kNoList);
+            prices->setEnabled(false);
+        },
+    });
+}
+
+void AArticoli::onNuovo()
+{
+    IsEditing = true;
+    IsNewRecord = true;
+    for (const char* name : {"BtnModifica", "BtnElimina", "BtnCerca", "BtnNuovo"})
+        button(QString::fromLatin1(name))->setEnabled(false);
+    for (const char* name : {"BtnAnnulla", "BtnSalva"})
+        button(QString::fromLatin1(name))->setEnabled(true);
+    setDropDownsEnabled(true);
+    if (TabStrip1->SelectedItem() != 2)
+        TabStrip1->selectTab(2);
+    ClearFormFields(this);
+    UnLockText();
+    const QString zero = platform::format(platform::Variant(0.0), QStringLiteral("#,0.00"));
+    platform::runSteps({
+        [&] {
+            for (const char* name : {"CostoBase", "CostoAltriElementi", "CostoAcquisto"})
+                setFieldText(QString::fromLatin1(name), zero);
+            for (const char* name : {"ScortaMassima", "ScortaMinima", "Giacenza", "Riordino"})
+                setFieldText(QString::fromLatin1(name), QStringLiteral("0"));
+        },
+        [this] { clearPreview(); },
+        [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
+        [this] { findChild<QWidget*>(QStringLiteral("Modello"))->setFocus(); },
+        [this] { setEditCommandsEnabled(true); },
+        [this] {
+            auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+            prices->clear();
+            prices->addListItem(kNoList);
+        },
+        [this] {
+            setFieldText(QStringLiteral("Label30"), kNoAverage);
+            setFieldText(QStringLiteral("Label10"), kNoAverage);
+        },
+        [this] {
+            storedRate_.clear();
+            findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setListIndex(0);
+            findChild<platform::ListBox*>(QStringLiteral("List1"))->setListIndex(0);
+        },
+        [this] { setFieldText(QStringLiteral("Descrizione"), QString()); },
+    });
+}
+
+void AArticoli::onModifica()
+{
+    platform::runSteps({
+        [this] {
+            IsEditing = true;
+            IsNewRecord = false;
+        },
+        [this] {
+            for (const char* name : {"BtnModifica", "BtnElimina", "BtnCerca", "BtnNuovo"})
+                button(QString::fromLatin1(name))->setEnabled(false);
+            for (const char* name : {"BtnAnnulla", "BtnSalva"})
+                button(QString::fromLatin1(name))->setEnabled(true);
+            setDropDownsEnabled(true);
+        },
+        // The card keeps the article it shows.
+        [this] { TabStrip1->selectTab(2); },
+        [this] { OriginalCode = fieldText(QStringLiteral("Codice")); },
+        [this] { UnLockText(); },
+        [this] { setEditCommandsEnabled(true); },
+    });
+}
+
+void AArticoli::onSalva()
+{
+    if (!saveCard())
+        return;
+    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca"})
+        button(QString::fromLatin1(name))->setEnabled(true);
+    for (const char* name : {"BtnSalva", "BtnAnnulla"})
+        button(QString::fromLatin1(name))->setEnabled(false);
+    LockText();
+    IsEditing = false;
+    setEditCommandsEnabled(false);
+    setDropDownsEnabled(false);
+    AggiornaListini();
+    TabStrip1->selectTab(1);
+    selectFirstRow();
+}
+
+void AArticoli::onAnnulla()
+{
+    platform::runSteps({
+        [this] {
+            for (const char* name : {"BtnSalva", "BtnAnnulla"})
+                button(QString::fromLatin1(name))->setEnabled(false);
+            for (const char* name : {"BtnElimina", "BtnCerca", "BtnNuovo"})
+                button(QString::fromLatin1(name))->setEnabled(true);
+            IsEditing = false;
+            setEditCommandsEnabled(false);
+            setDropDownsEnabled(false);
+        },
+        [this] {
+            if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
+                ClearFormFields(this);
+        },
+        [this] { LockText(); },
+    });
+}
+
+QString AArticoli::insertStatement()
+{
+    QStringList values;
+    for (const char* name : {"Codice", "CABarre", "Fornitore", "Modello", "DescrizioneEstesa", "Descrizione",
+                             "ScortaMinima", "ScortaMassima", "Giacenza", "Riordino", "CostoBase",
+                             "CostoAltriElementi", "DescrizioneAltriElementi", "Note", "Immagine", "UM"})
+        values << toSql(fieldText(QString::fromLatin1(name)));
+    values << toSql(chosenRate());
+    return QStringLiteral("INSERT into articoli (Codice,CBarre,fornitore, [Modello],Descrizione,[Descrizione estesa],"
+                          "[Scorta minima]")
+           + QStringLiteral(",[Scorta massima],giacenza,riordino,[Costo base],[costo altri elementi],"
+                            "[descrizione altri elementi],[note],immagine,UM,Iva) ")
+           + QStringLiteral("VALUES ('") + values.join(QStringLiteral("','")) + QStringLiteral("');");
+}
+
+QString AArticoli::updateStatement()
+{
+    const std::pair<const char*, QString> pieces[] = {
+        {"SET [Codice] ='", fieldText(QStringLiteral("Codice"))},
+        {"', [cbarre]='", fieldText(QStringLiteral("CABarre"))},
+        {"', [fornitore]='", fieldText(QStringLiteral("Fornitore"))},
+        {"', [modello]='", fieldText(QStringLiteral("Modello"))},
+        {"', descrizione='", fieldText(QStringLiteral("DescrizioneEstesa"))},
+        {"', [Descrizione estesa]='", fieldText(QStringLiteral("Descrizione"))},
+        {"', [scorta minima]='", fieldText(QStringLiteral("ScortaMinima"))},
+        {"', [scorta massima]='", fieldText(QStringLiteral("ScortaMassima"))},
+        {"', giacenza='", fieldText(QStringLiteral("Giacenza"))},
+        {"', riordino='", fieldText(QStringLiteral("Riordino"))},
+        {"', [costo base]='", fieldText(QStringLiteral("CostoBase"))},
+        {"', [costo altri elementi]='", fieldText(QStringLiteral("CostoAltriElementi"))},
+        {"', [descrizione altri elementi]='", fieldText(QStringLiteral("DescrizioneAltriElementi"))},
+        {"', [iva]='", chosenRate()},
+        {"', [Immagine]='", fieldText(QStringLiteral("Immagine"))},
+        {"', [UM]='", fieldText(QStringLiteral("UM"))},
+        {"', [note]='", fieldText(QStringLiteral("Note"))},
+        {"' WHERE Codice='", OriginalCode},
+    };
+    QString sql = QStringLiteral("UPDATE Articoli ");
+    for (const auto& [piece, value] : pieces)
+        sql += QString::fromLatin1(piece) + toSql(value);
+    return sql + QStringLiteral("';");
+}
+
+void AArticoli::chooseSupplier()
+{
+}
+
+void AArticoli::browsePicture()
+{
+    platform::tryStep([this] {
+        const QString path = platform::GetOpenFileName(QString(), QStringLiteral("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
+        if (path.isEmpty())
+            return;
+        setFieldText(QStringLiteral("Immagine"), path);
+        platform::tryStep([&] { loadPreview(path); });
+    });
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,262 @@
+#include "support/RegistryWindow.h"
+
+#include "base/articles/AArticoli.h"
+#include "base/articles/StockGauge.h"
+#include "base/articles/TwipsGeometry.h"
+#include "platform/jet/Jet.h"
+#include "platform/dialogs/MessageBox.h"
+
+using VaroltoBase::AArticoli;
+
+namespace {
+
+class ArticleWindow : public test::RegistryWindowTest<AArticoli> {
+protected:
+    ArticleWindow()
+        : RegistryWindowTest(QStringLiteral("VaroltoBase.Articoli"), QStringLiteral("articoli"), QStringLiteral("AR"),
+                             QStringLiteral("Descrizione"))
+    {
+    }
+
+    platform::ListView* prices() const { return list(QStringLiteral("ListView2")); }
+    platform::FCombo* combo(const QString& name) const { return control<platform::FCombo>(name); }
+    QStringList priceRow(int i) const
+    {
+        QTreeWidgetItem* item = prices()->topLevelItem(i);
+        return {item->text(0), item->text(1), item->text(2)};
+    }
+    // Two price lists: markup 20 discount 5, markup 10 discount 0.
+    void twoLists(QString article)
+    {
+        article.replace("'", "''");
+        executeAll({"INSERT INTO listini (codice, Descrizione) VALUES ('LI00001', 'Ingrosso')",
+                    "INSERT INTO listini (codice, Descrizione) VALUES ('LI00002', 'Dettaglio')",
+                    "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('LI00001', '" + article
+                        + "', '20', '5')",
+                    "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('LI00002', '" + article
+                        + "', '10', '0')"});
+    }
+    QStringList columns()
+    {
+        QStringList names;
+        platform::jet::Connection c(platform::jet::connectionStringFor(mainDatabase(), mainPassword()));
+        c.open();
+        platform::jet::Recordset rs;
+        rs.open("select * from articoli", std::shared_ptr<platform::jet::Connection>(&c, [](auto*) {}));
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            names << rs.field(i).name;
+        return names;
+    }
+};
+
+TEST_F(ArticleWindow, NewArticleOnAnEmptyTable)
+{
+    open();
+    EXPECT_EQ(tabs()->tabCount(), 3);
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+    EXPECT_FALSE(cmd("BtnElimina")->isEnabled());
+    EXPECT_FALSE(combo("CmbIva")->isEnabled());
+    EXPECT_EQ(combo("CmbIva")->ListCount(), 5);
+    EXPECT_EQ(window()->findChild<QWidget*>("Command4"), nullptr);
+    EXPECT_EQ(window()->findChild<QWidget*>("Command3"), nullptr);
+
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(text("Codice"), "AR00000");
+    EXPECT_EQ(text("CostoBase"), "0,00");
+    EXPECT_EQ(text("CostoAcquisto"), "0,00");
+    EXPECT_EQ(text("ScortaMassima"), "0");
+    EXPECT_EQ(text("Giacenza"), "0");
+    EXPECT_EQ(combo("CmbIva")->ListIndex(), 0);
+    EXPECT_TRUE(combo("CmbIva")->isEnabled());
+    EXPECT_TRUE(cmd("Command5")->isEnabled());
+    EXPECT_TRUE(cmd("FCommand1")->isEnabled());
+    EXPECT_TRUE(field("CostoAcquisto")->Locked());
+    EXPECT_FALSE(field("Modello")->Locked());
+    ASSERT_EQ(prices()->topLevelItemCount(), 1);
+    EXPECT_EQ(prices()->topLevelItem(0)->text(0), "Articolo non ancora associato...");
+    EXPECT_EQ(text("Label30"), "Prezzo medio: ...");
+}
+
+TEST_F(ArticleWindow, SaveAndReloadTheCard)
+{
+    open();
+    twoLists("AR00000");
+    cmd("BtnNuovo")->click();
+    setText("CABarre", "8001234567890");
+    setText("UM", "pz");
+    combo("Descrizione")->setText("Ferramenta");
+    setText("Modello", "M'10");
+    setText("DescrizioneEstesa", "Vite autofilettante");
+    setText("ScortaMassima", "100");
+    setText("ScortaMinima", "10");
+    setText("Giacenza", "40");
+    setText("Riordino", "20");
+    setText("CostoBase", "80,00");
+    setText("CostoAltriElementi", "20,00");
+    combo("CmbIva")->setListIndex(1); // 10
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select CBarre, UM, [Descrizione estesa], Modello, Descrizione, [Scorta minima], [Scorta massima], "
+                   "giacenza, riordino, [Costo base], [costo altri elementi], Iva from articoli"),
+              (QList<QStringList>{{"8001234567890", "pz", "Ferramenta", "M'10", "Vite autofilettante", "10", "100", "40",
+                                   "20", "80,00", "20,00", "10"}}));
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    EXPECT_FALSE(window()->isEditing());
+
+    selectTab(2);
+    EXPECT_EQ(text("DescrizioneEstesa"), "Vite autofilettante");
+    EXPECT_EQ(text("CostoAcquisto"), "100,00");
+    EXPECT_EQ(combo("CmbIva")->text(), "Iva 10%");
+    ASSERT_EQ(prices()->topLevelItemCount(), 2);
+    EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+}
+
+TEST_F(ArticleWindow, PriceFrameWithTwoListsAndWithNone)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) VALUES "
+            "('AR00001', 'senza listini', '10,00', '0,00', '22')");
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) VALUES "
+            "('AR00002', 'con listini', '100,00', '0,00', '22')");
+    twoLists("AR00002");
+    open();
+    ASSERT_EQ(prices()->topLevelItemCount(), 1);
+    EXPECT_EQ(prices()->topLevelItem(0)->text(0), "Articolo non ancora associato...");
+    EXPECT_FALSE(prices()->isEnabled());
+    EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 0,00");
+    EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+
+    window()->GetRecord("AR00002");
+    ASSERT_EQ(prices()->topLevelItemCount(), 2);
+    QList<QStringList> shown{priceRow(0), priceRow(1)};
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<QStringList>{{"Dettaglio", "€ 110,00", "€ 134,20"}, {"Ingrosso", "€ 115,00", "€ 140,30"}}));
+    EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 112,50");
+    EXPECT_EQ(text("Label10"), "Prezzo media (iva inclusa): € 137,25");
+    EXPECT_FALSE(prices()->isEnabled()); // nothing enables it again
+}
+
+TEST_F(ArticleWindow, CodeWithApostropheFindsItsLists)
+{
+    execute("INSERT INTO articoli (Codice, [Costo base], [costo altri elementi], Iva) VALUES ('AR''1', '100', '0', '0')");
+    twoLists("AR'1");
+    open();
+    EXPECT_EQ(prices()->topLevelItemCount(), 2);
+}
+
+TEST_F(ArticleWindow, UpgradeWidensTheDescriptionOfAnOldTable)
+{
+    execute("DROP TABLE articoli");
+    execute("CREATE TABLE articoli (ID Counter PRIMARY KEY, Codice Text (15), Descrizione Text (50), Iva Text (50), "
+            "giacenza Text (50))");
+    execute("INSERT INTO articoli (Codice, Descrizione, Iva, giacenza) VALUES ('AR00001', 'Chiave inglese', '22', '5')");
+    open();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value("select Descrizione from articoli"), "Chiave inglese");
+    EXPECT_TRUE(columns().contains("Upg"));
+    EXPECT_FALSE(columns().contains("DescrizioneTmp"));
+    EXPECT_EQ(text("DescrizioneEstesa"), "Chiave inglese");
+    close();
+
+    // Once the marker is there, a later load changes nothing.
+    const QStringList before = columns();
+    open();
+    EXPECT_EQ(columns(), before);
+}
+
+TEST_F(ArticleWindow, NoUpgradeWhenTheMarkerExists)
+{
+    const QStringList before = columns();
+    open();
+    EXPECT_EQ(columns(), before);
+}
+
+TEST_F(ArticleWindow, StoredRateOutsideTheTableIsKept)
+{
+    executeAll({"INSERT INTO articoli (Codice, Iva) VALUES ('AR00001', '10')",
+                "INSERT INTO articoli (Codice, Iva) VALUES ('AR00002', '21')"});
+    open();
+    EXPECT_EQ(combo("CmbIva")->text(), "Iva 10%");
+    window()->GetRecord("AR00002");
+    EXPECT_EQ(combo("CmbIva")->ListIndex(), -1);
+    selectTab(1);
+    list()->setSelectedItem(list()->topLevelItem(1));
+    cmd("BtnModifica")->click();
+    EXPECT_EQ(text("Codice"), "AR00002");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select Iva from articoli where codice='AR00002'"), "21");
+}
+
+TEST_F(ArticleWindow, EditingKeepsTheCardAcrossTabs)
+{
+    fill(2);
+    open();
+    cmd("BtnModifica")->click();
+    setText("Modello", "modificato");
+    selectTab(3);
+    EXPECT_TRUE(control("Cont3")->isVisibleTo(window()));
+    selectTab(1);
+    EXPECT_EQ(tabs()->SelectedItem(), 2);
+    EXPECT_TRUE(control("Cont1")->isVisibleTo(window()));
+    EXPECT_EQ(text("Modello"), "modificato");
+    EXPECT_FALSE(window()->Unload());
+    EXPECT_EQ(messages.back().prompt, "I dati non sono stati salvati.");
+    cmd("BtnAnnulla")->click();
+    EXPECT_EQ(text("Modello"), "");
+    EXPECT_TRUE(cmd("BtnElimina")->isEnabled());
+    selectTab(1);
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+}
+
+TEST_F(ArticleWindow, DuplicateAndRefusedSavesStayInEdit)
+{
+    fill(2);
+    open();
+    cmd("BtnModifica")->click();
+    setText("Codice", "AR00002");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Il codice inserito è già presente.");
+    EXPECT_TRUE(window()->isEditing());
+
+    execute("ALTER TABLE articoli DROP COLUMN UM");
+    setText("Codice", "AR00001");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].title, "VaroltoData");
+    EXPECT_TRUE(window()->isEditing());
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+}
+
+TEST_F(ArticleWindow, LoadingHoldsTheMinimumAgainstItsOwnMaximum)
+{
+    executeAll({"INSERT INTO articoli (Codice, [Scorta massima], [Scorta minima]) VALUES ('AR00001', '10', '5')",
+                "INSERT INTO articoli (Codice, [Scorta massima], [Scorta minima]) VALUES ('AR00002', '100', '50')",
+                "INSERT INTO articoli (Codice, [Scorta massima], [Scorta minima]) VALUES ('AR00003', '100', '150')"});
+    open();
+    EXPECT_EQ(text("ScortaMinima"), "5");
+    window()->GetRecord("AR00002");
+    EXPECT_EQ(text("ScortaMinima"), "50");
+    EXPECT_EQ(text("Giacenza"), "0"); // no stock stored
+    window()->GetRecord("AR00003");
+    EXPECT_EQ(text("ScortaMinima"), "100");
+    EXPECT_FLOAT_EQ(VaroltoBase::twips::left(window()->gauge()->LSCMinima), 3240);
+}
+
+TEST_F(ArticleWindow, DeleteAndFilter)
+{
+    fill(3);
+    open();
+    answer(platform::vbYes);
+    cmd("BtnElimina")->click();
+    EXPECT_EQ(value("select count(*) from articoli where codice='AR00001'"), "0");
+    EXPECT_EQ(text("Codice"), "AR00002");
+
+    platform::setModalHook([](platform::Form& dialog) {
+        dialog.findChild<platform::FText*>("Campo1")->setText("AR00003");
+        dialog.findChild<platform::CommandButton*>("BtnCerca")->click();
+    });
+    cmd("BtnCerca")->click();
+    EXPECT_EQ(list()->topLevelItemCount(), 1);
+}
+
+} // namespace
