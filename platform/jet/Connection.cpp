@@ -10,6 +10,14 @@ namespace platform::jet {
 
 namespace detail {
 
+QString engineMessage(const QString& sqliteMessage)
+{
+    if (sqliteMessage.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
+        return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                              "Try inserting or pasting less data.");
+    return sqliteMessage;
+}
+
 void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
 
 void exec(sqlite3* db, const QString& sql)

@@ -7,7 +7,12 @@
 // Shared inside platform/jet only.
 namespace platform::jet::detail {
 
-[[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, message); }
+// The name of the check that holds a text column to its declared size.
+inline constexpr const char* kFieldSizeCheck = "FieldSize";
+// The engine's message for a failure; a text longer than its column reads as
+// the old engine said it.
+QString engineMessage(const QString& sqliteMessage);
+[[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, engineMessage(message)); }
 [[noreturn]] void failDb(sqlite3* db);
 
 // Opens a database file that must exist, with the suite's functions.

@@ -289,6 +289,13 @@ QString columnDefinition(const std::vector<Token>& t, int from, int to)
     }
     QString rest = join(t, k, to);
     const QString sqliteType = columnType(type, size, rest);
+    // A text column holds at most its declared number of characters.
+    if ((sqliteType.startsWith(QLatin1String("TEXT(")) || sqliteType.startsWith(QLatin1String("VARCHAR(")))) {
+        bool ok = false;
+        const int n = size.mid(1, size.size() - 2).toInt(&ok);
+        if (ok && n > 0)
+            rest += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)").arg(QLatin1String(detail::kFieldSizeCheck), name).arg(n);
+    }
     // a counter's arguments (seed, step) have no meaning here
     if (sqliteType.startsWith(QLatin1String("INTEGER PRIMARY KEY")))
         size.clear();

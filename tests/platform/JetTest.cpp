@@ -313,6 +313,23 @@ TEST_F(JetTest, RefusedStatementsRaiseTheDatabasesMessage)
     EXPECT_EQ(failure([&] { Recordset().open(QStringLiteral("selct * from clienti"), c); }), QStringLiteral("near \"selct\": syntax error"));
 }
 
+TEST_F(JetTest, TextColumnsHoldTheirDeclaredSize)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("CREATE TABLE Corta (Sigla Text (5), Lunga varchar (255), Nota Memo)"));
+    c->execute(QStringLiteral("ALTER TABLE Corta Add column Extra Text (3)"));
+    c->execute(QStringLiteral("INSERT INTO Corta (Sigla, Lunga, Nota, Extra) VALUES ('àèìòù', '%1', '%2', 'abc')")
+                   .arg(QString(255, QLatin1Char('x')), QString(5000, QLatin1Char('y'))));
+    const QString tooSmall = QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
+                                            "Try inserting or pasting less data.");
+    for (const char* sql : {"INSERT INTO Corta (Sigla) VALUES ('abcdef')", "UPDATE Corta SET Extra='abcd'",
+                            "INSERT INTO Corta (Lunga) VALUES ('%1')"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(failure([&] { c->execute(QString::fromLatin1(sql).arg(QString(256, QLatin1Char('z')))); }), tooSmall);
+    }
+    EXPECT_EQ(query(QStringLiteral("select count(*) from Corta")).value(0).toString(), QStringLiteral("1"));
+}
+
 TEST_F(JetTest, NestedTransactionsRollBackTheirOwnPart)
 {
     auto c = connect();
