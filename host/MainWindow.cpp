@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QShortcut>
 #include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
 
@@ -25,7 +27,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     modules_->setMaximumWidth(220);
     frame_ = new QStackedWidget(central);
     frame_->setObjectName(QStringLiteral("Cornice"));
-    layout->addWidget(modules_);
+    auto* side = new QVBoxLayout;
+    side->addWidget(modules_, 1);
+    auto* members = new QPushButton(QStringLiteral("Soci"), central);
+    members->setObjectName(QStringLiteral("Soci"));
+    members->setMaximumWidth(220);
+    connect(members, &QPushButton::clicked, this, &MainWindow::chooseMember);
+    side->addWidget(members);
+    layout->addLayout(side);
     layout->addWidget(frame_, 1);
     setCentralWidget(central);
 
@@ -68,6 +77,23 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
         return false;
+    }
+}
+
+void MainWindow::chooseMember()
+{
+    try {
+        auto picker = platform::createObject(QStringLiteral("VaroltoBase.SelezionaSoci"));
+        picker->invoke(QStringLiteral("ShowSelectDialog"));
+        // The picker cannot tell a cancel from a choice: it gives the last choice.
+        const QString code = picker->invoke(QStringLiteral("Codice")).toString();
+        const QString names = (picker->invoke(QStringLiteral("Nome")).toString() + QLatin1Char(' ')
+                               + picker->invoke(QStringLiteral("Cognome")).toString()).trimmed();
+        statusBar()->showMessage(code.isEmpty() && names.isEmpty() ? QStringLiteral("Nessun socio scelto.")
+                                                                  : QStringLiteral("Socio: ") + code
+                                                                        + QStringLiteral(" - ") + names);
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
     }
 }
 

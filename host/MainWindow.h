@@ -25,6 +25,10 @@ public:
     // (setting "HelpFile"), or says that its help file is missing.
     void showHelp();
 
+    // "Soci": the member picker of VaroltoBase, created by name; the chosen
+    // member's code and names go to the status bar.
+    void chooseMember();
+
 private:
     void openItem(QListWidgetItem* item);
 

@@ -1,0 +1,322 @@
+#include "base/parties/PartyDialog.h"
+
+#include "base/parties/Module1.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "platform/settings/Settings.h"
+#include "services/Application.h"
+
+namespace VaroltoBase {
+
+namespace {
+
+// The member written from each column of the chosen customer or supplier.
+struct SlotColumn {
+    platform::Variant PickerRecord::*slot;
+    const char* column;
+};
+const SlotColumn kPartyColumns[] = {
+    {&PickerRecord::Codice, "Codice"},
+    {&PickerRecord::RagioneSociale, "ragione sociale"},
+    {&PickerRecord::Cognome, "cognome"},
+    {&PickerRecord::Nome, "nome"},
+    {&PickerRecord::CodiceFiscale, "codice fiscale"},
+    {&PickerRecord::PartitaIva, "partita iva"},
+    {&PickerRecord::Indirizzo, "indirizzo"},
+    {&PickerRecord::CAP, "cap"},
+    {&PickerRecord::Localita, "località"},
+    {&PickerRecord::Provincia, "numero civico"}, // the column holds the province
+    {&PickerRecord::Nazione, "nazione"},
+    {&PickerRecord::Telefono, "telefono"},
+    {&PickerRecord::Fax, "fax"},
+    {&PickerRecord::Cellulare, "cellulare"},
+    {&PickerRecord::EMail, "e-mail"},
+    {&PickerRecord::Web, "pagina web"},
+};
+
+// Detail box and the column it shows.
+const std::pair<const char*, const char*> kDetails[] = {
+    {"TxtCodice", "Codice"},
+    {"TxtRagioneSociale", "Ragione Sociale"},
+    {"TxtNome", "Nome"},
+    {"TxtCognome", "Cognome"},
+};
+
+QString setting(const char* key)
+{
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key));
+}
+
+} // namespace
+
+PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup.name), setup_(std::move(setup))
+{
+    // A title bar without system menu or close box: the dialog closes only
+    // through its own buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(setup_.caption);
+    setDesignSize(setup_.designWidth, setup_.designHeight);
+    platform::setFontSize(this, 8.25);
+    if (setup_.workspaceBackground) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, platform::systemColour(platform::SystemColour::ApplicationWorkspace));
+        setPalette(p);
+        setAutoFillBackground(true);
+    }
+
+    ListView1 = new platform::ListView(this, QStringLiteral("ListView1"));
+    if (setup_.filter)
+        buildFilter();
+    else
+        buildDetails();
+
+    if (!setup_.filter) {
+        ListView1->onItemClick = [this](QTreeWidgetItem*) { showSelectedRow(); };
+        connect(ListView1, &QTreeWidget::currentItemChanged, this, [this] { showSelectedRow(); });
+        ListView1->onDblClick = [this] { choose(); };
+    }
+}
+
+platform::FText* PartyDialog::box(QWidget* parent, const QString& name, const QString& labelName, const QString& label,
+                                  int left, int top, int width, int maxLength, int labelLeft)
+{
+    auto* l = new platform::Label(parent, labelName, label);
+    platform::moveTwips(l, labelLeft, top + 30, left - labelLeft - 60, 255);
+    auto* f = new platform::FText(parent, name);
+    platform::moveTwips(f, left, top, width, 285);
+    if (maxLength > 0)
+        f->setMaxLength(maxLength);
+    return f;
+}
+
+void PartyDialog::buildFilter()
+{
+    auto* frame = new platform::FFrame(this, QStringLiteral("Frame1"), QStringLiteral("Filtro"));
+    platform::moveTwips(frame, 120, 60, 7095, 1575);
+    box(frame, QStringLiteral("Codice"), QStringLiteral("Label1"), QStringLiteral("Codice:"), 1320, 300, 2055, 15, 120);
+    box(frame, QStringLiteral("TxtRSociale"), QStringLiteral("Label2"), QStringLiteral("Ragione sociale:"), 4920, 300,
+        2055, 15, 3600);
+    box(frame, QStringLiteral("TxtCognome"), QStringLiteral("Label3"), QStringLiteral("Cognome:"), 1320, 720, 2055, 40,
+        120);
+    box(frame, QStringLiteral("TxtNome"), QStringLiteral("Label4"), QStringLiteral("Nome:"), 4920, 720, 2055, 0, 3600);
+    auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
+    platform::moveTwips(apply, 120, 1140, 6855, 315);
+    apply->onClick = [this] { applyFilter(); };
+
+    platform::moveTwips(ListView1, 120, 1740, 7095, 2655);
+    choose_ = new platform::FCommand(this, setup_.chooseButton, QStringLiteral("Seleziona"));
+    platform::moveTwips(choose_, 4080, 4560, 1455, 375);
+    auto* cancel = new platform::FCommand(this, setup_.cancelButton, QStringLiteral("Annulla"));
+    platform::moveTwips(cancel, 5760, 4560, 1455, 375);
+    choose_->onClick = [this] { choose(); };
+    cancel->onClick = [this] { Unload(); };
+}
+
+void PartyDialog::buildDetails()
+{
+    platform::moveTwips(ListView1, 120, 120, 7935, 2895);
+    auto* frame = new platform::FFrame(this, QStringLiteral("Frame1"), QStringLiteral("Dettagli"));
+    platform::moveTwips(frame, 120, 3120, 7935, 1575);
+    int top = 300;
+    box(frame, QStringLiteral("TxtCodice"), QStringLiteral("Label1"), QStringLiteral("Codice:"), 1680, top, 1695, 15, 120);
+    if (setup_.companyName)
+        box(frame, QStringLiteral("TxtRagioneSociale"), QStringLiteral("Label2"), QStringLiteral("Ragione sociale:"),
+            1680, top += 360, 6015, 45, 120);
+    top += 360;
+    box(frame, QStringLiteral("TxtNome"), QStringLiteral("Label3"), QStringLiteral("Nome:"), 1680, top, 2535, 45, 120);
+    box(frame, QStringLiteral("TxtCognome"), QStringLiteral("Label4"), QStringLiteral("Cognome:"), 5400, top, 2295, 45,
+        4440);
+
+    choose_ = new platform::FCommand(this, setup_.chooseButton, QStringLiteral("Seleziona"));
+    platform::moveTwips(choose_, 4920, 4860, 1455, 375);
+    auto* cancel = new platform::FCommand(this, setup_.cancelButton, QStringLiteral("Annulla"));
+    platform::moveTwips(cancel, 6600, 4860, 1455, 375);
+    choose_->onClick = [this] { choose(); };
+    cancel->onClick = [this] { Unload(); };
+}
+
+void PartyDialog::onLoad()
+{
+    platform::runSteps({
+        [this] { VaroltoData::Application().FlatListView(ListView1); },
+        [this] { ClearFormFields(this); },
+        [this] { da_.Connect(); },
+    });
+    fill(setup_.listQuery, setup_.rowQuery);
+    platform::runSteps({
+        [this] { showSelectedRow(); },
+        [this] { background_ = platform::LoadPicture(setting("Sfondo")); },
+        [this] {
+            TileMode = false;
+            TileMode = platform::Variant(setting("Mode")).toBool();
+        },
+        [this] { stretch_.Start(this); },
+        [this] {
+            // The picker dialogs are designed for an 840 x 640 screen.
+            const QSize screen = platform::screenPixels();
+            resize(int(platform::roundHalfEven(width() * (screen.width() / 840.0))),
+                   int(platform::roundHalfEven(height() * (screen.height() / 640.0))));
+        },
+        [this] { stretch_.Resize(this); },
+    });
+    if (setup_.emptyDisablesChoice) {
+        bool empty = true; // a count that cannot be read counts as none
+        platform::tryStep([&] { empty = da_.RecordCount() == 0; });
+        if (empty)
+            choose_->setEnabled(false);
+    }
+    setFixedSize(size());
+}
+
+void PartyDialog::fill(const QString& listQuery, const QString& rowQuery)
+{
+    listStatement_ = listQuery;
+    // A refused statement empties its side, so that list and records stay paired.
+    if (!platform::tryStep([&] {
+            da_.Execute(listQuery, true);
+            da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        }))
+        ListView1->clear();
+    if (!platform::tryStep([&] {
+            da_.Execute(rowQuery, true);
+            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        }))
+        rs_.ClearRecords();
+}
+
+void PartyDialog::applyFilter()
+{
+    const QString condition = QStringLiteral(" where codice like'") + da_.ToSql(text(QStringLiteral("Codice")))
+                              + QStringLiteral("%' and [ragione sociale] like'")
+                              + da_.ToSql(text(QStringLiteral("TxtRSociale")))
+                              + QStringLiteral("%' and cognome like '") + da_.ToSql(text(QStringLiteral("TxtCognome")))
+                              + QStringLiteral("%' and [nome] like '") + da_.ToSql(text(QStringLiteral("TxtNome")))
+                              + QStringLiteral("%';");
+    fill(QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from Clienti") + condition,
+         QStringLiteral("select * from Clienti") + condition);
+    onResize();
+}
+
+qint32 PartyDialog::selectedRecord() const
+{
+    QTreeWidgetItem* item = ListView1->SelectedItem();
+    if (!item)
+        return -1;
+    const qint32 record = ListView1->indexOfTopLevelItem(item);
+    return record >= 0 && record < rs_.RecordsCount() ? record : -1;
+}
+
+void PartyDialog::showSelectedRow()
+{
+    if (setup_.filter)
+        return;
+    const qint32 record = selectedRecord();
+    if (record < 0)
+        return;
+    for (const auto& detail : kDetails)
+        if (auto* f = findChild<platform::FText*>(QString::fromLatin1(detail.first)))
+            platform::tryStep([&] { f->setText(rs_.GetFieldValue(record, QString::fromLatin1(detail.second))); });
+}
+
+void PartyDialog::choose()
+{
+    // No row chosen (an empty list, or a row without its record): nothing
+    // is written, as with "Annulla".
+    const qint32 record = selectedRecord();
+    if (record >= 0) {
+        PickerRecord& picked = PickerSlots();
+        auto read = [&](platform::Variant& slot, const char* column) {
+            platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(record, QString::fromUtf8(column))); });
+        };
+        if (setup_.writesAddress) {
+            for (const auto& c : kPartyColumns)
+                read(picked.*(c.slot), c.column);
+        } else {
+            // Code and names as the boxes show them, typed over or not.
+            picked.Codice = platform::Variant(text(QStringLiteral("TxtCodice")));
+            picked.Nome = platform::Variant(text(QStringLiteral("TxtNome")));
+            picked.Cognome = platform::Variant(text(QStringLiteral("TxtCognome")));
+            picked.RagioneSociale = platform::Variant(QString());
+            read(picked.CodiceFiscale, "codice fiscale");
+            read(picked.PartitaIva, "partita iva");
+        }
+    }
+    Unload();
+}
+
+void PartyDialog::sizeColumns()
+{
+    ListView1->hide();
+    const double width = ListView1->width();
+    for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
+        ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
+    ListView1->show();
+}
+
+void PartyDialog::onResize()
+{
+    platform::runSteps({
+        [this] { sizeColumns(); },
+        [this] { setBackdrop(background_, TileMode); },
+        [this] { stretch_.PaintAllTransparent(this); },
+    });
+}
+
+QString PartyDialog::text(const QString& name) const
+{
+    if (auto* f = findChild<platform::FText*>(name))
+        return f->text();
+    return QString();
+}
+
+SelClienti::SelClienti()
+    : PartyDialog([] {
+          PartyDialogSetup s;
+          s.name = QStringLiteral("SelClienti");
+          s.caption = QStringLiteral("Selezione clienti");
+          s.designWidth = 7335;
+          s.designHeight = 5160;
+          // No order: the table's own, as the filter lists it too.
+          s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from Clienti;");
+          s.rowQuery = QStringLiteral("select * from Clienti;");
+          s.columnShares = {8.5, 5.6, 5, 2.05};
+          s.chooseButton = QStringLiteral("BtnChiudi");
+          s.cancelButton = QStringLiteral("FCommand1");
+          s.filter = true;
+          return s;
+      }())
+{
+}
+
+SFornitori::SFornitori()
+    : PartyDialog([] {
+          PartyDialogSetup s;
+          s.name = QStringLiteral("SFornitori");
+          s.caption = QStringLiteral("Seleziona fornitori");
+          s.listQuery = QStringLiteral("Select Codice,[Ragione sociale],Nome,Cognome from Fornitori order by codice;");
+          s.rowQuery = QStringLiteral("Select * from Fornitori order by codice;");
+          s.columnShares = {7, 3, 4, 4};
+          return s;
+      }())
+{
+}
+
+SSoci::SSoci()
+    : PartyDialog([] {
+          PartyDialogSetup s;
+          s.name = QStringLiteral("SSoci");
+          s.caption = QStringLiteral("Seleziona soci");
+          s.listQuery = QStringLiteral("Select Codice,Nome,Cognome from Soci order by codice;");
+          s.rowQuery = QStringLiteral("Select * from Soci order by codice;");
+          s.columnShares = {7, 3, 4};
+          s.companyName = false;
+          s.writesAddress = false;
+          s.emptyDisablesChoice = false;
+          s.workspaceBackground = true;
+          return s;
+      }())
+{
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,102 @@
+#pragma once
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "services/FormStretch.h"
+
+#include <QString>
+#include <vector>
+
+namespace VaroltoBase {
+
+// What one party picker dialog names for itself.
+struct PartyDialogSetup {
+    QString name;    // "SFornitori"
+    QString caption; // "Seleziona fornitori"
+    double designWidth = 8220, designHeight = 5730;
+    QString listQuery;
+    QString rowQuery;
+    // Each column's width is the list's width divided by its share.
+    std::vector<double> columnShares;
+    QString chooseButton = QStringLiteral("BtnSeleziona"); // "Seleziona"
+    QString cancelButton = QStringLiteral("BtnAnnulla");   // "Annulla"
+    // The customer dialog: a frame of filter boxes above the list, no
+    // details, a double-click that only selects.
+    bool filter = false;
+    // The detail frame shows the company name.
+    bool companyName = true;
+    // Sixteen members from the row; else the member dialog's six.
+    bool writesAddress = true;
+    // An empty table disables "Seleziona".
+    bool emptyDisablesChoice = true;
+    bool workspaceBackground = false;
+};
+
+// The modal dialog of a party picker: a table listed in full, the same rows
+// with every column in a record set beside the list (list row p is record
+// p - 1), and a choice that copies the selected row into PickerSlots.
+class PartyDialog : public platform::Form {
+    Q_OBJECT
+public:
+    explicit PartyDialog(PartyDialogSetup setup);
+
+    // The list statement last run (the customer filter's included).
+    QString listStatement() const { return listStatement_; }
+
+    // "Applica filtro" of the customer dialog.
+    void applyFilter();
+    // "Seleziona": writes the selected row's members and closes.
+    void choose();
+
+protected:
+    void onLoad() override;
+    void onResize() override;
+
+private:
+    void buildFilter();
+    void buildDetails();
+    platform::FText* box(QWidget* parent, const QString& name, const QString& labelName, const QString& label,
+                         int left, int top, int width, int maxLength, int labelLeft);
+    void fill(const QString& listQuery, const QString& rowQuery);
+    // Record of the selected row, -1 when no row is selected or the row has
+    // no record (rows added by another user between the two statements).
+    qint32 selectedRecord() const;
+    void showSelectedRow();
+    void sizeColumns();
+    QString text(const QString& name) const;
+
+    PartyDialogSetup setup_;
+    VaroltoData::DataAccess da_;
+    VaroltoData::DbRecordset rs_;
+    VaroltoData::FormStretch stretch_;
+    platform::ListView* ListView1 = nullptr;
+    platform::FCommand* choose_ = nullptr;
+    QPixmap background_;
+    bool TileMode = false;
+    QString listStatement_;
+};
+
+// Customers: a filter above the list.
+class SelClienti : public PartyDialog {
+    Q_OBJECT
+public:
+    SelClienti();
+};
+
+// Suppliers: details of the selected row below the list.
+class SFornitori : public PartyDialog {
+    Q_OBJECT
+public:
+    SFornitori();
+};
+
+// Members (table soci, kept by the host).
+class SSoci : public PartyDialog {
+    Q_OBJECT
+public:
+    SSoci();
+};
+
+} // namespace VaroltoBase

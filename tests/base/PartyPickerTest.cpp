@@ -1,0 +1,376 @@
+#include "support/SuiteTest.h"
+#include "support/WidgetDriver.h"
+
+#include "base/PartyPickers.h"
+#include "base/parties/Module1.h"
+#include "base/parties/PartyDialog.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Controls.h"
+#include "platform/forms/Display.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QHeaderView>
+#include <functional>
+
+namespace {
+
+const QStringList kSeven = {"Codice", "Nome", "Cognome", "RagioneSociale", "PartitaIva", "CodiceFiscale", "Indirizzo"};
+const QStringList kSixteen = kSeven + QStringList{"CAP", "Localita", "Provincia", "Nazione", "Telefono",
+                                                  "Fax", "Cellulare", "EMail", "Web"};
+
+// The columns of clienti and fornitori in the order of kSixteen.
+const char* const kColumns =
+    "Codice, Nome, Cognome, [Ragione sociale], [Partita Iva], [Codice fiscale], Indirizzo, cap, località, "
+    "[Numero civico], Nazione, telefono, fax, cellulare, [e-mail], [Pagina web]";
+
+using Act = std::function<void(platform::Form& dialog)>;
+
+class PartyPicker : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        // A fresh process: nothing chosen yet.
+        VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
+    }
+    void TearDown() override
+    {
+        platform::setModalHook(nullptr);
+        DatabaseTest::TearDown();
+    }
+
+    static std::shared_ptr<platform::Component> picker(const QString& cls)
+    {
+        return platform::createObject(QStringLiteral("VaroltoBase.") + cls);
+    }
+
+    // Shows the picker's dialog and lets `act` work on it as the user would;
+    // returns the dialog's name and whether it was closed by `act`.
+    static QString show(const std::shared_ptr<platform::Component>& p, const Act& act, bool* closed = nullptr)
+    {
+        QString name;
+        platform::setModalHook([&](platform::Form& dialog) {
+            name = dialog.objectName();
+            act(dialog);
+            if (closed)
+                *closed = dialog.isUnloaded();
+        });
+        p->invoke(QStringLiteral("ShowSelectDialog"));
+        platform::setModalHook(nullptr);
+        return name;
+    }
+    static QString show(const QString& cls, const Act& act, bool* closed = nullptr) { return show(picker(cls), act, closed); }
+
+    static QStringList properties(const QString& cls, const QStringList& names)
+    {
+        auto p = picker(cls);
+        QStringList values;
+        for (const auto& n : names)
+            values << p->invoke(n).toString();
+        return values;
+    }
+
+    static platform::ListView* list(platform::Form& d) { return d.findChild<platform::ListView*>("ListView1"); }
+    static platform::FText* box(platform::Form& d, const QString& name)
+    {
+        auto* f = d.findChild<platform::FText*>(name);
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+    static platform::FCommand* button(platform::Form& d, const QString& name)
+    {
+        auto* b = d.findChild<platform::FCommand*>(name);
+        EXPECT_NE(b, nullptr) << name;
+        return b;
+    }
+    static void selectRow(platform::Form& d, int row) { list(d)->setSelectedItem(list(d)->topLevelItem(row)); }
+    // A user's click on a visible row.
+    static void clickRow(platform::Form& d, int row)
+    {
+        auto* l = list(d);
+        drive::click(l->viewport(), l->visualItemRect(l->topLevelItem(row)).center());
+    }
+    static QStringList rowTexts(platform::Form& d)
+    {
+        QStringList codes;
+        for (int i = 0; i < list(d)->topLevelItemCount(); ++i)
+            codes << list(d)->topLevelItem(i)->text(0);
+        return codes;
+    }
+
+    void insertParty(const QString& table, const QStringList& values)
+    {
+        QStringList quoted;
+        for (QString v : values)
+            quoted << "'" + v.replace("'", "''") + "'";
+        execute("INSERT INTO " + table + " (" + kColumns + ") VALUES (" + quoted.join(",") + ")");
+    }
+    static QStringList party(const QString& code, const QString& tag)
+    {
+        QStringList v{code};
+        for (int i = 1; i < kSixteen.size(); ++i)
+            v << kSixteen[i] + " " + tag;
+        return v;
+    }
+};
+
+TEST_F(PartyPicker, EveryPropertyIsEmptyBeforeAnyChoice)
+{
+    struct Case { QString cls; QStringList names; };
+    for (const auto& c : {Case{"SelezionaClienti", kSixteen}, Case{"SelezionaFornitori", kSixteen},
+                          Case{"SelezionaSoci", kSeven}}) {
+        SCOPED_TRACE(c.cls);
+        EXPECT_EQ(properties(c.cls, c.names), QStringList(c.names.size(), QString()));
+    }
+    // The member picker has only the first seven.
+    try {
+        picker("SelezionaSoci")->invoke("CAP");
+        ADD_FAILURE() << "SelezionaSoci.CAP exists";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_EQ(e.number(), 438);
+    }
+}
+
+TEST_F(PartyPicker, SupplierChoiceWritesSixteenMembersThatEveryPickerReads)
+{
+    insertParty("fornitori", party("FO00002", "due"));
+    insertParty("fornitori", party("FO00001", "uno"));
+    const QString name = show("SelezionaFornitori", [](platform::Form& d) {
+        EXPECT_EQ(d.windowTitle(), "Seleziona fornitori");
+        // Listed by code; the first row is selected and shown.
+        EXPECT_EQ(rowTexts(d), (QStringList{"FO00001", "FO00002"}));
+        EXPECT_EQ(box(d, "TxtRagioneSociale")->text(), "RagioneSociale uno");
+        clickRow(d, 1);
+        EXPECT_EQ(box(d, "TxtCodice")->text(), "FO00002");
+        EXPECT_EQ(box(d, "TxtRagioneSociale")->text(), "RagioneSociale due");
+        EXPECT_EQ(box(d, "TxtNome")->text(), "Nome due");
+        EXPECT_EQ(box(d, "TxtCognome")->text(), "Cognome due");
+        button(d, "BtnSeleziona")->click();
+    });
+    EXPECT_EQ(name, "SFornitori");
+    const QStringList chosen = party("FO00002", "due");
+    EXPECT_EQ(properties("SelezionaFornitori", kSixteen), chosen);
+    EXPECT_EQ(properties("SelezionaClienti", kSixteen), chosen);
+    EXPECT_EQ(properties("SelezionaSoci", kSeven), chosen.mid(0, 7));
+
+    // The C++ interface of the article window reads the same.
+    VaroltoBase::SelezionaFornitori supplier;
+    EXPECT_EQ(supplier.Codice(), "FO00002");
+    EXPECT_EQ(supplier.Provincia(), "Provincia due"); // the column Numero civico
+    EXPECT_EQ(supplier.Web(), "Web due");
+}
+
+TEST_F(PartyPicker, CustomerChoiceAndDoubleClickOfTheSupplierList)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "primo"));
+    insertParty("fornitori", party("FO00002", "secondo"));
+    EXPECT_EQ(show("SelezionaClienti", [](platform::Form& d) {
+                  EXPECT_EQ(d.windowTitle(), "Selezione clienti");
+                  button(d, "BtnChiudi")->click(); // the first row, selected at once
+              }),
+              "SelClienti");
+    EXPECT_EQ(properties("SelezionaClienti", kSixteen), party("CL00001", "cliente"));
+
+    bool closed = false;
+    show("SelezionaFornitori", [](platform::Form& d) {
+        auto* l = list(d);
+        drive::doubleClick(l->viewport(), l->visualItemRect(l->topLevelItem(1)).center());
+    }, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaClienti", kSixteen), party("FO00002", "secondo"));
+}
+
+TEST_F(PartyPicker, CancelLeavesTheLastChoice)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "fornitore"));
+    show("SelezionaFornitori", [](platform::Form& d) { button(d, "BtnSeleziona")->click(); });
+    const QStringList before = properties("SelezionaClienti", kSixteen);
+    ASSERT_EQ(before[0], "FO00001");
+
+    struct Case { QString cls, cancel; };
+    for (const auto& c : {Case{"SelezionaClienti", "FCommand1"}, Case{"SelezionaFornitori", "BtnAnnulla"},
+                          Case{"SelezionaSoci", "BtnAnnulla"}}) {
+        SCOPED_TRACE(c.cls);
+        bool closed = false;
+        show(c.cls, [&](platform::Form& d) {
+            selectRow(d, 0);
+            box(d, c.cls == "SelezionaClienti" ? "TxtNome" : "TxtCodice")->setText("digitato");
+            button(d, c.cancel)->click();
+        }, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(properties("SelezionaClienti", kSixteen), before);
+    }
+}
+
+TEST_F(PartyPicker, MemberChoiceWritesSixAndLeavesTheAddressOfTheLastPartyChoice)
+{
+    // Before any party choice the address members read "".
+    show("SelezionaSoci", [](platform::Form& d) { button(d, "BtnSeleziona")->click(); });
+    EXPECT_EQ(properties("SelezionaClienti", {"Codice", "Nome", "Indirizzo", "Nazione"}),
+              (QStringList{"SO00001", "Giulia", "", ""}));
+
+    insertParty("fornitori", party("FO00001", "fornitore"));
+    show("SelezionaFornitori", [](platform::Form& d) { button(d, "BtnSeleziona")->click(); });
+    const QString name = show("SelezionaSoci", [](platform::Form& d) {
+        EXPECT_EQ(d.windowTitle(), "Seleziona soci");
+        EXPECT_EQ(d.findChild<platform::FText*>("TxtRagioneSociale"), nullptr);
+        EXPECT_EQ(rowTexts(d), (QStringList{"SO00001", "SO00002", "SO00003"}));
+        clickRow(d, 2);
+        EXPECT_EQ(box(d, "TxtNome")->text(), "Anna");
+        // What the user types over the boxes is what is chosen.
+        box(d, "TxtNome")->setText("Annalisa");
+        button(d, "BtnSeleziona")->click();
+    });
+    EXPECT_EQ(name, "SSoci");
+    QStringList expected = party("FO00001", "fornitore");
+    expected[0] = "SO00003";
+    expected[1] = "Annalisa";
+    expected[2] = "Esposito";
+    expected[3] = ""; // RagioneSociale
+    expected[4] = "01234567890";
+    expected[5] = "SPSNNA90D55F839Z";
+    EXPECT_EQ(properties("SelezionaClienti", kSixteen), expected);
+    EXPECT_EQ(properties("SelezionaSoci", kSeven), expected.mid(0, 7));
+    VaroltoBase::SelezionaSoci member;
+    EXPECT_EQ(member.Indirizzo(), "Indirizzo fornitore");
+}
+
+TEST_F(PartyPicker, CustomerFilterWithAnApostrophe)
+{
+    insertParty("clienti", party("CL00001", "uno"));
+    for (const auto& [code, company] : {std::pair{"CL00002", "D'Angelo Srl"}, std::pair{"CL00003", "Dalla Costa"},
+                                         std::pair{"CL00004", "d'angelo bis"}}) {
+        QStringList v = party(code, code);
+        v[3] = company;
+        insertParty("clienti", v);
+    }
+    // A null surname is never listed by the filter, even with empty boxes.
+    execute("INSERT INTO clienti (Codice, [Ragione sociale], Nome) VALUES ('CL00005', 'Senza cognome', 'X')");
+
+    show("SelezionaClienti", [](platform::Form& d) {
+        EXPECT_EQ(rowTexts(d).size(), 5);
+        button(d, "FCommand2")->click();
+        EXPECT_EQ(rowTexts(d), (QStringList{"CL00001", "CL00002", "CL00003", "CL00004"}));
+
+        auto* company = box(d, "TxtRSociale");
+        company->SetFocus();
+        drive::type(company, "D'A");
+        button(d, "FCommand2")->click();
+        auto& dialog = static_cast<VaroltoBase::PartyDialog&>(d);
+        EXPECT_TRUE(dialog.listStatement().contains("[ragione sociale] like'D''A%'")) << dialog.listStatement();
+        EXPECT_EQ(rowTexts(d), (QStringList{"CL00002", "CL00004"}));
+        // The record set was filtered alike: row 2 is its own record.
+        selectRow(d, 1);
+        button(d, "BtnChiudi")->click();
+    });
+    EXPECT_EQ(properties("SelezionaClienti", {"Codice", "RagioneSociale", "Nome"}),
+              (QStringList{"CL00004", "d'angelo bis", "Nome CL00004"}));
+}
+
+TEST_F(PartyPicker, ChoicePastRowTwoThousandReturnsThatRow)
+{
+    const int n = 2100;
+    QStringList suppliers, members{"DELETE FROM soci"};
+    for (int i = 1; i <= n; ++i) {
+        const QString code = QString("%1").arg(i, 5, 10, QLatin1Char('0'));
+        suppliers << "INSERT INTO fornitori (Codice, [Ragione sociale]) VALUES ('FO" + code + "', 'Ditta " + code + "')";
+        members << "INSERT INTO soci (Codice, Nome, [codice fiscale]) VALUES ('SO" + code + "', 'Socio " + code
+                       + "', 'CF" + code + "')";
+    }
+    executeAll(suppliers + members);
+
+    struct Case { QString cls; int row; QStringList names, expected; };
+    const Case cases[] = {
+        {"SelezionaFornitori", 2000, {"Codice", "RagioneSociale"}, {"FO02001", "Ditta 02001"}},
+        {"SelezionaFornitori", n - 1, {"Codice", "RagioneSociale"}, {"FO02100", "Ditta 02100"}},
+        {"SelezionaSoci", 2000, {"Codice", "Nome", "CodiceFiscale"}, {"SO02001", "Socio 02001", "CF02001"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls.toStdString() + " " + std::to_string(c.row));
+        show(c.cls, [&](platform::Form& d) {
+            ASSERT_EQ(list(d)->topLevelItemCount(), n);
+            selectRow(d, c.row);
+            button(d, "BtnSeleziona")->click();
+        });
+        EXPECT_EQ(properties(c.cls, c.names), c.expected);
+    }
+}
+
+TEST_F(PartyPicker, NoSelectedRowWritesNothingAndCloses)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "fornitore"));
+    VaroltoBase::PickerSlots().Codice = platform::Variant(QStringLiteral("prima"));
+    VaroltoBase::PickerSlots().Nome = platform::Variant(QStringLiteral("Prima"));
+
+    struct Case { QString cls, choose; };
+    for (const auto& c : {Case{"SelezionaClienti", "BtnChiudi"}, Case{"SelezionaFornitori", "BtnSeleziona"},
+                          Case{"SelezionaSoci", "BtnSeleziona"}}) {
+        SCOPED_TRACE(c.cls);
+        bool closed = false;
+        show(c.cls, [&](platform::Form& d) {
+            list(d)->setCurrentItem(nullptr);
+            list(d)->clearSelection();
+            ASSERT_EQ(list(d)->SelectedItem(), nullptr);
+            button(d, c.choose)->click();
+        }, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(properties("SelezionaClienti", {"Codice", "Nome", "RagioneSociale"}), (QStringList{"prima", "Prima", ""}));
+    }
+}
+
+TEST_F(PartyPicker, EmptyTables)
+{
+    execute("DELETE FROM soci");
+    VaroltoBase::PickerSlots().Codice = platform::Variant(QStringLiteral("prima"));
+
+    // Customers and suppliers disable "Seleziona"; members keep it.
+    struct Case { QString cls, choose; bool enabled; };
+    for (const auto& c : {Case{"SelezionaClienti", "BtnChiudi", false}, Case{"SelezionaFornitori", "BtnSeleziona", false},
+                          Case{"SelezionaSoci", "BtnSeleziona", true}}) {
+        SCOPED_TRACE(c.cls);
+        bool closed = false;
+        show(c.cls, [&](platform::Form& d) {
+            EXPECT_EQ(button(d, c.choose)->isEnabled(), c.enabled);
+            if (c.cls == "SelezionaClienti")
+                button(d, c.choose)->click();
+            else // the double-click chooses whether the button is enabled or not
+                drive::doubleClick(list(d)->viewport(), QPoint(5, 5));
+        }, &closed);
+        EXPECT_EQ(closed, c.cls != "SelezionaClienti");
+        EXPECT_EQ(picker(c.cls)->invoke("Codice").toString(), "prima");
+    }
+}
+
+TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "fornitore"));
+    const QSize screen = platform::screenPixels();
+    struct Case { QString cls; double width, height; std::vector<double> shares; };
+    const Case cases[] = {
+        {"SelezionaClienti", 7335, 5160, {8.5, 5.6, 5, 2.05}},
+        {"SelezionaFornitori", 8220, 5730, {7, 3, 4, 4}},
+        {"SelezionaSoci", 8220, 5730, {7, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cls);
+        show(c.cls, [&](platform::Form& d) {
+            EXPECT_NEAR(d.width(), platform::twipsToPixels(c.width) * screen.width() / 840.0, 1);
+            EXPECT_NEAR(d.height(), platform::twipsToPixels(c.height) * screen.height() / 640.0, 1);
+            auto* l = list(d);
+            EXPECT_FALSE(platform::headerButtons(l));
+            ASSERT_EQ(l->columnCount(), int(c.shares.size()));
+            for (int i = 0; i < l->columnCount(); ++i)
+                EXPECT_EQ(l->columnWidth(i), int(l->width() / c.shares[size_t(i)])) << i;
+            EXPECT_TRUE(l->isVisible());
+        });
+    }
+}
+
+} // namespace
