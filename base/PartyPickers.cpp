@@ -53,7 +53,7 @@ PartyPicker::PartyPicker(DialogFactory dialog, int properties) : dialog_(std::mo
     }
 }
 
-void PartyPicker::ShowSelectDialog()
+bool PartyPicker::ShowSelectDialog()
 {
     // Loaded afresh for every showing: an earlier filter or selection is gone.
     QPointer<PartyDialog> dialog(dialog_());
@@ -64,7 +64,9 @@ void PartyPicker::ShowSelectDialog()
         delete dialog.data();
         throw;
     }
+    const bool chosen = dialog && dialog->chosen();
     delete dialog.data();
+    return chosen;
 }
 
 QString PartyPicker::Codice() const { return slot(&PickerRecord::Codice); }

@@ -15,7 +15,8 @@ class PartyDialog;
 // give the last choice made in any picker. Reached by name too.
 class PartyPicker : public platform::Component {
 public:
-    void ShowSelectDialog();
+    // True when the user chose a record, false for a cancel.
+    bool ShowSelectDialog();
 
     QString Codice() const;
     QString Nome() const;

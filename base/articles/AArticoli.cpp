@@ -1,6 +1,7 @@
 #include "base/articles/AArticoli.h"
 
 #include "base/EntryClass.h"
+#include "base/PartyPickers.h"
 #include "base/articles/ArticleFields.h"
 #include "base/articles/PriceList.h"
 #include "base/articles/StockGauge.h"
@@ -104,8 +105,8 @@ void AArticoli::buildCard(platform::PictureBox* page)
 
     auto* stock = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Scorte"));
     platform::moveTwips(stock, 120, 2640, 4695, 2835);
-    auto* max = labelledField(stock, "ScortaMassima", "Label11", "Scorta massima:", 1440, 240, 975, 15, 120);
-    auto* min = labelledField(stock, "ScortaMinima", "Label12", "Scorta minima:", 1440, 600, 975, 15, 120);
+    auto* max = labelledField(stock, "ScortaMassima", "Label11", "Scorta massima:", 1560, 240, 855, 15, 120);
+    auto* min = labelledField(stock, "ScortaMinima", "Label12", "Scorta minima:", 1560, 600, 855, 15, 120);
     auto* onHand = labelledField(stock, "Giacenza", "Label13", "Giacenza:", 3600, 240, 975, 15, 2520);
     auto* reorder = labelledField(stock, "Riordino", "Label14", "Riordino:", 3600, 600, 975, 15, 2520);
 
@@ -605,6 +606,14 @@ QString AArticoli::updateStatement()
 
 void AArticoli::chooseSupplier()
 {
+    SelezionaFornitori picker;
+    // A cancelled picker leaves the supplier as it was.
+    if (!picker.ShowSelectDialog())
+        return;
+    const QString head = QStringLiteral("(Cod. ") + picker.Codice() + QStringLiteral(") ");
+    setFieldText(QStringLiteral("Fornitore"), !picker.RagioneSociale().isEmpty()
+                                                  ? head + picker.RagioneSociale()
+                                                  : head + picker.Nome() + QLatin1Char(' ') + picker.Cognome());
 }
 
 void AArticoli::browsePicture()

@@ -241,6 +241,7 @@ void PartyDialog::choose()
             read(picked.CodiceFiscale, "codice fiscale");
             read(picked.PartitaIva, "partita iva");
         }
+        chosen_ = true;
     }
     Unload();
 }

@@ -49,6 +49,8 @@ public:
     void applyFilter();
     // "Seleziona": writes the selected row's members and closes.
     void choose();
+    // Whether the dialog closed on a choice that wrote the record.
+    bool chosen() const { return chosen_; }
 
 protected:
     void onLoad() override;
@@ -76,6 +78,7 @@ private:
     QPixmap background_;
     bool TileMode = false;
     QString listStatement_;
+    bool chosen_ = false;
 };
 
 // Customers: a filter above the list.

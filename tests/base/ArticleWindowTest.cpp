@@ -242,6 +242,31 @@ TEST_F(ArticleWindow, LoadingHoldsTheMinimumAgainstItsOwnMaximum)
     EXPECT_FLOAT_EQ(VaroltoBase::twips::left(window()->gauge()->LSCMinima), 3240);
 }
 
+TEST_F(ArticleWindow, SupplierFromThePicker)
+{
+    executeAll({"INSERT INTO fornitori (Codice, [Ragione sociale]) VALUES ('FO00001', 'Viteria Srl')",
+                "INSERT INTO fornitori (Codice, Nome, Cognome) VALUES ('FO00002', 'Ugo', 'Neri')"});
+    fill(1);
+    open();
+    EXPECT_FALSE(cmd("FCommand1")->isEnabled()); // only while the card is unlocked
+    cmd("BtnModifica")->click();
+    auto choose = [&](int row, bool cancel) {
+        platform::setModalHook([&](platform::Form& dialog) {
+            auto* rows = dialog.findChild<platform::ListView*>("ListView1");
+            rows->setSelectedItem(rows->topLevelItem(row));
+            dialog.findChild<platform::FCommand*>(cancel ? "BtnAnnulla" : "BtnSeleziona")->click();
+        });
+        cmd("FCommand1")->click();
+        platform::setModalHook(nullptr);
+    };
+    choose(0, false);
+    EXPECT_EQ(text("Fornitore"), "(Cod. FO00001) Viteria Srl");
+    choose(1, false);
+    EXPECT_EQ(text("Fornitore"), "(Cod. FO00002) Ugo Neri");
+    choose(0, true); // a cancel leaves it as it was
+    EXPECT_EQ(text("Fornitore"), "(Cod. FO00002) Ugo Neri");
+}
+
 TEST_F(ArticleWindow, DeleteAndFilter)
 {
     fill(3);
