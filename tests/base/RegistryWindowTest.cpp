@@ -93,6 +93,21 @@ TEST_F(CustomerWindow, CardAndBackListsTheFirstPageAgain)
     EXPECT_TRUE(cmd("Command2")->isEnabled());
 }
 
+TEST_F(CustomerWindow, MoreRowsThanASixteenBitCountOpensAndPages)
+{
+    execute("insert into clienti (Codice, [Ragione sociale]) with recursive n(i) as (select 1 union all "
+            "select i + 1 from n where i < 33000) select 'CL' || substr('0000' || i, -5), 'Ditta ' || i from n");
+    open();
+    selectTab(1);
+    EXPECT_EQ(list()->topLevelItemCount(), 500);
+    EXPECT_TRUE(cmd("Command2")->isEnabled());
+    for (int page = 0; page < 65; ++page)
+        cmd("Command2")->click();
+    EXPECT_EQ(list()->topLevelItemCount(), 500); // rows 32,501 to 33,000
+    EXPECT_EQ(list()->topLevelItem(499)->text(0), code(33000));
+    EXPECT_FALSE(cmd("Command2")->isEnabled());
+}
+
 TEST_F(CustomerWindow, NextCodeProposals)
 {
     struct Case { QStringList codes; QString proposal; };
