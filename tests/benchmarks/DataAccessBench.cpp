@@ -68,6 +68,18 @@ void BM_DataAccessFirstPage(benchmark::State& state)
 }
 BENCHMARK(BM_DataAccessFirstPage)->Unit(benchmark::kMillisecond);
 
+// The first page of the list statement, read forward only.
+void readPage(sqlite3* db, std::vector<std::pair<QString, QString>>& rows)
+{
+    rows.clear();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, kList, -1, &st, nullptr);
+    while (int(rows.size()) < kPage && sqlite3_step(st) == SQLITE_ROW)
+        rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
+    sqlite3_finalize(st);
+}
+
 // The page alone, as a forward-only read would give it.
 void BM_SqliteFirstPage(benchmark::State& state)
 {
@@ -75,13 +87,7 @@ void BM_SqliteFirstPage(benchmark::State& state)
     sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     std::vector<std::pair<QString, QString>> rows;
     for (auto _ : state) {
-        rows.clear();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kList, -1, &st, nullptr);
-        while (int(rows.size()) < kPage && sqlite3_step(st) == SQLITE_ROW)
-            rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-        sqlite3_finalize(st);
+        readPage(db, rows);
         benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_close(db);
@@ -101,13 +107,7 @@ void BM_SqliteCountAndFirstPage(benchmark::State& state)
         sqlite3_step(count);
         benchmark::DoNotOptimize(sqlite3_column_int(count, 0));
         sqlite3_finalize(count);
-        rows.clear();
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, kList, -1, &st, nullptr);
-        while (int(rows.size()) < kPage && sqlite3_step(st) == SQLITE_ROW)
-            rows.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))),
-                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))));
-        sqlite3_finalize(st);
+        readPage(db, rows);
         benchmark::DoNotOptimize(rows.data());
     }
     sqlite3_close(db);
