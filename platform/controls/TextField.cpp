@@ -15,18 +15,19 @@ namespace platform {
 
 namespace {
 
-// Limits what the user types or pastes; QLineEdit does not validate setText,
-// so text from code passes whole.
+// Limits what the user types or pastes. Text from code passes whole and must
+// count as valid, or QLineEdit stops refusing edits altogether; a text longer
+// than the limit may still be shortened.
 class LengthLimit : public QValidator {
 public:
-    explicit LengthLimit(int limit, QObject* parent) : QValidator(parent), limit_(limit) {}
-    State validate(QString& input, int&) const override
+    LengthLimit(std::function<bool(const QString&)> refuse, QObject* parent)
+        : QValidator(parent), refuse_(std::move(refuse))
     {
-        return limit_ > 0 && input.size() > limit_ ? Invalid : Acceptable;
     }
+    State validate(QString& input, int&) const override { return refuse_(input) ? Invalid : Acceptable; }
 
 private:
-    int limit_;
+    std::function<bool(const QString&)> refuse_;
 };
 
 QString shownLines(QString text)
@@ -85,7 +86,7 @@ void TextField::makeEditor(bool multiLine)
         line_->setReadOnly(locked_);
         line_->setAlignment(alignment_);
         if (maxLength_ > 0)
-            line_->setValidator(new LengthLimit(maxLength_, line_));
+            line_->setValidator(lengthLimit(line_));
         connect(line_, &QLineEdit::textChanged, this, &TextField::editorTextChanged);
         ed = line_;
     }
@@ -173,8 +174,18 @@ void TextField::setMaxLength(int n)
     maxLength_ = qMax(0, n);
     if (line_) {
         delete line_->validator();
-        line_->setValidator(maxLength_ > 0 ? new LengthLimit(maxLength_, line_) : nullptr);
+        line_->setValidator(maxLength_ > 0 ? lengthLimit(line_) : nullptr);
     }
+}
+
+QValidator* TextField::lengthLimit(QObject* parent)
+{
+    // last_ is the text before the edit being checked.
+    return new LengthLimit(
+        [this](const QString& input) {
+            return !setting_ && maxLength_ > 0 && input.size() > maxLength_ && input.size() > last_.size();
+        },
+        parent);
 }
 
 void TextField::setMultiLine(bool multiLine)
@@ -272,6 +283,8 @@ bool TextField::keyPress(QKeyEvent* e)
         onKeyPress(code);
     if (code == 0)
         return true;
+    if (plain_ && code >= 32 && exceedsLimit())
+        return true;
     if (code != typed) {
         // The handler asked for another character: type that one instead.
         QScopedValueRollback guard(substituting_, true);
@@ -282,8 +295,6 @@ bool TextField::keyPress(QKeyEvent* e)
         QCoreApplication::sendEvent(editor(), &other);
         return true;
     }
-    if (plain_ && code >= 32 && exceedsLimit())
-        return true;
     return false;
 }
 

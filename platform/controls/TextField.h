@@ -5,6 +5,7 @@
 
 class QLineEdit;
 class QPlainTextEdit;
+class QValidator;
 
 namespace platform {
 
@@ -85,6 +86,7 @@ private:
     void noteChange();
     bool keyPress(QKeyEvent* e);
     bool exceedsLimit() const;
+    QValidator* lengthLimit(QObject* parent);
 
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;

@@ -94,6 +94,27 @@ TEST_P(TextFieldTest, MaxLengthLimitsTypingOnly)
     EXPECT_EQ(f->text(), "abx");
 }
 
+TEST_P(TextFieldTest, TextFromCodeBeyondMaxLengthCanBeShortenedButNotLengthened)
+{
+    auto f = field(GetParam());
+    f->setMaxLength(3);
+    f->setText("abcdef");
+    f->setSelStart(6);
+    drive::key(f.get(), Qt::Key_Backspace);
+    EXPECT_EQ(f->text(), "abcde");
+    drive::type(f.get(), "x");
+    EXPECT_EQ(f->text(), "abcde");
+    f->setSelStart(0);
+    f->setSelLength(5);
+    drive::type(f.get(), "z");
+    EXPECT_EQ(f->text(), "z");
+
+    // A key that the handler turns into another is limited all the same.
+    f->onKeyPress = [](int& k) { k = QChar(k).toUpper().unicode(); };
+    drive::type(f.get(), "bcd");
+    EXPECT_EQ(f->text(), "zBC");
+}
+
 TEST_P(TextFieldTest, LockedRefusesTypingButStillHearsKeys)
 {
     auto f = field(GetParam());
