@@ -10,6 +10,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
 #include "services/Application.h"
 
 namespace VaroltoBase {
@@ -181,15 +182,28 @@ void AArticoli::setDropDownsEnabled(bool on)
     findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setEnabled(on);
 }
 
+// The group and VAT lists keep their enabling through a lock or an unlock:
+// the commands that change the card's state set it themselves.
+void AArticoli::setCardLockedKeepingDropDowns(bool locked)
+{
+    std::vector<std::pair<QWidget*, bool>> kept;
+    for (const char* name : {"Descrizione", "CmbIva"})
+        if (auto* c = findChild<platform::FCombo*>(QString::fromLatin1(name)))
+            kept.emplace_back(c, !c->testAttribute(Qt::WA_ForceDisabled));
+    setCardLocked(locked);
+    for (const auto& [c, enabled] : kept)
+        c->setEnabled(enabled);
+}
+
 void AArticoli::LockText()
 {
-    setCardLocked(true);
+    setCardLockedKeepingDropDowns(true);
     platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(false); });
 }
 
 void AArticoli::UnLockText()
 {
-    setCardLocked(false);
+    setCardLockedKeepingDropDowns(false);
     platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(true); });
     // The purchase cost follows the two costs and is never typed.
     platform::tryStep([this] { findChild<platform::FText*>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
@@ -300,9 +314,10 @@ void AArticoli::onResize()
         [this] { sizeListColumns(); },
         [prices] {
             prices->hide();
-            prices->setColumnWidth(0, int(prices->width() / 2.1));
-            prices->setColumnWidth(1, prices->width() / 4);
-            prices->setColumnWidth(2, prices->width() / 4);
+            const double width = prices->width();
+            prices->setColumnWidth(0, int(platform::roundHalfEven(width / 2.1)));
+            prices->setColumnWidth(1, int(platform::roundHalfEven(width / 4)));
+            prices->setColumnWidth(2, int(platform::roundHalfEven(width / 4)));
             prices->show();
         },
         [this] { paintPictures(); },

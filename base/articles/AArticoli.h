@@ -44,6 +44,7 @@ protected:
 private:
     void upgradeSchema();
     void setDropDownsEnabled(bool on);
+    void setCardLockedKeepingDropDowns(bool locked);
     void loadPreview(const QString& path);
     void clearPreview();
     void chooseSupplier();

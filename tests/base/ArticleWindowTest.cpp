@@ -5,6 +5,9 @@
 #include "base/articles/TwipsGeometry.h"
 #include "platform/jet/Jet.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/Variant.h"
+
+#include <QApplication>
 
 using VaroltoBase::AArticoli;
 
@@ -282,6 +285,52 @@ TEST_F(ArticleWindow, DeleteAndFilter)
     });
     cmd("BtnCerca")->click();
     EXPECT_EQ(list()->topLevelItemCount(), 1);
+}
+
+TEST_F(ArticleWindow, LockingTheCardLeavesTheDropDownsAsTheyAre)
+{
+    fill(1);
+    open();
+    struct Case {
+        const char* command; // the state to enter first, "" for browse
+        bool unlock;
+        bool enabled; // the drop-downs, as the state has them
+    };
+    for (const Case& c : {Case{"", false, false}, Case{"", true, false}, Case{"BtnModifica", true, true},
+                          Case{"BtnModifica", false, true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.unlock ? " unlock" : " lock"));
+        if (*c.command)
+            cmd(c.command)->click();
+        c.unlock ? window()->UnLockText() : window()->LockText();
+        EXPECT_EQ(combo("Descrizione")->isEnabled(), c.enabled);
+        EXPECT_EQ(combo("CmbIva")->isEnabled(), c.enabled);
+        EXPECT_EQ(field("Modello")->Locked(), !c.unlock);
+        EXPECT_EQ(cmd("FCommand1")->isEnabled(), c.unlock);
+        if (*c.command)
+            cmd("BtnAnnulla")->click();
+    }
+}
+
+TEST_F(ArticleWindow, PriceColumnsTakeTheNearestWholeWidth)
+{
+    fill(1);
+    open();
+    window()->show();
+    auto* frame = prices();
+    auto widen = [&] {
+        window()->resize(window()->width() + 1, window()->height());
+        QApplication::processEvents();
+    };
+    widen(); // the host's fitting, whichever notification it is, is behind us
+    widen();
+    for (int step = 0; step < 8; ++step) {
+        widen();
+        const double w = frame->width();
+        SCOPED_TRACE(w);
+        EXPECT_EQ(frame->columnWidth(0), int(platform::roundHalfEven(w / 2.1)));
+        EXPECT_EQ(frame->columnWidth(1), int(platform::roundHalfEven(w / 4)));
+        EXPECT_EQ(frame->columnWidth(2), int(platform::roundHalfEven(w / 4)));
+    }
 }
 
 } // namespace
