@@ -50,7 +50,9 @@ void FilterDialog::AddField(const FilterField& field)
 
 void FilterDialog::rebuild()
 {
-    for (QObject* c : children()) {
+    // A copy: each delete takes the child out of the list being walked.
+    const QObjectList kids = children();
+    for (QObject* c : kids) {
         if (c->isWidgetType())
             delete c;
     }

@@ -69,7 +69,7 @@ void PartyForm::buildCard(platform::PictureBox* page)
     labelledField(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
     labelledField(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);
     auto* groupLabel = new platform::Label(page, QStringLiteral("Label18"), QStringLiteral("Gruppo:"));
-    platform::moveTwips(groupLabel, 240, card_.groupTop + 30, 1260, 255);
+    platform::moveTwips(groupLabel, 240, card_.groupTop, 1260, 255);
     auto* group = new platform::FCombo(page, QStringLiteral("TxtGruppo"));
     platform::moveTwips(group, 1560, card_.groupTop, 3255, 375);
 
@@ -94,7 +94,7 @@ void PartyForm::buildCard(platform::PictureBox* page)
     const QColor link = platform::systemColour(platform::SystemColour::Highlight);
     for (auto [name, caption, y] : {std::tuple{"Label14", "E-mail:", 1680}, std::tuple{"Label15", "Pagina Web:", 2160}}) {
         auto* l = new platform::Label(frame2, QString::fromLatin1(name), QString::fromUtf8(caption));
-        platform::moveTwips(l, 120, y + 30, 1260, 255);
+        platform::moveTwips(l, 120, y, 1260, 255);
         QPalette p = l->palette();
         p.setColor(QPalette::WindowText, link);
         l->setPalette(p);

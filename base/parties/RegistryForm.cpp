@@ -137,7 +137,7 @@ platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, 
 {
     if (label) {
         auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
-        platform::moveTwips(l, labelLeft, top + 30, left - labelLeft - 60, 255);
+        platform::moveTwips(l, labelLeft, top, left - labelLeft - 60, 255);
     }
     auto* f = new platform::FText(parent, QString::fromLatin1(name));
     platform::moveTwips(f, left, top, width, 285);

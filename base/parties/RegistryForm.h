@@ -118,8 +118,9 @@ protected:
     QString fieldText(const QString& name) const;
     void setFieldText(const QString& name, const QString& text);
     platform::FCommand* button(const QString& name) const;
-    // A flat text field of the card with its caption to the left (twips);
-    // no caption when `label` is null, no limit when maxLength is 0.
+    // A flat text field of the card with its caption to the left, level with
+    // its top (twips); no caption when `label` is null, no limit when
+    // maxLength is 0.
     platform::FText* labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
                                    int left, int top, int width, int maxLength, int labelLeft);
     QString toSql(const QString& text) const { return da_.ToSql(text); }

@@ -37,6 +37,10 @@ void showImageViewer(const QString& path)
                          QStringLiteral("Brenvik 2"));
         return;
     }
+    // Centred on the screen at its design size, so that a larger picture
+    // extends it to the right and downwards.
+    const QSize screen = platform::screenPixels();
+    viewer->move((screen.width() - viewer->width()) / 2, (screen.height() - viewer->height()) / 2);
     viewer->setFixedSize(viewer->Picture1->size());
     viewer->loadForm();
     viewer->showModal();

@@ -1,12 +1,15 @@
 #include "support/RegistryWindow.h"
 
+#include "base/parties/FilterDialog.h"
 #include "base/parties/Form2.h"
 #include "platform/dialogs/CountryPicker.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
 #include "platform/settings/Settings.h"
 
+#include <QImage>
 #include <QUrl>
 
 using VaroltoBase::Form2;
@@ -413,6 +416,47 @@ TEST_F(CustomerWindow, ImageViewerOpensEmptyOrSaysThePictureIsInvalid)
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
 }
 
+TEST_F(CustomerWindow, ImageViewerStandsWhereItsDesignSizeIsCentredAndFitsThePicture)
+{
+    fill(1);
+    open();
+    const QSize screen = platform::screenPixels();
+    const QSize design(platform::twipsToPixels(4680), platform::twipsToPixels(3195));
+    const QPoint corner((screen.width() - design.width()) / 2, (screen.height() - design.height()) / 2);
+    struct Case { QString file; QSize picture; };
+    const Case cases[] = {
+        {"", QSize(platform::twipsToPixels(4575), platform::twipsToPixels(3135))}, // empty: the box's design size
+        {"grande.png", QSize(screen.width() + 40, 500)},                        // wider than the screen
+        {"piccola.png", QSize(30, 20)},
+    };
+    cmd("BtnModifica")->click();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QString path;
+        if (!c.file.isEmpty()) {
+            path = pathOf(c.file);
+            QImage image(c.picture, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            ASSERT_TRUE(image.save(path));
+        }
+        setText("Immagine", path);
+        QRect shown;
+        QSize picture;
+        platform::setModalHook([&](platform::Form& dialog) {
+            shown = dialog.geometry();
+            picture = dialog.findChild<QWidget*>("Picture1")->size();
+        });
+        cmd("FCommand1")->click();
+        platform::setModalHook(nullptr);
+        EXPECT_EQ(picture, c.picture);
+        EXPECT_EQ(shown.size(), c.picture);
+        // within the width of a window border
+        EXPECT_NEAR(shown.left(), corner.x(), 3);
+        EXPECT_NEAR(shown.top(), corner.y(), 3);
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(CustomerWindow, MainReturnsTheSameWindowUntilItCloses)
 {
     open();
@@ -420,6 +464,26 @@ TEST_F(CustomerWindow, MainReturnsTheSameWindowUntilItCloses)
     EXPECT_EQ(mainHandle(), first);
     ASSERT_TRUE(window()->Unload());
     EXPECT_NE(mainHandle(), first);
+}
+
+TEST(FilterDialog, SetUpRebuildsItsFieldsBesideOtherChildren)
+{
+    VaroltoBase::FilterDialog dialog;
+    auto* kept = new QObject(&dialog); // not a control: the rebuilds leave it
+    dialog.KeyField(QStringLiteral("Codice"));
+    dialog.Reset();
+    const auto fields = VaroltoBase::partyFilterFields();
+    for (const auto& f : fields)
+        dialog.AddField(f);
+    EXPECT_EQ(kept->parent(), &dialog);
+    for (size_t i = 1; i <= fields.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dialog.findChildren<QWidget*>(QStringLiteral("Campo%1").arg(i)).size(), 1);
+        EXPECT_EQ(dialog.findChildren<QWidget*>(QStringLiteral("Label%1").arg(i)).size(), 1);
+    }
+    EXPECT_EQ(dialog.findChildren<QWidget*>(QStringLiteral("BtnCerca")).size(), 1);
+    dialog.findChild<platform::FText*>(QStringLiteral("Campo2"))->setText(QStringLiteral("dell'Ang"));
+    EXPECT_EQ(dialog.buildResult(), " where [Ragione sociale] like '%dell''Ang%' order by Codice");
 }
 
 } // namespace

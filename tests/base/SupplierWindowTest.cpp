@@ -133,4 +133,70 @@ TEST_F(SupplierWindow, GroupsHelpPageAndToolBar)
     }
 }
 
+TEST_F(SupplierWindow, CardLayoutInTwips)
+{
+    open();
+    // Each card control where the card's design puts it (twips; inside a frame
+    // relative to the frame), its caption and the label that stands level
+    // with its top: 240 twips from the card's edge, 120 from a frame's.
+    struct Case {
+        const char* control;
+        const char* parent;
+        int left, top, width, height;
+        int maxLength; // -1: not a text field
+        const char* label;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Codice", "Cont1", 1560, 120, 1695, 285, 15, "Label2", "Codice:"},
+        {"RagioneSociale", "Cont1", 1560, 480, 3255, 285, 45, "Label3", "Ragione sociale:"},
+        {"Cognome", "Cont1", 1560, 840, 3255, 285, 45, "Label4", "Cognome:"},
+        {"Nome", "Cont1", 1560, 1200, 3255, 285, 45, "Label5", "Nome:"},
+        {"TxtGruppo", "Cont1", 1560, 1560, 3255, 375, -1, "Label18", "Gruppo:"},
+        {"Frame1", "Cont1", 120, 1920, 4815, 2535, -1, nullptr, "Indirizzo"},
+        {"Indirizzo", "Frame1", 1440, 240, 3255, 285, 45, "Label6", "Indirizzo:"},
+        {"CAP", "Frame1", 1440, 720, 1455, 285, 10, "Label8", "C.A.P."},
+        {"Localita", "Frame1", 1440, 1200, 3255, 285, 45, "Label9", "Località:"},
+        {"NumeroCivico", "Frame1", 1440, 1680, 735, 285, 5, "Label7", "Provincia:"},
+        {"Nazione", "Frame1", 1440, 2160, 2895, 285, 45, "Label10", "Nazione:"},
+        {"BtnSeleziona1", "Frame1", 4440, 2160, 255, 255, -1, nullptr, "..."},
+        {"Frame2", "Cont1", 5040, 120, 4335, 2535, -1, nullptr, "Altri dati"},
+        {"Telefono", "Frame2", 1440, 240, 2775, 285, 45, "Label11", "Telefono:"},
+        {"Fax", "Frame2", 1440, 720, 2775, 285, 45, "Label12", "Fax:"},
+        {"Cellulare", "Frame2", 1440, 1200, 2775, 285, 45, "Label13", "Cellulare:"},
+        {"EMail", "Frame2", 1440, 1680, 2775, 285, 45, "Label14", "E-mail:"},
+        {"PaginaWeb", "Frame2", 1440, 2160, 2775, 285, 45, "Label15", "Pagina Web:"},
+        {"Frame3", "Cont1", 5040, 2760, 4335, 1095, -1, nullptr, "Dati fiscali"},
+        {"CodiceFiscale", "Frame3", 1440, 240, 2775, 285, 18, "Label16", "Codice fiscale:"},
+        {"PartitaIva", "Frame3", 1440, 720, 2775, 285, 13, "Label17", "Partita Iva:"},
+        {"FCommand1", "Cont1", 5160, 4200, 1215, 255, -1, nullptr, "Immagine:"},
+        {"Immagine", "Cont1", 6480, 4200, 2610, 285, 240, nullptr, ""},
+        {"BtnImg", "Cont1", 9120, 4200, 255, 285, -1, nullptr, "..."},
+    };
+    const auto px = [](int twips) { return platform::twipsToPixels(twips); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* w = control(c.control);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->parentWidget()->objectName(), c.parent);
+        EXPECT_EQ(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+        if (c.maxLength >= 0)
+            EXPECT_EQ(field(c.control)->MaxLength(), c.maxLength);
+        if (c.label) {
+            platform::Label* l = label(c.label);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->text(), QString::fromUtf8(c.caption));
+            EXPECT_EQ(l->parentWidget(), w->parentWidget());
+            EXPECT_EQ(l->pos(), QPoint(px(QLatin1String(c.parent) == QLatin1String("Cont1") ? 240 : 120), w->y()));
+        } else if (*c.caption) {
+            EXPECT_EQ(w->property(QLatin1String(c.control).startsWith(QLatin1String("Frame")) ? "text" : "Caption")
+                          .toString(),
+                      QString::fromUtf8(c.caption));
+        }
+    }
+    // The notes, captioned from above, keep their place; their size follows the card.
+    EXPECT_EQ(label("Label19")->pos(), QPoint(px(120), px(4560)));
+    EXPECT_EQ(control("Note")->pos(), QPoint(px(120), px(4800)));
+}
+
 } // namespace
