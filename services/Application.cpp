@@ -37,17 +37,27 @@ constexpr std::array<char16_t, 32> kCp1252High = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-// Code of a character in the 8-bit code page; "?" for one that it lacks, as
-// the system's own conversion does.
-uchar ansiCode(QChar c)
+// Code of a character in the 8-bit code page; false for one that it lacks.
+bool ansiCode(QChar c, uchar* code)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return uchar(u);
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+        *code = uchar(u);
+        return true;
+    }
     for (size_t i = 0; i < kCp1252High.size(); ++i)
-        if (kCp1252High[i] == u)
-            return uchar(0x80 + i);
-    return uchar('?');
+        if (kCp1252High[i] == u) {
+            *code = uchar(0x80 + i);
+            return true;
+        }
+    return false;
+}
+
+// "?" for a character that the code page lacks, as the system's own conversion does.
+uchar ansiCode(QChar c)
+{
+    uchar code;
+    return ansiCode(c, &code) ? code : uchar('?');
 }
 
 QChar ansiChar(uchar code)
@@ -271,8 +281,14 @@ void Application::CriptPwD(QString& Password)
     if (Password.size() > 32767)
         platform::raise(platform::ErrOverflow);
     const QString key = scramblerKey();
-    for (qsizetype i = 0; i < Password.size(); ++i)
-        Password[i] = ansiChar(ansiCode(Password[i]) ^ ansiCode(key[i % key.size()]));
+    // A character outside the code page passes unchanged, so a folder name
+    // with such a letter survives scrambling and unscrambling in memory; only
+    // the file, which holds 8-bit codes, turns it into "?".
+    for (qsizetype i = 0; i < Password.size(); ++i) {
+        uchar code;
+        if (ansiCode(Password[i], &code))
+            Password[i] = ansiChar(code ^ ansiCode(key[i % key.size()]));
+    }
 }
 
 void Application::SaveConnStr(Variant& FileName, Variant& ConnString)

@@ -273,6 +273,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     requireConnection();
     try {
         conn_->beginTrans();
+        jet::requireOneStatement(SQL);
         conn_->execute(SQL);
     } catch (const std::exception& e) {
         return refused(e);
@@ -529,7 +530,9 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
         return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("] varchar (255),");
     });
     c.open();
-    c.execute(QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");"));
+    const QString create = QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");");
+    jet::requireOneStatement(create); // a field name cannot smuggle in a statement
+    c.execute(create);
     const QString columns = listOf([&](qint32 i) { return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("],"); });
     for (qint32 r = 0; r < Recordset.RecordsCount(); ++r) {
         const QString values = listOf([&](qint32 f) {

@@ -305,6 +305,11 @@ void Connection::commitTrans()
     if (level_ == 0)
         fail(QStringLiteral("No transaction is active."));
     auto* db = static_cast<sqlite3*>(db_);
+    if (sqlite3_get_autocommit(db)) {
+        // the database already ended the whole transaction (a full disk, an I/O error)
+        level_ = 0;
+        fail(QStringLiteral("No transaction is active."));
+    }
     if (level_ == 1)
         exec(db, QStringLiteral("COMMIT"));
     else
@@ -318,10 +323,13 @@ void Connection::rollbackTrans()
     if (level_ == 0)
         fail(QStringLiteral("No transaction is active."));
     auto* db = static_cast<sqlite3*>(db_);
+    if (sqlite3_get_autocommit(db)) {
+        // a failure may already have ended the whole transaction
+        level_ = 0;
+        return;
+    }
     if (level_ == 1) {
-        // a failed statement may already have ended the transaction
-        if (!sqlite3_get_autocommit(db))
-            exec(db, QStringLiteral("ROLLBACK"));
+        exec(db, QStringLiteral("ROLLBACK"));
     } else {
         exec(db, QStringLiteral("ROLLBACK TO jet_level_%1; RELEASE jet_level_%1").arg(level_));
     }

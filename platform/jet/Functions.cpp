@@ -3,6 +3,7 @@
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/Locale.h"
 
+#include <QCollator>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -338,10 +339,95 @@ const FnEntry kFunctions[] = {
 
 } // namespace
 
+namespace {
+
+// Texts compare and sort as the old engine's: without regard to case, accented
+// letters beside their plain ones ("Città" = "CITTÀ", "Élite" before "Zeta").
+int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
+{
+    static const QCollator collator = [] {
+        QCollator c(QLocale(QLocale::Italian, QLocale::Italy));
+        c.setCaseSensitivity(Qt::CaseInsensitive);
+        return c;
+    }();
+    const QString x = QString::fromUtf8(static_cast<const char*>(a), lengthA);
+    const QString y = QString::fromUtf8(static_cast<const char*>(b), lengthB);
+    const int r = collator.compare(x, y);
+    if (r != 0 || x == y)
+        return r;
+    // Texts the collator holds equal but that differ in more than case stay apart.
+    return x.toCaseFolded().compare(y.toCaseFolded());
+}
+
+// "%" any run of characters, "_" one character, without regard to case.
+bool likeMatch(const QString& pattern, const QString& text, QChar escape)
+{
+    qsizetype p = 0, t = 0, starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == QLatin1Char('%')) {
+            starP = ++p;
+            starT = t;
+            continue;
+        }
+        bool literal = false;
+        QChar pc;
+        qsizetype step = 1;
+        if (p < pattern.size()) {
+            pc = pattern[p];
+            if (!escape.isNull() && pc == escape && p + 1 < pattern.size()) {
+                pc = pattern[p + 1];
+                step = 2;
+                literal = true;
+            }
+        }
+        if (p < pattern.size() && ((!literal && pc == QLatin1Char('_')) || pc == text[t])) {
+            p += step;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('%'))
+        ++p;
+    return p == pattern.size();
+}
+
+void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    auto text = [](sqlite3_value* v) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    };
+    QChar escape;
+    if (argc == 3) {
+        const QString e = text(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0].toCaseFolded();
+    }
+    // like(pattern, value) is how the database calls "value like pattern"
+    sqlite3_result_int(ctx, likeMatch(text(argv[0]).toCaseFolded(), text(argv[1]).toCaseFolded(), escape) ? 1 : 0);
+}
+
+} // namespace
+
 void registerFunctions(sqlite3* db)
 {
     for (const auto& f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, reinterpret_cast<void*>(f.fn), call, nullptr,
+            nullptr, nullptr);
+    sqlite3_create_collation_v2(db, kTextCollation, SQLITE_UTF8, nullptr, compareText, nullptr);
+    for (int args : {2, 3})
+        sqlite3_create_function_v2(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, like, nullptr,
             nullptr, nullptr);
 }
 

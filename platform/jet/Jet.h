@@ -147,6 +147,11 @@ std::vector<Translated> translate(const QString& jetSql);
 // brackets respected, "--" comments dropped).
 QStringList splitStatements(const QString& sql);
 
+// Refuses a text of more than one statement, as the old engine did ("Characters
+// found after end of SQL statement."): callers that take one statement use it
+// so that text appended to a statement can never run as another.
+void requireOneStatement(const QString& sql);
+
 // Changes the password of a closed database file: the old password must be
 // the current one ("" for a database without password); an empty new password
 // removes it. Fails when the database is open anywhere in this program.

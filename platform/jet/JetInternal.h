@@ -7,6 +7,8 @@
 // Shared inside platform/jet only.
 namespace platform::jet::detail {
 
+// The collation of text columns (registered on every connection).
+inline constexpr const char* kTextCollation = "JETTEXT";
 // The name of the check that holds a text column to its declared size.
 inline constexpr const char* kFieldSizeCheck = "FieldSize";
 // The engine's message for a failure; a text longer than its column reads as

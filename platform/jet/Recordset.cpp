@@ -19,6 +19,7 @@ void Recordset::open(const QString& sql, std::shared_ptr<Connection> connection)
         connection_ = std::move(connection);
     if (!connection_ || !connection_->isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
+    requireOneStatement(sql);
     source_ = sql;
     load();
     open_ = true;

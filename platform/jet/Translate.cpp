@@ -229,7 +229,7 @@ QString columnType(const QString& word, const QString& size, QString& rest)
     static const QRegularExpression compression(QStringLiteral("\\bwith\\s+comp(ression)?\\b"),
         QRegularExpression::CaseInsensitiveOption);
     rest.remove(compression);
-    const QString nocase = QStringLiteral(" COLLATE NOCASE");
+    const QString nocase = QStringLiteral(" COLLATE ") + QLatin1String(detail::kTextCollation);
     if (texts.contains(w))
         return (w == QLatin1String("varchar") || w == QLatin1String("nvarchar") ? QStringLiteral("VARCHAR")
                                                                                  : QStringLiteral("TEXT"))
@@ -253,9 +253,10 @@ QString columnType(const QString& word, const QString& size, QString& rest)
     if (w == QLatin1String("currency") || w == QLatin1String("money"))
         return QStringLiteral("CURRENCY");
     if (counters.contains(w)) {
+        // A record number is never given again, also when it was the highest
+        // and its row was deleted.
         static const QRegularExpression pk(QStringLiteral("\\bprimary\\s+key\\b"), QRegularExpression::CaseInsensitiveOption);
-        if (pk.match(rest).hasMatch())
-            return QStringLiteral("INTEGER");
+        rest.remove(pk);
         return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
     }
     if (blobs.contains(w))
@@ -505,6 +506,12 @@ QStringList splitStatements(const QString& sql)
     for (auto& st : statements(sql))
         out << join(st).trimmed();
     return out;
+}
+
+void requireOneStatement(const QString& sql)
+{
+    if (statements(sql).size() > 1)
+        detail::fail(QStringLiteral("Characters found after end of SQL statement."));
 }
 
 QString storedDate(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }

@@ -156,6 +156,40 @@ TEST_F(JetTest, TextsCompareWithoutCaseAndStayAsWritten)
     EXPECT_EQ(rs.value(1).toString(), QStringLiteral("it's"));
 }
 
+TEST_F(JetTest, AccentedTextsCompareAndSortAsWords)
+{
+    auto c = connect();
+    for (const char* name : {"Zeta", "Città di Forlì", "Élite", "citta", "Emme"})
+        c->execute(QStringLiteral("insert into clienti (Codice, località) values ('x', '%1')").arg(QString::fromUtf8(name)));
+    auto column = [&](const QString& sql) {
+        Recordset rs;
+        rs.open(sql, c);
+        QStringList out;
+        for (const auto& row : rs.rows())
+            out << row[0].toString();
+        return out;
+    };
+    EXPECT_EQ(column(QString::fromUtf8("select località from clienti where località='CITTÀ DI FORLÌ'")),
+              QStringList{QString::fromUtf8("Città di Forlì")});
+    EXPECT_EQ(column(QString::fromUtf8("select località from clienti where località like 'cITTÀ%'")),
+              QStringList{QString::fromUtf8("Città di Forlì")});
+    EXPECT_EQ(column(QStringLiteral("select località from clienti where località like '_mme'")), QStringList{"Emme"});
+    EXPECT_EQ(column(QStringLiteral("select località from clienti order by località")),
+              (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme", "Zeta"}));
+}
+
+TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('B')"));
+    c->execute(QStringLiteral("delete from clienti where Codice='B'"));
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('C')"));
+    Recordset rs;
+    rs.open(QStringLiteral("select ID from clienti where Codice='C'"), c);
+    EXPECT_EQ(rs.value(0).toInt32(), 3);
+}
+
 TEST_F(JetTest, NullIsKeptApartFromTheEmptyText)
 {
     auto c = connect();
@@ -322,10 +356,11 @@ TEST_F(JetTest, TextColumnsHoldTheirDeclaredSize)
                    .arg(QString(255, QLatin1Char('x')), QString(5000, QLatin1Char('y'))));
     const QString tooSmall = QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
                                             "Try inserting or pasting less data.");
-    for (const char* sql : {"INSERT INTO Corta (Sigla) VALUES ('abcdef')", "UPDATE Corta SET Extra='abcd'",
-                            "INSERT INTO Corta (Lunga) VALUES ('%1')"}) {
-        SCOPED_TRACE(sql);
-        EXPECT_EQ(failure([&] { c->execute(QString::fromLatin1(sql).arg(QString(256, QLatin1Char('z')))); }), tooSmall);
+    for (const QString& sql : {QStringLiteral("INSERT INTO Corta (Sigla) VALUES ('abcdef')"),
+                               QStringLiteral("UPDATE Corta SET Extra='abcd'"),
+                               QStringLiteral("INSERT INTO Corta (Lunga) VALUES ('%1')").arg(QString(256, QLatin1Char('z')))}) {
+        SCOPED_TRACE(sql.left(60).toStdString());
+        EXPECT_EQ(failure([&] { c->execute(sql); }), tooSmall);
     }
     EXPECT_EQ(query(QStringLiteral("select count(*) from Corta")).value(0).toString(), QStringLiteral("1"));
 }

@@ -88,7 +88,8 @@ TEST_F(ConnStr, PasswordAndKeyAreSettings)
 TEST_F(ConnStr, ScramblingTwiceGivesTheTextBack)
 {
     for (const QString& text : {QString(), QStringLiteral("x"), QStringLiteral("Password=wqz;"),
-                                QString::fromUtf8("€ àèìòù Ÿ‰ ÿ"), QString(32767, QChar('k'))}) {
+                                QString::fromUtf8("€ àèìòù Ÿ‰ ÿ"), QString::fromUtf8("Data Source=/srv/Łódź/telvano.mdb"),
+                                QString(32767, QChar('k'))}) {
         const QString once = scrambled(text);
         EXPECT_EQ(once.size(), text.size());
         if (!text.isEmpty())

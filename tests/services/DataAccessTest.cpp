@@ -220,6 +220,27 @@ TEST_F(DataAccessTest, ARefusedStatementIsRolledBackAndShown)
     EXPECT_NE(errorOf([&] { da.RecordsCount(); }), 0);
 }
 
+TEST_F(DataAccessTest, TextAfterTheEndOfAStatementIsRefused)
+{
+    execute(QStringLiteral("INSERT INTO clienti (Codice) VALUES ('CL00001')"));
+    da.Connect();
+    const QString appended = QStringLiteral("; DELETE FROM clienti");
+    EXPECT_FALSE(da.Execute(QStringLiteral("UPDATE clienti SET Nome='x' WHERE Codice='CL00001'") + appended, false));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, QStringLiteral("Characters found after end of SQL statement."));
+    EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("select * from clienti where Codice='x'") + appended, true); }),
+              ErrProvider);
+    EXPECT_EQ(rows(QStringLiteral("select Codice, Nome from clienti")), (QList<QStringList>{{"CL00001", ""}}));
+    // a closing semicolon is no second statement
+    EXPECT_TRUE(da.Execute(QStringLiteral("UPDATE clienti SET Nome='y';"), false));
+
+    DbRecordset db;
+    db.AddFieldName(QStringLiteral("a] varchar (1)); create table intruso (x text); --"));
+    EXPECT_EQ(errorOf([&] { da.CreateReportTable(db); }), ErrProvider);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name='intruso'"), QStringLiteral("tmp.mdb")),
+              QStringLiteral("0"));
+}
+
 TEST_F(DataAccessTest, NothingRunsBeforeConnect)
 {
     EXPECT_EQ(errorOf([&] { da.Execute(QStringLiteral("select * from clienti"), true); }), ErrObjectNotSet);
