@@ -285,7 +285,7 @@ void RegistryForm::sizeListColumns()
 
 int RegistryForm::listColumnWidth(int column, int listWidth) const
 {
-    return column == 0 ? 100 : int((listWidth - 100) / 3.1);
+    return column == 0 ? 100 : int(platform::roundHalfEven((listWidth - 100) / 3.1));
 }
 
 void RegistryForm::GetList(qint32 Start, qint32 Length)
