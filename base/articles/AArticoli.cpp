@@ -2,6 +2,7 @@
 
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
+#include "base/SchemaUpgrade.h"
 #include "base/articles/ArticleFields.h"
 #include "base/articles/PriceList.h"
 #include "base/articles/StockGauge.h"
@@ -245,24 +246,16 @@ void AArticoli::upgradeSchema()
         return;
     // One transaction, stopped at the first failure, so that a failed copy
     // never drops the description.
-    static const char* steps[] = {
-        "ALTER TABLE Articoli Add column DescrizioneTmp Text (255)",
-        "update Articoli set descrizionetmp=descrizione",
-        "ALTER TABLE Articoli drop column Descrizione",
-        "ALTER TABLE Articoli Add column Descrizione Text (255)",
-        "update Articoli set descrizione=descrizionetmp",
-        "ALTER TABLE Articoli drop column DescrizioneTmp Text",
-        "ALTER TABLE Articoli Add column Upg Text (50)",
-    };
     platform::tryStep([this] {
-        da_.BeginTrans();
-        for (const char* step : steps) {
-            if (!da_.Execute(QString::fromLatin1(step), false)) {
-                da_.RollbackTrans();
-                return;
-            }
-        }
-        da_.CommitTrans();
+        upgradeInOneTransaction(da_, {
+                                         "ALTER TABLE Articoli Add column DescrizioneTmp Text (255)",
+                                         "update Articoli set descrizionetmp=descrizione",
+                                         "ALTER TABLE Articoli drop column Descrizione",
+                                         "ALTER TABLE Articoli Add column Descrizione Text (255)",
+                                         "update Articoli set descrizione=descrizionetmp",
+                                         "ALTER TABLE Articoli drop column DescrizioneTmp Text",
+                                         "ALTER TABLE Articoli Add column Upg Text (50)",
+                                     });
     });
 }
 

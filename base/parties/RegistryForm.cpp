@@ -18,10 +18,6 @@ namespace {
 const QString kTitle = QStringLiteral("Brenvik 2");
 constexpr int kPage = 500;
 
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
-}
 } // namespace
 
 std::vector<ToolButton> standardToolButtons()
@@ -58,23 +54,9 @@ void RegistryForm::buildWindow()
 
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 0, 0, 2175, 7875);
-    Picture2 = new platform::PictureBox(Picture1, QStringLiteral("Picture2"));
-    platform::moveTwips(Picture2, 0, 0, 2175, 615);
-    Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
-    Label1 = new platform::Label(Picture2, QStringLiteral("Label1"), setup_.title);
-    platform::moveTwips(Label1, 0, 120, 2175, 375);
-    Label1->setAlignment(Qt::AlignCenter);
-    platform::setFontSize(Label1, 9.75);
-    QPalette titlePalette = Label1->palette();
-    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
-    Label1->setPalette(titlePalette);
-
-    for (const auto& b : setup_.toolButtons) {
-        auto* cmd = new platform::FCommand(Picture1, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        platform::moveTwips(cmd, 240, b.top, 1695, 495);
-        cmd->setToolBar(true);
-        cmd->setLight(-30);
-    }
+    Label1 = addTitleBand(Picture1, 2175, setup_.title);
+    Picture2 = findChild<platform::PictureBox*>(QStringLiteral("Picture2"));
+    addToolButtons(Picture1, setup_.toolButtons);
     if (auto* b = button(QStringLiteral("BtnCerca")))
         b->setToggle(true);
     for (const char* off : {"BtnSalva", "BtnAnnulla"})
@@ -135,15 +117,7 @@ platform::FCommand* RegistryForm::button(const QString& name) const
 platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
                                          int left, int top, int width, int maxLength, int labelLeft)
 {
-    if (label) {
-        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
-        platform::moveTwips(l, labelLeft, top, left - labelLeft - 60, 255);
-    }
-    auto* f = new platform::FText(parent, QString::fromLatin1(name));
-    platform::moveTwips(f, left, top, width, 285);
-    if (maxLength > 0)
-        f->setMaxLength(maxLength);
-    return f;
+    return addLabelledField(parent, name, labelName, label, left, top, width, maxLength, labelLeft);
 }
 
 QString RegistryForm::fieldText(const QString& name) const
@@ -199,20 +173,17 @@ void RegistryForm::onLoad()
 void RegistryForm::readTileMode()
 {
     TileMode = false;
-    TileMode = platform::Variant(setting("Mode")).toBool();
+    TileMode = tileModeSetting();
 }
 
 void RegistryForm::loadPictures()
 {
-    platform::tryStep([this] { Image2->loadPicture(setting("Sfondo")); });
-    platform::tryStep([this] { Image1->loadPicture(setting("ToolBar")); });
+    loadChromePictures(Image1, Image2);
 }
 
 void RegistryForm::paintPictures()
 {
-    Picture1->setBackdrop(Image1->Picture(), TileMode);
-    for (auto* page : pages())
-        page->setBackdrop(Image2->Picture(), TileMode);
+    paintChrome(Picture1, pages(), Image1, Image2, TileMode);
 }
 
 void RegistryForm::onQueryUnload(bool& Cancel)

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/WindowParts.h"
 #include "base/parties/FilterDialog.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/PlainControls.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace VaroltoBase {
-
-// A button of the tool bar down the left side of a registry window.
-struct ToolButton {
-    const char* name;
-    const char* caption;
-    int top; // twips from the top of the tool bar
-};
 
 // What one registry window names for itself: its table's statements, title,
 // code prefix, help topic, list printout and filter fields.
