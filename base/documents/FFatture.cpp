@@ -3,6 +3,7 @@
 #include "base/WindowParts.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
@@ -100,7 +101,15 @@ void FFatture::connectHandlers()
         {"IAnnulla", &FFatture::hideNumbering},
     };
     for (const auto& [name, handler] : handlers)
-        cmd(name)->onClick = [this, handler = handler] { (this->*handler)(); };
+        cmd(name)->onClick = [this, handler = handler] {
+            // A command that fails on the way (the database gone, a kind past
+            // the list's count) says so and leaves the window as it stands.
+            try {
+                (this->*handler)();
+            } catch (const platform::RuntimeError& e) {
+                message(e.description(), platform::vbOKOnly | platform::vbCritical);
+            }
+        };
     cmd("BtnChiudi")->onClick = [this] { Unload(); };
     Picture1->installEventFilter(this);
 }

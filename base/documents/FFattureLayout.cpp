@@ -110,15 +110,15 @@ void FFatture::buildListPage()
         command(Cont1, name, text, left, 6780, 1935)->setToggle(true);
         left += 2040;
     }
-    caption(Cont1, "Qpagatal", "Quota pagata €:", 6240, 6810, 1260);
+    caption(Cont1, "Qpagatal", "Quota pagata €:", 6120, 6810, 1395);
     auto* paid = addLabelledField(Cont1, "QPagata", nullptr, nullptr, 7560, 6780, 2025, 0, 0);
     paid->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     paid->setEnabled(false);
     command(Cont1, "FCommand9", "Conferma", 7560, 7080, 2025, 285)->setEnabled(false);
 
-    command(Cont1, "Command1", "< Precedenti 500 record", 0, 7155, 1935)->setEnabled(false);
-    command(Cont1, "Command2", "Successivi 500 record >", 2040, 7155, 1935)->setEnabled(false);
-    command(Cont1, "FCommand12", "Aggiorna magazzino", 4080, 7155, 1935);
+    command(Cont1, "Command1", "< Precedenti 500 record", 0, 7155, 2000)->setEnabled(false);
+    command(Cont1, "Command2", "Successivi 500 record >", 2040, 7155, 2000)->setEnabled(false);
+    command(Cont1, "FCommand12", "Aggiorna magazzino", 4080, 7155, 2000);
 }
 
 void FFatture::buildDetailsPage()
@@ -127,21 +127,20 @@ void FFatture::buildDetailsPage()
     caption(page, "Label2", "Tipo documento:", 120, 150, 1335);
     TxtTipo = caption(page, "TxtTipo", "", 1500, 150, 2655);
     platform::setFontBold(TxtTipo, true);
-    auto* number = addLabelledField(page, "NDoc", "Label3", "Numero documento:", 5760, 120, 1335, 15, 4320);
-    auto* date = addLabelledField(page, "TxtData", "Label4", "Data:", 7860, 120, 1725, 15, 7260);
+    auto* number = addLabelledField(page, "NDoc", "Label3", "Numero documento:", 5820, 120, 1275, 15, 4020);
+    addLabelledField(page, "TxtData", "Label4", "Data:", 7860, 120, 1725, 15, 7260);
     alignRight({number});
-    Q_UNUSED(date);
 
     command(page, "FCommand1", "Destinatario:", 120, 480, 1335, 285);
     multiLine(page, "TxtDestinatario", 120, 795, 4560, 1095);
     caption(page, "Label5", "Destinazione:", 120, 1950, 1335);
     multiLine(page, "TxtDestinazione", 120, 2190, 4560, 510);
 
-    addLabelledField(page, "TxtCFiscale", "Label6", "Codice fiscale:", 6600, 480, 2985, 20, 4800);
-    addLabelledField(page, "TxtPIva", "Label7", "Partita iva:", 6600, 810, 2985, 15, 4800);
-    caption(page, "Label8", "Modalità di pagamento:", 4800, 1170, 1740);
+    addLabelledField(page, "TxtCFiscale", "Label6", "Codice fiscale:", 6840, 480, 2745, 20, 4800);
+    addLabelledField(page, "TxtPIva", "Label7", "Partita iva:", 6840, 810, 2745, 15, 4800);
+    caption(page, "Label8", "Modalità di pagamento:", 4800, 1170, 1980);
     TxtMPagamento = new platform::FCombo(page, QStringLiteral("TxtMPagamento"));
-    platform::moveTwips(TxtMPagamento, 6600, 1140, 2985, 315);
+    platform::moveTwips(TxtMPagamento, 6840, 1140, 2745, 315);
 
     auto* bank = new platform::FFrame(page, QStringLiteral("FFrame1"), QStringLiteral("Banca"));
     platform::moveTwips(bank, 4800, 1500, 4785, 1200);
@@ -178,17 +177,17 @@ void FFatture::buildDetailsPage()
     auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1500, 240, 1455, 15, 120);
     auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1500, 570, 1455, 15, 120);
     auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1500, 900, 1455, 15, 120);
-    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4500, 240, 1455, 15, 3120);
-    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4500, 570, 1455, 15, 3120);
-    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4500, 900, 1455, 15, 3120);
-    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4500, 1230, 1455, 15, 3120);
-    caption(totals, "Label25", "Iva %:", 6120, 240, 735);
+    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4680, 240, 1455, 15, 3120);
+    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4680, 570, 1455, 15, 3120);
+    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4680, 900, 1455, 15, 3120);
+    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4680, 1230, 1455, 15, 3120);
+    caption(totals, "Label25", "Iva %:", 6240, 240, 660);
     auto* rates = new platform::ListBox(totals, QStringLiteral("List1"));
-    platform::moveTwips(rates, 6120, 480, 735, 720);
-    caption(totals, "Label26", "Imposta €:", 6900, 240, 1095);
+    platform::moveTwips(rates, 6240, 480, 660, 720);
+    caption(totals, "Label26", "Imposta €:", 6960, 240, 1035);
     auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
-    platform::moveTwips(taxes, 6900, 480, 1095, 720);
-    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 6900, 1290, 1095, 15, 6120);
+    platform::moveTwips(taxes, 6960, 480, 1035, 720);
+    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 6960, 1290, 1035, 15, 6240);
     caption(totals, "Label21", "Totale imposta:", 8100, 240, 1245);
     auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 8100, 480, 1245, 0, 0);
     command(totals, "FCommand16", "Ritenuta 4%", 8100, 840, 1245)->setToggle(true);
@@ -204,11 +203,11 @@ void FFatture::buildNotesPage()
     addLabelledField(page, "Annotazione", nullptr, nullptr, 120, 390, 9465, 49, 0);
     caption(page, "Label31", "Annotazione estesa:", 120, 780, 3000);
     multiLine(page, "AnnotazioneEstesa", 120, 1020, 9465, 2400);
-    addLabelledField(page, "AspettoEBeni", "Label32", "Aspetto esteriore dei beni:", 2280, 3600, 2400, 0, 120);
-    addLabelledField(page, "PesoLordo", "Label33", "Peso lordo:", 2280, 3960, 2400, 0, 120);
-    addLabelledField(page, "Colli", "Label34", "Colli:", 2280, 4320, 2400, 0, 120);
-    addLabelledField(page, "Porto", "Label35", "Porto:", 2280, 4680, 2400, 0, 120);
-    addLabelledField(page, "Causale", "Label36", "Causale trasporto:", 2280, 5040, 2400, 0, 120);
+    addLabelledField(page, "AspettoEBeni", "Label32", "Aspetto esteriore dei beni:", 2520, 3600, 2280, 0, 120);
+    addLabelledField(page, "PesoLordo", "Label33", "Peso lordo:", 2520, 3960, 2280, 0, 120);
+    addLabelledField(page, "Colli", "Label34", "Colli:", 2520, 4320, 2280, 0, 120);
+    addLabelledField(page, "Porto", "Label35", "Porto:", 2520, 4680, 2280, 0, 120);
+    addLabelledField(page, "Causale", "Label36", "Causale trasporto:", 2520, 5040, 2280, 0, 120);
     addLabelledField(page, "TrasportoACuraDi", "Label37", "Trasporto a cura di:", 6900, 3600, 2685, 0, 4920);
     addLabelledField(page, "DataInizio", "Label38", "Data inizio trasporto:", 6900, 3960, 2685, 0, 4920);
     addLabelledField(page, "OraInizio", "Label39", "Ora inizio trasporto:", 6900, 4320, 2685, 0, 4920);
@@ -220,6 +219,7 @@ void FFatture::buildNumberingPanel()
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 5400, 2700, 3000, 1845);
     Picture1->setFrameShape(QFrame::Box);
+    Picture1->setBackColour(platform::systemColour(platform::SystemColour::ButtonFace));
     Picture1->setFocusPolicy(Qt::StrongFocus);
     caption(Picture1, "Label41", "Indice attuale", 120, 120, 2700);
     auto* current = addLabelledField(Picture1, "FText1", nullptr, nullptr, 120, 390, 2700, 0, 0);

@@ -784,3 +784,29 @@ TEST_F(DocumentWindow, LockingFollowsTheState)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, SecondResizeAfterTheLoadChangesNothing)
+{
+    openKind("Fattura");
+    window()->show();
+    QApplication::processEvents();
+    auto* listView = list();
+    if (window()->resizeCount() == 0) {
+        window()->resize(800, 560);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(window()->resizeCount(), 1);
+    const QSize first = listView->size();
+    window()->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(window()->resizeCount(), 2);
+    EXPECT_EQ(listView->size(), first);
+    window()->resize(1100, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(window()->resizeCount(), 3);
+    EXPECT_GT(listView->width(), first.width());
+}
+
+} // namespace
