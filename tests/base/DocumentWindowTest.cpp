@@ -810,3 +810,27 @@ TEST_F(DocumentWindow, SecondResizeAfterTheLoadChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DocumentWindow, NumberingPanelClosesWhenItLosesTheFocus)
+{
+    openKind("Fattura");
+    drive::activate(window());
+    cmd("BtnNumerazione")->click();
+    auto* panel = control("Picture1");
+    ASSERT_FALSE(panel->isHidden());
+    // Into its own field it stays open; to another control of the window it closes.
+    field("FText2")->SetFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isHidden());
+    panel->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->hasFocus());
+    list()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_EQ(counter("Fattura"), "0");
+}
+
+} // namespace
