@@ -4,6 +4,11 @@
 
 namespace VaroltoBase {
 
+void FFatture::connectLineCommands()
+{
+    ListView2->onItemClick = [this](QTreeWidgetItem*) { onLineSelected(); };
+}
+
 QTreeWidgetItem* FFatture::appendLine(const QStringList& columns)
 {
     QTreeWidgetItem* item = ListView2->addListItem(columns.value(0));

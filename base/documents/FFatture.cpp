@@ -84,7 +84,6 @@ void FFatture::connectHandlers()
     TabStrip1->onClick = [this] { onTabClick(); };
     ListView1->onItemClick = [this](QTreeWidgetItem*) { onListClick(); };
     ListView1->onDblClick = [this] { onListDoubleClick(); };
-    ListView2->onItemClick = [this](QTreeWidgetItem*) { onLineSelected(); };
     const std::pair<const char*, void (FFatture::*)()> handlers[] = {
         {"BtnNuovo", &FFatture::onNuovo},
         {"BtnModifica", &FFatture::onModifica},
@@ -112,6 +111,8 @@ void FFatture::connectHandlers()
         };
     cmd("BtnChiudi")->onClick = [this] { Unload(); };
     Picture1->installEventFilter(this);
+    connectLineCommands();
+    connectTotals();
 }
 
 void FFatture::onLoad()

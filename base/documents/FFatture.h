@@ -49,7 +49,8 @@ public:
     // clears the fields when it is not stored.
     void GetRecord(const QString& ID);
 
-    // The totals of the frame "Totali", worked out from the lines.
+    // The totals of the frame "Totali", worked out from the lines
+    // (DocumentTotals.cpp).
     void CalcIva();
     void CalcImposta();
     void CalcTot();
@@ -124,12 +125,17 @@ private:
     void convert();
 
     // Lines (DocumentLines.cpp).
+    // The handlers of the line commands and of the list's boxes.
+    void connectLineCommands();
     // Copies the selected line's quantity and discount into TxtQT and TxtSC.
     void onLineSelected();
     // Appends a line: the eight columns from "Codice" to "Iva %".
     QTreeWidgetItem* appendLine(const QStringList& columns);
     // Writes every line of ListView2, in list order, under the line key.
     bool writeLines(const QString& lineKey);
+
+    // The handlers of the boxes of the frame "Totali" (DocumentTotals.cpp).
+    void connectTotals();
 
     // Shorthands for the window's controls by name.
     platform::FCommand* cmd(const char* name) const;

@@ -32,6 +32,7 @@ protected:
     {
         auto entry = platform::createObject(QStringLiteral("VaroltoBase.Fatture"));
         entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(kind));
+        EXPECT_EQ(entry->invoke(QStringLiteral("TipoDoc")).toString(), kind);
         std::vector<platform::Variant> args{platform::Variant(qint32(0))};
         entry->invoke(QStringLiteral("Main"), args);
         return args[0].toInt32();
