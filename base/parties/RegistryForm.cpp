@@ -62,9 +62,11 @@ void RegistryForm::buildWindow()
     platform::moveTwips(Picture2, 0, 0, 2175, 615);
     Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
     Label1 = new platform::Label(Picture2, QStringLiteral("Label1"), setup_.title);
-    platform::moveTwips(Label1, 0, 120, 2175, 375);
+    // Across the whole band, so that a long title wraps onto a second line.
+    platform::moveTwips(Label1, 0, 0, 2175, 615);
     Label1->setAlignment(Qt::AlignCenter);
-    platform::setFontSize(Label1, 9.75);
+    Label1->setWordWrap(true);
+    platform::setFontSize(Label1, setup_.titleSize);
     QPalette titlePalette = Label1->palette();
     titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
     Label1->setPalette(titlePalette);
@@ -327,9 +329,10 @@ void RegistryForm::GetRecord(const QString& IDCodice)
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     if (rs.RecordsCount() > 0) {
         fillCard(rs);
-        for (const char* name : {"BtnModifica", "BtnElimina"})
-            if (auto* b = button(QString::fromLatin1(name)))
-                b->setEnabled(true);
+        if (setup_.recordEnablesCommands)
+            for (const char* name : {"BtnModifica", "BtnElimina"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(true);
     } else {
         ClearFormFields(this);
     }
@@ -450,6 +453,7 @@ void RegistryForm::onSalva()
 {
     if (!saveCard())
         return;
+    onSaved();
     setBrowseCommands(true);
     LockText();
     TabStrip1->selectTab(1);

@@ -26,6 +26,7 @@ struct ToolButton {
 // code prefix, help topic, list printout and filter fields.
 struct RegistrySetup {
     QString title;             // "Anagrafica clienti"
+    double titleSize = 9.75;   // points
     QString prefix;            // code proposals: "CL" and five digits
     QString listQuery;         // the list statement, to which ListClause is appended
     QString recordHead;        // + code + "';" loads the card
@@ -39,6 +40,9 @@ struct RegistrySetup {
     std::vector<FilterField> filterFields;
     std::vector<ToolButton> toolButtons;
     QString firstField;        // focus after "Nuovo..."
+    // Loading a row into the card enables "Modifica" and "Elimina"; else only
+    // the record commands themselves do.
+    bool recordEnablesCommands = true;
 };
 
 // The tool bar of the customer window, which the other registries follow.
@@ -104,6 +108,8 @@ protected:
     virtual void onFilter();
     virtual void onPrintList();
     virtual void onListDoubleClick();
+    // After "Salva" has written the card, before the window returns to browse.
+    virtual void onSaved() {}
 
     // Runs the duplicate test and the insert or update of "Salva"; false when
     // the card was refused (empty or taken code) or the database refused it.
