@@ -34,7 +34,6 @@ PartyCard supplierCard()
     c.updateTable = QStringLiteral("Fornitori");
     c.groupsQuery = QStringLiteral("select * from [categorie soci] where ClienteFornitore='Fornitori';");
     c.cancelEnablesDelete = true;
-    c.listFillsPage = true;
     return c;
 }
 
@@ -69,6 +68,7 @@ AFornitori::AFornitori()
           auto s = partySetup(QStringLiteral("fornitori"), QStringLiteral("Anagrafica fornitori"), QStringLiteral("FO"),
                               QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"));
           s.toolButtons = supplierToolButtons();
+          s.listFillsPage = true;
           return s;
       }(), supplierCard())
 {

@@ -58,15 +58,9 @@ std::vector<FilterField> partyFilterFields()
 RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
                          const QString& reportTitle)
 {
-    RegistrySetup s;
+    RegistrySetup s = tableSetup(table, QStringLiteral("Codice,[Ragione sociale], Nome, Cognome"));
     s.title = title;
     s.prefix = prefix;
-    s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Nome, Cognome from ") + table;
-    s.recordHead = QStringLiteral("select * from ") + table + QStringLiteral(" where Codice='");
-    s.nextCodeHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice like '");
-    s.duplicateNewHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice = '");
-    s.duplicateEditHead = QStringLiteral("select id,codice from ") + table + QStringLiteral(" where codice = '");
-    s.deleteHead = QStringLiteral("DELETE from ") + table + QStringLiteral(" where Codice='");
     s.helpTopic = topic;
     s.reportQuery = QStringLiteral("Select * from ") + table + QStringLiteral(";");
     s.reportTitle = reportTitle;
@@ -223,26 +217,7 @@ void PartyForm::fillDropDowns()
         group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
 }
 
-void PartyForm::layoutCard()
-{
-    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
-    const QRect inner = Cont1->contentsRect();
-    platform::tryStep([&] {
-        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
-    });
-}
-
-void PartyForm::layoutListPage()
-{
-    if (!card_.listFillsPage) {
-        RegistryForm::layoutListPage();
-        return;
-    }
-    const QRect inner = Cont2->contentsRect();
-    platform::tryStep([&] { ListView1->resize(inner.width() + 4, inner.height() - 20); });
-    for (auto* b : {Command1, Command2})
-        platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
-}
+void PartyForm::layoutCard() { fitNoteToPage(); }
 
 void PartyForm::onAnnulla()
 {

@@ -24,7 +24,6 @@ struct PartyCard {
     // "Annulla" enables "Modifica" unless the code it kept reads as false
     // (the staff window); else loading the row does.
     bool cancelEnablesEdit = false;
-    bool listFillsPage = false;  // the list takes the whole page whatever its place
 };
 
 // A registry of parties (customers, suppliers): the card of names, address,
@@ -43,7 +42,6 @@ protected:
     void fillDropDowns() override;
     void clearDropDowns() override;
     void layoutCard() override;
-    void layoutListPage() override;
     void onAnnulla() override;
     void onSaved() override;
     bool hasGroup() const { return !card_.groupsQuery.isEmpty(); }

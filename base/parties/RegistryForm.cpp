@@ -38,6 +38,18 @@ std::vector<ToolButton> standardToolButtons()
     };
 }
 
+RegistrySetup tableSetup(const QString& table, const QString& columns)
+{
+    RegistrySetup s;
+    s.listQuery = QStringLiteral("select %1 from %2").arg(columns, table);
+    s.recordHead = QStringLiteral("select * from %1 where Codice='").arg(table);
+    s.nextCodeHead = QStringLiteral("select codice from %1 where codice like '").arg(table);
+    s.duplicateNewHead = QStringLiteral("select codice from %1 where codice = '").arg(table);
+    s.duplicateEditHead = QStringLiteral("select id,codice from %1 where codice = '").arg(table);
+    s.deleteHead = QStringLiteral("DELETE from %1 where Codice='").arg(table);
+    return s;
+}
+
 RegistryForm::RegistryForm(const QString& name, RegistrySetup setup)
     : platform::Form(nullptr, name), setup_(std::move(setup))
 {
@@ -269,10 +281,22 @@ void RegistryForm::layoutListPage()
 {
     const QRect inner = Cont2->contentsRect();
     platform::tryStep([&] {
-        ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
+        if (setup_.listFillsPage)
+            ListView1->resize(inner.width() + 4, inner.height() - 20);
+        else
+            ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
     });
     for (auto* b : {Command1, Command2})
         platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void RegistryForm::fitNoteToPage()
+{
+    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
+    const QRect inner = Cont1->contentsRect();
+    platform::tryStep([&] {
+        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
+    });
 }
 
 void RegistryForm::sizeListColumns()

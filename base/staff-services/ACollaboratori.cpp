@@ -23,6 +23,7 @@ RegistrySetup staffSetup()
     // Only the record commands enable "Modifica" and "Elimina": after a
     // listing that found nothing they wait for "Annulla" or "Salva".
     s.recordEnablesCommands = false;
+    s.listFillsPage = true;
     return s;
 }
 
@@ -35,7 +36,6 @@ PartyCard staffCard()
     c.addressTop = 1560;
     c.cancelEnablesDelete = true;
     c.cancelEnablesEdit = true;
-    c.listFillsPage = true;
     return c;
 }
 
