@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 #include <initializer_list>
 
 namespace VaroltoData {
@@ -12,5 +13,6 @@ namespace VaroltoBase {
 // rolled back, so that a failed copy never drops a column's data. Returns
 // whether every statement went through.
 bool upgradeInOneTransaction(VaroltoData::DataAccess& da, std::initializer_list<const char*> statements);
+bool upgradeInOneTransaction(VaroltoData::DataAccess& da, const QStringList& statements);
 
 } // namespace VaroltoBase

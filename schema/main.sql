@@ -243,3 +243,61 @@ INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('04', 'Bonifico ba
 INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('05', 'Ri.Ba. 30 gg d.f.f.m.');
 INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('06', 'Ri.Ba. 60 gg d.f.f.m.');
 INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('07', 'Assegno bancario');
+-- The staff: the customer card without a group.
+CREATE TABLE Collaboratori (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    [Ragione sociale] Text (255),
+    Cognome Text (255),
+    Nome Text (255),
+    Indirizzo Text (255),
+    [Numero civico] Text (50),
+    cap Text (50),
+    località Text (255),
+    Nazione Text (255),
+    telefono Text (255),
+    fax Text (255),
+    cellulare Text (255),
+    [e-mail] Text (255),
+    [Pagina web] Text (255),
+    [Codice fiscale] Text (50),
+    [Partita Iva] Text (50),
+    immagine Text (255),
+    note Memo
+);
+CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
+
+-- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
+-- from aliquoteiva. Upg marks a table whose description is already widened.
+CREATE TABLE Prestazioni (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255),
+    Prezzo Text (50),
+    Iva Text (50),
+    note Memo,
+    psconto Text (50),
+    Upg Text (50)
+);
+CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+
+-- Rates, and each rate's markup and discount for a service, with the net and
+-- gross prices the rates window worked out.
+CREATE TABLE tariffe (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255)
+);
+CREATE INDEX TariffeCodice ON tariffe (Codice);
+
+CREATE TABLE tariffeprestazioni (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    codicearticolo Text (15),
+    ricarico Text (50),
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
+);
+CREATE INDEX TariffePrestazioniCodice ON tariffeprestazioni (codice);
+CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);

@@ -34,6 +34,18 @@ std::vector<ToolButton> standardToolButtons()
     };
 }
 
+RegistrySetup tableSetup(const QString& table, const QString& columns)
+{
+    RegistrySetup s;
+    s.listQuery = QStringLiteral("select %1 from %2").arg(columns, table);
+    s.recordHead = QStringLiteral("select * from %1 where Codice='").arg(table);
+    s.nextCodeHead = QStringLiteral("select codice from %1 where codice like '").arg(table);
+    s.duplicateNewHead = QStringLiteral("select codice from %1 where codice = '").arg(table);
+    s.duplicateEditHead = QStringLiteral("select id,codice from %1 where codice = '").arg(table);
+    s.deleteHead = QStringLiteral("DELETE from %1 where Codice='").arg(table);
+    return s;
+}
+
 RegistryForm::RegistryForm(const QString& name, RegistrySetup setup)
     : platform::Form(nullptr, name), setup_(std::move(setup))
 {
@@ -55,6 +67,10 @@ void RegistryForm::buildWindow()
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 0, 0, 2175, 7875);
     Label1 = addTitleBand(Picture1, 2175, setup_.title);
+    // Across the whole band, so that a long title wraps onto a second line.
+    platform::moveTwips(Label1, 0, 0, 2175, 615);
+    Label1->setWordWrap(true);
+    platform::setFontSize(Label1, setup_.titleSize);
     Picture2 = findChild<platform::PictureBox*>(QStringLiteral("Picture2"));
     addToolButtons(Picture1, setup_.toolButtons);
     if (auto* b = button(QStringLiteral("BtnCerca")))
@@ -238,10 +254,22 @@ void RegistryForm::layoutListPage()
 {
     const QRect inner = Cont2->contentsRect();
     platform::tryStep([&] {
-        ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
+        if (setup_.listFillsPage)
+            ListView1->resize(inner.width() + 4, inner.height() - 20);
+        else
+            ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
     });
     for (auto* b : {Command1, Command2})
         platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void RegistryForm::fitNoteToPage()
+{
+    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
+    const QRect inner = Cont1->contentsRect();
+    platform::tryStep([&] {
+        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
+    });
 }
 
 void RegistryForm::sizeListColumns()
@@ -298,9 +326,10 @@ void RegistryForm::GetRecord(const QString& IDCodice)
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     if (rs.RecordsCount() > 0) {
         fillCard(rs);
-        for (const char* name : {"BtnModifica", "BtnElimina"})
-            if (auto* b = button(QString::fromLatin1(name)))
-                b->setEnabled(true);
+        if (setup_.recordEnablesCommands)
+            for (const char* name : {"BtnModifica", "BtnElimina"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(true);
     } else {
         ClearFormFields(this);
     }
@@ -421,6 +450,7 @@ void RegistryForm::onSalva()
 {
     if (!saveCard())
         return;
+    onSaved();
     setBrowseCommands(true);
     LockText();
     TabStrip1->selectTab(1);
