@@ -140,9 +140,12 @@ CREATE TABLE listiniarticoli (
     codice Text (15),
     codicearticolo Text (15),
     ricarico Text (50),
-    sconto Text (50)
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
 );
 CREATE INDEX ListiniArticoliArticolo ON listiniarticoli (codicearticolo);
+CREATE INDEX ListiniArticoliListino ON listiniarticoli (codice);
 
 -- Kept by the host: the VAT rates.
 CREATE TABLE aliquoteiva (
