@@ -2,6 +2,7 @@
 
 #include "base/articles/ItemPicker.h"
 #include "base/parties/Module1.h"
+#include "base/staff-services/SelTariffe.h"
 
 namespace VaroltoBase {
 
@@ -27,8 +28,16 @@ QPointer<ItemPicker>& selArticoli()
     return dialog;
 }
 
+QPointer<ItemPicker>& selTariffe()
+{
+    static QPointer<ItemPicker> dialog;
+    return dialog;
+}
+
 platform::ClassRegistration articoli(QStringLiteral("VaroltoBase.SelezionaArticoli"),
                                      [] { return std::make_shared<SelezionaArticoli>(); });
+platform::ClassRegistration prestazioni(QStringLiteral("VaroltoBase.SelezionaPrestazioni"),
+                                        [] { return std::make_shared<SelezionaPrestazioni>(); });
 
 } // namespace
 
@@ -92,5 +101,7 @@ QString ItemPickerClass::Listino() const { return slot(&PickerRecord::Listino); 
 QString ItemPickerClass::CodiceListino() const { return slot(&PickerRecord::CodiceListino); }
 
 SelezionaArticoli::SelezionaArticoli() : ItemPickerClass([] { return new SelArticoli; }, &selArticoli) {}
+
+SelezionaPrestazioni::SelezionaPrestazioni() : ItemPickerClass([] { return new SelTariffe; }, &selTariffe) {}
 
 } // namespace VaroltoBase

@@ -49,4 +49,11 @@ public:
     SelezionaArticoli();
 };
 
+// "VaroltoBase.SelezionaPrestazioni": dialog SelTariffe; the unit is
+// always "Ore" and Costo reads what the last article pick left.
+class SelezionaPrestazioni : public ItemPickerClass {
+public:
+    SelezionaPrestazioni();
+};
+
 } // namespace VaroltoBase

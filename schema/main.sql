@@ -158,3 +158,36 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 10%', '10');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
+
+-- Services sold by the hour: hourly cost and VAT rate as texts.
+CREATE TABLE Prestazioni (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255),
+    Prezzo Text (50),
+    Iva Text (50),
+    note Memo,
+    Upg Text (50),
+    psconto Text (50)
+);
+CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+
+-- Rates of services, and each rate's markup and discount for a service.
+CREATE TABLE tariffe (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255)
+);
+CREATE INDEX TariffeCodice ON tariffe (Codice);
+
+CREATE TABLE tariffeprestazioni (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    codicearticolo Text (15),
+    ricarico Text (50),
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
+);
+CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
+CREATE INDEX TariffePrestazioniTariffa ON tariffeprestazioni (codice);
