@@ -140,9 +140,12 @@ CREATE TABLE listiniarticoli (
     codice Text (15),
     codicearticolo Text (15),
     ricarico Text (50),
-    sconto Text (50)
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
 );
 CREATE INDEX ListiniArticoliArticolo ON listiniarticoli (codicearticolo);
+CREATE INDEX ListiniArticoliListino ON listiniarticoli (codice);
 
 -- Kept by the host: the VAT rates.
 CREATE TABLE aliquoteiva (
@@ -269,6 +272,7 @@ CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
 
 -- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
 -- from aliquoteiva. Upg marks a table whose description is already widened.
+-- Services sold by the hour: hourly cost and VAT rate as texts.
 CREATE TABLE Prestazioni (
     ID Counter PRIMARY KEY,
     Codice Text (15),
@@ -283,6 +287,12 @@ CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
 
 -- Rates, and each rate's markup and discount for a service, with the net and
 -- gross prices the rates window worked out.
+    Upg Text (50),
+    psconto Text (50)
+);
+CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+
+-- Rates of services, and each rate's markup and discount for a service.
 CREATE TABLE tariffe (
     ID Counter PRIMARY KEY,
     Codice Text (15),
@@ -301,3 +311,5 @@ CREATE TABLE tariffeprestazioni (
 );
 CREATE INDEX TariffePrestazioniCodice ON tariffeprestazioni (codice);
 CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
+CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
+CREATE INDEX TariffePrestazioniTariffa ON tariffeprestazioni (codice);
