@@ -4,6 +4,7 @@
 #include "base/PartyPickers.h"
 #include "base/articles/ArticleFields.h"
 #include "base/articles/PriceList.h"
+#include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/FileDialog.h"
@@ -430,20 +431,7 @@ void AArticoli::AggiornaListini()
     ListPrices computed;
     platform::runSteps({
         [&] { prices->clear(); },
-        [&] {
-            da_.Execute(QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
-                                       "Listini.codice = ListiniArticoli.codice where codicearticolo='")
-                            + toSql(fieldText(QStringLiteral("Codice"))) + QStringLiteral("';"),
-                        true);
-        },
-        [&] {
-            VaroltoData::DbRecordset rs;
-            da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-            for (qint32 r = 0; r < rs.RecordsCount(); ++r)
-                terms.push_back({rs.GetFieldValue(r, QStringLiteral("Descrizione")),
-                                 rs.GetFieldValue(r, QStringLiteral("ricarico")),
-                                 rs.GetFieldValue(r, QStringLiteral("sconto"))});
-        },
+        [&] { terms = readArticleLists(da_, fieldText(QStringLiteral("Codice"))); },
         [&] {
             double cost = 0, rate = 0;
             platform::parseNumber(fieldText(QStringLiteral("CostoAcquisto")), &cost);

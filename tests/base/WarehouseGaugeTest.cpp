@@ -103,7 +103,7 @@ TEST_P(WarehouseGaugeTest, PlacesLabelsFillAndMarkers)
     EXPECT_EQ(twips::left(g->LSCMassima), maxLeft);
 }
 
-// Movements: strip 6135 wide, maximum label at 5040,2640, minimum label 1095
+// Movements: strip 6135 wide, maximum label at 5040,2640, minimum label 1290
 // x 240. Stock levels: strip 4335, maximum label at 3240,240.
 INSTANTIATE_TEST_SUITE_P(
     Cases, WarehouseGaugeTest,
