@@ -272,7 +272,6 @@ CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
 
 -- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
 -- from aliquoteiva. Upg marks a table whose description is already widened.
--- Services sold by the hour: hourly cost and VAT rate as texts.
 CREATE TABLE Prestazioni (
     ID Counter PRIMARY KEY,
     Codice Text (15),
@@ -287,12 +286,6 @@ CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
 
 -- Rates, and each rate's markup and discount for a service, with the net and
 -- gross prices the rates window worked out.
-    Upg Text (50),
-    psconto Text (50)
-);
-CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
-
--- Rates of services, and each rate's markup and discount for a service.
 CREATE TABLE tariffe (
     ID Counter PRIMARY KEY,
     Codice Text (15),
@@ -311,5 +304,32 @@ CREATE TABLE tariffeprestazioni (
 );
 CREATE INDEX TariffePrestazioniCodice ON tariffeprestazioni (codice);
 CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
-CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
-CREATE INDEX TariffePrestazioniTariffa ON tariffeprestazioni (codice);
+
+-- Warehouse movements: loads and unloads of articles. The reason begins with
+-- "(Carico) " or "(Scarico) "; the lists page through (codice, ID).
+CREATE TABLE MagazzinoC (
+    ID Counter PRIMARY KEY,
+    data DateTime,
+    causale Text (255),
+    codice Text (15),
+    descrizione Text (255),
+    [quantità] Text (50),
+    [costo di acquisto] Text (50),
+    imponibile Text (50),
+    iva Text (50),
+    [codice listino] Text (50)
+);
+CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
+
+-- Kept by the host: the reasons of the warehouse movements.
+CREATE TABLE CausaliDiMagazzino (
+    ID Counter PRIMARY KEY,
+    CaricoScarico Text (50),
+    Descrizione Text (255)
+);
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Acquisto da fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Reso da cliente');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Rettifica inventario');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');
