@@ -155,3 +155,21 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 10%', '10');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
+
+-- Named label-sheet geometries of the label dialog: lengths in centimetres,
+-- stored as the dialog shows them (decimal comma, no unit). "passo verticale"
+-- is the gap between the columns, "passo orrizzontale" between the rows.
+CREATE TABLE etichette (
+    ID Counter PRIMARY KEY,
+    Descrizione Text (45),
+    altezza Text (50),
+    larghezza Text (50),
+    [passo verticale] Text (50),
+    [passo orrizzontale] Text (50),
+    [margine superiore] Text (50),
+    [margine laterale] Text (50)
+);
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 2 x 7, 99,1 x 38,1 mm', '3,81', '9,91', '0,25', '0', '1,51', '0,47');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 3 x 7, 63,5 x 38,1 mm', '3,81', '6,35', '0,25', '0', '1,51', '0,72');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 3 x 8, 70 x 37 mm', '3,7', '7', '0', '0', '0,05', '0');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 4 x 10, 48,5 x 25,4 mm', '2,54', '4,85', '0', '0', '2,15', '0,8');

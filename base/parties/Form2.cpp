@@ -6,8 +6,22 @@ namespace VaroltoBase {
 
 namespace {
 
+// "Stampa etichette" below "Stampa elenco", the filter toggle and "Chiudi"
+// moved down to make room for it.
+std::vector<ToolButton> withLabelCommand(std::vector<ToolButton> buttons)
+{
+    for (auto& b : buttons) {
+        if (QLatin1String(b.name) == QLatin1String("BtnCerca"))
+            b.top = 5640;
+        else if (QLatin1String(b.name) == QLatin1String("BtnChiudi"))
+            b.top = 6480;
+    }
+    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    return buttons;
+}
+
 RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
-                         const QString& reportTitle)
+                         const QString& reportTitle, const QString& labelCaller)
 {
     RegistrySetup s;
     s.title = title;
@@ -22,8 +36,9 @@ RegistrySetup partySetup(const QString& table, const QString& title, const QStri
     s.reportQuery = QStringLiteral("Select * from ") + table + QStringLiteral(";");
     s.reportTitle = reportTitle;
     s.filterFields = partyFilterFields();
-    s.toolButtons = standardToolButtons();
+    s.toolButtons = withLabelCommand(standardToolButtons());
     s.firstField = QStringLiteral("RagioneSociale");
+    s.labelCaller = labelCaller;
     return s;
 }
 
@@ -61,7 +76,7 @@ PartyCard supplierCard()
 
 std::vector<ToolButton> supplierToolButtons()
 {
-    auto buttons = standardToolButtons();
+    auto buttons = withLabelCommand(standardToolButtons());
     for (auto& b : buttons)
         if (QLatin1String(b.name) == QLatin1String("BtnElimina"))
             b.top = 3480;
@@ -80,7 +95,8 @@ platform::ClassRegistration fornitori(QStringLiteral("VaroltoBase.Fornitori"),
 Form2::Form2()
     : PartyForm(QStringLiteral("Form2"),
                 partySetup(QStringLiteral("clienti"), QStringLiteral("Anagrafica clienti"), QStringLiteral("CL"),
-                           QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti")),
+                           QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti"),
+                           QStringLiteral("Form2")),
                 customerCard())
 {
 }
@@ -88,7 +104,8 @@ Form2::Form2()
 AFornitori::AFornitori()
     : PartyForm(QStringLiteral("AFornitori"), [] {
           auto s = partySetup(QStringLiteral("fornitori"), QStringLiteral("Anagrafica fornitori"), QStringLiteral("FO"),
-                              QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"));
+                              QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"),
+                              QStringLiteral("Fornitori"));
           s.toolButtons = supplierToolButtons();
           return s;
       }(), supplierCard())

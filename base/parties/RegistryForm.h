@@ -39,6 +39,7 @@ struct RegistrySetup {
     std::vector<FilterField> filterFields;
     std::vector<ToolButton> toolButtons;
     QString firstField;        // focus after "Nuovo..."
+    QString labelCaller;       // the name "Stampa etichette" gives the label dialog
 };
 
 // The tool bar of the customer window, which the other registries follow.
@@ -88,8 +89,9 @@ protected:
     virtual void layoutCard() {}
     // The pages lying on the tab strip (Cont1, Cont2 …).
     QList<platform::PictureBox*> pages() const;
-    // Label command ("Stampa etichette"), where the registry has one.
-    virtual void printLabels() {}
+    // Label command ("Stampa etichette"), where the registry has one: the
+    // label dialog, shown modally.
+    virtual void printLabels();
     // Controls that only a card being edited may use (country, picture path).
     virtual void setEditCommandsEnabled(bool on);
 

@@ -53,12 +53,12 @@ void Canvas::setBackdrop(const QPixmap& picture, bool tile)
 
 void Canvas::paint(QWidget* on, QPainter& painter)
 {
-    paintPicture(painter, on->rect(), backdrop_, tile_);
+    platform::paintPicture(painter, on->rect(), backdrop_, tile_);
     if (!drawn_.isNull())
         painter.drawImage(0, 0, drawn_);
 }
 
-void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
+QImage& Canvas::drawing(QWidget* on)
 {
     const QSize size = on->size().expandedTo(QSize(1, 1));
     if (drawn_.size() != size) {
@@ -70,6 +70,23 @@ void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
         }
         drawn_ = grown;
     }
+    return drawn_;
+}
+
+void Canvas::paintPicture(QWidget* on, const QImage& picture, double x, double y, double width, double height)
+{
+    if (picture.isNull())
+        raise(481);
+    QPainter p(&drawing(on));
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(toPixels(x), toPixels(y), toPixels(width), toPixels(height)), picture);
+    p.end();
+    on->update();
+}
+
+void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
+{
+    drawing(on);
     const int px = int(toPixels(x));
     const int py = int(toPixels(y));
     if (drawn_.rect().contains(px, py))
