@@ -5,6 +5,8 @@
 #include "platform/runtime/Variant.h"
 #include "platform/settings/Settings.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QWidget>
 
 namespace VaroltoBase {
@@ -20,6 +22,18 @@ bool tileModeSetting()
     bool tile = false;
     platform::tryStep([&] { tile = platform::Variant(generalSetting("Mode")).toBool(); });
     return tile;
+}
+
+void setDesignFont(QWidget* window, double points)
+{
+    QFont f = window->font();
+    // Arial's widths are those of the designed font; fonts of other widths
+    // would cut the captions.
+    f.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial")});
+    if (!QFontInfo(f).exactMatch())
+        f.setFamilies({QStringLiteral("Arial")});
+    window->setFont(f);
+    platform::setFontSize(window, points);
 }
 
 void fitToScreen(QWidget* dialog, double designWidth, double designHeight)

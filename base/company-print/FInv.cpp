@@ -55,7 +55,7 @@ FInv::FInv() : platform::Form(nullptr, QStringLiteral("FInv"))
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("Anteprima"));
     setDesignSize(4650, 6390);
-    platform::setFontSize(this, 8.25);
+    setDesignFont(this, 8.25);
 
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 120, 120, 4410, 5670);

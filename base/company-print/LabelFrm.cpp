@@ -89,7 +89,7 @@ void LabelFrm::buildWindow()
     setWindowTitle(QStringLiteral("Stampa etichette"));
     setDesignSize(7200, 4980);
     setScaleMode(platform::ScaleMode::Pixels);
-    platform::setFontSize(this, 8.25);
+    setDesignFont(this, 8.25);
 
     auto row = [this](QWidget* parent, const SheetField& f, int top) {
         auto* label = new platform::Label(parent, QString::fromLatin1(f.labelName), QString::fromUtf8(f.caption));
