@@ -6,6 +6,8 @@
 #include "base/company-print/FInv.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Display.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
@@ -340,19 +342,35 @@ LabelSheet LabelFrm::sheet()
     return s;
 }
 
+namespace {
+// A command that cannot go on (no article window without a database) tells why.
+void reported(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+    }
+}
+} // namespace
+
 void LabelFrm::preview()
 {
-    FInv* window = labelPreview();
-    window->barcode()->setSymbology(FCombo1->ListIndex());
-    window->PelPreview(sheet());
-    window->showModal();
+    reported([this] {
+        FInv* window = labelPreview();
+        window->barcode()->setSymbology(FCombo1->ListIndex());
+        window->PelPreview(sheet());
+        window->showModal();
+    });
 }
 
 void LabelFrm::print()
 {
-    FInv* window = labelPreview();
-    window->barcode()->setSymbology(FCombo1->ListIndex());
-    window->PrintLabels(sheet());
+    reported([this] {
+        FInv* window = labelPreview();
+        window->barcode()->setSymbology(FCombo1->ListIndex());
+        window->PrintLabels(sheet());
+    });
 }
 
 } // namespace VaroltoBase

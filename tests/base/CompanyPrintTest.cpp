@@ -6,10 +6,12 @@
 #include "base/parties/Module1.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/settings/Settings.h"
 #include "platform/forms/ListView.h"
 #include "platform/reports/Report.h"
+#include "platform/runtime/RuntimeError.h"
 
 #include <QFile>
 #include <QImage>
@@ -286,6 +288,33 @@ TEST_F(CompanyPrintTest, LogoIsFittedAndAMissingOneIsReported)
     setField(w, "LogoAziendale", pathOf("manca.png"));
     w->resize(w->width() + 60, w->height() + 40);
     EXPECT_TRUE(messages.empty());
+
+    // "...": a cancelled dialog changes nothing; a file that is no picture
+    // keeps the picture shown, and its path is taken.
+    QString answer;
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+        EXPECT_EQ(r.filter, "Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif");
+        return answer;
+    });
+    auto* browse = w->findChild<platform::FCommand*>(QStringLiteral("Command3"));
+    setField(w, "LogoAziendale", logo);
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), logo);
+    answer = picture("largo.png", 300, 100);
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), answer);
+    EXPECT_EQ(img->width(), box->width());
+    EXPECT_NEAR(img->height(), box->width() / 3.0, 1);
+    QFile text(pathOf("nota.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("testo");
+    text.close();
+    answer = pathOf("nota.txt");
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), answer);
+    EXPECT_EQ(img->width(), box->width());
+    EXPECT_TRUE(messages.empty());
+    platform::setFileDialogHook(nullptr);
     delete w;
 
     execute("UPDATE Azienda SET [logo aziendale] = '" + pathOf("manca.png") + "'");
@@ -432,6 +461,13 @@ TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)
     EXPECT_TRUE(shown);
     EXPECT_EQ(handle, 0);
     EXPECT_TRUE(messages.empty());
+
+    // Without a database the chooser does not show, and Main reports why.
+    QFile::remove(mainDatabase());
+    shown = false;
+    EXPECT_THROW(runModal("VaroltoBase.GestioneStampe", [&](platform::Form&) { shown = true; }),
+                 platform::RuntimeError);
+    EXPECT_FALSE(shown);
 }
 
 } // namespace
