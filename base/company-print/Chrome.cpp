@@ -1,28 +1,13 @@
 #include "base/company-print/Chrome.h"
 
 #include "platform/forms/Display.h"
-#include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
-#include "platform/settings/Settings.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QWidget>
 
 namespace VaroltoBase {
-
-QString generalSetting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key),
-                                QString());
-}
-
-bool tileModeSetting()
-{
-    bool tile = false;
-    platform::tryStep([&] { tile = platform::Variant(generalSetting("Mode")).toBool(); });
-    return tile;
-}
 
 void setDesignFont(QWidget* window, double points)
 {

@@ -1,6 +1,7 @@
 #include "base/company-print/Form1.h"
 
 #include "base/EntryClass.h"
+#include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/FileDialog.h"
@@ -183,8 +184,7 @@ void Form1::onLoad()
 {
     VaroltoData::DbRecordset rs;
     platform::runSteps({
-        [this] { Image1->loadPicture(generalSetting("Sfondo")); },
-        [this] { Image2->loadPicture(generalSetting("ToolBar")); },
+        [this] { loadChromePictures(Image2, Image1); },
         [this] { TileMode = tileModeSetting(); },
         [this] { da_.Connect(); },
         [this] { da_.Execute(QStringLiteral("select * from [azienda];"), true); },

@@ -2,6 +2,7 @@
 
 #include "base/EntryClass.h"
 #include "base/articles/AArticoli.h"
+#include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
 #include "base/company-print/FInv.h"
 #include "platform/forms/Controls.h"
@@ -231,7 +232,7 @@ void LabelFrm::onLoad()
             setText(kStartRow, QStringLiteral("1"));
             setText(kRowCount, QStringLiteral("5"));
         },
-        [this] { Image2->loadPicture(generalSetting("Sfondo")); },
+        [this] { Image2->loadPicture(hostSetting("Sfondo")); },
         [this] { TileMode = tileModeSetting(); },
         [this] { stretch_.Start(this); },
         [this] { fitToScreen(this, 800, 600); },

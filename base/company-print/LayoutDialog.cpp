@@ -1,5 +1,6 @@
 #include "base/company-print/LayoutDialog.h"
 
+#include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
@@ -23,8 +24,8 @@ LayoutDialog::LayoutDialog(const QString& name, const QString& caption, double w
 void LayoutDialog::loadChrome()
 {
     // A background that cannot be read is left out, as every window does.
-    platform::tryStep([this] { Image1->loadPicture(generalSetting("Sfondo")); });
-    TileMode = tileModeSetting();
+    platform::tryStep([this] { Image1->loadPicture(hostSetting("Sfondo")); });
+    platform::tryStep([this] { TileMode = tileModeSetting(); });
 }
 
 void LayoutDialog::fitLayout()
