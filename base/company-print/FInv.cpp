@@ -1,6 +1,7 @@
 #include "base/company-print/FInv.h"
 
 #include "base/company-print/Chrome.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
@@ -75,8 +76,8 @@ void FInv::onLoad()
 {
     platform::runSteps({
         [this] { stretch_.Start(this); },
-        // The preview is designed for an 840 x 640 screen.
-        [this] { fitToScreen(this, 840, 640); },
+        // Designed, as the pickers, for an 840 x 640 screen.
+        [this] { PickerChrome::enlargeToScreen(this); },
         [this] { stretch_.Resize(this); },
     });
     setFixedSize(size());
