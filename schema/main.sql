@@ -140,9 +140,12 @@ CREATE TABLE listiniarticoli (
     codice Text (15),
     codicearticolo Text (15),
     ricarico Text (50),
-    sconto Text (50)
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
 );
 CREATE INDEX ListiniArticoliArticolo ON listiniarticoli (codicearticolo);
+CREATE INDEX ListiniArticoliListino ON listiniarticoli (codice);
 
 -- Kept by the host: the VAT rates.
 CREATE TABLE aliquoteiva (
@@ -156,34 +159,6 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
 
--- Warehouse movements: loads and unloads of articles. The reason begins with
--- "(Carico) " or "(Scarico) "; the lists page through (codice, ID).
-CREATE TABLE MagazzinoC (
-    ID Counter PRIMARY KEY,
-    data DateTime,
-    causale Text (255),
-    codice Text (15),
-    descrizione Text (255),
-    [quantità] Text (50),
-    [costo di acquisto] Text (50),
-    imponibile Text (50),
-    iva Text (50),
-    [codice listino] Text (50)
-);
-CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
-
--- Kept by the host: the reasons of the warehouse movements.
-CREATE TABLE CausaliDiMagazzino (
-    ID Counter PRIMARY KEY,
-    CaricoScarico Text (50),
-    Descrizione Text (255)
-);
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Acquisto da fornitore');
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Reso da cliente');
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Rettifica inventario');
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
-INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');
 -- Sales documents of every kind: one row per document (header, totals,
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
@@ -329,3 +304,32 @@ CREATE TABLE tariffeprestazioni (
 );
 CREATE INDEX TariffePrestazioniCodice ON tariffeprestazioni (codice);
 CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
+
+-- Warehouse movements: loads and unloads of articles. The reason begins with
+-- "(Carico) " or "(Scarico) "; the lists page through (codice, ID).
+CREATE TABLE MagazzinoC (
+    ID Counter PRIMARY KEY,
+    data DateTime,
+    causale Text (255),
+    codice Text (15),
+    descrizione Text (255),
+    [quantità] Text (50),
+    [costo di acquisto] Text (50),
+    imponibile Text (50),
+    iva Text (50),
+    [codice listino] Text (50)
+);
+CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
+
+-- Kept by the host: the reasons of the warehouse movements.
+CREATE TABLE CausaliDiMagazzino (
+    ID Counter PRIMARY KEY,
+    CaricoScarico Text (50),
+    Descrizione Text (255)
+);
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Acquisto da fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Reso da cliente');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Rettifica inventario');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');

@@ -1,10 +1,10 @@
 #include "base/parties/PartyDialog.h"
 
 #include "base/parties/Module1.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
-#include "platform/settings/Settings.h"
 #include "services/Application.h"
 
 namespace VaroltoBase {
@@ -42,11 +42,6 @@ const std::pair<const char*, const char*> kDetails[] = {
     {"TxtNome", "Nome"},
     {"TxtCognome", "Cognome"},
 };
-
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key));
-}
 
 } // namespace
 
@@ -168,18 +163,10 @@ void PartyDialog::onLoad()
     fill(setup_.listQuery, setup_.rowQuery);
     platform::runSteps({
         [this] { showSelectedRow(); },
-        [this] { background_ = platform::LoadPicture(setting("Sfondo")); },
-        [this] {
-            TileMode = false;
-            TileMode = platform::Variant(setting("Mode")).toBool();
-        },
+        [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
+        [this] { TileMode = PickerChrome::tileMode(); },
         [this] { stretch_.Start(this); },
-        [this] {
-            // The picker dialogs are designed for an 840 x 640 screen.
-            const QSize screen = platform::screenPixels();
-            resize(int(platform::roundHalfEven(width() * (screen.width() / 840.0))),
-                   int(platform::roundHalfEven(height() * (screen.height() / 640.0))));
-        },
+        [this] { PickerChrome::enlargeToScreen(this); },
         [this] { stretch_.Resize(this); },
     });
     if (setup_.emptyDisablesChoice) {

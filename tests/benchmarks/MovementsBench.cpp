@@ -1,7 +1,7 @@
 // The movements window on 100,000 movements: opened as the host opens it,
 // and one movement saved; beside plain SQLite doing the same reads and writes.
+#include "WindowBench.h"
 #include "platform/jet/Jet.h"
-#include "base/parties/Module1.h"
 #include "base/warehouse/FMagazzinoC.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
@@ -46,65 +46,28 @@ void ensureMovements()
                              "('LI00001', 'AR00001', '20', '5')"));
     c.execute(QStringLiteral("insert into listiniarticoli (codice, codicearticolo, ricarico, sconto) values "
                              "('LI00002', 'AR00001', '10', '0')"));
-    // the picker's dialog answering with the article at once
-    platform::registerClass(QStringLiteral("VaroltoBase.SelezionaArticoli"), [] {
-        struct Picker : platform::Component {
-            Picker()
-            {
-                addProperty(QStringLiteral("VListino"), [] { return platform::Variant(); },
-                            [](const platform::Variant&) {});
-                addMethod(QStringLiteral("ShowSelectDialog"), [](std::vector<platform::Variant>&) {
-                    auto& record = VaroltoBase::PickerSlots();
-                    record.Codice = platform::Variant(QStringLiteral("AR00001"));
-                    record.Descrizione = platform::Variant(QStringLiteral("Articolo di prova"));
-                    record.Costo = platform::Variant(QStringLiteral("12,5"));
-                    record.Iva = platform::Variant(QStringLiteral("22"));
-                    return platform::Variant();
-                });
-                for (const char* name : {"Codice", "Descrizione", "Costo", "Iva"})
-                    addProperty(QString::fromLatin1(name), [name] {
-                        auto& s = VaroltoBase::PickerSlots();
-                        const std::string n = name;
-                        return platform::Variant((n == "Codice" ? s.Codice : n == "Descrizione" ? s.Descrizione
-                                                                         : n == "Costo"       ? s.Costo
-                                                                                              : s.Iva)
-                                                     .toString());
-                    });
-            }
-        };
-        return std::make_shared<Picker>();
+    // the picker's dialog answered at once with the article AR00001
+    platform::setModalHook([](platform::Form& d) {
+        auto* rows = d.findChild<QTreeWidget*>(QStringLiteral("ListView1"));
+        for (int r = 0; r < rows->topLevelItemCount(); ++r)
+            if (rows->topLevelItem(r)->text(0) == QLatin1String("AR00001"))
+                rows->setCurrentItem(rows->topLevelItem(r));
+        d.findChild<platform::FCommand*>(QStringLiteral("BtnChiudi"))->click();
     });
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
-}
-
-VaroltoBase::FMagazzinoC* openWindow()
-{
-    auto entry = platform::createObject(QStringLiteral("VaroltoBase.MagazzinoC"));
-    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-    entry->invoke(QStringLiteral("Main"), args);
-    return dynamic_cast<VaroltoBase::FMagazzinoC*>(platform::windowFromHandle(args[0].toInt32()));
 }
 
 void BM_MovementsWindowOpen(benchmark::State& state)
 {
     ensureMovements();
-    int rows = 0;
-    for (auto _ : state) {
-        VaroltoBase::FMagazzinoC* window = openWindow();
-        rows = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount();
-        benchmark::DoNotOptimize(rows);
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    bench::timeOpening<VaroltoBase::FMagazzinoC>(state, QStringLiteral("VaroltoBase.MagazzinoC"), QStringLiteral("ListView1"));
 }
 BENCHMARK(BM_MovementsWindowOpen)->Unit(benchmark::kMillisecond);
 
 void BM_MovementsWindowSave(benchmark::State& state)
 {
     ensureMovements();
-    VaroltoBase::FMagazzinoC* window = openWindow();
+    auto* window = bench::openWindow<VaroltoBase::FMagazzinoC>(QStringLiteral("VaroltoBase.MagazzinoC"));
     auto button = [&](const char* name) { return window->findChild<platform::FCommand*>(QString::fromLatin1(name)); };
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,6 +78,8 @@ void BM_MovementsWindowSave(benchmark::State& state)
         button("BtnSalva")->click();
         benchmark::DoNotOptimize(window->currentMovementId());
     }
+    // the id of the last movement stored: above the first 100,000 when saves went through
+    state.counters["lastId"] = window->currentMovementId();
     delete window;
 }
 BENCHMARK(BM_MovementsWindowSave)->Unit(benchmark::kMillisecond);
