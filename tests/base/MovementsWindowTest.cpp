@@ -339,6 +339,22 @@ TEST_F(MovementsWindow, RowsOfOneArticleKeepTheirOrderAcrossPages)
     EXPECT_EQ(window()->currentMovementId(), 1001);
 }
 
+TEST_F(MovementsWindow, MovementsWithoutArticleCodeComeFirstAndPageLikeTheOthers)
+{
+    execute("insert into MagazzinoC (data, causale, [quantità]) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+            "select '2026-01-02 00:00:00', '(Scarico) x', i from n");
+    movements(1);
+    openShown();
+    selectTab(1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(3), "1");
+    cmd("Command2")->click();
+    ASSERT_EQ(list()->topLevelItemCount(), 101);
+    EXPECT_EQ(list()->topLevelItem(0)->text(3), "501");
+    EXPECT_EQ(list()->topLevelItem(100)->text(2), "AR00001");
+    EXPECT_FALSE(cmd("Command2")->isEnabled());
+}
+
 TEST_F(MovementsWindow, DeleteTakesTheHighlightedMovement)
 {
     movements(501);
@@ -413,11 +429,9 @@ TEST_F(MovementsWindow, PrintsThePageShownAsFixedColumns)
     selectTab(1);
     platform::printer().clearRecorded();
     cmd("FCommand1")->click();
-    QStringList lines;
-    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text)) {
-        lines << r.text;
+    const QStringList lines = test::printedLines();
+    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
         EXPECT_EQ(r.fontName, "Lucida Console");
-    }
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Elenco registrazioni");
     EXPECT_EQ(lines[1].size(), 100);
