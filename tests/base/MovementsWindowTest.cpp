@@ -4,6 +4,7 @@
 #include "base/articles/TwipsGeometry.h"
 #include "base/parties/Module1.h"
 #include "base/warehouse/FMagazzinoC.h"
+#include "base/warehouse/WarehouseChrome.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/Variant.h"
@@ -471,6 +472,13 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
         // the gauge drawn again for the new strip: stock 50 of 100
         VaroltoBase::StockGauge* g = window()->gauge();
         EXPECT_FLOAT_EQ(VaroltoBase::twips::width(g->Label17), VaroltoBase::twips::width(g->Picture3) / 2);
+        // the list page's own rule, as a change of the page's size alone runs it
+        window()->chrome()->applyListPageRule();
+        const QRect page = control("Cont2")->contentsRect();
+        EXPECT_EQ(l->width(), page.width() + 4);
+        EXPECT_EQ(l->height(), page.height() - 20);
+        for (const char* b : {"Command1", "Command2"})
+            EXPECT_EQ(cmd(b)->y(), page.height() - cmd(b)->height()) << b;
     }
 }
 
