@@ -3,6 +3,7 @@
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
 #include "base/articles/ArticleFields.h"
+#include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/FileDialog.h"
@@ -70,8 +71,7 @@ PriceFrameSetup articlePrices()
 {
     PriceFrameSetup p;
     p.table = QStringLiteral("Articoli");
-    p.pricesHead = QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
-                                  "Listini.codice = ListiniArticoli.codice where codicearticolo='");
+    p.pricesHead = articleListsHead();
     p.baseField = QStringLiteral("CostoAcquisto");
     p.listCaption = QStringLiteral("Listini");
     p.listColumn = QStringLiteral("Listino");
