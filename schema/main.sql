@@ -155,3 +155,23 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 10%', '10');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
+
+-- Kept by the host: the events, and the members registered for each of them
+-- (ide is the event's ID as text; Presente whether the member came).
+CREATE TABLE calendarioeventi (
+    ID Counter PRIMARY KEY,
+    Descrizione Text (255),
+    Luogo Text (255),
+    [Data inizio] DateTime,
+    [Data fine] DateTime
+);
+CREATE INDEX CalendarioEventiInizio ON calendarioeventi ([Data inizio]);
+
+CREATE TABLE eventisoci (
+    ID Counter PRIMARY KEY,
+    ide Text (50),
+    Cognome Text (255),
+    Nome Text (255),
+    Presente YesNo
+);
+CREATE INDEX EventiSociEvento ON eventisoci (ide);
