@@ -36,11 +36,12 @@ void setControlFont(QWidget* w, const QString& family, double points)
 
 // Writes the text in the code page, CR LF as it stands, through a temporary
 // file beside the target that replaces it whole; a target that may not be
-// written stays as it was.
+// written, or is marked read-only (even for an administrator), stays as it was.
 bool writeAnsiFile(const QString& path, const QString& text)
 {
     const QFileInfo target(path);
-    if (target.exists() && (!target.isFile() || !target.isWritable()))
+    if (target.exists()
+        && (!target.isFile() || !target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -6,9 +6,18 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QResizeEvent>
 
 namespace test {
+
+// The host's first sizing of an embedded window, at its design size.
+inline void firstSizing(QWidget* w)
+{
+    QResizeEvent e(w->size(), QSize());
+    QApplication::sendEvent(w, &e);
+}
 
 // The colour number of red, green and blue.
 inline qint32 rgbOf(int r, int g, int b) { return r + (g << 8) + (b << 16); }
@@ -50,6 +59,12 @@ protected:
     explicit StatisticsWindowTest(QString progId)
         : RegistryWindowTest<Window>(std::move(progId), QStringLiteral("clienti"), QStringLiteral("CL"))
     {
+    }
+
+    void open()
+    {
+        RegistryWindowTest<Window>::open();
+        firstSizing(this->window());
     }
 
     void SetUp() override
