@@ -26,10 +26,11 @@ QString setting(const char* key)
     return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
 }
 
+// The design's fonts, with fonts of the same measures where they are missing.
 void setControlFont(QWidget* w, const QString& family, double points)
 {
     QFont f = w->font();
-    f.setFamily(family);
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     w->setFont(f);
     platform::setFontSize(w, points);
 }
@@ -99,7 +100,8 @@ StatisticsForm::StatisticsForm(const QString& name, const QString& title, Design
     Text1 = new platform::FText(pane, QStringLiteral("Text1"), true);
     platform::moveTwips(Text1, text.x(), text.y(), text.width(), text.height());
     Text1->setVerticalScrollBar(true);
-    QFont fixed(QStringLiteral("Lucida Console"));
+    QFont fixed;
+    fixed.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     Text1->setFont(fixed);
@@ -173,8 +175,8 @@ platform::Label* StatisticsForm::addLabel(QWidget* parent, const QString& name, 
 {
     auto* l = new platform::Label(parent, name, caption);
     setControlFont(l, kSans, 8.25);
-    if (width < 0)
-        width = int(platform::pixelsToTwips(l->sizeHint().width()));
+    // a caption is never cut, whatever the font at hand
+    width = std::max(width, int(platform::pixelsToTwips(l->sizeHint().width())));
     platform::moveTwips(l, left, top, width, height);
     return l;
 }

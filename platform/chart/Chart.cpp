@@ -10,9 +10,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
-#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineSeries>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QValueAxis>
@@ -140,28 +140,17 @@ void TChart::Print()
 {
     Printer& p = printer();
     const QRectF r = printRect(p.ScaleWidth(), p.ScaleHeight());
-    const QSize pixels(std::max(1, twipsToPixels(r.width())), std::max(1, twipsToPixels(r.height())));
-    p.PaintPicture(picture(pixels), r.x(), r.y(), r.width(), r.height());
+    p.PaintPicture(picture(), r.x(), r.y(), r.width(), r.height());
     p.EndDoc();
 }
 
-QImage TChart::picture(const QSize& size)
+QImage TChart::picture()
 {
     if (pending_)
         rebuild();
-    QImage img(size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    QChart* c = view_->chart;
-    const QSizeF old = c->size();
-    c->resize(size);
-    if (c->layout())
-        c->layout()->activate();
-    QPainter painter(&img);
-    painter.setRenderHint(QPainter::Antialiasing);
-    c->scene()->render(&painter, QRectF(QPointF(0, 0), QSizeF(size)), QRectF(c->pos(), QSizeF(size)));
-    painter.end();
-    c->resize(old);
-    return img;
+    // the axes lay their labels out on posted events: let them run first
+    QCoreApplication::sendPostedEvents();
+    return view_->view->grab().toImage();
 }
 
 void TChart::changed()
@@ -206,6 +195,12 @@ void TChart::rebuild()
     view_->bottom->append(categories);
     view_->left = new QValueAxis;
     view_->left->setRange(low, high + (high - low) * 0.1);
+    view_->left->setLabelFormat(high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    // the labels stand on the dark end of the panel
+    view_->left->setLabelsColor(Qt::white);
+    view_->bottom->setLabelsColor(Qt::white);
+    view_->left->setTruncateLabels(false);
+    view_->bottom->setTruncateLabels(false);
     c->addAxis(view_->bottom, Qt::AlignBottom);
     c->addAxis(view_->left, Qt::AlignLeft);
 
@@ -231,6 +226,7 @@ void TChart::rebuild()
         line->setPointLabelsVisible(line_.MarksVisible());
         line->setPointLabelsFormat(QStringLiteral("@yPoint"));
         line->setPointLabelsClipping(false);
+        line->setPointLabelsColor(Qt::white);
         c->addSeries(line);
         line->attachAxis(view_->bottom);
         line->attachAxis(view_->left);

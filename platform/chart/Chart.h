@@ -74,8 +74,8 @@ public:
     // Prints the chart as one document of the system printer.
     void Print();
 
-    // The chart as drawn, for printing and for tests.
-    QImage picture(const QSize& size);
+    // The chart as drawn at its size, for printing and for tests.
+    QImage picture();
 
 private:
     friend class ChartSeries;
