@@ -29,18 +29,9 @@ void createDocuments()
         return;
     done = true;
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
+    test::ensureStatisticsTables(database(), QStringLiteral("wqz"));
     auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
     c->open();
-    auto exists = [&](const QString& table) {
-        try {
-            platform::jet::Recordset rs;
-            rs.open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"), c);
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    test::ensureStatisticsTables([&](const QString& sql) { c->execute(sql); }, exists);
     // The statistics look documents up by customer and by date.
     for (const char* index : {"CREATE INDEX BenchFattureCliente ON fatture (CodCliente)",
                               "CREATE INDEX BenchFattureData ON fatture (data)"})

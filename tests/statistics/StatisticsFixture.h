@@ -50,18 +50,7 @@ protected:
         RegistryWindowTest<Window>::TearDown();
     }
 
-    void ensureTables()
-    {
-        ensureStatisticsTables([this](const QString& sql) { this->execute(sql); },
-                               [this](const QString& table) {
-                                   try {
-                                       this->rows(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"));
-                                       return true;
-                                   } catch (const std::exception&) {
-                                       return false;
-                                   }
-                               });
-    }
+    void ensureTables() { ensureStatisticsTables(this->mainDatabase(), this->mainPassword()); }
 
     QString report() const { return this->window()->Text1->text(); }
     QStringList reportLines() const { return report().split(QStringLiteral("\r\n")); }

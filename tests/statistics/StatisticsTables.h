@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/jet/Jet.h"
+
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace test {
 
@@ -31,6 +34,23 @@ inline void ensureStatisticsTables(const std::function<void(const QString&)>& ex
             "CREATE TABLE MagazzinoC (ID Counter PRIMARY KEY, data DateTime, [causale] Text (255), codice Text (15), "
             "descrizione Text (255), quantità Text (50), [costo di acquisto] Text (50), imponibile Text (50), "
             "iva Text (50), [codice listino] Text (50))"));
+}
+
+// The same on a database file.
+inline void ensureStatisticsTables(const QString& database, const QString& password)
+{
+    auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database, password));
+    c->open();
+    ensureStatisticsTables([&](const QString& sql) { c->execute(sql); },
+                           [&](const QString& table) {
+                               try {
+                                   platform::jet::Recordset rs;
+                                   rs.open(QStringLiteral("select * from ") + table + QStringLiteral(" where 1=0"), c);
+                                   return true;
+                               } catch (const std::exception&) {
+                                   return false;
+                               }
+                           });
 }
 
 } // namespace test

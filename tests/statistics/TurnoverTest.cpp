@@ -2,6 +2,8 @@
 
 #include "statistics/FFatturato.h"
 
+#include <QFile>
+
 using Statistiche::FFatturato;
 
 namespace {
@@ -114,6 +116,22 @@ TEST_F(Turnover, RefusedQueriesStillFinishTheReportAndSaySoOnce)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Brenvik 2");
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+}
+
+TEST_F(Turnover, WithoutADatabaseTheReportAndChartStayAsTheyWere)
+{
+    fixture();
+    open();
+    chooseYear("2024");
+    run();
+    const QString before = report();
+    ASSERT_TRUE(QFile::remove(mainDatabase()));
+    chooseYear("2023");
+    run();
+    EXPECT_EQ(report(), before);
+    EXPECT_DOUBLE_EQ(series(1).point(0).value, 300.75);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
 }
 
 } // namespace
