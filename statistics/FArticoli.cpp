@@ -5,8 +5,10 @@
 namespace Statistiche {
 
 namespace {
-const EntryRegistration<FAcquisti> acquisti(QStringLiteral("Statistiche.Acquisti"), QStringLiteral("Statistiche acquisti"));
-const EntryRegistration<FVendite> vendite(QStringLiteral("Statistiche.Vendite"), QStringLiteral("Statistiche vendite articoli"));
+const EntryRegistration<FAcquisti> acquisti(QStringLiteral("Statistiche.Acquisti"),
+                                            QStringLiteral("Statistiche acquisti"));
+const EntryRegistration<FVendite> vendite(QStringLiteral("Statistiche.Vendite"),
+                                          QStringLiteral("Statistiche vendite articoli"));
 
 constexpr int kCodeWidth = 10;
 constexpr int kDescriptionWidth = 55;
@@ -61,9 +63,9 @@ void FArticoli::run()
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     QString text = statistic_.title + report::kCrLf + report::kCrLf + report::cell(QStringLiteral("Codice"), kCodeWidth)
-        + report::cell(QStringLiteral("Descrizione"), kDescriptionWidth)
-        + report::cell(statistic_.quantityHeading, kQuantityWidth) + statistic_.amountHeading + report::kCrLf
-        + report::kCrLf;
+                   + report::cell(QStringLiteral("Descrizione"), kDescriptionWidth)
+                   + report::cell(statistic_.quantityHeading, kQuantityWidth) + statistic_.amountHeading + report::kCrLf
+                   + report::kCrLf;
     bool missing = !listed;
     VaroltoData::DbRecordset movements;
     for (qint32 i = 0; i < n; ++i) {
@@ -74,8 +76,8 @@ void FArticoli::run()
         double amount = 0;
         const bool read = platform::tryStep([&] {
             const QString sql = statistic_.movementHead + report::dateLiteral(DTPicker1->Value())
-                + QStringLiteral("# and data <= #") + report::dateLiteral(DTPicker2->Value())
-                + QStringLiteral("# and codice ='") + da.ToSql(code) + statistic_.movementTail;
+                                + QStringLiteral("# and data <= #") + report::dateLiteral(DTPicker2->Value())
+                                + QStringLiteral("# and codice ='") + da.ToSql(code) + statistic_.movementTail;
             const qint32 rows = readAll(sql, movements);
             for (qint32 j = 0; j < rows; ++j) {
                 double q = 0, value = 0;
@@ -91,8 +93,8 @@ void FArticoli::run()
             missing = true;
         }
         text += articleCell(code, kCodeWidth) + articleCell(description, kDescriptionWidth)
-            + articleCell(platform::numberToText(quantity), kQuantityWidth)
-            + platform::format(platform::Variant(amount), QStringLiteral("#,0.00")) + report::kCrLf;
+                + articleCell(platform::numberToText(quantity), kQuantityWidth)
+                + platform::format(platform::Variant(amount), QStringLiteral("#,0.00")) + report::kCrLf;
         line.Add(amount, code, report::pointColour(i, n));
     }
     Text1->setText(text);

@@ -5,12 +5,12 @@ namespace Statistiche {
 
 // What sets the purchases and the sales per article apart.
 struct ArticleStatistic {
-    QString title;          // the report's first line
-    QString movementHead;   // the movement statement up to the start date
-    QString movementTail;   // after the article's code
+    QString title;        // the report's first line
+    QString movementHead; // the movement statement up to the start date
+    QString movementTail; // after the article's code
     QString quantityHeading;
     QString amountHeading;
-    QString valueColumn;    // the row's unit value that the quantity multiplies
+    QString valueColumn; // the row's unit value that the quantity multiplies
 };
 
 // Quantity and amount per article of the stock movements of a period.

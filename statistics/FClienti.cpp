@@ -5,7 +5,8 @@
 namespace Statistiche {
 
 namespace {
-const EntryRegistration<FClienti> registration(QStringLiteral("Statistiche.Clienti"), QStringLiteral("Statistiche vendite per Clienti"));
+const EntryRegistration<FClienti> registration(QStringLiteral("Statistiche.Clienti"),
+                                               QStringLiteral("Statistiche vendite per Clienti"));
 
 constexpr int kCodeWidth = 10;
 constexpr int kNameWidth = 40;
@@ -14,7 +15,8 @@ constexpr int kLongestName = 20;
 } // namespace
 
 FClienti::FClienti()
-    : StatisticsForm(QStringLiteral("FClienti"), QStringLiteral("Statistiche vendite per Clienti"), Design::Report, keptObjects<FClienti>())
+    : StatisticsForm(QStringLiteral("FClienti"), QStringLiteral("Statistiche vendite per Clienti"), Design::Report,
+                     keptObjects<FClienti>())
 {
     addPeriodRow({240, 1320, 3480, 4440, 6480});
     Command1->onClick = [this] { run(); };
@@ -33,9 +35,10 @@ void FClienti::run()
     line.Clear();
     // Each line carries one amount, the sum of the documents' totals.
     QString text = QStringLiteral("Statistica acquisti") + report::kCrLf + report::kCrLf
-        + report::cell(QStringLiteral("Codice"), kCodeWidth) + report::cell(QStringLiteral("Nome"), kNameWidth)
-        + report::cell(QStringLiteral("Numero acquisti"), kCountWidth) + QStringLiteral("Totale") + report::kCrLf
-        + report::kCrLf;
+                   + report::cell(QStringLiteral("Codice"), kCodeWidth)
+                   + report::cell(QStringLiteral("Nome"), kNameWidth)
+                   + report::cell(QStringLiteral("Numero acquisti"), kCountWidth) + QStringLiteral("Totale")
+                   + report::kCrLf + report::kCrLf;
     bool missing = !listed;
     VaroltoData::DbRecordset documents;
     const QString name = QStringLiteral("ragione sociale");
@@ -49,9 +52,10 @@ void FClienti::run()
         double total = 0;
         qint32 count = 0;
         const bool read = platform::tryStep([&] {
-            const QString sql = QStringLiteral("select * from fatture where data >= #") + report::dateLiteral(DTPicker1->Value())
-                + QStringLiteral("# and data <= #") + report::dateLiteral(DTPicker2->Value())
-                + QStringLiteral("# and codcliente ='") + da.ToSql(code) + QStringLiteral("';");
+            const QString sql = QStringLiteral("select * from fatture where data >= #")
+                                + report::dateLiteral(DTPicker1->Value()) + QStringLiteral("# and data <= #")
+                                + report::dateLiteral(DTPicker2->Value()) + QStringLiteral("# and codcliente ='")
+                                + da.ToSql(code) + QStringLiteral("';");
             count = readAll(sql, documents);
             for (qint32 j = 0; j < count; ++j) {
                 double v = 0;
@@ -66,8 +70,8 @@ void FClienti::run()
             continue;
         }
         text += report::cell(code, kCodeWidth) + report::cell(company, kNameWidth)
-            + report::cell(QString::number(count), kCountWidth)
-            + platform::format(platform::Variant(total), QStringLiteral("#,0.00")) + report::kCrLf;
+                + report::cell(QString::number(count), kCountWidth)
+                + platform::format(platform::Variant(total), QStringLiteral("#,0.00")) + report::kCrLf;
         line.Add(total, code, report::pointColour(i, n));
     }
     Text1->setText(text);

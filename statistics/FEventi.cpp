@@ -9,7 +9,8 @@
 namespace Statistiche {
 
 namespace {
-const EntryRegistration<FEventi> registration(QStringLiteral("Statistiche.PresenzaEventi"), QStringLiteral("Presenza agli eventi"));
+const EntryRegistration<FEventi> registration(QStringLiteral("Statistiche.PresenzaEventi"),
+                                              QStringLiteral("Presenza agli eventi"));
 
 const QString kTitle = QStringLiteral("Statistica presenza eventi");
 const QString kPresent = QStringLiteral("Sì");
@@ -29,17 +30,21 @@ double oneDecimal(double v) { return platform::roundHalfEven(v * 10) / 10; }
 } // namespace
 
 FEventi::FEventi()
-    : StatisticsForm(QStringLiteral("FEventi"), QStringLiteral("Presenza agli eventi"), Design::Events, keptObjects<FEventi>())
+    : StatisticsForm(QStringLiteral("FEventi"), QStringLiteral("Presenza agli eventi"), Design::Events,
+                     keptObjects<FEventi>())
 {
     addLabel(this, QStringLiteral("Label1"), QStringLiteral("Elenco eventi:"), 2400, 120, 1020, 195);
-    FCommand3 = addCommand(this, QStringLiteral("FCommand3"), QStringLiteral("Seleziona tutto..."), 9720, 75, 2055, 255);
+    FCommand3 =
+        addCommand(this, QStringLiteral("FCommand3"), QStringLiteral("Seleziona tutto..."), 9720, 75, 2055, 255);
     ListView1 = new platform::ListView(this, QStringLiteral("ListView1"));
     platform::moveTwips(ListView1, 2400, 360, 9375, 2535);
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     Command1 = addCommand(this, QStringLiteral("Command1"), QStringLiteral("Dettagli..."), 2400, 3000, 4575, 255);
-    FCommand1 = addCommand(this, QStringLiteral("FCommand1"), QStringLiteral("Statistica presenze..."), 7200, 3000, 4575, 255);
+    FCommand1 =
+        addCommand(this, QStringLiteral("FCommand1"), QStringLiteral("Statistica presenze..."), 7200, 3000, 4575, 255);
     addLabel(this, QStringLiteral("Label3"), QStringLiteral("Risultati:"), 2400, 3360, 600, 195);
-    FCommand2 = addCommand(this, QStringLiteral("FCommand2"), QStringLiteral("Visualizza grafico..."), 2400, 7560, 9375, 255);
+    FCommand2 =
+        addCommand(this, QStringLiteral("FCommand2"), QStringLiteral("Visualizza grafico..."), 2400, 7560, 9375, 255);
     FCommand2->setEnabled(false);
     TChart1->raise(); // over the report text
     TChart1->hide();
@@ -82,8 +87,8 @@ QString FEventi::eventTitle(int row) const
 qint32 FEventi::readMembers(int row, const QString& order)
 {
     const QString id = records().GetFieldValue(row, QStringLiteral("ID"));
-    return readAll(QStringLiteral("select * from eventisoci where ide='") + data().ToSql(id) + QStringLiteral("'") + order
-                       + QStringLiteral(";"),
+    return readAll(QStringLiteral("select * from eventisoci where ide='") + data().ToSql(id) + QStringLiteral("'")
+                       + order + QStringLiteral(";"),
                    members_);
 }
 
@@ -101,20 +106,20 @@ void FEventi::details()
             missing = true;
         }
         text += memberCell(QStringLiteral("Cognome")) + memberCell(QStringLiteral("Nome"))
-            + memberCell(QStringLiteral("Presente")) + report::kCrLf + report::kCrLf;
+                + memberCell(QStringLiteral("Presente")) + report::kCrLf + report::kCrLf;
         qint32 p = 0;
         for (qint32 j = 0; j < n; ++j) {
             const QString present = members_.GetFieldValue(j, QStringLiteral("Presente"));
             text += memberCell(members_.GetFieldValue(j, QStringLiteral("Cognome")))
-                + memberCell(members_.GetFieldValue(j, QStringLiteral("Nome"))) + present + report::kCrLf;
+                    + memberCell(members_.GetFieldValue(j, QStringLiteral("Nome"))) + present + report::kCrLf;
             if (present == kPresent)
                 ++p;
         }
         text += report::kCrLf + eventTitle(r) + QStringLiteral(": totale partecipanti: ") + QString::number(p)
-            + QStringLiteral(" su: ") + QString::number(n)
-            + (p > 0 ? QStringLiteral(" (") + platform::numberToText(100 / (double(n) / p)) + QStringLiteral("%)")
-                     : QStringLiteral(" (0%)"))
-            + report::kCrLf + report::kCrLf + report::kCrLf + report::kCrLf;
+                + QStringLiteral(" su: ") + QString::number(n)
+                + (p > 0 ? QStringLiteral(" (") + platform::numberToText(100 / (double(n) / p)) + QStringLiteral("%)")
+                         : QStringLiteral(" (0%)"))
+                + report::kCrLf + report::kCrLf + report::kCrLf + report::kCrLf;
     }
     Text1->setText(text);
     FCommand2->setEnabled(false);
@@ -148,14 +153,15 @@ void FEventi::attendance()
         }
         line.Add(present, ListView1->topLevelItem(r)->text(0), report::rgb(std::min(255, 21 * n), 0, 0));
         text += report::kCrLf + eventTitle(r) + QStringLiteral(" - totale partecipanti: ") + QString::number(present)
-            + QStringLiteral(" su: ") + QString::number(n)
-            + (share ? QStringLiteral(" (") + platform::numberToText(*share) + QStringLiteral("%)") : QStringLiteral(" (0%)"))
-            + report::kCrLf;
+                + QStringLiteral(" su: ") + QString::number(n)
+                + (share ? QStringLiteral(" (") + platform::numberToText(*share) + QStringLiteral("%)")
+                         : QStringLiteral(" (0%)"))
+                + report::kCrLf;
         shares += share.value_or(0);
     }
     const double average = k > 0 ? shares / k : 0;
     text += report::kCrLf + QStringLiteral("Partecipazione media: ") + platform::numberToText(oneDecimal(average))
-        + QStringLiteral("%");
+            + QStringLiteral("%");
     Text1->setText(text);
     FCommand2->setEnabled(true);
     if (missing)

@@ -8,13 +8,16 @@
 namespace Statistiche {
 
 namespace {
-const EntryRegistration<FFatturato> registration(QStringLiteral("Statistiche.Fatturato"), QStringLiteral("Statistiche fatture"));
+const EntryRegistration<FFatturato> registration(QStringLiteral("Statistiche.Fatturato"),
+                                                 QStringLiteral("Statistiche fatture"));
 
 constexpr int kFirstYear = 1980;
 constexpr int kLastYear = 2099;
 } // namespace
 
-FFatturato::FFatturato() : StatisticsForm(QStringLiteral("FFatturato"), QStringLiteral("Statistiche fatture"), Design::Report, keptObjects<FFatturato>())
+FFatturato::FFatturato()
+    : StatisticsForm(QStringLiteral("FFatturato"), QStringLiteral("Statistiche fatture"), Design::Report,
+                     keptObjects<FFatturato>())
 {
     addLabel(Cont1, QStringLiteral("Label1"), QStringLiteral("Selezionare l'anno:"), 240, 120);
     Combo1 = new platform::FCombo(Cont1, QStringLiteral("Combo1"), true);
@@ -65,7 +68,8 @@ void FFatturato::run()
                 --last;
             if (last < 28)
                 platform::raise(platform::ErrTypeMismatch);
-            const QString sql = QStringLiteral("select totale from fatture where [tipo di documento]='Fattura' and data >=#")
+            const QString sql =
+                QStringLiteral("select totale from fatture where [tipo di documento]='Fattura' and data >=#")
                 + QStringLiteral("%1/1/%2").arg(m).arg(year) + QStringLiteral("# and data <=#")
                 + QStringLiteral("%1/%2/%3").arg(m).arg(last).arg(year) + QStringLiteral("#");
             VaroltoData::DbRecordset& rs = records();
@@ -83,13 +87,13 @@ void FFatturato::run()
         total += sum;
         const QString name = Combo2->List(m - 1);
         text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")
-            + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
-            + platform::numberToText(sum) + report::kCrLf;
+                + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
+                + platform::numberToText(sum) + report::kCrLf;
         bars.Add(sum, name, report::rgb(21 * m, 16 * m, 15 * m));
         line.Add(sum, name, report::rgb(21 * m, 0, 0));
     }
     text += report::kCrLf + report::kCrLf + QStringLiteral("Totale anno: ") + QString(16, QLatin1Char(' '))
-        + QStringLiteral(" € ") + platform::numberToText(total);
+            + QStringLiteral(" € ") + platform::numberToText(total);
     Text1->setText(text);
     if (missing)
         reportMissingFigures();

@@ -8,7 +8,8 @@ namespace {
 const EntryRegistration<FTei> registration(QStringLiteral("Statistiche.Tei"), QStringLiteral("Statistica soci"));
 } // namespace
 
-FTei::FTei() : StatisticsForm(QStringLiteral("FTei"), QStringLiteral("Statistica soci"), Design::Members, keptObjects<FTei>())
+FTei::FTei()
+    : StatisticsForm(QStringLiteral("FTei"), QStringLiteral("Statistica soci"), Design::Members, keptObjects<FTei>())
 {
     Command1->onClick = [this] { run(); };
 }
@@ -18,8 +19,10 @@ void FTei::run()
     bool missing = !platform::tryStep([this] { connectData(); });
     const QString today = report::dateLiteral(QDate::currentDate());
     const std::pair<QString, QString> counts[] = {
-        {QStringLiteral("select * from soci where [fino al] >= #") + today + QStringLiteral("#"), QStringLiteral("Soci iscritti: ")},
-        {QStringLiteral("select * from soci where [fino al] < #") + today + QStringLiteral("#"), QStringLiteral("Soci non iscritti: ")},
+        {QStringLiteral("select * from soci where [fino al] >= #") + today + QStringLiteral("#"),
+         QStringLiteral("Soci iscritti: ")},
+        {QStringLiteral("select * from soci where [fino al] < #") + today + QStringLiteral("#"),
+         QStringLiteral("Soci non iscritti: ")},
         {QStringLiteral("select * from soci where tesserato ='1';"), QStringLiteral("Soci tesserati: ")},
         {QStringLiteral("select * from soci where tesserato <>'1';"), QStringLiteral("Soci non tesserati: ")},
     };

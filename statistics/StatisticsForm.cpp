@@ -23,7 +23,8 @@ const QString kPrintFailed = QStringLiteral(
 
 QString setting(const char* key)
 {
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key),
+                                QString());
 }
 
 // The design's fonts, with fonts of the same measures where they are missing.
@@ -62,15 +63,9 @@ QString cell(const QString& text, int width)
     return text + QString(std::max<qsizetype>(0, width - text.size()), QLatin1Char(' '));
 }
 
-QString dateLiteral(const QDate& d)
-{
-    return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year());
-}
+QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
-bool number(const QString& text, double* out)
-{
-    return !text.trimmed().isEmpty() && platform::parseNumber(text, out);
-}
+bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
 
 qint32 pointColour(int i, int n)
 {
@@ -101,7 +96,8 @@ StatisticsForm::StatisticsForm(const QString& name, const QString& title, Design
     platform::moveTwips(Text1, text.x(), text.y(), text.width(), text.height());
     Text1->setVerticalScrollBar(true);
     QFont fixed;
-    fixed.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    fixed.setFamilies(
+        {QStringLiteral("Lucida Console"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     Text1->setFont(fixed);
@@ -150,13 +146,13 @@ void StatisticsForm::buildToolBar(const QString& title)
         const char* font;
     };
     const bool report = design_ == Design::Report;
-    const std::vector<Button> buttons = report
-        ? std::vector<Button>{{"Command2", "&Salva con nome...", 840, "Microsoft Sans Serif"},
-                              {"FCommand1", "Stampa grafico...", 1440, "MS Sans Serif"},
-                              {"FCommand2", "Stampa testo...", 2040, "MS Sans Serif"},
-                              {"Command3", "&Chiudi", 3240, "Microsoft Sans Serif"}}
-        : std::vector<Button>{{"Command2", "Salva con nome...", 840, "Microsoft Sans Serif"},
-                              {"Command3", "Chiudi", 1560, "Microsoft Sans Serif"}};
+    const std::vector<Button> buttons =
+        report ? std::vector<Button>{{"Command2", "&Salva con nome...", 840, "Microsoft Sans Serif"},
+                                     {"FCommand1", "Stampa grafico...", 1440, "MS Sans Serif"},
+                                     {"FCommand2", "Stampa testo...", 2040, "MS Sans Serif"},
+                                     {"Command3", "&Chiudi", 3240, "Microsoft Sans Serif"}}
+               : std::vector<Button>{{"Command2", "Salva con nome...", 840, "Microsoft Sans Serif"},
+                                     {"Command3", "Chiudi", 1560, "Microsoft Sans Serif"}};
     for (const auto& b : buttons) {
         auto* cmd = new platform::FCommand(ToolBar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
         platform::moveTwips(cmd, 240, b.top, 1695, 495);
@@ -274,8 +270,9 @@ qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
 
 void StatisticsForm::reportMissingFigures()
 {
-    platform::MsgBox(QStringLiteral("Non è stato possibile leggere tutti i dati: alcune cifre della statistica mancano."),
-                     platform::vbOKOnly | platform::vbExclamation, kTitle);
+    platform::MsgBox(
+        QStringLiteral("Non è stato possibile leggere tutti i dati: alcune cifre della statistica mancano."),
+        platform::vbOKOnly | platform::vbExclamation, kTitle);
 }
 
 void StatisticsForm::saveText()
@@ -284,7 +281,8 @@ void StatisticsForm::saveText()
     const bool ask = design_ != Design::Report;
     const QString filter = design_ == Design::Report ? QStringLiteral("File di testo (*.txt)|*.txt")
                                                      : QStringLiteral("File di testo|*.txt");
-    if (!platform::tryStep([&] { file = platform::GetSaveFileName(QString(), filter, QString(), ask); }) || file.isEmpty())
+    if (!platform::tryStep([&] { file = platform::GetSaveFileName(QString(), filter, QString(), ask); })
+        || file.isEmpty())
         return;
     if (!writeAnsiFile(file, Text1->text()))
         platform::MsgBox(QStringLiteral("Impossibile salvare il file ") + file + QStringLiteral("."),
@@ -316,15 +314,13 @@ void StatisticsForm::printText()
     });
     step([&] { p.EndDoc(); });
     if (failed)
-        platform::MsgBox(kPrintFailed,
-                         platform::vbOKOnly | platform::vbCritical, kTitle);
+        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
 }
 
 void StatisticsForm::printChart()
 {
     if (!platform::tryStep([this] { TChart1->Print(); }))
-        platform::MsgBox(kPrintFailed,
-                         platform::vbOKOnly | platform::vbCritical, kTitle);
+        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
 }
 
 } // namespace Statistiche

@@ -34,7 +34,8 @@ KeptObjects& keptObjects()
 template <class Window>
 struct EntryRegistration : platform::ClassRegistration {
     EntryRegistration(const QString& progId, const QString& caption)
-        : ClassRegistration(progId, [] { return std::make_shared<platform::EntryClass<Window>>(); }, true, caption)
+        : ClassRegistration(
+            progId, [] { return std::make_shared<platform::EntryClass<Window>>(); }, true, caption)
     {
     }
 };

@@ -125,7 +125,8 @@ void TChart::setPrintMargins(int left, int top, int right, int bottom)
 QRectF TChart::printRect(double pageWidth, double pageHeight) const
 {
     QRectF r(pageWidth * margins_[0] / 100.0, pageHeight * margins_[1] / 100.0,
-             pageWidth * (100 - margins_[0] - margins_[2]) / 100.0, pageHeight * (100 - margins_[1] - margins_[3]) / 100.0);
+             pageWidth * (100 - margins_[0] - margins_[2]) / 100.0,
+             pageHeight * (100 - margins_[1] - margins_[3]) / 100.0);
     if (!proportional_ || width() <= 0 || height() <= 0)
         return r;
     // In proportion: the chart's own shape, as large as the margins allow, centred.
@@ -159,10 +160,13 @@ void TChart::changed()
     if (pending_)
         return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        if (pending_)
-            rebuild();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (pending_)
+                rebuild();
+        },
+        Qt::QueuedConnection);
 }
 
 void TChart::rebuild()

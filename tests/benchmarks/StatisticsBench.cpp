@@ -30,7 +30,8 @@ void createDocuments()
     done = true;
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
     test::ensureStatisticsTables(database(), QStringLiteral("wqz"));
-    auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
+    auto c = std::make_shared<platform::jet::Connection>(
+        platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
     c->open();
     // The statistics look documents up by customer and by date.
     for (const char* index : {"CREATE INDEX BenchFattureCliente ON fatture (CodCliente)",
@@ -39,20 +40,20 @@ void createDocuments()
             c->execute(QString::fromLatin1(index));
         } catch (const std::exception&) {
         }
-    c->execute(QStringLiteral(
-        "insert into clienti (Codice, [Ragione sociale]) "
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-        "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
+    c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) "
+                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                              "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
                    .arg(kCustomers));
     // Eight in ten documents are invoices; totals in the locale's form.
-    c->execute(QStringLiteral(
-        "insert into fatture (data, [Tipo di documento], CodCliente, totale, NDOC) "
-        "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-        "select date('2024-01-01', '+' || (i % 366) || ' days') || ' 00:00:00', "
-        "case when i % 10 < 8 then 'Fattura' else 'DDT' end, "
-        "'CL' || substr('0000' || (i % %2 + 1), -5), (i % 2000) || ',' || substr('0' || (i % 100), -2), i from n")
-                   .arg(kDocuments)
-                   .arg(kCustomers));
+    c->execute(
+        QStringLiteral(
+            "insert into fatture (data, [Tipo di documento], CodCliente, totale, NDOC) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+            "select date('2024-01-01', '+' || (i % 366) || ' days') || ' 00:00:00', "
+            "case when i % 10 < 8 then 'Fattura' else 'DDT' end, "
+            "'CL' || substr('0000' || (i % %2 + 1), -5), (i % 2000) || ',' || substr('0' || (i % 100), -2), i from n")
+            .arg(kDocuments)
+            .arg(kCustomers));
 }
 
 template <class Window>

@@ -24,8 +24,8 @@ protected:
         // loads of AR00001: 5 at 10 and 3 at 20, one on each bound of the period
         this->movement("3/1/2005", "(Carico) Acquisto", "AR00001", "5", "10", "99");
         this->movement("3/31/2005", "(Carico) Acquisto", "AR00001", "3", "20", "99");
-        this->movement("4/1/2005", "(Carico) Acquisto", "AR00001", "100", "1", "1");   // after the period
-        this->movement("2/28/2005", "(Scarico) Vendita", "AR00001", "100", "1", "1");  // before it
+        this->movement("4/1/2005", "(Carico) Acquisto", "AR00001", "100", "1", "1");  // after the period
+        this->movement("2/28/2005", "(Scarico) Vendita", "AR00001", "100", "1", "1"); // before it
         // unloads of AR00001 the same days: 2 at 10 and 3 at 20
         this->movement("3/1/2005", "(Scarico) Fattura", "AR00001", "2", "0", "10");
         this->movement("3/31/2005", "(Scarico) Fattura", "AR00001", "3", "0", "20");
@@ -71,11 +71,18 @@ TEST_F(Purchases, LoadsOfThePeriodEachRowAtItsOwnValue)
     run();
     const QString expected = "Statistica acquisti\r\n"
                              "\r\n"
-                             "Codice    " + QString("Descrizione") + QString(44, ' ') + "Quantità acquistata   Costo netto\r\n"
-                             "\r\n"
-                             "AR00001   Vite" + QString(51, ' ') + "8" + QString(21, ' ') + "110,00\r\n"
-                             "AR00002   " + kDescription55 + "3,5" + QString(19, ' ') + "3,00\r\n"
-                             "AR'03     Senza movimenti" + QString(40, ' ') + "0" + QString(21, ' ') + "0,00\r\n";
+                             "Codice    "
+                             + QString("Descrizione") + QString(44, ' ')
+                             + "Quantità acquistata   Costo netto\r\n"
+                               "\r\n"
+                               "AR00001   Vite"
+                             + QString(51, ' ') + "8" + QString(21, ' ')
+                             + "110,00\r\n"
+                               "AR00002   "
+                             + kDescription55 + "3,5" + QString(19, ' ')
+                             + "3,00\r\n"
+                               "AR'03     Senza movimenti"
+                             + QString(40, ' ') + "0" + QString(21, ' ') + "0,00\r\n";
     EXPECT_EQ(report(), expected);
     expectPoints({110, 3, 0});
     EXPECT_TRUE(messages.empty());
@@ -91,11 +98,18 @@ TEST_F(Sales, UnloadsOfThePeriodEachRowAtItsOwnPrice)
     run();
     const QString expected = "Statistica vendite\r\n"
                              "\r\n"
-                             "Codice    " + QString("Descrizione") + QString(44, ' ') + "Quantità venduta      Totale €\r\n"
-                             "\r\n"
-                             "AR00001   Vite" + QString(51, ' ') + "5" + QString(21, ' ') + "80,00\r\n"
-                             "AR00002   " + kDescription55 + "3,5" + QString(19, ' ') + "1.500,00\r\n"
-                             "AR'03     Senza movimenti" + QString(40, ' ') + "0" + QString(21, ' ') + "0,00\r\n";
+                             "Codice    "
+                             + QString("Descrizione") + QString(44, ' ')
+                             + "Quantità venduta      Totale €\r\n"
+                               "\r\n"
+                               "AR00001   Vite"
+                             + QString(51, ' ') + "5" + QString(21, ' ')
+                             + "80,00\r\n"
+                               "AR00002   "
+                             + kDescription55 + "3,5" + QString(19, ' ')
+                             + "1.500,00\r\n"
+                               "AR'03     Senza movimenti"
+                             + QString(40, ' ') + "0" + QString(21, ' ') + "0,00\r\n";
     EXPECT_EQ(report(), expected);
     expectPoints({80, 1500, 0});
 }
@@ -117,15 +131,14 @@ TEST_F(Purchases, NoArticlesAndNoTables)
     open();
     run();
     const QString heading = "Statistica acquisti\r\n\r\nCodice    Descrizione" + QString(44, ' ')
-        + "Quantità acquistata   Costo netto\r\n\r\n";
+                            + "Quantità acquistata   Costo netto\r\n\r\n";
     EXPECT_EQ(report(), heading);
     EXPECT_EQ(series(1).Count(), 0);
     EXPECT_TRUE(messages.empty());
 
     // without the movements table every article still gets its line, and one message says figures are missing
     executeAll({"INSERT INTO articoli (Codice, Descrizione) VALUES ('AR00001', 'Vite')",
-                "INSERT INTO articoli (Codice, Descrizione) VALUES ('AR00002', 'Dado')",
-                "DROP TABLE MagazzinoC"});
+                "INSERT INTO articoli (Codice, Descrizione) VALUES ('AR00002', 'Dado')", "DROP TABLE MagazzinoC"});
     run();
     EXPECT_EQ(reportLines().size(), 7);
     EXPECT_EQ(series(1).Count(), 2);

@@ -35,11 +35,18 @@ TEST_F(SalesPerCustomer, CountAndTotalOfEveryCustomer)
     run();
     const QString expected = "Statistica acquisti\r\n"
                              "\r\n"
-                             "Codice    Nome" + QString(36, ' ') + "Numero acquisti     Totale\r\n"
-                             "\r\n"
-                             "CL00001   Ferramenta Rossi srl" + QString(20, ' ') + "4" + QString(19, ' ') + "1.100,75\r\n"
-                             "CL00002   Ferramenta Rossi..." + QString(21, ' ') + "0" + QString(19, ' ') + "0,00\r\n"
-                             "D'ARCO0001XArco" + QString(36, ' ') + "1" + QString(19, ' ') + "7,00\r\n";
+                             "Codice    Nome"
+                             + QString(36, ' ')
+                             + "Numero acquisti     Totale\r\n"
+                               "\r\n"
+                               "CL00001   Ferramenta Rossi srl"
+                             + QString(20, ' ') + "4" + QString(19, ' ')
+                             + "1.100,75\r\n"
+                               "CL00002   Ferramenta Rossi..."
+                             + QString(21, ' ') + "0" + QString(19, ' ')
+                             + "0,00\r\n"
+                               "D'ARCO0001XArco"
+                             + QString(36, ' ') + "1" + QString(19, ' ') + "7,00\r\n";
     EXPECT_EQ(report(), expected);
     EXPECT_TRUE(messages.empty());
     // the shortened name goes back into the window's records, not into the database
@@ -79,7 +86,8 @@ TEST_F(SalesPerCustomer, NoCustomersAndTwoCustomers)
 {
     open();
     run();
-    EXPECT_EQ(report(), "Statistica acquisti\r\n\r\nCodice    Nome" + QString(36, ' ') + "Numero acquisti     Totale\r\n\r\n");
+    EXPECT_EQ(report(),
+              "Statistica acquisti\r\n\r\nCodice    Nome" + QString(36, ' ') + "Numero acquisti     Totale\r\n\r\n");
     EXPECT_EQ(series(1).Count(), 0);
 
     fill(2);

@@ -26,7 +26,8 @@ protected:
     {
         QStringList statements;
         for (int i = 0; i < count; ++i)
-            statements << QString("INSERT INTO eventisoci (ide, Cognome, Nome, Presente) VALUES ('%1', 'Socio%2', 'N', %3)")
+            statements << QString(
+                              "INSERT INTO eventisoci (ide, Cognome, Nome, Presente) VALUES ('%1', 'Socio%2', 'N', %3)")
                               .arg(event)
                               .arg(i, 2, 10, QChar('0'))
                               .arg(i < present ? "True" : "False");
@@ -36,7 +37,7 @@ protected:
     // Listed by start date, the same date by key: Cena, Assemblea, Gita, Corso, Torneo.
     void fixture()
     {
-        event("Assemblea", "3/10/2024"); // 1: stored first, starts later than Cena
+        event("Assemblea", "3/10/2024");   // 1: stored first, starts later than Cena
         event("Cena sociale", "2/1/2024"); // 2
         event("Gita", "3/10/2024");        // 3
         event("Corso", "5/5/2024");        // 4: nobody registered
@@ -82,7 +83,8 @@ TEST_F(EventAttendance, DetailsOfTheSelectedEventsInListOrder)
     fixture();
     select({3, 0}); // Corso and Cena, reported as listed
     cmd("Command1")->click();
-    const QString expected = "Statistica presenza eventi\r\n\r\n" + kHeader + memberLine("Bianchi", "Anna", "No")
+    const QString expected =
+        "Statistica presenza eventi\r\n\r\n" + kHeader + memberLine("Bianchi", "Anna", "No")
         + memberLine("Rossi", "Mario", "Sì") + memberLine("Verdi", "Luca", "No")
         + "\r\nCena sociale del 01/02/2024: totale partecipanti: 1 su: 3 (33,3333333333333%)\r\n\r\n\r\n\r\n" + kHeader
         + "\r\nCorso del 05/05/2024: totale partecipanti: 0 su: 0 (0%)\r\n\r\n\r\n\r\n";

@@ -13,8 +13,9 @@ protected:
     void member(const QDate& until, const QString& card)
     {
         execute(QString("INSERT INTO soci (Codice, [fino al], tesserato) VALUES ('SO', %1, %2)")
-                    .arg(until.isValid() ? "#" + QString("%1/%2/%3").arg(until.month()).arg(until.day()).arg(until.year()) + "#"
-                                         : "NULL",
+                    .arg(until.isValid()
+                             ? "#" + QString("%1/%2/%3").arg(until.month()).arg(until.day()).arg(until.year()) + "#"
+                             : "NULL",
                          quoted(card)));
     }
 };

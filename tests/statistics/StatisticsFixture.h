@@ -65,16 +65,19 @@ protected:
     // A document; date as m/d/yyyy.
     void document(const QString& date, const QString& kind, const QString& customer, const QString& total)
     {
-        this->execute(QStringLiteral("INSERT INTO fatture (data, [Tipo di documento], CodCliente, totale) VALUES (#%1#, '%2', %3, %4)")
-                          .arg(date, kind, quoted(customer), quoted(total)));
+        this->execute(
+            QStringLiteral(
+                "INSERT INTO fatture (data, [Tipo di documento], CodCliente, totale) VALUES (#%1#, '%2', %3, %4)")
+                .arg(date, kind, quoted(customer), quoted(total)));
     }
     // A stock movement; reason "(Carico) …" or "(Scarico) …", date as m/d/yyyy.
     void movement(const QString& date, const QString& reason, const QString& code, const QString& quantity,
                   const QString& value, const QString& price)
     {
-        this->execute(QStringLiteral("INSERT INTO MagazzinoC (data, causale, codice, quantità, imponibile, [codice listino]) "
-                                     "VALUES (#%1#, '%2', %3, %4, %5, %6)")
-                          .arg(date, reason, quoted(code), quoted(quantity), quoted(value), quoted(price)));
+        this->execute(
+            QStringLiteral("INSERT INTO MagazzinoC (data, causale, codice, quantità, imponibile, [codice listino]) "
+                           "VALUES (#%1#, '%2', %3, %4, %5, %6)")
+                .arg(date, reason, quoted(code), quoted(quantity), quoted(value), quoted(price)));
     }
     static QString quoted(QString text)
     {

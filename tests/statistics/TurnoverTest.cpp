@@ -23,8 +23,8 @@ protected:
         document("2/29/2024", "Fattura", "CL00003", "10");
         document("3/1/2024", "Fattura", "CL00001", "100,50");
         document("3/31/2024", "Fattura", "CL00002", "99,50");
-        document("3/15/2024", "Fattura", "CL00002", QString());  // no total
-        document("3/16/2024", "Fattura", "CL00002", "abc");      // no number
+        document("3/15/2024", "Fattura", "CL00002", QString()); // no total
+        document("3/16/2024", "Fattura", "CL00002", "abc");     // no number
         document("4/10/2024", "Fattura proforma", "CL00001", "500");
         document("4/11/2024", "DDT", "CL00001", "600");
         document("4/12/2024", "Preventivo", "CL00001", "700");
@@ -41,21 +41,20 @@ TEST_F(Turnover, ReportOfALeapYear)
     open();
     chooseYear("2024");
     run();
-    const QString expected =
-        "          Statistiche fatturato dell'anno: 2024\r\n"
-        "\r\nTotale gennaio:               € 300,75\r\n"
-        "\r\nTotale febbraio:              € 1244,5\r\n"
-        "\r\nTotale marzo:                 € 200\r\n"
-        "\r\nTotale aprile:                € 0\r\n"
-        "\r\nTotale maggio:                € 0\r\n"
-        "\r\nTotale giugno:                € 0\r\n"
-        "\r\nTotale luglio:                € 0\r\n"
-        "\r\nTotale agosto:                € 0\r\n"
-        "\r\nTotale settembre:             € 0\r\n"
-        "\r\nTotale ottobre:               € 0\r\n"
-        "\r\nTotale novembre:              € 0\r\n"
-        "\r\nTotale dicembre:              € 1\r\n"
-        "\r\n\r\nTotale anno:                  € 1746,25";
+    const QString expected = "          Statistiche fatturato dell'anno: 2024\r\n"
+                             "\r\nTotale gennaio:               € 300,75\r\n"
+                             "\r\nTotale febbraio:              € 1244,5\r\n"
+                             "\r\nTotale marzo:                 € 200\r\n"
+                             "\r\nTotale aprile:                € 0\r\n"
+                             "\r\nTotale maggio:                € 0\r\n"
+                             "\r\nTotale giugno:                € 0\r\n"
+                             "\r\nTotale luglio:                € 0\r\n"
+                             "\r\nTotale agosto:                € 0\r\n"
+                             "\r\nTotale settembre:             € 0\r\n"
+                             "\r\nTotale ottobre:               € 0\r\n"
+                             "\r\nTotale novembre:              € 0\r\n"
+                             "\r\nTotale dicembre:              € 1\r\n"
+                             "\r\n\r\nTotale anno:                  € 1746,25";
     EXPECT_EQ(report(), expected);
     const QStringList lines = reportLines();
     ASSERT_EQ(lines.size(), 28);
