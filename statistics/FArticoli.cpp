@@ -68,9 +68,11 @@ void FArticoli::run()
                    + report::kCrLf;
     bool missing = !listed;
     VaroltoData::DbRecordset movements;
+    const qint32 codeField = report::fieldNumber(articles, QStringLiteral("Codice"));
+    const qint32 descriptionField = report::fieldNumber(articles, QStringLiteral("Descrizione"));
     for (qint32 i = 0; i < n; ++i) {
-        const QString code = articles.GetFieldValue(i, QStringLiteral("Codice"));
-        const QString description = articles.GetFieldValue(i, QStringLiteral("Descrizione"));
+        const QString code = articles.GetFieldValue(i, codeField);
+        const QString description = articles.GetFieldValue(i, descriptionField);
         // Each row adds its own quantity and, when both are numbers, its own amount.
         double quantity = 0;
         double amount = 0;
@@ -79,12 +81,14 @@ void FArticoli::run()
                                 + QStringLiteral("# and data <= #") + report::dateLiteral(DTPicker2->Value())
                                 + QStringLiteral("# and codice ='") + da.ToSql(code) + statistic_.movementTail;
             const qint32 rows = readAll(sql, movements);
+            const qint32 quantityField = report::fieldNumber(movements, QStringLiteral("quantità"));
+            const qint32 valueField = report::fieldNumber(movements, statistic_.valueColumn);
             for (qint32 j = 0; j < rows; ++j) {
                 double q = 0, value = 0;
-                if (!report::number(movements.GetFieldValue(j, QStringLiteral("quantità")), &q))
+                if (!report::number(movements.GetFieldValue(j, quantityField), &q))
                     continue;
                 quantity += q;
-                if (report::number(movements.GetFieldValue(j, statistic_.valueColumn), &value))
+                if (report::number(movements.GetFieldValue(j, valueField), &value))
                     amount += q * value;
             }
         });

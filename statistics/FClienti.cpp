@@ -41,13 +41,14 @@ void FClienti::run()
                    + report::kCrLf + report::kCrLf;
     bool missing = !listed;
     VaroltoData::DbRecordset documents;
-    const QString name = QStringLiteral("ragione sociale");
+    const qint32 codeField = report::fieldNumber(customers, QStringLiteral("Codice"));
+    const qint32 nameField = report::fieldNumber(customers, QStringLiteral("ragione sociale"));
     for (qint32 i = 0; i < n; ++i) {
-        const QString code = customers.GetFieldValue(i, QStringLiteral("Codice"));
-        QString company = customers.GetFieldValue(i, name);
+        const QString code = customers.GetFieldValue(i, codeField);
+        QString company = customers.GetFieldValue(i, nameField);
         if (company.size() > kLongestName) {
             company = company.left(16) + QStringLiteral("...");
-            customers.SetFieldValue(i, name, platform::Variant(company));
+            customers.SetFieldValue(i, nameField, platform::Variant(company));
         }
         double total = 0;
         qint32 count = 0;
@@ -57,9 +58,10 @@ void FClienti::run()
                                 + report::dateLiteral(DTPicker2->Value()) + QStringLiteral("# and codcliente ='")
                                 + da.ToSql(code) + QStringLiteral("';");
             count = readAll(sql, documents);
+            const qint32 totale = report::fieldNumber(documents, QStringLiteral("totale"));
             for (qint32 j = 0; j < count; ++j) {
                 double v = 0;
-                if (report::number(documents.GetFieldValue(j, QStringLiteral("totale")), &v))
+                if (report::number(documents.GetFieldValue(j, totale), &v))
                     total += v;
             }
         });

@@ -5,6 +5,7 @@
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/CodePage.h"
+#include "platform/runtime/Locale.h"
 #include "platform/runtime/Steps.h"
 #include "platform/settings/Settings.h"
 
@@ -66,6 +67,15 @@ QString cell(const QString& text, int width)
 QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
+
+qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)
+{
+    const QString wanted = platform::locale().toUpper(name);
+    for (qint32 i = 0; i < rs.FieldsCount(); ++i)
+        if (platform::locale().toUpper(rs.GetFieldName(i)) == wanted)
+            return i;
+    return 0;
+}
 
 qint32 pointColour(int i, int n)
 {

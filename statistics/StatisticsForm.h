@@ -126,6 +126,9 @@ QString cell(const QString& text, int width);
 QString dateLiteral(const QDate& d);
 // The number a report text holds; false for an empty text or one that is no number.
 bool number(const QString& text, double* out);
+// The position of a field of rs by its name (any case), 0 when none has it, as
+// the record set itself reads names; found once for all the rows of a result.
+qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name);
 // The red of point i of n on the per-item charts, as a colour number.
 qint32 pointColour(int i, int n);
 // The colour number of red, green and blue.
