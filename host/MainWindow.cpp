@@ -39,9 +39,20 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     platform::loadAllLibraries();
+    // The documents module opens on one kind of document: one entry per kind.
+    static const char* const documentKinds[] = {"Fattura", "DDT", "Preventivo", "Fattura proforma",
+                                                "Ricevuta fiscale", "Ordine a fornitore"};
     for (const auto& c : platform::registeredClasses()) {
         if (!c.entry)
             continue;
+        if (c.progId == QLatin1String("VaroltoBase.Fatture")) {
+            for (const char* kind : documentKinds) {
+                auto* item = new QListWidgetItem(QString::fromUtf8(kind), modules_);
+                item->setData(Qt::UserRole, c.progId);
+                item->setData(Qt::UserRole + 1, QString::fromUtf8(kind));
+            }
+            continue;
+        }
         auto* item = new QListWidgetItem(c.caption.isEmpty() ? c.progId : c.caption, modules_);
         item->setData(Qt::UserRole, c.progId);
     }

@@ -140,9 +140,12 @@ CREATE TABLE listiniarticoli (
     codice Text (15),
     codicearticolo Text (15),
     ricarico Text (50),
-    sconto Text (50)
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
 );
 CREATE INDEX ListiniArticoliArticolo ON listiniarticoli (codicearticolo);
+CREATE INDEX ListiniArticoliListino ON listiniarticoli (codice);
 
 -- Kept by the host: the VAT rates.
 CREATE TABLE aliquoteiva (
@@ -175,3 +178,177 @@ CREATE TABLE eventisoci (
     Presente YesNo
 );
 CREATE INDEX EventiSociEvento ON eventisoci (ide);
+-- Sales documents of every kind: one row per document (header, totals,
+-- notes, transport and status); an edited document is stored as a new row.
+CREATE TABLE fatture (
+    ID Counter PRIMARY KEY,
+    data DateTime,
+    [Partita Iva] Text (50),
+    [Codice fiscale] Text (50),
+    [Tipo di documento] Text (50),
+    Destinatario Memo,
+    [Luogo di destinazione] Memo,
+    NDOC Long,
+    [Condizioni di pagamento] Text (255),
+    Abi Text (255),
+    CAB Text (255),
+    BIC Text (255),
+    IBAN Text (255),
+    Banca Text (255),
+    CC Text (255),
+    sconti Text (50),
+    [spese bancarie] Text (50),
+    trasporto Text (50),
+    importo Text (50),
+    totale Text (50),
+    CodCliente Text (50),
+    Annotazione Text (255),
+    AnnotazioneEstesa Memo,
+    AspettoEBeni Text (255),
+    PesoLordo Text (255),
+    Colli Text (255),
+    Porto Text (255),
+    TrasportoACuraDi Text (255),
+    DataInizio Text (255),
+    OraInizio Text (255),
+    Vettore Text (255),
+    Causale Text (255),
+    Ritenuta Text (50),
+    Emesso Text (50),
+    Annullato Text (50),
+    Pagato Text (50),
+    Percentuale Text (255),
+    Scaricato Text (50)
+);
+CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
+
+-- The lines of the documents, found by the number and year of their document
+-- (ndoc) and its kind.
+CREATE TABLE dettaglifatture (
+    ID Counter PRIMARY KEY,
+    Codice Text (255),
+    Descrizione Text (255),
+    UM Text (50),
+    quantita Text (50),
+    prezzo Text (50),
+    sconto Text (50),
+    importo Text (50),
+    iva Text (50),
+    ndoc Text (50),
+    [tipo documento] Text (50),
+    Upg Text (50)
+);
+CREATE INDEX DettagliFattureNdoc ON dettaglifatture (ndoc, [tipo documento]);
+
+-- The last number used by each kind of document: a single row.
+CREATE TABLE NumerazioneFatture (
+    Fattura Text (50),
+    DDT Text (50),
+    Preventivo Text (50),
+    [Fattura proforma] Text (50),
+    [Ricevuta fiscale] Text (50),
+    [Ordine a fornitore] Text (50)
+);
+INSERT INTO NumerazioneFatture (Fattura, DDT, Preventivo, [Fattura proforma], [Ricevuta fiscale], [Ordine a fornitore])
+    VALUES ('0', '0', '0', '0', '0', '0');
+
+-- Kept by the host: the payment terms that the documents offer.
+CREATE TABLE modalitadipagamento (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    Descrizione Text (255)
+);
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('01', 'Rimessa diretta');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('02', 'Contrassegno');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('03', 'Bonifico bancario 30 gg d.f.');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('04', 'Bonifico bancario 60 gg d.f.');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('05', 'Ri.Ba. 30 gg d.f.f.m.');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('06', 'Ri.Ba. 60 gg d.f.f.m.');
+INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('07', 'Assegno bancario');
+-- The staff: the customer card without a group.
+CREATE TABLE Collaboratori (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    [Ragione sociale] Text (255),
+    Cognome Text (255),
+    Nome Text (255),
+    Indirizzo Text (255),
+    [Numero civico] Text (50),
+    cap Text (50),
+    località Text (255),
+    Nazione Text (255),
+    telefono Text (255),
+    fax Text (255),
+    cellulare Text (255),
+    [e-mail] Text (255),
+    [Pagina web] Text (255),
+    [Codice fiscale] Text (50),
+    [Partita Iva] Text (50),
+    immagine Text (255),
+    note Memo
+);
+CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
+
+-- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
+-- from aliquoteiva. Upg marks a table whose description is already widened.
+CREATE TABLE Prestazioni (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255),
+    Prezzo Text (50),
+    Iva Text (50),
+    note Memo,
+    psconto Text (50),
+    Upg Text (50)
+);
+CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+
+-- Rates, and each rate's markup and discount for a service, with the net and
+-- gross prices the rates window worked out.
+CREATE TABLE tariffe (
+    ID Counter PRIMARY KEY,
+    Codice Text (15),
+    Descrizione Text (255)
+);
+CREATE INDEX TariffeCodice ON tariffe (Codice);
+
+CREATE TABLE tariffeprestazioni (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    codicearticolo Text (15),
+    ricarico Text (50),
+    sconto Text (50),
+    imponibile Text (50),
+    prezzofinale Text (50)
+);
+CREATE INDEX TariffePrestazioniCodice ON tariffeprestazioni (codice);
+CREATE INDEX TariffePrestazioniPrestazione ON tariffeprestazioni (codicearticolo);
+
+-- Warehouse movements: loads and unloads of articles. The reason begins with
+-- "(Carico) " or "(Scarico) "; the lists page through (codice, ID).
+CREATE TABLE MagazzinoC (
+    ID Counter PRIMARY KEY,
+    data DateTime,
+    causale Text (255),
+    codice Text (15),
+    descrizione Text (255),
+    [quantità] Text (50),
+    [costo di acquisto] Text (50),
+    imponibile Text (50),
+    iva Text (50),
+    [codice listino] Text (50)
+);
+CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
+
+-- Kept by the host: the reasons of the warehouse movements.
+CREATE TABLE CausaliDiMagazzino (
+    ID Counter PRIMARY KEY,
+    CaricoScarico Text (50),
+    Descrizione Text (255)
+);
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Acquisto da fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Reso da cliente');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'Rettifica inventario');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
+INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');

@@ -6,27 +6,6 @@ namespace VaroltoBase {
 
 namespace {
 
-RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
-                         const QString& reportTitle)
-{
-    RegistrySetup s;
-    s.title = title;
-    s.prefix = prefix;
-    s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Nome, Cognome from ") + table;
-    s.recordHead = QStringLiteral("select * from ") + table + QStringLiteral(" where Codice='");
-    s.nextCodeHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice like '");
-    s.duplicateNewHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice = '");
-    s.duplicateEditHead = QStringLiteral("select id,codice from ") + table + QStringLiteral(" where codice = '");
-    s.deleteHead = QStringLiteral("DELETE from ") + table + QStringLiteral(" where Codice='");
-    s.helpTopic = topic;
-    s.reportQuery = QStringLiteral("Select * from ") + table + QStringLiteral(";");
-    s.reportTitle = reportTitle;
-    s.filterFields = partyFilterFields();
-    s.toolButtons = standardToolButtons();
-    s.firstField = QStringLiteral("RagioneSociale");
-    return s;
-}
-
 PartyCard customerCard()
 {
     PartyCard c;
@@ -55,7 +34,6 @@ PartyCard supplierCard()
     c.updateTable = QStringLiteral("Fornitori");
     c.groupsQuery = QStringLiteral("select * from [categorie soci] where ClienteFornitore='Fornitori';");
     c.cancelEnablesDelete = true;
-    c.listFillsPage = true;
     return c;
 }
 
@@ -90,6 +68,7 @@ AFornitori::AFornitori()
           auto s = partySetup(QStringLiteral("fornitori"), QStringLiteral("Anagrafica fornitori"), QStringLiteral("FO"),
                               QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"));
           s.toolButtons = supplierToolButtons();
+          s.listFillsPage = true;
           return s;
       }(), supplierCard())
 {

@@ -18,10 +18,6 @@ namespace {
 const QString kTitle = QStringLiteral("Brenvik 2");
 constexpr int kPage = 500;
 
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
-}
 } // namespace
 
 std::vector<ToolButton> standardToolButtons()
@@ -36,6 +32,18 @@ std::vector<ToolButton> standardToolButtons()
         {"BtnCerca", "Filtro non attivo", 4920},
         {"BtnChiudi", "Chiudi", 5760},
     };
+}
+
+RegistrySetup tableSetup(const QString& table, const QString& columns)
+{
+    RegistrySetup s;
+    s.listQuery = QStringLiteral("select %1 from %2").arg(columns, table);
+    s.recordHead = QStringLiteral("select * from %1 where Codice='").arg(table);
+    s.nextCodeHead = QStringLiteral("select codice from %1 where codice like '").arg(table);
+    s.duplicateNewHead = QStringLiteral("select codice from %1 where codice = '").arg(table);
+    s.duplicateEditHead = QStringLiteral("select id,codice from %1 where codice = '").arg(table);
+    s.deleteHead = QStringLiteral("DELETE from %1 where Codice='").arg(table);
+    return s;
 }
 
 RegistryForm::RegistryForm(const QString& name, RegistrySetup setup)
@@ -58,23 +66,13 @@ void RegistryForm::buildWindow()
 
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 0, 0, 2175, 7875);
-    Picture2 = new platform::PictureBox(Picture1, QStringLiteral("Picture2"));
-    platform::moveTwips(Picture2, 0, 0, 2175, 615);
-    Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
-    Label1 = new platform::Label(Picture2, QStringLiteral("Label1"), setup_.title);
-    platform::moveTwips(Label1, 0, 120, 2175, 375);
-    Label1->setAlignment(Qt::AlignCenter);
-    platform::setFontSize(Label1, 9.75);
-    QPalette titlePalette = Label1->palette();
-    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
-    Label1->setPalette(titlePalette);
-
-    for (const auto& b : setup_.toolButtons) {
-        auto* cmd = new platform::FCommand(Picture1, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        platform::moveTwips(cmd, 240, b.top, 1695, 495);
-        cmd->setToolBar(true);
-        cmd->setLight(-30);
-    }
+    Label1 = addTitleBand(Picture1, 2175, setup_.title);
+    // Across the whole band, so that a long title wraps onto a second line.
+    platform::moveTwips(Label1, 0, 0, 2175, 615);
+    Label1->setWordWrap(true);
+    platform::setFontSize(Label1, setup_.titleSize);
+    Picture2 = findChild<platform::PictureBox*>(QStringLiteral("Picture2"));
+    addToolButtons(Picture1, setup_.toolButtons);
     if (auto* b = button(QStringLiteral("BtnCerca")))
         b->setToggle(true);
     for (const char* off : {"BtnSalva", "BtnAnnulla"})
@@ -135,15 +133,7 @@ platform::FCommand* RegistryForm::button(const QString& name) const
 platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
                                          int left, int top, int width, int maxLength, int labelLeft)
 {
-    if (label) {
-        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
-        platform::moveTwips(l, labelLeft, top, left - labelLeft - 60, 255);
-    }
-    auto* f = new platform::FText(parent, QString::fromLatin1(name));
-    platform::moveTwips(f, left, top, width, 285);
-    if (maxLength > 0)
-        f->setMaxLength(maxLength);
-    return f;
+    return addLabelledField(parent, name, labelName, label, left, top, width, maxLength, labelLeft);
 }
 
 QString RegistryForm::fieldText(const QString& name) const
@@ -199,20 +189,17 @@ void RegistryForm::onLoad()
 void RegistryForm::readTileMode()
 {
     TileMode = false;
-    TileMode = platform::Variant(setting("Mode")).toBool();
+    TileMode = tileModeSetting();
 }
 
 void RegistryForm::loadPictures()
 {
-    platform::tryStep([this] { Image2->loadPicture(setting("Sfondo")); });
-    platform::tryStep([this] { Image1->loadPicture(setting("ToolBar")); });
+    loadChromePictures(Image1, Image2);
 }
 
 void RegistryForm::paintPictures()
 {
-    Picture1->setBackdrop(Image1->Picture(), TileMode);
-    for (auto* page : pages())
-        page->setBackdrop(Image2->Picture(), TileMode);
+    paintChrome(Picture1, pages(), Image1, Image2, TileMode);
 }
 
 void RegistryForm::onQueryUnload(bool& Cancel)
@@ -267,10 +254,22 @@ void RegistryForm::layoutListPage()
 {
     const QRect inner = Cont2->contentsRect();
     platform::tryStep([&] {
-        ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
+        if (setup_.listFillsPage)
+            ListView1->resize(inner.width() + 4, inner.height() - 20);
+        else
+            ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
     });
     for (auto* b : {Command1, Command2})
         platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void RegistryForm::fitNoteToPage()
+{
+    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
+    const QRect inner = Cont1->contentsRect();
+    platform::tryStep([&] {
+        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
+    });
 }
 
 void RegistryForm::sizeListColumns()
@@ -327,9 +326,10 @@ void RegistryForm::GetRecord(const QString& IDCodice)
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     if (rs.RecordsCount() > 0) {
         fillCard(rs);
-        for (const char* name : {"BtnModifica", "BtnElimina"})
-            if (auto* b = button(QString::fromLatin1(name)))
-                b->setEnabled(true);
+        if (setup_.recordEnablesCommands)
+            for (const char* name : {"BtnModifica", "BtnElimina"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(true);
     } else {
         ClearFormFields(this);
     }
@@ -450,6 +450,7 @@ void RegistryForm::onSalva()
 {
     if (!saveCard())
         return;
+    onSaved();
     setBrowseCommands(true);
     LockText();
     TabStrip1->selectTab(1);

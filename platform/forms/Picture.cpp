@@ -53,27 +53,43 @@ void Canvas::setBackdrop(const QPixmap& picture, bool tile)
 
 void Canvas::paint(QWidget* on, QPainter& painter)
 {
-    paintPicture(painter, on->rect(), backdrop_, tile_);
+    platform::paintPicture(painter, on->rect(), backdrop_, tile_);
     if (!drawn_.isNull())
         painter.drawImage(0, 0, drawn_);
 }
 
+void Canvas::resizeDrawing(const QSize& size)
+{
+    if (drawn_.size() == size)
+        return;
+    QImage resized(size, QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    if (!drawn_.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, drawn_);
+    }
+    drawn_ = resized;
+}
+
 void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
 {
-    const QSize size = on->size().expandedTo(QSize(1, 1));
-    if (drawn_.size() != size) {
-        QImage grown(size, QImage::Format_ARGB32_Premultiplied);
-        grown.fill(Qt::transparent);
-        if (!drawn_.isNull()) {
-            QPainter p(&grown);
-            p.drawImage(0, 0, drawn_);
-        }
-        drawn_ = grown;
-    }
+    resizeDrawing(on->size().expandedTo(QSize(1, 1)));
     const int px = int(toPixels(x));
     const int py = int(toPixels(y));
     if (drawn_.rect().contains(px, py))
         drawn_.setPixelColor(px, py, colour);
+    on->update();
+}
+
+void Canvas::paintPicture(QWidget* on, const QPixmap& picture, const QRect& target)
+{
+    if (picture.isNull())
+        return;
+    resizeDrawing(on->size().expandedTo(drawn_.size()).expandedTo(QSize(1, 1)));
+    {
+        QPainter p(&drawn_);
+        p.drawPixmap(target, picture);
+    }
     on->update();
 }
 
@@ -157,6 +173,12 @@ void PictureBox::setBackdrop(const QPixmap& picture, bool tile)
 {
     canvas_.setBackdrop(picture, tile);
     update();
+}
+
+void PictureBox::PaintPicture(const QPixmap& picture, int x, int y, int width, int height)
+{
+    const QSize size = width < 0 || height < 0 ? picture.size() : QSize(width, height);
+    canvas_.paintPicture(this, picture, QRect(QPoint(x, y), size));
 }
 
 void PictureBox::paintEvent(QPaintEvent* e)

@@ -190,6 +190,19 @@ TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
     EXPECT_EQ(rs.value(0).toInt32(), 3);
 }
 
+TEST_F(JetTest, IdentityIsTheConnectionsLastInsert)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('B')"));
+    // an update, and another connection's insert, leave it as it was
+    c->execute(QStringLiteral("update clienti set Codice='b' where Codice='B'"));
+    connect()->execute(QStringLiteral("insert into clienti (Codice) values ('C')"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT @@IDENTITY"), c);
+    EXPECT_EQ(rs.value(0).toInt32(), 2);
+}
+
 TEST_F(JetTest, NullIsKeptApartFromTheEmptyText)
 {
     auto c = connect();

@@ -1,0 +1,22 @@
+#pragma once
+#include <QPixmap>
+#include <QString>
+
+class QWidget;
+
+namespace VaroltoBase {
+
+// The pictures and display mode that the picker dialogs read from the
+// host's settings, and their enlargement to the screen.
+namespace PickerChrome {
+
+// A setting of section "Generale" of "Telvano", "" when missing.
+QString setting(const char* key);
+// "Mode" as a yes/no value: true tiles the background picture.
+bool tileMode();
+// The dialogs are designed for an 840 x 640 screen.
+void enlargeToScreen(QWidget* dialog);
+
+} // namespace PickerChrome
+
+} // namespace VaroltoBase
