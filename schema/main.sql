@@ -221,6 +221,8 @@ CREATE TABLE fatture (
     Scaricato Text (50)
 );
 CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
+-- The sales per customer read each customer's documents of a period.
+CREATE INDEX FattureClienteData ON fatture (CodCliente, data);
 
 -- The lines of the documents, found by the number and year of their document
 -- (ndoc) and its kind.

@@ -33,13 +33,6 @@ void createDocuments()
     auto c = std::make_shared<platform::jet::Connection>(
         platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
     c->open();
-    // The statistics look documents up by customer and by date.
-    for (const char* index : {"CREATE INDEX BenchFattureCliente ON fatture (CodCliente)",
-                              "CREATE INDEX BenchFattureData ON fatture (data)"})
-        try {
-            c->execute(QString::fromLatin1(index));
-        } catch (const std::exception&) {
-        }
     c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) "
                               "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
                               "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
