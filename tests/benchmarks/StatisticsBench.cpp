@@ -8,7 +8,6 @@
 #include "platform/jet/Jet.h"
 #include "statistics/FClienti.h"
 #include "statistics/FFatturato.h"
-#include "statistics/StatisticsTables.h"
 
 #include <QDir>
 #include <benchmark/benchmark.h>
@@ -29,7 +28,6 @@ void createDocuments()
         return;
     done = true;
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
-    test::ensureStatisticsTables(database(), QStringLiteral("wqz"));
     auto c = std::make_shared<platform::jet::Connection>(
         platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
     c->open();

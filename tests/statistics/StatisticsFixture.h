@@ -1,5 +1,4 @@
 #pragma once
-#include "statistics/StatisticsTables.h"
 #include "support/RegistryWindow.h"
 
 #include "platform/chart/Chart.h"
@@ -23,8 +22,8 @@ inline void firstSizing(QWidget* w)
 // The colour number of red, green and blue.
 inline qint32 rgbOf(int r, int g, int b) { return r + (g << 8) + (b << 16); }
 
-// A statistics window opened as the host opens it, over a database that
-// holds the tables the statistics read.
+// A statistics window opened and first sized as the host does it, with
+// helpers that fill the tables the statistics read.
 template <class Window>
 class StatisticsWindowTest : public RegistryWindowTest<Window> {
 protected:
@@ -39,18 +38,11 @@ protected:
         firstSizing(this->window());
     }
 
-    void SetUp() override
-    {
-        RegistryWindowTest<Window>::SetUp();
-        ensureTables();
-    }
     void TearDown() override
     {
         platform::setFileDialogHook(nullptr);
         RegistryWindowTest<Window>::TearDown();
     }
-
-    void ensureTables() { ensureStatisticsTables(this->mainDatabase(), this->mainPassword()); }
 
     QString report() const { return this->window()->Text1->text(); }
     QStringList reportLines() const { return report().split(QStringLiteral("\r\n")); }

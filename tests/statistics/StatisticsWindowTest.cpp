@@ -132,7 +132,6 @@ TEST_F(Windows, TurnoverListsAndPeriodDatesAfterLoad)
 
 TEST_F(Windows, SecondMainKeepsTheReportAndCloseStartsAfresh)
 {
-    test::ensureStatisticsTables(mainDatabase(), mainPassword());
     auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
     w->Combo1->setText("2001");
     w->Command1->click();
