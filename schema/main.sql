@@ -159,6 +159,25 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
 
+-- Kept by the host: the events, and the members registered for each of them
+-- (ide is the event's ID as text; Presente whether the member came).
+CREATE TABLE calendarioeventi (
+    ID Counter PRIMARY KEY,
+    Descrizione Text (255),
+    Luogo Text (255),
+    [Data inizio] DateTime,
+    [Data fine] DateTime
+);
+CREATE INDEX CalendarioEventiInizio ON calendarioeventi ([Data inizio]);
+
+CREATE TABLE eventisoci (
+    ID Counter PRIMARY KEY,
+    ide Text (50),
+    Cognome Text (255),
+    Nome Text (255),
+    Presente YesNo
+);
+CREATE INDEX EventiSociEvento ON eventisoci (ide);
 -- Sales documents of every kind: one row per document (header, totals,
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
@@ -202,6 +221,8 @@ CREATE TABLE fatture (
     Scaricato Text (50)
 );
 CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
+-- The sales per customer read each customer's documents of a period.
+CREATE INDEX FattureClienteData ON fatture (CodCliente, data);
 
 -- The lines of the documents, found by the number and year of their document
 -- (ndoc) and its kind.
