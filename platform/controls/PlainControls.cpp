@@ -1,5 +1,7 @@
 #include "platform/controls/PlainControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 
 #include <QMouseEvent>
@@ -17,12 +19,10 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, bool dropDownList) : QC
     nameControl(this, name, "ComboBox");
     setDropDownList(dropDownList);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 
@@ -62,8 +62,7 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLa
 
 void Label::click()
 {
-    if (onClick)
-        onClick();
+    runEvent(onClick);
 }
 
 void Label::mousePressEvent(QMouseEvent* e)
@@ -84,20 +83,17 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
 void Label::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLabel::mouseDoubleClickEvent(e);
-    if (onDblClick)
-        onDblClick();
+    runEvent(onDblClick);
 }
 
 ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
 {
     nameControl(this, name, "ListBox");
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
-        if (onDblClick)
-            onDblClick();
+        runEvent(onDblClick);
     });
 }
 
@@ -113,8 +109,7 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
 {
     nameControl(this, name, "CommandButton");
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
 }
 

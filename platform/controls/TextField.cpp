@@ -1,5 +1,7 @@
 #include "platform/controls/TextField.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -156,8 +158,7 @@ void TextField::noteChange()
         return;
     last_ = now;
     emit Change();
-    if (onChange)
-        onChange();
+    runEvent(onChange);
 }
 
 void TextField::setLocked(bool locked)
@@ -279,9 +280,8 @@ bool TextField::keyPress(QKeyEvent* e)
     if (code < 0)
         return false;
     const int typed = code;
-    if (onKeyPress)
-        onKeyPress(code);
-    if (code == 0)
+    // a failing handler drops the key
+    if (!runEvent(onKeyPress, code) || code == 0)
         return true;
     if (plain_ && code >= 32 && exceedsLimit())
         return true;
@@ -308,8 +308,8 @@ bool TextField::eventFilter(QObject* watched, QEvent* e)
             return false;
         return keyPress(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
-        if (!restoring_ && onGotFocus)
-            onGotFocus();
+        if (!restoring_)
+            runEvent(onGotFocus);
         break;
     case QEvent::FocusOut: {
         if (restoring_)
@@ -318,15 +318,13 @@ bool TextField::eventFilter(QObject* watched, QEvent* e)
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
             break;
         bool cancel = false;
-        if (onValidate)
-            onValidate(cancel);
+        runEvent(onValidate, cancel);
         if (cancel) {
             QScopedValueRollback guard(restoring_, true);
             editor()->setFocus(Qt::OtherFocusReason);
             break;
         }
-        if (onLostFocus)
-            onLostFocus();
+        runEvent(onLostFocus);
         break;
     }
     default: break;

@@ -1,5 +1,7 @@
 #include "platform/forms/EditControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 
 namespace platform {
@@ -42,8 +44,7 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name) : QLineEdit(parent)
 {
     nameControl(this, name, "MaskEdBox");
     connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 
@@ -59,8 +60,7 @@ DTPicker::DTPicker(QWidget* parent, const QString& name) : QDateEdit(QDate::curr
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 

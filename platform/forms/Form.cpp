@@ -1,5 +1,7 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/components/Component.h"
 
 #include <QCloseEvent>
@@ -54,6 +56,8 @@ void Form::loadForm()
     if (loaded_ || loading_)
         return;
     QScopedValueRollback guard(loading_, true);
+    // the events that the load raises pass their failures to it
+    CodeRunning running;
     onLoad();
     loaded_ = true;
 }
@@ -75,12 +79,12 @@ void Form::closeEvent(QCloseEvent* e)
         return;
     }
     bool cancel = false;
-    onQueryUnload(cancel);
-    if (cancel) {
+    // a query that fails keeps the window
+    if (!runEvent([&] { onQueryUnload(cancel); }) || cancel) {
         e->ignore();
         return;
     }
-    onUnload();
+    runEvent([this] { onUnload(); });
     unloaded_ = true;
     e->accept();
     if (loop_)
@@ -101,6 +105,7 @@ void Form::showModal()
     QScopedValueRollback guard(modal_, true);
     if (!parentWidget())
         setWindowModality(Qt::ApplicationModal);
+    UserEvents users;
     if (modalHook()) {
         show();
         auto hook = modalHook();
@@ -127,7 +132,7 @@ void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (loaded_ && !unloaded_)
-        onResize();
+        runEvent([this] { onResize(); });
 }
 
 void Form::paintEvent(QPaintEvent*)
