@@ -17,6 +17,7 @@ TextBox::TextBox(QWidget* parent, const QString& name, bool multiLine) : TextFie
 ComboBox::ComboBox(QWidget* parent, const QString& name, bool dropDownList) : QComboBox(parent)
 {
     nameControl(this, name, "ComboBox");
+    keepTextReadable(this);
     setDropDownList(dropDownList);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
         runEvent(onClick);
@@ -89,6 +90,7 @@ void Label::mouseDoubleClickEvent(QMouseEvent* e)
 ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
 {
     nameControl(this, name, "ListBox");
+    keepTextReadable(this);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
         runEvent(onClick);
     });

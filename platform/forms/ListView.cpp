@@ -32,6 +32,7 @@ void setHeaderButtons(QTreeWidget* list, bool on)
 ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
 {
     nameControl(this, name, "ListView");
+    keepTextReadable(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
