@@ -1,15 +1,42 @@
 #include "host/Database.h"
 #include "host/MainWindow.h"
+#include "host/WindowTour.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/Translations.h"
 
 #include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+// "--screenshots FOLDER": every window the host offers, to PNG files.
+int screenshots(const QString& folder)
+{
+    QTextStream err(stderr);
+    platform::setMsgBoxHook([&](const QString& prompt, int, const QString& title) {
+        err << title << ": " << prompt << '\n';
+        return int(platform::vbOK);
+    });
+    QStringList failures;
+    const QStringList files = host::saveScreenshots(folder, &failures);
+    for (const QString& f : failures)
+        err << f << '\n';
+    QTextStream(stdout) << files.size() << " immagini in " << folder << '\n';
+    return files.isEmpty() ? 1 : 0;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvano"));
+    platform::installItalianTranslations();
     // the modules find their databases in place; a failure is told and the frame still opens
     const QString failures = host::prepareDatabases();
+    const QStringList args = QApplication::arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--screenshots")); i >= 0)
+        return screenshots(i + 1 < args.size() ? args[i + 1] : QStringLiteral("screenshots"));
     if (!failures.isEmpty())
         platform::MsgBox(failures, platform::vbCritical, QStringLiteral("Telvano"));
     host::MainWindow w;

@@ -13,6 +13,8 @@
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
 
+#include <QHeaderView>
+
 namespace VaroltoBase {
 
 namespace {
@@ -150,6 +152,9 @@ void AArticoli::buildCard(platform::PictureBox* page)
     platform::moveTwips(prices, 120, 240, 4290, 2775);
     for (const char* h : {"Listino", "Prezzo (Iva esc.)", "Prezzo (Iva inc.)"})
         prices->addColumnHeader(QString::fromUtf8(h));
+    // the price columns take a quarter of the list each: their captions in a
+    // smaller font fit them whole
+    platform::setFontSize(prices->header(), 7);
     auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
     platform::moveTwips(net, 4920, 6720, 4530, 255);
     auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);

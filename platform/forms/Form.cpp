@@ -21,10 +21,26 @@ std::function<void(Form&)>& modalHook()
 
 void setModalHook(std::function<void(Form&)> hook) { modalHook() = std::move(hook); }
 
+// The windows were designed in MS Sans Serif; a font of Arial's metrics (which
+// the set-up installs) stands in for it, so captions fit as designed.
+static const QString& windowFontFamily()
+{
+    static const QString family = [] {
+        const QString name = QStringLiteral("MS Sans Serif");
+        QFont::insertSubstitutions(name, {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                          QStringLiteral("Arimo"), QStringLiteral("Helvetica")});
+        return name;
+    }();
+    return family;
+}
+
 Form::Form(QWidget* parent, const QString& name) : QWidget(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
+    QFont f = font();
+    f.setFamily(windowFontFamily());
+    setFont(f);
     setAttribute(Qt::WA_DeleteOnClose);
     if (!parent)
         setDialog(false);
@@ -78,9 +94,7 @@ void Form::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    bool cancel = false;
-    // a query that fails keeps the window
-    if (!runEvent([&] { onQueryUnload(cancel); }) || cancel) {
+    if (!QueryUnload()) {
         e->ignore();
         return;
     }
@@ -89,6 +103,15 @@ void Form::closeEvent(QCloseEvent* e)
     e->accept();
     if (loop_)
         loop_->quit();
+}
+
+bool Form::QueryUnload()
+{
+    if (unloaded_)
+        return true;
+    bool cancel = false;
+    // a query that fails keeps the window
+    return runEvent([&] { onQueryUnload(cancel); }) && !cancel;
 }
 
 void Form::hideEvent(QHideEvent* e)

@@ -39,6 +39,9 @@ public:
     // result is then false); otherwise onUnload runs and the window goes.
     bool Unload();
     bool isUnloaded() const { return unloaded_; }
+    // Asks the close guard without closing: false when the window refuses
+    // (it has told the user why), true when it may close.
+    bool QueryUnload();
 
     // Shows the window modally and returns once it is closed or hidden. With
     // a modal hook set (tests), the window is shown, the hook acts on it, and

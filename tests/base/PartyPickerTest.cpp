@@ -33,6 +33,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
+        // Members come from outside the suite; a new database has none.
+        executeAll({"INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00001', 'Giulia', 'Ferrari', 'FRRGLI80A41F205X', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00002', 'Marco', 'Bianchi', 'BNCMRC75C12L219Y', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00003', 'Anna', 'Esposito', 'SPSNNA90D55F839Z', '01234567890')"});
         // A fresh process: nothing chosen yet.
         VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
     }
