@@ -4,7 +4,9 @@
 
 #include "platform/components/Component.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -112,6 +114,28 @@ bool Form::QueryUnload()
     bool cancel = false;
     // a query that fails keeps the window
     return runEvent([&] { onQueryUnload(cancel); }) && !cancel;
+}
+
+void Form::setDefaultButton(QAbstractButton* button) { default_ = button; }
+
+void Form::setCancelButton(QAbstractButton* button) { cancel_ = button; }
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    auto usable = [](QAbstractButton* b) { return b && b->isEnabled() && b->isVisible(); };
+    QAbstractButton* target = nullptr;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        target = usable(focused) ? focused : default_.data();
+    } else if (e->key() == Qt::Key_Escape) {
+        target = cancel_.data();
+    }
+    if (usable(target) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        target->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::hideEvent(QHideEvent* e)

@@ -191,6 +191,37 @@ TEST_F(PartyPicker, CustomerChoiceAndDoubleClickOfTheSupplierList)
     EXPECT_EQ(properties("SelezionaClienti", kSixteen), party("FO00002", "secondo"));
 }
 
+TEST_F(PartyPicker, EnterChoosesAndEscapeCancels)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "primo"));
+    insertParty("fornitori", party("FO00002", "secondo"));
+    bool closed = false;
+    show("SelezionaFornitori", [](platform::Form& d) {
+        selectRow(d, 1);
+        list(d)->setFocus();
+        drive::key(list(d), Qt::Key_Return);
+    }, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+
+    for (const char* cls : {"SelezionaClienti", "SelezionaFornitori", "SelezionaSoci"}) {
+        SCOPED_TRACE(cls);
+        closed = false;
+        show(cls, [](platform::Form& d) {
+            selectRow(d, 0);
+            drive::key(list(d), Qt::Key_Escape);
+        }, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+    }
+    // Enter in a filter box of the customer picker chooses the selected row
+    show("SelezionaClienti", [](platform::Form& d) { drive::key(box(d, "TxtNome"), Qt::Key_Enter, QString(), Qt::KeypadModifier); },
+         &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaClienti", {"Codice"}), QStringList{"CL00001"});
+}
+
 TEST_F(PartyPicker, CancelLeavesTheLastChoice)
 {
     insertParty("clienti", party("CL00001", "cliente"));
