@@ -165,12 +165,12 @@ void ListView::sortRows()
     // model's signals and moves the rows after it.
     const QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
     const int key = sortKey_;
-    std::vector<std::pair<TextOrderKey, QTreeWidgetItem*>> keyed;
+    std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
     keyed.reserve(size_t(taken.size()));
     for (QTreeWidgetItem* item : taken)
-        keyed.emplace_back(TextOrderKey(item->text(key)), item);
+        keyed.emplace_back(item->text(key), item);
     std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+                     [](const auto& a, const auto& b) { return compareTexts(a.first, b.first) < 0; });
     QList<QTreeWidgetItem*> rows;
     rows.reserve(taken.size());
     for (const auto& k : keyed)
