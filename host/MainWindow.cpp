@@ -176,8 +176,10 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
         return true;
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox(e.description(), platform::vbCritical, kHost);
-        return false;
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbCritical, kHost);
     }
+    return false;
 }
 
 void MainWindow::showWindow(QWidget* w, const QString& caption)
