@@ -4,6 +4,7 @@
 
 #include "platform/forms/Controls.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -40,6 +41,9 @@ void setComboText(QComboBox* combo, const QString& t)
     if (combo->isEditable()) {
         if (t != combo->currentText())
             combo->setEditText(t);
+        // a text set by the program is read from its beginning
+        if (combo->lineEdit())
+            combo->lineEdit()->setCursorPosition(0);
         return;
     }
     combo->setCurrentIndex(combo->findText(t, Qt::MatchExactly));

@@ -251,6 +251,9 @@ TEST_P(TextFieldTest, ATextSetFromCodeShowsItsBeginning)
     EXPECT_EQ(f->SelLength(), 0);
     if (auto* line = qobject_cast<QLineEdit*>(f->editor()))
         EXPECT_EQ(line->cursorPosition(), 0);
+    platform::ComboBox group(nullptr, "TxtGruppo");
+    group.setText("Grossisti riuniti del legno e della ferramenta del nord");
+    EXPECT_EQ(group.lineEdit()->cursorPosition(), 0);
 }
 
 // The darkest colour of a control's picture, as a grey level.
