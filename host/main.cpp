@@ -9,6 +9,23 @@
 
 namespace {
 
+// The controls' events run inside the platform's guard; whatever else fails
+// inside the event loop is told here rather than ending the program.
+class HostApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* e) override
+    {
+        try {
+            return QApplication::notify(receiver, e);
+        } catch (const std::exception& failure) {
+            platform::MsgBox(QString::fromLocal8Bit(failure.what()), platform::vbOKOnly | platform::vbCritical,
+                             applicationName());
+        }
+        return false;
+    }
+};
+
 // "--screenshots FOLDER": every window the host offers, to PNG files.
 int screenshots(const QString& folder)
 {
@@ -29,7 +46,7 @@ int screenshots(const QString& folder)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    HostApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvano"));
     platform::installItalianTranslations();
     // the modules find their databases in place; a failure is told and the frame still opens
