@@ -95,12 +95,6 @@ CREATE TABLE soci (
     [fino al] DateTime,
     tesserato Text (10)
 );
-INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva], categoria, [fino al], tesserato)
-    VALUES ('SO00001', 'Giulia', 'Ferrari', 'FRRGLI80A41F205X', '', 'Soci ordinari', #12/31/2025#, '1');
-INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva], categoria, [fino al], tesserato)
-    VALUES ('SO00002', 'Marco', 'Bianchi', 'BNCMRC75C12L219Y', '', 'Soci ordinari', #12/31/2024#, '1');
-INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva], categoria, [fino al], tesserato)
-    VALUES ('SO00003', 'Anna', 'Esposito', 'SPSNNA90D55F839Z', '01234567890', 'Soci sostenitori', #6/30/2026#, '0');
 
 CREATE TABLE articoli (
     ID Counter PRIMARY KEY,

@@ -13,6 +13,8 @@
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
 
+#include <QHeaderView>
+
 namespace VaroltoBase {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
+#include <QHeaderView>
+
 namespace VaroltoBase {
 
 namespace {
@@ -55,6 +57,9 @@ void PricedItemForm::buildPriceFrame(QWidget* page, int left, int top, int width
     platform::moveTwips(prices, 120, 240, width - 240, height - 360);
     for (const QString& h : {prices_.listColumn, QStringLiteral("Prezzo (Iva esc.)"), QStringLiteral("Prezzo (Iva inc.)")})
         prices->addColumnHeader(h);
+    // the price columns take a quarter of the list each: their captions in a
+    // smaller font fit them whole
+    platform::setFontSize(prices->header(), 7);
     auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
     platform::moveTwips(net, left, top + height + 105, width, 255);
     auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);

@@ -3,6 +3,8 @@
 #include "base/WindowParts.h"
 #include "platform/forms/Display.h"
 
+#include <tuple>
+
 namespace VaroltoBase {
 
 namespace {
@@ -155,20 +157,23 @@ void FFatture::buildDetailsPage()
     // The lines: the list, its commands and the boxes of the selected line.
     auto* lines = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Dettaglio"));
     platform::moveTwips(lines, 120, 2760, 9465, 2880);
+    // The list takes the frame's whole width, so that its eight columns show
+    // their captions whole; the commands and the line's boxes go below it.
     ListView2 = new platform::ListView(lines, QStringLiteral("ListView2"));
-    platform::moveTwips(ListView2, 120, 240, 7200, 2520);
+    platform::moveTwips(ListView2, 120, 240, 9225, 1620);
     for (const char* h : {"Codice", "Descrizione", "UM", "Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"})
         ListView2->addColumnHeader(QString::fromUtf8(h));
-    int top = 240;
-    for (const auto& [name, text] : {std::pair{"FCommand2", "Aggiungi articolo..."},
-                                     std::pair{"FCommand11", "Aggiungi prestazione..."},
-                                     std::pair{"FCommand3", "Aggiungi riga libera..."},
-                                     std::pair{"FCommand15", "Modifica"}, std::pair{"FCommand4", "Elimina riga"}}) {
-        command(lines, name, text, 7440, top, 1905);
-        top += 360;
+    int left = 120;
+    for (const auto& [name, text, width] : {std::tuple{"FCommand2", "Aggiungi articolo...", 1800},
+                                            std::tuple{"FCommand11", "Aggiungi prestazione...", 2040},
+                                            std::tuple{"FCommand3", "Aggiungi riga libera...", 2040},
+                                            std::tuple{"FCommand15", "Modifica", 1440},
+                                            std::tuple{"FCommand4", "Elimina riga", 1545}}) {
+        command(lines, name, text, left, 1950, width);
+        left += width + 60;
     }
-    auto* quantity = addLabelledField(lines, "TxtQT", "Label15", "Quantità:", 8400, 2070, 945, 15, 7440);
-    auto* discount = addLabelledField(lines, "TxtSC", "Label16", "Sconto %:", 8400, 2430, 945, 15, 7440);
+    auto* quantity = addLabelledField(lines, "TxtQT", "Label15", "Quantità:", 1140, 2430, 1200, 15, 120);
+    auto* discount = addLabelledField(lines, "TxtSC", "Label16", "Sconto %:", 3480, 2430, 1200, 15, 2460);
     alignRight({quantity, discount});
 
     // The totals.

@@ -65,6 +65,9 @@ PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup
         buildFilter();
     else
         buildDetails();
+    // Enter chooses, Escape cancels, as the buttons do
+    setDefaultButton(choose_);
+    setCancelButton(findChild<platform::FCommand*>(setup_.cancelButton));
 
     if (!setup_.filter) {
         ListView1->onItemClick = [this](QTreeWidgetItem*) { showSelectedRow(); };

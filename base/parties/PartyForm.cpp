@@ -150,7 +150,10 @@ void PartyForm::buildCard(platform::PictureBox* page)
 
 void PartyForm::pickCountry()
 {
-    setFieldText(QStringLiteral("Nazione"), platform::PickCountry(fieldText(QStringLiteral("Nazione"))));
+    // A picker closed without a choice gives no name: the country stays.
+    const QString chosen = platform::PickCountry(fieldText(QStringLiteral("Nazione")));
+    if (!chosen.isEmpty())
+        setFieldText(QStringLiteral("Nazione"), chosen);
 }
 
 void PartyForm::choosePicture()

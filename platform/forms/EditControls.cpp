@@ -1,5 +1,7 @@
 #include "platform/forms/EditControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 #include "platform/runtime/Variant.h"
 
@@ -47,8 +49,7 @@ MaskEdBox::MaskEdBox(QWidget* parent, const QString& name) : QLineEdit(parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString& typed) {
         if (!format_.isEmpty())
             plain_ = typed;
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 
@@ -109,8 +110,7 @@ DTPicker::DTPicker(QWidget* parent, const QString& name) : QDateEdit(QDate::curr
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 

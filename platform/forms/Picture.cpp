@@ -1,5 +1,7 @@
 #include "platform/forms/Picture.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -150,8 +152,8 @@ void Image::paintEvent(QPaintEvent*)
 void Image::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && onClick)
-        onClick();
+    if (e->button() == Qt::LeftButton)
+        runEvent(onClick);
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& name) : QFrame(parent)
@@ -207,8 +209,8 @@ void PictureBox::paintEvent(QPaintEvent* e)
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QFrame::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && onClick)
-        onClick();
+    if (e->button() == Qt::LeftButton)
+        runEvent(onClick);
 }
 
 } // namespace platform

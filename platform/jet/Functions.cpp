@@ -2,8 +2,8 @@
 // statements, and the stored forms of typed columns.
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/TextOrder.h"
 
-#include <QCollator>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -341,22 +341,11 @@ const FnEntry kFunctions[] = {
 
 namespace {
 
-// Texts compare and sort as the old engine's: without regard to case, accented
-// letters beside their plain ones ("Città" = "CITTÀ", "Élite" before "Zeta").
+// Texts compare and sort as the old engine's (runtime/TextOrder.h).
 int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Italian, QLocale::Italy));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), lengthB);
-    const int r = collator.compare(x, y);
-    if (r != 0 || x == y)
-        return r;
-    // Texts the collator holds equal but that differ in more than case stay apart.
-    return x.toCaseFolded().compare(y.toCaseFolded());
+    return platform::compareTexts(QString::fromUtf8(static_cast<const char*>(a), lengthA),
+                                  QString::fromUtf8(static_cast<const char*>(b), lengthB));
 }
 
 // "%" any run of characters, "_" one character, without regard to case.

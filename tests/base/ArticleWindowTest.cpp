@@ -114,6 +114,22 @@ TEST_F(ArticleWindow, SaveAndReloadTheCard)
     EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
 }
 
+TEST_F(ArticleWindow, AClickIntoAPriceFieldThenTypingReplacesItsText)
+{
+    open();
+    drive::activate(window());
+    cmd("BtnNuovo")->click();
+    setText("CostoBase", "0,00");
+    platform::TextField* cost = field("CostoBase");
+    drive::click(cost->editor()); // the focus selects the whole text; the click keeps it
+    drive::type(cost->editor(), "19,90");
+    EXPECT_EQ(text("CostoBase"), "19,90");
+    drive::click(field("CostoAltriElementi")->editor()); // leaving formats it
+    EXPECT_EQ(text("CostoBase"), "19,90");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select [Costo base] from articoli"), "19,90");
+}
+
 TEST_F(ArticleWindow, PriceFrameWithTwoListsAndWithNone)
 {
     execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) VALUES "

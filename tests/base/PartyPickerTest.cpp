@@ -33,6 +33,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
+        // Members come from outside the suite; a new database has none.
+        executeAll({"INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00001', 'Giulia', 'Ferrari', 'FRRGLI80A41F205X', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00002', 'Marco', 'Bianchi', 'BNCMRC75C12L219Y', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00003', 'Anna', 'Esposito', 'SPSNNA90D55F839Z', '01234567890')"});
         // A fresh process: nothing chosen yet.
         VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
     }
@@ -182,6 +189,37 @@ TEST_F(PartyPicker, CustomerChoiceAndDoubleClickOfTheSupplierList)
     }, &closed);
     EXPECT_TRUE(closed);
     EXPECT_EQ(properties("SelezionaClienti", kSixteen), party("FO00002", "secondo"));
+}
+
+TEST_F(PartyPicker, EnterChoosesAndEscapeCancels)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "primo"));
+    insertParty("fornitori", party("FO00002", "secondo"));
+    bool closed = false;
+    show("SelezionaFornitori", [](platform::Form& d) {
+        selectRow(d, 1);
+        list(d)->setFocus();
+        drive::key(list(d), Qt::Key_Return);
+    }, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+
+    for (const char* cls : {"SelezionaClienti", "SelezionaFornitori", "SelezionaSoci"}) {
+        SCOPED_TRACE(cls);
+        closed = false;
+        show(cls, [](platform::Form& d) {
+            selectRow(d, 0);
+            drive::key(list(d), Qt::Key_Escape);
+        }, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+    }
+    // Enter in a filter box of the customer picker chooses the selected row
+    show("SelezionaClienti", [](platform::Form& d) { drive::key(box(d, "TxtNome"), Qt::Key_Enter, QString(), Qt::KeypadModifier); },
+         &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaClienti", {"Codice"}), QStringList{"CL00001"});
 }
 
 TEST_F(PartyPicker, CancelLeavesTheLastChoice)

@@ -423,9 +423,8 @@ TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
 
 TEST_F(JetTest, SchemaReferenceData)
 {
-    EXPECT_EQ(value(QStringLiteral("select count(*) from soci where tesserato = '1'")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("select Descrizione from [categorie soci] where ClienteFornitore='Clienti'")), QStringLiteral("Privati"));
-    for (const char* table : {"ID", "clienti", "fornitori", "articoli", "listini", "listiniarticoli"})
+    for (const char* table : {"ID", "clienti", "fornitori", "soci", "articoli", "listini", "listiniarticoli"})
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), QStringLiteral("0")) << table;
 }
 
