@@ -104,8 +104,10 @@ void FInventario::GetList(qint32, qint32)
             ListView1->headerItem()->setText(valore, QStringLiteral("Valore"));
         },
         [&] {
-            for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
-                QTreeWidgetItem* row = ListView1->topLevelItem(r);
+            // The rows are valued out of the list, where a change of a cell
+            // costs no search for its row.
+            const QList<QTreeWidgetItem*> rows = ListView1->invisibleRootItem()->takeChildren();
+            for (QTreeWidgetItem* row : rows) {
                 double cost = 0, stock = 0;
                 double value = 0;
                 if (platform::parseNumber(row->text(3), &cost) && platform::parseNumber(row->text(2), &stock))
@@ -114,6 +116,7 @@ void FInventario::GetList(qint32, qint32)
                 total += value;
                 row->setText(4, platform::format(platform::Variant(value), kMoney));
             }
+            ListView1->addTopLevelItems(rows);
         },
         [&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); },
         [this] { ListView1->show(); },
