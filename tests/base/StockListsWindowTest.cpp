@@ -124,8 +124,7 @@ TEST_F(StockLevelsWindow, OpensOnTheFirstTabShowingItsFirstRowReadOnly)
     article("AR00002", "10", "20", "100", "5");
     article("AR00001", "10", "20", "100", "1");
     open();
-    EXPECT_EQ(window()->windowTitle().isEmpty() ? label("Label1")->text() : label("Label1")->text(),
-              "Articoli fuori scorta");
+    EXPECT_EQ(label("Label1")->text(), "Articoli fuori scorta");
     EXPECT_EQ(tabs()->SelectedItem(), 1);
     EXPECT_EQ(tabs()->tabCaption(2), "Sotto livello di riordino");
     EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002"}));
@@ -240,6 +239,19 @@ TEST_F(StockLevelsWindow, ReopensOnTheFirstTabAfterClosing)
     open();
     EXPECT_EQ(tabs()->SelectedItem(), 1);
     EXPECT_EQ(text("Codice"), "AR00001");
+}
+
+// A listing the database refuses after the load is told, and the window
+// stays open.
+TEST_F(StockLevelsWindow, ARefusedListingIsToldAndTheWindowCarriesOn)
+{
+    open();
+    execute("drop table articoli");
+    selectTab(2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Brenvik");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_FALSE(window()->isUnloaded());
 }
 
 TEST_F(StockLevelsWindow, ResizeKeepsTheFramesUnderTheList)
@@ -395,6 +407,21 @@ TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
     const double line = text[3].y - text[2].y;
     EXPECT_NEAR(text[4].y - text[3].y, 3 * line, 1); // two empty lines before the total
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
+}
+
+// Beyond a 16-bit count the list is still whole, and the total is that of
+// every article.
+TEST_F(InventoryWindow, ListsMoreArticlesThanA16BitCountHolds)
+{
+    execute("insert into articoli (Codice, Descrizione, giacenza, [Costo base]) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 33000) "
+            "select 'AR' || substr('0000' || i, -5), 'Vite', '1', '1,00' from n");
+    open();
+    EXPECT_EQ(list()->topLevelItemCount(), 33000);
+    EXPECT_EQ(window()->rowIds().RecordsCount(), 33000);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 33.000,00"));
+    clickRow(32999);
+    EXPECT_EQ(text("Codice"), "AR33000");
 }
 
 TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
