@@ -407,10 +407,29 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(text(argv[0]).toCaseFolded(), text(argv[1]).toCaseFolded(), escape) ? 1 : 0);
 }
 
+// Numero(x): a text in the user's locale as a number ("1.234" is 1234 in an
+// Italian setting), so that amounts kept as shown compare as numbers; null
+// when the text is no number. Stored numbers pass unchanged.
+void localeNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_value(ctx, argv[0]); return;
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    default: break;
+    }
+    double d = 0;
+    if (parseNumber(textOf(argv[0]), &d))
+        sqlite3_result_double(ctx, d);
+    else
+        sqlite3_result_null(ctx);
+}
+
 } // namespace
 
 void registerFunctions(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "Numero", 1, SQLITE_UTF8, nullptr, localeNumber, nullptr, nullptr, nullptr);
     for (const auto& f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, reinterpret_cast<void*>(f.fn), call, nullptr,
             nullptr, nullptr);

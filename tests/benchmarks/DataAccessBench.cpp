@@ -1,6 +1,6 @@
 // The first page of the article list as a window lists it (Connect, Execute,
 // RetriveData) beside the same page read with the plain SQLite API.
-#include "WindowBench.h"
+#include "BenchSupport.h"
 #include "platform/jet/Jet.h"
 #include "base/articles/AArticoli.h"
 #include "platform/components/Component.h"

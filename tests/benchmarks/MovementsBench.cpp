@@ -1,6 +1,6 @@
 // The movements window on 100,000 movements: opened as the host opens it,
 // and one movement saved; beside plain SQLite doing the same reads and writes.
-#include "WindowBench.h"
+#include "BenchSupport.h"
 #include "platform/jet/Jet.h"
 #include "base/warehouse/FMagazzinoC.h"
 #include "platform/components/Component.h"

@@ -1,7 +1,7 @@
 // The price-list card (every article in its grid with the stored rows of the
 // list) and the article picker (every article listed), on the benchmark
 // database of 100,000 articles, beside plain SQLite reading the same rows.
-#include "WindowBench.h"
+#include "BenchSupport.h"
 #include "base/ItemPickers.h"
 #include "base/articles/PriceListForm.h"
 #include "platform/components/Component.h"
@@ -15,8 +15,6 @@
 
 namespace {
 
-QString database() { return platform::libraryFolder() + QStringLiteral("/telvano.mdb"); }
-
 // One price list holding every article, made once.
 void ensurePriceList()
 {
@@ -24,28 +22,9 @@ void ensurePriceList()
     if (made)
         return;
     made = true;
-    platform::jet::Connection c(platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
-    c.open();
-    c.execute(QStringLiteral("insert into listini (codice, Descrizione) values ('LI00001', 'Ingrosso')"));
-    c.execute(QStringLiteral("insert into listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
-                             "prezzofinale) select 'LI00001', Codice, '10', '5', '0', '0' from articoli"));
-}
-
-std::vector<QStringList> readAll(sqlite3* db, const char* sql)
-{
-    std::vector<QStringList> rows;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QStringList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
+    bench::execute({QStringLiteral("insert into listini (codice, Descrizione) values ('LI00001', 'Ingrosso')"),
+                    QStringLiteral("insert into listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
+                                   "prezzofinale) select 'LI00001', Codice, '10', '5', '0', '0' from articoli")});
 }
 
 // The price-list window opened as the host opens it: the list of price lists
@@ -53,29 +32,14 @@ std::vector<QStringList> readAll(sqlite3* db, const char* sql)
 void BM_PriceListCardOpen(benchmark::State& state)
 {
     ensurePriceList();
-    bench::timeOpening<VaroltoBase::FListini>(state, QStringLiteral("VaroltoBase.Listini"), QStringLiteral("ListView2"));
+    bench::openWindow<VaroltoBase::FListini>(state, "VaroltoBase.Listini", "ListView2");
 }
 BENCHMARK(BM_PriceListCardOpen)->Unit(benchmark::kMillisecond);
 
-// Plain SQLite reading every row of the queries; the rows of the first are counted.
 void sqliteRead(benchmark::State& state, std::initializer_list<const char*> queries)
 {
     ensurePriceList();
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    size_t rows = 0;
-    for (auto _ : state) {
-        bool first = true;
-        for (const char* q : queries) {
-            auto read = readAll(db, q);
-            if (first)
-                rows = read.size();
-            first = false;
-            benchmark::DoNotOptimize(read.data());
-        }
-    }
-    sqlite3_close(db);
-    state.counters["rows"] = double(rows);
+    bench::sqliteRead(state, queries);
 }
 
 // The same rows with the plain SQLite API: every article and the list's rows.

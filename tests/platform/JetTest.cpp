@@ -297,6 +297,11 @@ TEST_F(JetTest, TheSuitesFunctions)
         {"CDbl('2,5') * 2", "5"},
         {"InStr(1, 'abcabc', 'c')", "3"},
         {"10 mod 3", "1"},
+        // amounts kept as shown compare as numbers; a text that is none is null
+        {"Numero('1.234,5')", "1234,5"},
+        {"IIf(Numero('10') > Numero('9') and Numero('1.234') > Numero('5'), 'sì', 'no')", "sì"},
+        {"Nz(Numero('abc'), 'nessuno') & Nz(Numero(''), 'nessuno')", "nessunonessuno"},
+        {"Numero(12)", "12"},
     };
     for (const auto& cs : cases) {
         Recordset rs;
