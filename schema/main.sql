@@ -333,3 +333,25 @@ INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'R
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');
+
+-- The jobs register: a job is found by its code ("LA" and five digits when
+-- proposed); amounts are kept as the texts the window shows.
+CREATE TABLE Lavori (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    data DateTime,
+    [data intervento] DateTime,
+    Descrizione Text (255),
+    cliente Text (255),
+    collaboratore Text (255),
+    preventivo Text (50),
+    acconto Text (50),
+    [importo intervento] Text (50),
+    ricarico Text (50),
+    [totale intervento] Text (50),
+    spese Text (50),
+    [netto da pagare] Text (50),
+    note Memo,
+    Stato Text (50)
+);
+CREATE INDEX LavoriCodice ON Lavori (codice);
