@@ -117,8 +117,11 @@ const platform::ClassRegistration magazzinoS(QStringLiteral("VaroltoBase.Magazzi
 
 FMagazzinoS::FMagazzinoS() : RegistryForm(QStringLiteral("FMagazzinoS"), jobsSetup())
 {
+    // The page buttons wide enough for their captions, the row's status beside them.
+    platform::moveTwips(Command1, 0, 7080, 2535, 255);
+    platform::moveTwips(Command2, 2640, 7080, 2535, 255);
     Label16 = new platform::Label(Cont2, QStringLiteral("Label16"), QStringLiteral("Stato lavorazione: ..."));
-    platform::moveTwips(Label16, 4200, 7110, 5250, 255);
+    platform::moveTwips(Label16, 5400, 7110, 4050, 255);
     ListView1->onItemClick = [this](QTreeWidgetItem* row) {
         if (row)
             Label16->setText(QStringLiteral("Stato lavorazione: ") + row->text(3));
@@ -240,7 +243,11 @@ void FMagazzinoS::GetList(qint32 Start, qint32 Length)
                     + listClause_,
                 true);
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
-    platform::tryStep([this] { chrome_->setColumnWidths(WarehouseChrome::jobs().columns.at(0)); });
+    platform::tryStep([this] {
+        chrome_->setColumnWidths(WarehouseChrome::jobs().columns.at(0));
+        // The status is the row's, not to be seen; a click shows it below.
+        ListView1->setColumnWidth(3, 0);
+    });
     selectFirstRow();
     const bool any = ListView1->topLevelItemCount() > 0;
     // A new or edited job keeps its commands whatever the list shows.

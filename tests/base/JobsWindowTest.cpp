@@ -348,6 +348,16 @@ TEST_F(JobsWindow, PagesAfterSwitchingTabsStartAtTheFirst)
     EXPECT_EQ(messages.back().prompt, "Si desidera eliminare il record selezionato?");
     EXPECT_EQ(value("select count(*) from Lavori where codice='LA00501'"), "0");
     EXPECT_EQ(list()->topLevelItem(0)->text(0), "LA00502");
+
+    // the columns follow the list's width; the status stays unseen
+    window()->show();
+    window()->resize(window()->size() * 1.5);
+    QApplication::processEvents();
+    const double w = list()->width();
+    const double divisors[] = {7, 10, 1.5};
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(list()->columnWidth(c), int(platform::roundHalfEven(w / divisors[c]))) << c;
+    EXPECT_EQ(list()->columnWidth(3), 0);
 }
 
 TEST_F(JobsWindow, DeleteFromTheListOrTheCard)
@@ -407,6 +417,7 @@ TEST_F(JobsWindow, StatusButtonsSelectStoreAndMatchWithoutCase)
     open();
     EXPECT_EQ(selectedStatus(), QStringList{"Chiusa"});
     selectTab(1);
+    EXPECT_EQ(list()->columnWidth(3), 0); // the status is not seen in the list
     clickRow(1);
     EXPECT_EQ(label("Label16")->text(), "Stato lavorazione: Sospesa");
     selectTab(2);
@@ -489,3 +500,4 @@ TEST_F(JobsWindow, FilterListsWhatTheDialogReturns)
 }
 
 } // namespace
+
