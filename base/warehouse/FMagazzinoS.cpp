@@ -5,6 +5,7 @@
 #include "base/articles/NumericField.h"
 #include "base/parties/Module1.h"
 #include "base/warehouse/WarehouseChrome.h"
+#include "platform/components/Component.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/forms/EditControls.h"
@@ -156,13 +157,10 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
         auto* b = new platform::FCommand(page, QString::fromLatin1(name), QStringLiteral("..."));
         platform::moveTwips(b, 8940, top, 315, 285);
         b->onClick = [this, pick = pick] {
-            if (pick == 0) {
-                SelezionaClienti picker;
-                pickParty(picker, "TxtCliente");
-            } else {
-                SelezionaCollaboratori picker;
-                pickParty(picker, "TxtCollaboratore");
-            }
+            if (pick == 0)
+                pickParty(QStringLiteral("VaroltoBase.SelezionaClienti"), "TxtCliente");
+            else
+                pickParty(QStringLiteral("VaroltoBase.SelezionaCollaboratori"), "TxtCollaboratore");
         };
     }
 
@@ -433,15 +431,27 @@ void FMagazzinoS::onAnnulla()
     });
 }
 
-void FMagazzinoS::pickParty(PartyPicker& picker, const char* field)
+void FMagazzinoS::pickParty(const QString& progId, const char* field)
 {
     platform::tryStep([&] {
-        if (!picker.ShowSelectDialog())
+        const std::shared_ptr<platform::Component> picker = platform::createObject(progId);
+        auto read = [&picker](const char* name) { return picker->invoke(QString::fromLatin1(name)).toString(); };
+        auto values = [&read] { return QStringList{read("Codice"), read("RagioneSociale"), read("Nome"), read("Cognome")}; };
+        bool chosen;
+        if (auto party = std::dynamic_pointer_cast<PartyPicker>(picker)) {
+            chosen = party->ShowSelectDialog();
+        } else {
+            // A picker known only by its name: its answer tells, else a
+            // choice is what changes its values.
+            const QStringList before = values();
+            const platform::Variant shown = picker->invoke(QStringLiteral("ShowSelectDialog"));
+            chosen = shown.type() == platform::VarType::Boolean ? shown.toBool() : values() != before;
+        }
+        if (!chosen)
             return;
-        const QString name = picker.RagioneSociale().isEmpty()
-                                 ? picker.Nome() + QLatin1Char(' ') + picker.Cognome()
-                                 : picker.RagioneSociale();
-        text(field)->setText(QStringLiteral("(Cod.") + picker.Codice() + QStringLiteral(") ") + name);
+        const QString company = read("RagioneSociale");
+        const QString name = company.isEmpty() ? read("Nome") + QLatin1Char(' ') + read("Cognome") : company;
+        text(field)->setText(QStringLiteral("(Cod.") + read("Codice") + QStringLiteral(") ") + name);
     });
 }
 

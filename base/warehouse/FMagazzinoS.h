@@ -7,7 +7,6 @@ class DTPicker;
 
 namespace VaroltoBase {
 
-class PartyPicker;
 class WarehouseChrome;
 
 // "Gestione lavori": the register of jobs done for customers. The list
@@ -50,9 +49,9 @@ protected:
     void onAnnulla() override;
 
 private:
-    // The chosen party into its field as "(Cod.code) name"; a cancelled
-    // choice leaves the field as it was.
-    void pickParty(PartyPicker& picker, const char* field);
+    // The party chosen with that picker class into its field as
+    // "(Cod.code) name"; a cancelled choice leaves the field as it was.
+    void pickParty(const QString& progId, const char* field);
     // The status of that caption becomes the selected one: its button
     // disabled, the others enabled.
     void selectStatus(const QString& caption);

@@ -1,5 +1,6 @@
 #include "support/RegistryWindow.h"
 
+#include "base/PartyPickers.h"
 #include "base/parties/Module1.h"
 #include "base/warehouse/FMagazzinoS.h"
 #include "platform/dialogs/MessageBox.h"
@@ -8,10 +9,33 @@
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 using VaroltoBase::FMagazzinoS;
 
 namespace {
+
+// A customer picker known only by its name, as another module might offer
+// it: ShowSelectDialog answers nothing, and a choice writes PickerSlots.
+std::optional<QString> nextCustomer;
+
+class CustomerPickerStandIn : public platform::Component {
+public:
+    CustomerPickerStandIn()
+    {
+        addMethod(QStringLiteral("ShowSelectDialog"), [](std::vector<platform::Variant>&) {
+            if (nextCustomer) {
+                VaroltoBase::PickerSlots().Codice = platform::Variant(QStringLiteral("CL00009"));
+                VaroltoBase::PickerSlots().RagioneSociale = platform::Variant(*nextCustomer);
+            }
+            return platform::Variant();
+        });
+        addProperty(QStringLiteral("Codice"), [] { return VaroltoBase::PickerSlots().Codice; });
+        addProperty(QStringLiteral("RagioneSociale"), [] { return VaroltoBase::PickerSlots().RagioneSociale; });
+        addProperty(QStringLiteral("Nome"), [] { return VaroltoBase::PickerSlots().Nome; });
+        addProperty(QStringLiteral("Cognome"), [] { return VaroltoBase::PickerSlots().Cognome; });
+    }
+};
 
 class JobsWindow : public test::RegistryWindowTest<FMagazzinoS> {
 protected:
@@ -408,6 +432,23 @@ TEST_F(JobsWindow, PickersFillCustomerAndStaffAndACancelKeepsThem)
     pickWith("FCommand2", [](platform::Form& d) { press(d, "FCommand1"); });
     EXPECT_EQ(text("TxtCliente"), "Cliente di passaggio");
     EXPECT_EQ(text("TxtCollaboratore"), "(Cod.CO00001) Anna Bianchi");
+}
+
+TEST_F(JobsWindow, APickerKnownByNameFillsTheFieldOnAChoiceOnly)
+{
+    platform::registerClass(QStringLiteral("VaroltoBase.SelezionaClienti"),
+                            [] { return std::make_shared<CustomerPickerStandIn>(); });
+    open();
+    cmd("BtnNuovo")->click();
+    nextCustomer = QStringLiteral("Ditta Verdi");
+    cmd("FCommand1")->click();
+    EXPECT_EQ(text("TxtCliente"), "(Cod.CL00009) Ditta Verdi");
+    setText("TxtCliente", "Scritto a mano");
+    nextCustomer.reset();
+    cmd("FCommand1")->click();
+    EXPECT_EQ(text("TxtCliente"), "Scritto a mano");
+    platform::registerClass(QStringLiteral("VaroltoBase.SelezionaClienti"),
+                            [] { return std::make_shared<VaroltoBase::SelezionaClienti>(); });
 }
 
 TEST_F(JobsWindow, StatusButtonsSelectStoreAndMatchWithoutCase)
