@@ -44,12 +44,12 @@ const Column kColumns[] = {
     {"TxtNote", "[note]", "[note]"},
 };
 
-// The card as a job fills it, in this order: the expenses come after the
-// total, so a loaded job shows the total worked out from its amounts.
+// The card's text fields as a job fills them, in this order: the expenses
+// come after the total, so a loaded job shows the total worked out from its
+// amounts.
 const std::pair<const char*, const char*> kFill[] = {
     {"TxtCodice", "codice"},
     {"Data", "data"},
-    {"TxtDIntervento", "data intervento"},
     {"TxtDescrizione", "descrizione"},
     {"TxtCliente", "cliente"},
     {"TxtCollaboratore", "collaboratore"},
@@ -153,15 +153,17 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
     labelledField(page, "TxtDescrizione", "Label5", "Descrizione:", left, 1380, 7335, 50, caption);
     labelledField(page, "TxtCliente", "Label6", "Cliente:", left, 1740, 6915, 50, caption);
     labelledField(page, "TxtCollaboratore", "Label7", "Collaboratore:", left, 2100, 6915, 50, caption);
-    for (const auto& [name, top, pick] : {std::tuple{"FCommand1", 1740, 0}, std::tuple{"FCommand2", 2100, 1}}) {
-        auto* b = new platform::FCommand(page, QString::fromLatin1(name), QStringLiteral("..."));
-        platform::moveTwips(b, 8940, top, 315, 285);
-        b->onClick = [this, pick = pick] {
-            if (pick == 0)
-                pickParty(QStringLiteral("VaroltoBase.SelezionaClienti"), "TxtCliente");
-            else
-                pickParty(QStringLiteral("VaroltoBase.SelezionaCollaboratori"), "TxtCollaboratore");
-        };
+    struct Picker {
+        const char* button;
+        int top;
+        const char* progId;
+        const char* field;
+    };
+    for (const Picker& p : {Picker{"FCommand1", 1740, "VaroltoBase.SelezionaClienti", "TxtCliente"},
+                            Picker{"FCommand2", 2100, "VaroltoBase.SelezionaCollaboratori", "TxtCollaboratore"}}) {
+        auto* b = new platform::FCommand(page, QString::fromLatin1(p.button), QStringLiteral("..."));
+        platform::moveTwips(b, 8940, p.top, 315, 285);
+        b->onClick = [this, p] { pickParty(QString::fromLatin1(p.progId), p.field); };
     }
 
     auto* statusLabel = new platform::Label(page, QStringLiteral("Label8"), QStringLiteral("Stato lavorazione:"));
@@ -267,17 +269,12 @@ void FMagazzinoS::fillCard(VaroltoData::DbRecordset& rs)
     // Emptied first, so that every field filled is a change that the
     // window hears.
     ClearFormFields(this);
-    for (const auto& [field, column] : kFill) {
-        const QString value = rs.GetFieldValue(0, QString::fromLatin1(column));
-        if (field == std::string_view("TxtDIntervento")) {
-            // A stored value that is no date leaves the picker as it was.
-            QDateTime d;
-            if (platform::parseDate(value, &d))
-                TxtDIntervento->setValue(d.date());
-            continue;
-        }
-        text(field)->setText(value);
-    }
+    for (const auto& [field, column] : kFill)
+        text(field)->setText(rs.GetFieldValue(0, QString::fromLatin1(column)));
+    // A stored value that is no date leaves the picker as it was.
+    QDateTime intervention;
+    if (platform::parseDate(rs.GetFieldValue(0, QStringLiteral("data intervento")), &intervention))
+        TxtDIntervento->setValue(intervention.date());
     matchStatus(rs.GetFieldValue(0, QStringLiteral("stato")));
 }
 
