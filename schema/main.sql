@@ -417,3 +417,24 @@ INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [heig
 INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CodiceFiscale', '34', '94', '28', '');
 INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CapitaleSociale', '64', '94', '32', '');
 INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CCIAA', '4', '95,5', '60', '');
+-- The jobs register: a job is found by its code ("LA" and five digits when
+-- proposed); amounts are kept as the texts the window shows.
+CREATE TABLE Lavori (
+    ID Counter PRIMARY KEY,
+    codice Text (15),
+    data DateTime,
+    [data intervento] DateTime,
+    Descrizione Text (255),
+    cliente Text (255),
+    collaboratore Text (255),
+    preventivo Text (50),
+    acconto Text (50),
+    [importo intervento] Text (50),
+    ricarico Text (50),
+    [totale intervento] Text (50),
+    spese Text (50),
+    [netto da pagare] Text (50),
+    note Memo,
+    Stato Text (50)
+);
+CREATE INDEX LavoriCodice ON Lavori (codice);

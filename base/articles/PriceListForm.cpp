@@ -23,7 +23,7 @@ RegistrySetup registrySetup(const PriceListSetup& list)
     RegistrySetup s;
     s.title = list.title;
     s.prefix = QStringLiteral("LI");
-    s.nextCodeHead = QStringLiteral("select codice from ") + list.headerTable + QStringLiteral(" where codice like '");
+    s.codeTable = list.headerTable;
     s.toolButtons = {
         {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
         {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3480},    {"BtnChiudi", "Chiudi", 4320},

@@ -40,7 +40,7 @@ RegistrySetup tableSetup(const QString& table, const QString& columns)
     RegistrySetup s;
     s.listQuery = QStringLiteral("select %1 from %2").arg(columns, table);
     s.recordHead = QStringLiteral("select * from %1 where Codice='").arg(table);
-    s.nextCodeHead = QStringLiteral("select codice from %1 where codice like '").arg(table);
+    s.codeTable = table;
     s.duplicateNewHead = QStringLiteral("select codice from %1 where codice = '").arg(table);
     s.duplicateEditHead = QStringLiteral("select id,codice from %1 where codice = '").arg(table);
     s.deleteHead = QStringLiteral("DELETE from %1 where Codice='").arg(table);
@@ -407,7 +407,7 @@ void RegistryForm::onNuovo()
     ClearFormFields(this);
     UnLockText();
     platform::runSteps({
-        [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
+        [this] { setFieldText(setup_.codeField, NextCode()); },
         [this] { setFieldText(QStringLiteral("TxtGruppo"), QString()); },
         [this] {
             if (auto* w = findChild<QWidget*>(setup_.firstField))
@@ -422,14 +422,14 @@ void RegistryForm::onModifica()
     if (TabStrip1->SelectedItem() != 2)
         TabStrip1->selectTab(2);
     setBrowseCommands(false);
-    OriginalCode = fieldText(QStringLiteral("Codice"));
+    OriginalCode = fieldText(setup_.codeField);
     UnLockText();
 }
 
 bool RegistryForm::saveCard()
 {
-    const QString code = fieldText(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
+    const QString code = fieldText(setup_.codeField);
+    if (setup_.codeRequired && code.isEmpty()) {
         message(QStringLiteral("Inserire un codice."), platform::vbOKOnly | platform::vbCritical);
         return false;
     }
@@ -486,7 +486,7 @@ void RegistryForm::onElimina()
         return;
     QString code;
     platform::runSteps({
-        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(QStringLiteral("Codice")); },
+        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(setup_.codeField); },
         [&] {
             // With no record on the card there is nothing to delete.
             if (!code.isEmpty())
@@ -550,24 +550,37 @@ void RegistryForm::previousPage()
 QString RegistryForm::NextCode()
 {
     const QString prefix = setup_.prefix;
-    const QString none = prefix + QStringLiteral("00000");
-    QString proposal = none;
+    QString proposal = prefix + QStringLiteral("00000");
     platform::tryStep([&] {
-        da_.Execute(setup_.nextCodeHead + prefix + QStringLiteral("%' order by codice;"), true);
-        const qint32 count = da_.RecordCount();
-        for (qint32 i = 0; i < count; ++i) {
-            da_.GetData(rs_, platform::Variant(count - i), platform::Variant(qint32(1)));
-            const QString code = rs_.GetFieldValue(0, 0);
-            if (code.trimmed().size() != 7)
-                continue;
-            double n;
-            if (!platform::parseNumber(code.mid(2), &n))
-                continue;
-            const QString s = platform::numberToText(n + 1);
-            if (s.size() > 5)
-                continue;
-            proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
-            return;
+        // The codes from the highest down, a batch at a time, until one
+        // qualifies: the table is not read whole.
+        constexpr qint32 kBatch = 100;
+        const QString head = QStringLiteral("select top %1 codice from %2 where codice like '")
+                                 .arg(kBatch)
+                                 .arg(setup_.codeTable)
+                             + toSql(prefix) + QStringLiteral("%'");
+        QString below;
+        for (bool first = true;; first = false) {
+            const QString after = first ? QString() : QStringLiteral(" and codice < '") + toSql(below) + QStringLiteral("'");
+            da_.Execute(head + after + QStringLiteral(" order by codice desc;"), true);
+            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(kBatch));
+            const qint32 count = rs_.RecordsCount();
+            for (qint32 r = 0; r < count; ++r) {
+                const QString code = rs_.GetFieldValue(r, 0);
+                if (code.trimmed().size() != 7)
+                    continue;
+                double n;
+                if (!platform::parseNumber(code.mid(2), &n))
+                    continue;
+                const QString s = platform::numberToText(n + 1);
+                if (s.size() > 5)
+                    continue;
+                proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
+                return;
+            }
+            if (count < kBatch)
+                return;
+            below = rs_.GetFieldValue(count - 1, 0);
         }
     });
     return proposal;

@@ -24,7 +24,7 @@ struct RegistrySetup {
     QString prefix;            // code proposals: "CL" and five digits
     QString listQuery;         // the list statement, to which ListClause is appended
     QString recordHead;        // + code + "';" loads the card
-    QString nextCodeHead;      // + prefix + "%' order by codice;"
+    QString codeTable;         // the table whose codes NextCode proposes after
     QString duplicateNewHead;  // + code + "';" finds a taken code before an insert
     QString duplicateEditHead; // + code + "';" the same before an update that changes the code
     QString deleteHead;        // + code + "';"
@@ -35,6 +35,9 @@ struct RegistrySetup {
     std::vector<ToolButton> toolButtons;
     QString firstField;        // focus after "Nuovo..."
     QString labelCaller;       // the name "Stampa etichette" gives the label dialog
+    QString codeField = QStringLiteral("Codice"); // the card's code
+    // "Salva" refuses an empty code.
+    bool codeRequired = true;
     // Loading a row into the card enables "Modifica" and "Elimina"; else only
     // the record commands themselves do.
     bool recordEnablesCommands = true;

@@ -176,6 +176,33 @@ void WarehouseChrome::paintPictures()
     });
 }
 
+// A share too narrow for its caption takes what it lacks from the widest
+// column, so that no heading is cut while the shares stay as near as they can.
+void WarehouseChrome::widenToHeaders(QTreeWidget* list, int columns)
+{
+    const QFontMetrics metrics(list->header()->font());
+    for (int i = 0; i < columns; ++i) {
+        const int have = list->columnWidth(i);
+        if (have <= 0)
+            continue; // a column sized to nothing is meant hidden
+        const int need = metrics.horizontalAdvance(list->headerItem()->text(i)) + 12;
+        if (have >= need)
+            continue;
+        int widest = -1;
+        for (int j = 0; j < columns; ++j)
+            if (j != i && (widest < 0 || list->columnWidth(j) > list->columnWidth(widest)))
+                widest = j;
+        if (widest < 0)
+            continue;
+        const int spare = list->columnWidth(widest) - (metrics.horizontalAdvance(list->headerItem()->text(widest)) + 12);
+        const int moved = std::min(need - have, spare);
+        if (moved <= 0)
+            continue;
+        list->setColumnWidth(widest, list->columnWidth(widest) - moved);
+        list->setColumnWidth(i, have + moved);
+    }
+}
+
 void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<double>& divisors,
                                       const std::vector<int>& rightAligned)
 {
@@ -184,6 +211,7 @@ void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<doubl
     const double w = list->width();
     for (size_t i = 0; i < divisors.size() && int(i) < list->columnCount(); ++i)
         platform::tryStep([&] { list->setColumnWidth(int(i), int(platform::roundHalfEven(w / divisors[i]))); });
+    widenToHeaders(list, int(std::min(divisors.size(), size_t(list->columnCount()))));
     for (int c : rightAligned) {
         if (c >= list->columnCount())
             continue;

@@ -102,6 +102,7 @@ public:
     // Sets a list's column widths as fractions of its width, hidden meanwhile.
     static void setColumnWidths(QTreeWidget* list, const std::vector<double>& divisors,
                                 const std::vector<int>& rightAligned = {});
+    static void widenToHeaders(QTreeWidget* list, int columns);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -463,12 +463,27 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
         platform::ListView* l = list();
         const double w = l->width();
         const double movementsDivisors[] = {10, 2, 8, 12};
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(l->columnWidth(c), int(platform::roundHalfEven(w / movementsDivisors[c]))) << c;
+        int shares = 0, widths = 0;
+        for (int c = 0; c < 4; ++c) {
+            const int share = int(platform::roundHalfEven(w / movementsDivisors[c]));
+            shares += share;
+            widths += l->columnWidth(c);
+            // at design size and above every heading fits its share; below it a
+            // narrow column borrows from the widest so that its heading stays whole
+            if (f >= 1)
+                EXPECT_EQ(l->columnWidth(c), share) << c;
+            else if (c != 1)
+                EXPECT_GE(l->columnWidth(c), share) << c;
+        }
+        EXPECT_EQ(widths, shares);
         EXPECT_NEAR(l->width(), 9555.0 / 15 * f, 2);
         const double w2 = prices()->width();
-        EXPECT_EQ(prices()->columnWidth(0), int(platform::roundHalfEven(w2 / 1.5)));
-        EXPECT_EQ(prices()->columnWidth(1), int(platform::roundHalfEven(w2 / 3.5)));
+        const int priceShares = int(platform::roundHalfEven(w2 / 1.5)) + int(platform::roundHalfEven(w2 / 3.5));
+        EXPECT_EQ(prices()->columnWidth(0) + prices()->columnWidth(1), priceShares);
+        if (f >= 1) {
+            EXPECT_EQ(prices()->columnWidth(0), int(platform::roundHalfEven(w2 / 1.5)));
+            EXPECT_EQ(prices()->columnWidth(1), int(platform::roundHalfEven(w2 / 3.5)));
+        }
         // the gauge drawn again for the new strip: stock 50 of 100
         VaroltoBase::StockGauge* g = window()->gauge();
         EXPECT_FLOAT_EQ(VaroltoBase::twips::width(g->Label17), VaroltoBase::twips::width(g->Picture3) / 2);
