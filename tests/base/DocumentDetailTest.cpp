@@ -364,8 +364,9 @@ protected:
         DocumentDetail::SetUp();
         QDir().mkpath(pelmora());
         platform::jet::createDatabase(report(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
-        // The company table, where the schema has none yet.
+        // The company table, where the schema has none yet, and no company row.
         platform::tryStep([&] { createCompanyTable(); });
+        execute("DELETE FROM Azienda");
         platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
             started.push_back({program, arguments, folder});
             return true;
@@ -387,7 +388,6 @@ protected:
 
 TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
 {
-    platform::tryStep([&] { execute("DELETE FROM Azienda"); });
     execute("INSERT INTO Azienda ([Ragione sociale], titolare, Indirizzo, ncivico, cap, comune, Telefono, Telefono2, "
             "[Partita iva], [logo aziendale]) VALUES ('Brenvik Srl', '', 'Via Po 3', 'TO', '10100', 'Torino', "
             "'011 123', '011 456', '01234567890', '/loghi/brenvik.png')");
