@@ -159,6 +159,25 @@ INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 5%', '5');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Iva 4%', '4');
 INSERT INTO aliquoteiva (Descrizione, Iva) VALUES ('Esente art. 10', '0');
 
+-- Kept by the host: the events, and the members registered for each of them
+-- (ide is the event's ID as text; Presente whether the member came).
+CREATE TABLE calendarioeventi (
+    ID Counter PRIMARY KEY,
+    Descrizione Text (255),
+    Luogo Text (255),
+    [Data inizio] DateTime,
+    [Data fine] DateTime
+);
+CREATE INDEX CalendarioEventiInizio ON calendarioeventi ([Data inizio]);
+
+CREATE TABLE eventisoci (
+    ID Counter PRIMARY KEY,
+    ide Text (50),
+    Cognome Text (255),
+    Nome Text (255),
+    Presente YesNo
+);
+CREATE INDEX EventiSociEvento ON eventisoci (ide);
 -- Sales documents of every kind: one row per document (header, totals,
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
@@ -202,6 +221,8 @@ CREATE TABLE fatture (
     Scaricato Text (50)
 );
 CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
+-- The sales per customer read each customer's documents of a period.
+CREATE INDEX FattureClienteData ON fatture (CodCliente, data);
 
 -- The lines of the documents, found by the number and year of their document
 -- (ndoc) and its kind.
@@ -333,3 +354,72 @@ INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Carico', 'R
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Vendita');
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Reso a fornitore');
 INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('Scarico', 'Rettifica inventario');
+
+-- Named label-sheet geometries of the label dialog: lengths in centimetres,
+-- stored as the dialog shows them (decimal comma, no unit). "passo verticale"
+-- is the gap between the columns, "passo orrizzontale" between the rows.
+CREATE TABLE etichette (
+    ID Counter PRIMARY KEY,
+    Descrizione Text (45),
+    altezza Text (50),
+    larghezza Text (50),
+    [passo verticale] Text (50),
+    [passo orrizzontale] Text (50),
+    [margine superiore] Text (50),
+    [margine laterale] Text (50)
+);
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 2 x 7, 99,1 x 38,1 mm', '3,81', '9,91', '0,25', '0', '1,51', '0,47');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 3 x 7, 63,5 x 38,1 mm', '3,81', '6,35', '0,25', '0', '1,51', '0,72');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 3 x 8, 70 x 37 mm', '3,7', '7', '0', '0', '0,05', '0');
+INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], [margine superiore], [margine laterale]) VALUES ('A4 4 x 10, 48,5 x 25,4 mm', '2,54', '4,85', '0', '0', '2,15', '0,8');
+
+-- The business's own record: one row, which the host makes when it is missing;
+-- the company window only updates it.
+CREATE TABLE Azienda (
+    ID Counter PRIMARY KEY,
+    [Ragione sociale] Text (255),
+    titolare Text (255),
+    Indirizzo Text (255),
+    ncivico Text (255),
+    cap Text (255),
+    comune Text (255),
+    Nazione Text (255),
+    Telefono Text (255),
+    Telefono2 Text (255),
+    Fax Text (255),
+    Cellulare Text (255),
+    [E-mail] Text (255),
+    [Pagina Web] Text (255),
+    [Codice fiscale] Text (255),
+    [Partita iva] Text (255),
+    [numero iscrizione tribunale] Text (255),
+    [tribunale di] Text (255),
+    [numero di iscrizione alla cciaa] Text (255),
+    [capitale sociale] Text (255),
+    [logo aziendale] Text (255)
+);
+
+-- Kept by the host: print layouts. A layout is the rows of one Descrizione,
+-- each placing one element (Campo); left and width in percent of the page
+-- width, top and height in percent of 29.7 cm.
+CREATE TABLE stampa (
+    ID Counter PRIMARY KEY,
+    documento Text (255),
+    Descrizione Text (255),
+    Campo Text (50),
+    [left] Text (50),
+    [top] Text (50),
+    [width] Text (50),
+    [height] Text (50)
+);
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'Logo', '4', '2', '18', '6');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'RagioneSociale', '25', '2,5', '70', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'Indirizzo', '25', '3,8', '70', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'NCivico', '25', '5', '10', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'Nazione', '36', '5', '40', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'Telefono', '25', '6,2', '30', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'Fax', '56', '6,2', '30', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'PartitaIva', '4', '94', '28', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CodiceFiscale', '34', '94', '28', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CapitaleSociale', '64', '94', '32', '');
+INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) VALUES ('Carta intestata', 'Intestazione classica', 'CCIAA', '4', '95,5', '60', '');

@@ -3,6 +3,7 @@
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
 #include "base/articles/ArticleFields.h"
+#include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/FileDialog.h"
@@ -31,12 +32,13 @@ RegistrySetup articleSetup()
         {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]"), {}},
         {QStringLiteral("Note:"), QStringLiteral("Note"), {}},
     };
-    // The label command waits for the label dialog.
     s.toolButtons = {
-        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
-        {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3360},    {"BtnCerca", "Filtro non attivo", 4920},
-        {"BtnChiudi", "Chiudi", 5760},
+        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440},
+        {"BtnSalva", "Salva", 2040},     {"BtnAnnulla", "Annulla", 2640},
+        {"BtnElimina", "Elimina", 3360}, {"Command4", "Stampa etichette", 4200},
+        {"BtnCerca", "Filtro non attivo", 4920}, {"BtnChiudi", "Chiudi", 5760},
     };
+    s.labelCaller = QStringLiteral("Articoli");
     s.firstField = QStringLiteral("Modello");
     return s;
 }
@@ -69,8 +71,7 @@ PriceFrameSetup articlePrices()
 {
     PriceFrameSetup p;
     p.table = QStringLiteral("Articoli");
-    p.pricesHead = QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
-                                  "Listini.codice = ListiniArticoli.codice where codicearticolo='");
+    p.pricesHead = articleListsHead();
     p.baseField = QStringLiteral("CostoAcquisto");
     p.listCaption = QStringLiteral("Listini");
     p.listColumn = QStringLiteral("Listino");
@@ -491,6 +492,17 @@ void AArticoli::browsePicture()
         setFieldText(QStringLiteral("Immagine"), path);
         platform::tryStep([&] { loadPreview(path); });
     });
+}
+
+void AArticoli::printLabels()
+{
+    // The labels carry the barcode of the article selected in the list, in
+    // every state of the window; with no selection the card stays as it is.
+    platform::tryStep([this] {
+        if (ListView1->SelectedItem())
+            GetRecord(selectedCode());
+    });
+    platform::tryStep([this] { RegistryForm::printLabels(); });
 }
 
 } // namespace VaroltoBase

@@ -28,6 +28,7 @@ protected:
     void clearDropDowns() override;
     int listColumnWidth(int column, int listWidth) const override;
     void setEditCommandsEnabled(bool on) override;
+    void printLabels() override;
 
     void onLoad() override;
     void onResize() override;

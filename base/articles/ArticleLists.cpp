@@ -5,12 +5,15 @@
 
 namespace VaroltoBase {
 
-std::vector<ListTerms> readArticleLists(VaroltoData::DataAccess& da, const QString& articleCode)
+QString articleListsHead()
 {
-    da.Execute(QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
-                              "Listini.codice = ListiniArticoli.codice where codicearticolo='")
-                   + da.ToSql(articleCode) + QStringLiteral("';"),
-               true);
+    return QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
+                          "Listini.codice = ListiniArticoli.codice where codicearticolo='");
+}
+
+std::vector<ListTerms> readListTerms(VaroltoData::DataAccess& da, const QString& head, const QString& code)
+{
+    da.Execute(head + da.ToSql(code) + QStringLiteral("';"), true);
     VaroltoData::DbRecordset rs;
     da.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da.RecordCount()));
     std::vector<ListTerms> terms;

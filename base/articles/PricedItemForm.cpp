@@ -1,5 +1,6 @@
 #include "base/articles/PricedItemForm.h"
 
+#include "base/articles/ArticleLists.h"
 #include "base/SchemaUpgrade.h"
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
@@ -155,17 +156,7 @@ void PricedItemForm::AggiornaListini()
     const QString money = QStringLiteral("€ #,0.00");
     platform::runSteps({
         [&] { prices->clear(); },
-        [&] {
-            da_.Execute(prices_.pricesHead + toSql(fieldText(QStringLiteral("Codice"))) + QStringLiteral("';"), true);
-        },
-        [&] {
-            VaroltoData::DbRecordset rs;
-            da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-            for (qint32 r = 0; r < rs.RecordsCount(); ++r)
-                terms.push_back({rs.GetFieldValue(r, QStringLiteral("Descrizione")),
-                                 rs.GetFieldValue(r, QStringLiteral("ricarico")),
-                                 rs.GetFieldValue(r, QStringLiteral("sconto"))});
-        },
+        [&] { terms = readListTerms(da_, prices_.pricesHead, fieldText(QStringLiteral("Codice"))); },
         [&] {
             double base = 0, rate = 0;
             platform::parseNumber(fieldText(prices_.baseField), &base);

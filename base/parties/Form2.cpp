@@ -37,9 +37,23 @@ PartyCard supplierCard()
     return c;
 }
 
+// "Stampa etichette" below "Stampa elenco", the filter toggle and "Chiudi"
+// moved down to make room for it.
+std::vector<ToolButton> withLabelCommand(std::vector<ToolButton> buttons)
+{
+    for (auto& b : buttons) {
+        if (QLatin1String(b.name) == QLatin1String("BtnCerca"))
+            b.top = 5640;
+        else if (QLatin1String(b.name) == QLatin1String("BtnChiudi"))
+            b.top = 6480;
+    }
+    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    return buttons;
+}
+
 std::vector<ToolButton> supplierToolButtons()
 {
-    auto buttons = standardToolButtons();
+    auto buttons = withLabelCommand(standardToolButtons());
     for (auto& b : buttons)
         if (QLatin1String(b.name) == QLatin1String("BtnElimina"))
             b.top = 3480;
@@ -56,10 +70,13 @@ platform::ClassRegistration fornitori(QStringLiteral("VaroltoBase.Fornitori"),
 } // namespace
 
 Form2::Form2()
-    : PartyForm(QStringLiteral("Form2"),
-                partySetup(QStringLiteral("clienti"), QStringLiteral("Anagrafica clienti"), QStringLiteral("CL"),
-                           QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti")),
-                customerCard())
+    : PartyForm(QStringLiteral("Form2"), [] {
+          auto s = partySetup(QStringLiteral("clienti"), QStringLiteral("Anagrafica clienti"), QStringLiteral("CL"),
+                              QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti"));
+          s.toolButtons = withLabelCommand(standardToolButtons());
+          s.labelCaller = QStringLiteral("Form2");
+          return s;
+      }(), customerCard())
 {
 }
 
@@ -68,6 +85,7 @@ AFornitori::AFornitori()
           auto s = partySetup(QStringLiteral("fornitori"), QStringLiteral("Anagrafica fornitori"), QStringLiteral("FO"),
                               QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"));
           s.toolButtons = supplierToolButtons();
+          s.labelCaller = QStringLiteral("Fornitori");
           s.listFillsPage = true;
           return s;
       }(), supplierCard())

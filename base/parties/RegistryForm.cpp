@@ -1,5 +1,6 @@
 #include "base/parties/RegistryForm.h"
 
+#include "base/company-print/LabelFrm.h"
 #include "base/parties/Module1.h"
 #include "base/parties/RegistryReport.h"
 #include "platform/dialogs/MessageBox.h"
@@ -520,6 +521,11 @@ void RegistryForm::onFilter()
     }
     TabStrip1->selectTab(1);
     toggle->setText(toggle->Value() ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
+}
+
+void RegistryForm::printLabels()
+{
+    showLabelDialog(setup_.labelCaller);
 }
 
 void RegistryForm::onPrintList()

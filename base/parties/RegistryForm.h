@@ -34,6 +34,7 @@ struct RegistrySetup {
     std::vector<FilterField> filterFields;
     std::vector<ToolButton> toolButtons;
     QString firstField;        // focus after "Nuovo..."
+    QString labelCaller;       // the name "Stampa etichette" gives the label dialog
     // Loading a row into the card enables "Modifica" and "Elimina"; else only
     // the record commands themselves do.
     bool recordEnablesCommands = true;
@@ -96,8 +97,9 @@ protected:
     void fitNoteToPage();
     // The pages lying on the tab strip (Cont1, Cont2 …).
     QList<platform::PictureBox*> pages() const;
-    // Label command ("Stampa etichette"), where the registry has one.
-    virtual void printLabels() {}
+    // Label command ("Stampa etichette"), where the registry has one: the
+    // label dialog, shown modally.
+    virtual void printLabels();
     // Controls that only a card being edited may use (country, picture path).
     virtual void setEditCommandsEnabled(bool on);
 

@@ -89,9 +89,6 @@ FMagazzinoC::FMagazzinoC() : RegistryForm(QStringLiteral("FMagazzinoC"), movemen
             followSelection();
     });
     chrome_ = new WarehouseChrome(this, WarehouseChrome::movements());
-    // The title takes two lines of the title band.
-    Label1->setWordWrap(true);
-    platform::moveTwips(Label1, 0, 30, 2175, 555);
 }
 
 FMagazzinoC::~FMagazzinoC() = default;
@@ -446,7 +443,7 @@ void FMagazzinoC::fillPriceRows(const QString& articleCode)
 {
     auto* lists = findChild<platform::ListView*>(QStringLiteral("ListView2"));
     lists->clear();
-    const std::vector<ListTerms> terms = readArticleLists(da_, articleCode);
+    const std::vector<ListTerms> terms = readListTerms(da_, articleListsHead(), articleCode);
     double cost = 0;
     platform::parseNumber(text("CostoDiAcquisto")->text(), &cost);
     for (const ListPrice& row : computeListPrices(cost, 0, terms).rows) {

@@ -71,6 +71,18 @@ void Canvas::resizeDrawing(const QSize& size)
     drawn_ = resized;
 }
 
+void Canvas::paintPicture(QWidget* on, const QImage& picture, double x, double y, double width, double height)
+{
+    if (picture.isNull())
+        raise(481);
+    resizeDrawing(on->size().expandedTo(drawn_.size()).expandedTo(QSize(1, 1)));
+    QPainter p(&drawn_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(toPixels(x), toPixels(y), toPixels(width), toPixels(height)), picture);
+    p.end();
+    on->update();
+}
+
 void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
 {
     resizeDrawing(on->size().expandedTo(QSize(1, 1)));

@@ -40,6 +40,8 @@ public:
     void paintPicture(QWidget* on, const QPixmap& picture, const QRect& target);
     // What has been drawn so far (null when nothing has).
     const QImage& drawing() const { return drawn_; }
+    // A picture drawn scaled into a rectangle, in the surface's scale units.
+    void paintPicture(QWidget* on, const QImage& picture, double x, double y, double width, double height);
     void cls(QWidget* on);
     double textWidth(const QWidget* on, const QString& text) const;
 
@@ -112,6 +114,10 @@ public:
     void Cls() override { canvas_.cls(this); }
     void PSet(double x, double y) override { canvas_.pset(this, x, y, foreColour_); }
     void PSet(double x, double y, qint32 colour) override { canvas_.pset(this, x, y, colourFromRgbNumber(colour)); }
+    void PaintPicture(const QImage& picture, double x, double y, double width, double height)
+    {
+        canvas_.paintPicture(this, picture, x, y, width, height);
+    }
     double TextWidth(const QString& text) const override { return canvas_.textWidth(this, text); }
     QColor foreColour_ = Qt::black;
 

@@ -60,7 +60,7 @@ TEST_F(ArticleWindow, NewArticleOnAnEmptyTable)
     EXPECT_FALSE(cmd("BtnElimina")->isEnabled());
     EXPECT_FALSE(combo("CmbIva")->isEnabled());
     EXPECT_EQ(combo("CmbIva")->ListCount(), 5);
-    EXPECT_EQ(window()->findChild<QWidget*>("Command4"), nullptr);
+    EXPECT_EQ(cmd("Command4")->text(), "Stampa etichette");
     EXPECT_EQ(window()->findChild<QWidget*>("Command3"), nullptr);
 
     cmd("BtnNuovo")->click();

@@ -4,7 +4,6 @@
 #include "platform/dialogs/Desktop.h"
 #include "platform/forms/Form.h"
 #include "platform/jet/Jet.h"
-#include "platform/runtime/Steps.h"
 
 #include <QDir>
 #include <QFile>
@@ -364,22 +363,12 @@ protected:
         DocumentDetail::SetUp();
         QDir().mkpath(pelmora());
         platform::jet::createDatabase(report(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
-        // The company table, where the schema has none yet, and no company row.
-        platform::tryStep([&] { createCompanyTable(); });
+        // No company but the test's own.
         execute("DELETE FROM Azienda");
         platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
             started.push_back({program, arguments, folder});
             return true;
         });
-    }
-    void createCompanyTable()
-    {
-        execute("CREATE TABLE Azienda ([Ragione sociale] Text (250), titolare Text (45), Indirizzo Text (45), ncivico "
-                "Text (5), cap Text (10), comune Text (45), Nazione Text (45), Telefono Text (45), Telefono2 Text (45), "
-                "Fax Text (45), Cellulare Text (45), [E-mail] Text (45), [Pagina Web] Text (45), [Codice fiscale] Text "
-                "(18), [Partita iva] Text (13), [numero iscrizione tribunale] Text (30), [tribunale di] Text (45), "
-                "[numero di iscrizione alla cciaa] Text (30), [capitale sociale] Text (45), [logo aziendale] Text "
-                "(250))");
     }
     QString pelmora() const { return folder() + "/Pelmora"; }
     QString report() const { return pelmora() + "/PELDATA.MDB"; }

@@ -4,57 +4,37 @@
 #include "base/articles/TwipsGeometry.h"
 #include "base/parties/Module1.h"
 #include "base/warehouse/FMagazzinoC.h"
+#include "base/warehouse/WarehouseChrome.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/Variant.h"
 
 #include <QDate>
 #include <QLineEdit>
-#include <optional>
+
 
 using VaroltoBase::FMagazzinoC;
 
 namespace {
 
-// What the article picker's dialog answers next: an article's values, or a
-// cancel (nothing).
-struct Choice {
-    QString code, description, cost, rate;
-};
-std::optional<Choice> nextChoice;
-
-// The article picker as the movements window uses it: the dialog writes the
-// chosen article into PickerSlots, or empties Codice when cancelled.
-class PickerStandIn : public platform::Component {
-public:
-    PickerStandIn()
-    {
-        addProperty(QStringLiteral("VListino"), [] { return platform::Variant(); },
-                    [](const platform::Variant& v) { listChooserShown = v.toBool(); });
-        addMethod(QStringLiteral("ShowSelectDialog"), [](std::vector<platform::Variant>&) {
-            auto& record = VaroltoBase::PickerSlots();
-            if (!nextChoice) {
-                record.Codice = platform::Variant(QString());
-                return platform::Variant();
-            }
-            record.Codice = platform::Variant(nextChoice->code);
-            record.Descrizione = platform::Variant(nextChoice->description);
-            record.Costo = platform::Variant(nextChoice->cost);
-            record.Iva = platform::Variant(nextChoice->rate);
-            return platform::Variant();
-        });
-        for (const char* name : {"Codice", "Descrizione", "Costo", "Iva"})
-            addProperty(QString::fromLatin1(name), [name] {
-                auto& s = VaroltoBase::PickerSlots();
-                const QString n = QString::fromLatin1(name);
-                const platform::Variant& v = n == "Codice" ? s.Codice : n == "Descrizione" ? s.Descrizione
-                                                     : n == "Costo"                         ? s.Costo
-                                                                                            : s.Iva;
-                return platform::Variant(v.toString());
-            });
-    }
-    static inline bool listChooserShown = true;
-};
+// The article picker's dialog as a user answers it: the row of a code
+// chosen, or "Annulla".
+void answerPicker(const QString& code)
+{
+    platform::setModalHook([code](platform::Form& d) {
+        auto* chooser = d.findChild<platform::FCombo*>("FCombo1");
+        EXPECT_TRUE(chooser && !chooser->isVisibleTo(&d)) << "the price-list chooser is hidden";
+        auto* rows = d.findChild<platform::ListView*>("ListView1");
+        if (code.isEmpty()) {
+            d.findChild<platform::FCommand*>("FCommand1")->click();
+            return;
+        }
+        for (int r = 0; r < rows->topLevelItemCount(); ++r)
+            if (rows->topLevelItem(r)->text(0) == code)
+                rows->setSelectedItem(rows->topLevelItem(r));
+        d.findChild<platform::FCommand*>("BtnChiudi")->click();
+    });
+}
 
 class MovementsWindow : public test::RegistryWindowTest<FMagazzinoC> {
 protected:
@@ -66,9 +46,7 @@ protected:
     void SetUp() override
     {
         RegistryWindowTest::SetUp();
-        platform::registerClass(QStringLiteral("VaroltoBase.SelezionaArticoli"),
-                                [] { return std::make_shared<PickerStandIn>(); });
-        nextChoice.reset();
+        VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
     }
 
     // Opens the window shown, so that it hears its resizes as on screen.
@@ -108,10 +86,12 @@ protected:
                     .arg(n));
     }
 
+    // "..." on the card, and the article of that code chosen ("" cancels).
     void pick(const QString& code)
     {
-        nextChoice = Choice{code, "Vite " + code, "100", "22"};
+        answerPicker(code);
         cmd("Command5")->click();
+        platform::setModalHook(nullptr);
     }
     platform::FCombo* reasons() const { return control<platform::FCombo>("TxtCausale"); }
     void chooseReason(int index)
@@ -236,7 +216,6 @@ TEST_F(MovementsWindow, PriceRowsOfTwoListsAndTheChosenPrice)
     cmd("BtnNuovo")->click();
     type("Quantita", "2");
     pick("AR00001");
-    EXPECT_FALSE(PickerStandIn::listChooserShown);
     ASSERT_EQ(prices()->topLevelItemCount(), 2);
     EXPECT_EQ(prices()->topLevelItem(0)->text(0), "Ingrosso");
     EXPECT_EQ(prices()->topLevelItem(0)->text(1), "115,00");
@@ -308,8 +287,7 @@ TEST_F(MovementsWindow, CancelledPickLeavesTheCard)
     openShown();
     cmd("BtnNuovo")->click();
     pick("AR00001");
-    nextChoice.reset();
-    cmd("Command5")->click();
+    pick("");
     EXPECT_EQ(text("CodiceArticolo"), "AR00001");
     EXPECT_EQ(text("Descrizione"), "Vite AR00001");
     EXPECT_EQ(prices()->topLevelItemCount(), 2);
@@ -360,6 +338,22 @@ TEST_F(MovementsWindow, RowsOfOneArticleKeepTheirOrderAcrossPages)
     EXPECT_EQ(list()->topLevelItem(0)->text(3), "1001");
     clickRow(0);
     EXPECT_EQ(window()->currentMovementId(), 1001);
+}
+
+TEST_F(MovementsWindow, MovementsWithoutArticleCodeComeFirstAndPageLikeTheOthers)
+{
+    execute("insert into MagazzinoC (data, causale, [quantità]) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 600) "
+            "select '2026-01-02 00:00:00', '(Scarico) x', i from n");
+    movements(1);
+    openShown();
+    selectTab(1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(3), "1");
+    cmd("Command2")->click();
+    ASSERT_EQ(list()->topLevelItemCount(), 101);
+    EXPECT_EQ(list()->topLevelItem(0)->text(3), "501");
+    EXPECT_EQ(list()->topLevelItem(100)->text(2), "AR00001");
+    EXPECT_FALSE(cmd("Command2")->isEnabled());
 }
 
 TEST_F(MovementsWindow, DeleteTakesTheHighlightedMovement)
@@ -436,11 +430,9 @@ TEST_F(MovementsWindow, PrintsThePageShownAsFixedColumns)
     selectTab(1);
     platform::printer().clearRecorded();
     cmd("FCommand1")->click();
-    QStringList lines;
-    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text)) {
-        lines << r.text;
+    const QStringList lines = test::printedLines();
+    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
         EXPECT_EQ(r.fontName, "Lucida Console");
-    }
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Elenco registrazioni");
     EXPECT_EQ(lines[1].size(), 100);
@@ -480,6 +472,13 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
         // the gauge drawn again for the new strip: stock 50 of 100
         VaroltoBase::StockGauge* g = window()->gauge();
         EXPECT_FLOAT_EQ(VaroltoBase::twips::width(g->Label17), VaroltoBase::twips::width(g->Picture3) / 2);
+        // the list page's own rule, as a change of the page's size alone runs it
+        window()->chrome()->applyListPageRule();
+        const QRect page = control("Cont2")->contentsRect();
+        EXPECT_EQ(l->width(), page.width() + 4);
+        EXPECT_EQ(l->height(), page.height() - 20);
+        for (const char* b : {"Command1", "Command2"})
+            EXPECT_EQ(cmd(b)->y(), page.height() - cmd(b)->height()) << b;
     }
 }
 

@@ -1,5 +1,6 @@
 // The first page of the article list as a window lists it (Connect, Execute,
 // RetriveData) beside the same page read with the plain SQLite API.
+#include "WindowBench.h"
 #include "platform/jet/Jet.h"
 #include "base/articles/AArticoli.h"
 #include "platform/components/Component.h"
@@ -119,19 +120,7 @@ BENCHMARK(BM_SqliteCountAndFirstPage)->Unit(benchmark::kMillisecond);
 // card of the first article filled.
 void BM_ArticleWindowOpen(benchmark::State& state)
 {
-    int rows = 0;
-    for (auto _ : state) {
-        auto entry = platform::createObject(QStringLiteral("VaroltoBase.Articoli"));
-        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-        entry->invoke(QStringLiteral("Main"), args);
-        auto* window = dynamic_cast<VaroltoBase::AArticoli*>(platform::windowFromHandle(args[0].toInt32()));
-        rows = window->findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount();
-        benchmark::DoNotOptimize(rows);
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    bench::timeOpening<VaroltoBase::AArticoli>(state, QStringLiteral("VaroltoBase.Articoli"), QStringLiteral("ListView1"));
 }
 BENCHMARK(BM_ArticleWindowOpen)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The price-list card (every article in its grid with the stored rows of the
 // list) and the article picker (every article listed), on the benchmark
 // database of 100,000 articles, beside plain SQLite reading the same rows.
+#include "WindowBench.h"
 #include "base/ItemPickers.h"
 #include "base/articles/PriceListForm.h"
 #include "platform/components/Component.h"
@@ -52,19 +53,7 @@ std::vector<QStringList> readAll(sqlite3* db, const char* sql)
 void BM_PriceListCardOpen(benchmark::State& state)
 {
     ensurePriceList();
-    int rows = 0;
-    for (auto _ : state) {
-        auto entry = platform::createObject(QStringLiteral("VaroltoBase.Listini"));
-        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-        entry->invoke(QStringLiteral("Main"), args);
-        auto* window = dynamic_cast<VaroltoBase::FListini*>(platform::windowFromHandle(args[0].toInt32()));
-        rows = window->findChild<QTreeWidget*>(QStringLiteral("ListView2"))->topLevelItemCount();
-        benchmark::DoNotOptimize(rows);
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    bench::timeOpening<VaroltoBase::FListini>(state, QStringLiteral("VaroltoBase.Listini"), QStringLiteral("ListView2"));
 }
 BENCHMARK(BM_PriceListCardOpen)->Unit(benchmark::kMillisecond);
 
