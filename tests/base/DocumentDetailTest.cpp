@@ -416,6 +416,47 @@ TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
     EXPECT_EQ(started[2].arguments, QStringList({"-" + pelmora() + "/Report/Fattura-Fattura"}));
 }
 
+TEST_F(DocumentPrint, CompanyBlockLeavesOutWhatIsEmpty)
+{
+    struct Company {
+        const char* name;
+        const char* columns;
+        const char* values;
+        const char* block;
+    };
+    const Company companies[] = {
+        {"every piece",
+         "[Ragione sociale], titolare, Indirizzo, cap, comune, ncivico, Telefono, Telefono2, Cellulare, Fax, "
+         "[Partita iva], [Codice fiscale], [capitale sociale], [numero iscrizione tribunale], [tribunale di], "
+         "[numero di iscrizione alla cciaa]",
+         "'Ditta', 'Mario', 'Via Po 3', '10100', 'Torino', 'TO', '011 1', '011 2', '333 3', '011 4', '0123', 'CF1', "
+         "'10.000 euro', 'T55', 'Torino', 'CC66'",
+         "Ditta\r\nMario\r\nVia Po 3\r\n10100 Torino TO\r\nTel.: 011 1 - 011 2\r\nCellulare: 333 3\r\n"
+         "Fax: 011 4\r\nPartita IVA: 0123\r\nCodice fiscale: CF1\r\nCapitale sociale: 10.000 euro\r\n"
+         "N° di iscrizione al tribunale: T55\r\nTribunale di: Torino\r\n"
+         "Numero di iscrizione alla C.C.I.A.A.: CC66\r\n"},
+        {"no owner, no province, one phone", "[Ragione sociale], Indirizzo, cap, comune, Telefono, Fax",
+         "'Ditta', 'Via Po 3', '10100', 'Torino', '011 1', '011 4'",
+         "Ditta\r\nVia Po 3\r\n10100 Torino\r\nTel.: 011 1\r\nFax: 011 4\r\n"},
+        {"no company row", nullptr, nullptr, ""},
+    };
+    openKind("DDT");
+    cmd("BtnNuovo")->click();
+    for (const Company& c : companies) {
+        SCOPED_TRACE(c.name);
+        execute("DELETE FROM Azienda");
+        if (c.columns)
+            execute(QStringLiteral("INSERT INTO Azienda (%1) VALUES (%2)").arg(c.columns, c.values));
+        cmd("Command4")->click();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(reportRows("select [Dati azienda] from [DDT-Intestazione] order by ID desc").value(0).value(0),
+                  QString::fromUtf8(c.block));
+    }
+    // A document without lines: no rates, no taxes, no line rows.
+    EXPECT_EQ(reportRows("select [Iva %], Imposta from [DDT-Intestazione]").value(0), QStringList({"", ""}));
+    EXPECT_EQ(reportRows("select count(*) from [DDT-Dettagli]"), QList<QStringList>({{"0"}}));
+}
+
 TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
 {
     openKind("Ricevuta fiscale");
