@@ -56,6 +56,14 @@ QString prepareDatabases()
         if (!QFileInfo::exists(scratch))
             platform::jet::createDatabase(scratch, QString(), schema + QStringLiteral("/tmp.sql"));
     });
+    // The report database of the print programs, without password.
+    step([&] {
+        const QString pelmora = folder + QStringLiteral("/Pelmora");
+        QDir().mkpath(pelmora);
+        const QString report = pelmora + QStringLiteral("/PELDATA.MDB");
+        if (!QFileInfo::exists(report))
+            platform::jet::createDatabase(report, QString(), schema + QStringLiteral("/peldata.sql"));
+    });
     return failures.join(QLatin1Char('\n'));
 }
 

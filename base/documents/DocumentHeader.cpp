@@ -168,13 +168,15 @@ void FFatture::GetRecord(const QString& ID)
             }
         },
         [this] {
-            if (text("TxtSconto").isEmpty())
-                setText("TxtSconto", QStringLiteral("0"));
-        },
-        [this] {
+            // The first line into the boxes before anything works the totals
+            // out, so that no line takes the boxes of the last document.
             if (ListView2->topLevelItemCount() > 0)
                 ListView2->setSelectedItem(ListView2->topLevelItem(0));
             onLineSelected();
+        },
+        [this] {
+            if (text("TxtSconto").isEmpty())
+                setText("TxtSconto", QStringLiteral("0"));
         },
         [this] { CalcIva(); },
     });
@@ -254,6 +256,8 @@ bool FFatture::saveDocument()
         txt("NDoc")->SetFocus();
         return false;
     }
+    if (!linesAreNumbers())
+        return false;
     const QString docKind = da_.ToSql(kind());
     const bool edit = IsNewRecord == 0;
     auto sql = [this](const char* field) { return da_.ToSql(text(field)); };

@@ -113,6 +113,8 @@ void FFatture::connectHandlers()
     Picture1->installEventFilter(this);
     connectLineCommands();
     connectTotals();
+    connectStatus();
+    connectPrinting();
 }
 
 void FFatture::onLoad()

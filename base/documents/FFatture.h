@@ -14,6 +14,10 @@
 
 namespace VaroltoBase {
 
+struct DocumentFigures;
+class FattLinee;
+class ItemPickerClass;
+
 // The six kinds of document that the window serves.
 const QStringList& documentKinds();
 
@@ -54,6 +58,10 @@ public:
     void CalcIva();
     void CalcImposta();
     void CalcTot();
+
+    // The company block of the print hand-off, from the company row that
+    // WorkRecords holds (DocumentPrint.cpp).
+    QString FillDatiAzienda() const;
 
     // The kind in force: the caption of TxtTipo.
     QString kind() const;
@@ -133,9 +141,42 @@ private:
     QTreeWidgetItem* appendLine(const QStringList& columns);
     // Writes every line of ListView2, in list order, under the line key.
     bool writeLines(const QString& lineKey);
+    // Whether every priced line holds numbers; says which one does not.
+    bool linesAreNumbers();
+    void addPickedLine(ItemPickerClass& picker, bool service);
+    void addFreeLine();
+    void editLine();
+    void deleteLine();
+    // A line box set from a line command: its change handling runs even when
+    // the text stays the same.
+    void setLineBox(const char* name, const QString& value);
+    // The end of an add: an empty document discount becomes 0, the totals again.
+    void endLineCommand();
+    // "OK" of the line editor: a priced line or a note, appended or written
+    // over the selected line.
+    friend class FattLinee;
+    void takeEditorLine(const QStringList& columns, bool edit);
+    void takeEditorNote(const QString& description, bool edit);
 
     // The handlers of the boxes of the frame "Totali" (DocumentTotals.cpp).
     void connectTotals();
+    DocumentFigures figures() const;
+    void showFigures(const DocumentFigures& figures);
+    // Reads the figures, works them out with `calc`, shows them.
+    void recalculate(void (*calc)(DocumentFigures&));
+    // The change of TxtQT: the totals, then the stock warning.
+    void checkQuantity();
+
+    // Status toggles, amount paid and stock update (DocumentStatus.cpp).
+    void connectStatus();
+    void setStatus(const char* column, bool pressed);
+    void confirmPaid();
+    void updateStock();
+
+    // "Stampa documento" and "Gestione stampa" (DocumentPrint.cpp).
+    void connectPrinting();
+    void printDocument();
+    void manageLayouts();
 
     // Shorthands for the window's controls by name.
     platform::FCommand* cmd(const char* name) const;
@@ -153,6 +194,8 @@ private:
     qint16 IsNewRecord = 0;
     QString RecipientCode;
     bool LineLoadGuard = false;
+    // The totals are being written back: their boxes' change handling waits.
+    bool writingTotals_ = false;
     bool TileBackground = false;
     quint8 ResizeCount = 0;
     // What the load read beyond the fields: the status columns, the amount

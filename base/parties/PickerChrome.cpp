@@ -21,11 +21,11 @@ bool tileMode()
     return tile;
 }
 
-void enlargeToScreen(QWidget* dialog)
+void enlargeToScreen(QWidget* dialog, QSize designScreen)
 {
     const QSize screen = platform::screenPixels();
-    dialog->resize(int(platform::roundHalfEven(dialog->width() * (screen.width() / 840.0))),
-                   int(platform::roundHalfEven(dialog->height() * (screen.height() / 640.0))));
+    dialog->resize(int(platform::roundHalfEven(dialog->width() * (double(screen.width()) / designScreen.width()))),
+                   int(platform::roundHalfEven(dialog->height() * (double(screen.height()) / designScreen.height()))));
 }
 
 } // namespace VaroltoBase::PickerChrome

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPixmap>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -14,8 +15,9 @@ namespace PickerChrome {
 QString setting(const char* key);
 // "Mode" as a yes/no value: true tiles the background picture.
 bool tileMode();
-// The dialogs are designed for an 840 x 640 screen.
-void enlargeToScreen(QWidget* dialog);
+// The picker dialogs are designed for an 840 x 640 screen, other dialogs
+// for 800 x 600.
+void enlargeToScreen(QWidget* dialog, QSize designScreen = QSize(840, 640));
 
 } // namespace PickerChrome
 
