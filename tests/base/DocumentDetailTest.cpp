@@ -182,8 +182,8 @@ TEST_F(DocumentDetail, QuantityAboveTheStockWarnsAndDeletingTheLastLineEmptiesTh
     EXPECT_EQ(messages[0].title, "VaroltoBase");
     EXPECT_EQ(lineOf(0)[3], "23");
     // Letters do not go into the boxes of numbers.
-    type("TxtSC", "x5");
-    EXPECT_EQ(text("TxtSC"), "05");
+    type("TxtSC", "x5"); // the caret stands before the "0" the program wrote
+    EXPECT_EQ(text("TxtSC"), "50");
     type("TxtSBanca", "a");
     EXPECT_EQ(text("TxtSBanca"), "0,00");
     setText("TxtSpTrasporto", "xyz");
