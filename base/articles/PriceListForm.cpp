@@ -310,7 +310,7 @@ void PriceListForm::clickItem(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const qsizetype selected = ListView2->selectedItems().size();
+    const qsizetype selected = ListView2->selectionModel()->selectedRows().size();
     platform::tryStep([&] { readItem(item->text(0)); });
     const int row = ListView2->indexOfTopLevelItem(ListView2->SelectedItem());
     platform::tryStep([&] { setFieldText(QStringLiteral("Ricarico"), ItemRateArrays.ricarico.at(row)); });
@@ -374,9 +374,10 @@ void PriceListForm::PrezzoVendita()
 
 QList<int> PriceListForm::selectedRows() const
 {
+    // From the selection's own indexes: a whole grid may be selected.
     QList<int> rows;
-    for (QTreeWidgetItem* item : ListView2->selectedItems())
-        rows << ListView2->indexOfTopLevelItem(item);
+    for (const QModelIndex& index : ListView2->selectionModel()->selectedRows())
+        rows << index.row();
     std::sort(rows.begin(), rows.end());
     return rows;
 }
@@ -498,10 +499,13 @@ bool PriceListForm::saveList()
             }
         open = false;
         return da_.CommitTrans();
-    } catch (const platform::RuntimeError& e) {
+    } catch (const std::exception& e) {
+        // A query that fails (a lost connection) is refused like a statement.
         if (open)
             platform::tryStep([this] { da_.RollbackTrans(); });
-        platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
+        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
+        platform::MsgBox(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()), platform::vbOKOnly,
+                         QStringLiteral("VaroltoData"));
         return false;
     }
 }

@@ -113,6 +113,24 @@ TEST_F(PriceListWindow, NoListOpensOnAnEmptyCard)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(PriceListWindow, WithoutArticlesAListIsItsHeaderAlone)
+{
+    open();
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(grid()->topLevelItemCount(), 0);
+    cmd("BtnAnnulla")->click();
+    EXPECT_TRUE(text("Codice").isEmpty());
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+
+    cmd("BtnNuovo")->click();
+    setText("Descrizione", "Vuoto");
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select codice, Descrizione from listini"), (QList<QStringList>{{"LI00000", "Vuoto"}}));
+    EXPECT_EQ(value("select count(*) from listiniarticoli"), "0");
+    EXPECT_EQ(listRows(), (QStringList{"LI00000 Vuoto"}));
+}
+
 TEST_F(PriceListWindow, NewListOverThreeArticlesIsSavedAndReopenedWithItsPrices)
 {
     threeArticles();
