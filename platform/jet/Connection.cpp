@@ -147,18 +147,79 @@ bool isOpenHere(const QString& path)
 
 using namespace detail;
 
+namespace {
+
+// The parts "key=value" of a connection string; a value in double or single
+// quotes may hold ";" and its own quote doubled.
+std::vector<std::pair<QString, QString>> connectionParts(const QString& cs)
+{
+    std::vector<std::pair<QString, QString>> parts;
+    const qsizetype n = cs.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = cs.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = cs.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) { // a part without "=" says nothing
+            if (semi < 0)
+                break;
+            i = semi + 1;
+            continue;
+        }
+        const QString key = cs.mid(i, eq - i).trimmed().toLower();
+        qsizetype j = eq + 1;
+        while (j < n && cs[j].isSpace() && cs[j] != QLatin1Char(';'))
+            ++j;
+        QString value;
+        if (j < n && (cs[j] == QLatin1Char('"') || cs[j] == QLatin1Char('\''))) {
+            const QChar quote = cs[j];
+            qsizetype k = j + 1;
+            bool closed = false;
+            while (k < n) {
+                if (cs[k] == quote) {
+                    if (k + 1 < n && cs[k + 1] == quote) {
+                        value += quote;
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                value += cs[k++];
+            }
+            if (!closed) { // an opening quote alone is part of the value
+                const qsizetype end = cs.indexOf(QLatin1Char(';'), j);
+                value = cs.mid(j, end < 0 ? -1 : end - j).trimmed();
+                k = end < 0 ? n : end;
+            }
+            const qsizetype end = cs.indexOf(QLatin1Char(';'), k);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype end = cs.indexOf(QLatin1Char(';'), j);
+            value = cs.mid(j, end < 0 ? -1 : end - j).trimmed();
+            i = end < 0 ? n : end + 1;
+        }
+        parts.emplace_back(key, value);
+    }
+    return parts;
+}
+
+// A value as a connection string carries it: in double quotes when it holds
+// a separator, a quote or blanks at its ends.
+QString connectionValue(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\''))
+        && value.trimmed() == value)
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
 ConnectionInfo parseConnectionString(const QString& connectionString)
 {
     ConnectionInfo info;
-    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        QString value = part.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\'')))
-            && value.endsWith(value[0]))
-            value = value.mid(1, value.size() - 2);
+    for (const auto& [key, value] : connectionParts(connectionString)) {
         if (key == QLatin1String("provider"))
             info.provider = value;
         else if (key == QLatin1String("data source") || key == QLatin1String("dbq"))
@@ -172,9 +233,9 @@ ConnectionInfo parseConnectionString(const QString& connectionString)
 
 QString connectionStringFor(const QString& path, const QString& password)
 {
-    QString cs = QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False").arg(QLatin1String(kProvider), path);
+    QString cs = QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False").arg(QLatin1String(kProvider), connectionValue(path));
     if (!password.isNull())
-        cs += QStringLiteral(";Jet OLEDB:Database Password=") + password;
+        cs += QStringLiteral(";Jet OLEDB:Database Password=") + connectionValue(password);
     return cs;
 }
 

@@ -234,34 +234,60 @@ QString formatValue(const Variant& v, const QString& pattern)
     return platform::format(v, pattern);
 }
 
+// A value that is not one of the column's type is refused, as the old engine
+// refused it.
+[[noreturn]] void typeMismatch() { raise(ErrProvider, QStringLiteral("Data type mismatch in criteria expression.")); }
+
+// A yes/no value is the engine's true (-1) or false (0).
+Variant yesNo(bool b) { return Variant(qint32(b ? -1 : 0)); }
+
+Variant storedNumber(double d, bool whole)
+{
+    if (whole)
+        d = roundHalfEven(d);
+    return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
+}
+
 Variant stored(std::vector<Variant>& a)
 {
     const QString kind = a[0].text();
     const Variant& v = a[1];
-    if (!v.isString())
-        return v.type() == VarType::Boolean ? Variant(qint32(v.toBool() ? -1 : 0)) : v;
+    const bool whole = kind == QLatin1String("i");
+    if (v.isNull() || v.isEmpty())
+        return v;
+    if (!v.isString()) {
+        if (kind == QLatin1String("b"))
+            return yesNo(v.type() == VarType::Boolean ? v.toBool() : v.toDouble() != 0);
+        if (kind == QLatin1String("d") || v.type() == VarType::Date)
+            return v;
+        return storedNumber(v.type() == VarType::Boolean ? (v.toBool() ? -1 : 0) : v.toDouble(), whole);
+    }
     const QString s = v.toString();
+    // an empty text is no value, and stays as written
+    if (s.trimmed().isEmpty())
+        return v;
     if (kind == QLatin1String("d")) {
         QDateTime d;
         if (parseStoredDate(s, &d) || parseDate(s, &d))
             return Variant(storedDate(d));
-        return v;
+        typeMismatch();
     }
     if (kind == QLatin1String("b")) {
         try {
-            return Variant(qint32(Variant(s).toBool() ? -1 : 0));
+            return yesNo(Variant(s).toBool());
         } catch (const RuntimeError&) {
-            if (s.compare(QStringLiteral("Sì"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
-                return Variant(qint32(-1));
-            if (s.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
-                return Variant(qint32(0));
-            return v;
+            const QString t = s.trimmed();
+            if (t.compare(QStringLiteral("Sì"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
+                return yesNo(true);
+            if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
+                return yesNo(false);
+            typeMismatch();
         }
     }
     double d;
     if (parseNumber(s, &d))
-        return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
-    return v;
+        return storedNumber(d, whole);
+    typeMismatch();
 }
 
 const FnEntry kFunctions[] = {
@@ -472,8 +498,9 @@ void refreshStoreTriggers(sqlite3* db, const QString& table)
                 kind = QStringLiteral("d");
             else if (type == adBoolean)
                 kind = QStringLiteral("b");
-            else if (!pk && (type == adInteger || type == adSmallInt || type == adUnsignedTinyInt || type == adSingle
-                                || type == adDouble || type == adCurrency))
+            else if (!pk && (type == adInteger || type == adSmallInt || type == adUnsignedTinyInt))
+                kind = QStringLiteral("i");
+            else if (type == adSingle || type == adDouble || type == adCurrency)
                 kind = QStringLiteral("n");
             if (!kind.isEmpty())
                 sets << QStringLiteral("%1 = jet_store('%2', %1)").arg(quote(col), kind);
