@@ -297,8 +297,9 @@ void RegistryForm::GetList(qint32 Start, qint32 Length)
     ListView1->setSorted(true);
     selectFirstRow();
     Command1->setEnabled(pageOffset_ >= kPage);
-    Command2->setEnabled(da_.RecordCount() - pageOffset_ > kPage);
-    if (da_.RecordCount() == 0) {
+    // a row past this page, and a first row: no count of the whole list
+    Command2->setEnabled(da_.HasRecord(pageOffset_ + kPage + 1));
+    if (!da_.HasRecord(1)) {
         for (const char* name : {"BtnModifica", "BtnElimina"})
             if (auto* b = button(QString::fromLatin1(name)))
                 b->setEnabled(false);
@@ -546,10 +547,12 @@ QString RegistryForm::NextCode()
     const QString none = prefix + QStringLiteral("00000");
     QString proposal = none;
     platform::tryStep([&] {
-        da_.Execute(setup_.nextCodeHead + prefix + QStringLiteral("%' order by codice;"), true);
-        const qint32 count = da_.RecordCount();
-        for (qint32 i = 0; i < count; ++i) {
-            da_.GetData(rs_, platform::Variant(count - i), platform::Variant(qint32(1)));
+        // from the last code back, reading no more codes than it takes
+        da_.Execute(setup_.nextCodeHead + prefix + QStringLiteral("%' order by codice desc;"), true);
+        for (qint32 i = 1;; ++i) {
+            da_.GetData(rs_, platform::Variant(i), platform::Variant(qint32(1)));
+            if (rs_.RecordsCount() == 0)
+                return;
             const QString code = rs_.GetFieldValue(0, 0);
             if (code.trimmed().size() != 7)
                 continue;

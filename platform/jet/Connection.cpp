@@ -271,6 +271,8 @@ void Connection::open()
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
     }
+    // Readers keep their snapshot without holding up writers on other connections.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     db_ = db;
     path_ = info.dataSource;
     level_ = 0;
@@ -282,6 +284,9 @@ void Connection::close()
     if (!db_)
         return;
     auto* db = static_cast<sqlite3*>(db_);
+    for (Recordset* rs : std::vector<Recordset*>(readers_))
+        rs->release();
+    clearStatements();
     if (level_ > 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     closeFile(db);
@@ -298,22 +303,79 @@ void Connection::requireOpen() const
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void Connection::run(const QString& statement)
+namespace {
+constexpr size_t kCachedStatements = 24;
+}
+
+void* Connection::checkout(const QString& statement, const std::vector<Variant>& params)
 {
     auto* db = static_cast<sqlite3*>(db_);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = statement.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        failDb(db);
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->sql == statement) {
+            st = static_cast<sqlite3_stmt*>(it->statement);
+            idle_.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (!st) {
+        const QByteArray sql = statement.toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            failDb(db);
+        }
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        bindVariant(st, int(i + 1), params[i]);
+    return st;
+}
+
+void Connection::checkin(void* statement, const QString& sqliteStatement)
+{
+    auto* st = static_cast<sqlite3_stmt*>(statement);
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!db_) {
+        sqlite3_finalize(st);
+        return;
+    }
+    idle_.push_back({sqliteStatement, st});
+    if (idle_.size() > kCachedStatements) {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(idle_.front().statement));
+        idle_.erase(idle_.begin());
+    }
+}
+
+void Connection::clearStatements()
+{
+    for (auto& c : idle_)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(c.statement));
+    idle_.clear();
+}
+
+void Connection::addReader(Recordset* rs)
+{
+    if (std::find(readers_.begin(), readers_.end(), rs) == readers_.end())
+        readers_.push_back(rs);
+}
+
+void Connection::removeReader(Recordset* rs) { std::erase(readers_, rs); }
+
+void Connection::run(const QString& statement, const std::vector<Variant>& params)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    auto* st = static_cast<sqlite3_stmt*>(checkout(statement, params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
+        checkin(st, statement);
         fail(m);
     }
-    sqlite3_finalize(st);
+    checkin(st, statement);
 }
 
 void Connection::execute(const QString& sql)
@@ -330,7 +392,7 @@ void Connection::execute(const QString& sql)
         for (const auto& s : statements) {
             if (!s.alteredTable.isEmpty())
                 dropStoreTriggers(db, s.alteredTable); // a column that a trigger names cannot be dropped
-            run(s.sql);
+            run(s.sql, s.params);
             if (!s.alteredTable.isEmpty())
                 refreshStoreTriggers(db, s.alteredTable);
         }

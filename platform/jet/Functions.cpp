@@ -142,6 +142,27 @@ void resultVariant(sqlite3_context* ctx, const Variant& v)
     }
 }
 
+void bindVariant(sqlite3_stmt* st, int index, const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(st, index); break;
+    case VarType::Integer:
+    case VarType::Long: sqlite3_bind_int64(st, index, v.toInt32()); break;
+    case VarType::Double: sqlite3_bind_double(st, index, v.toDouble()); break;
+    case VarType::Boolean: sqlite3_bind_int(st, index, v.toBool() ? -1 : 0); break;
+    case VarType::Date: {
+        const QByteArray s = storedDate(v.toDate()).toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.text().toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 namespace {
 
 using Fn = Variant (*)(std::vector<Variant>& a);

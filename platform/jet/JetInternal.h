@@ -35,6 +35,8 @@ int typeOfDeclared(const QString& declared);
 // A value read from the database as the field type presents it.
 Variant readValue(sqlite3_value* v, int fieldType);
 void resultVariant(sqlite3_context* ctx, const Variant& v);
+// Binds a value to parameter `index` (from 1) as the database stores it.
+void bindVariant(sqlite3_stmt* st, int index, const Variant& v);
 // A text in the stored date form ("yyyy-MM-dd HH:mm:ss") read as a date.
 bool parseStoredDate(const QString& text, QDateTime* out);
 

@@ -372,6 +372,81 @@ void rewriteExpressions(std::vector<Token>& t)
     }
 }
 
+int previousSolid(const std::vector<Token>& t, int from)
+{
+    int i = from;
+    while (i >= 0 && t[i].kind == Tok::Space)
+        --i;
+    return i;
+}
+
+// The texts that follow every text beginning with `prefix` in the order of
+// text columns ("AS" for "AR"); empty when there is none to name.
+QString followingPrefix(QString prefix)
+{
+    while (!prefix.isEmpty()) {
+        const QChar c = prefix.back().toUpper();
+        prefix.chop(1);
+        if (c >= QLatin1Char('0') && c < QLatin1Char('9'))
+            return prefix + QChar(c.unicode() + 1);
+        if (c == QLatin1Char('9'))
+            return prefix + QLatin1Char('A');
+        if (c >= QLatin1Char('A') && c < QLatin1Char('Z'))
+            return prefix + QChar(c.unicode() + 1);
+    }
+    return QString();
+}
+
+// "column like 'AR%'" is also a range of the column, so that an index on the
+// column serves it. Only for a pattern that begins with a letter and goes on
+// with letters and digits: no number or date can match it, and every text
+// that does lies in the range.
+void indexableLikes(std::vector<Token>& t)
+{
+    static const QRegularExpression plainPrefix(QStringLiteral("^[A-Za-z][A-Za-z0-9]*"));
+    for (int i = 0; i < int(t.size()); ++i) {
+        if (!isWord(t[i], "like"))
+            continue;
+        const int pat = nextSolid(t, i + 1);
+        if (pat >= int(t.size()) || t[pat].kind != Tok::String)
+            continue;
+        const int after = nextSolid(t, pat + 1);
+        if (after < int(t.size()) && isWord(t[after], "escape"))
+            continue;
+        // the operand is a column, alone between the like and what comes before it
+        int col = previousSolid(t, i - 1);
+        if (col < 0 || (t[col].kind != Tok::Word && t[col].kind != Tok::Bracket))
+            continue;
+        int colStart = col;
+        while (colStart >= 2 && t[colStart - 1].text == QLatin1String(".")
+               && (t[colStart - 2].kind == Tok::Word || t[colStart - 2].kind == Tok::Bracket))
+            colStart -= 2;
+        const int before = previousSolid(t, colStart - 1);
+        static const char* bounds[] = {"where", "and", "or", "not", "on", "having", "when"};
+        const bool bounded = before < 0 || t[before].text == QLatin1String("(")
+            || std::any_of(std::begin(bounds), std::end(bounds), [&](const char* w) { return isWord(t[before], w); });
+        if (!bounded)
+            continue;
+        const QString pattern = t[pat].text.mid(1, t[pat].text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        const QString prefix = plainPrefix.match(pattern).captured(0);
+        if (prefix.isEmpty())
+            continue;
+        const QString column = join(t, colStart, col + 1);
+        const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(detail::kTextCollation);
+        QString range = column + QStringLiteral(" >= ") + quoteText(prefix) + collate;
+        const QString next = followingPrefix(prefix);
+        if (!next.isEmpty())
+            range += QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteText(next) + collate;
+        std::vector<Token> repl = {{Tok::Punct, QStringLiteral("(")}, {Tok::Word, range + QStringLiteral(" AND ")}};
+        for (int k = colStart; k <= pat; ++k)
+            repl.push_back(t[k]);
+        repl.push_back({Tok::Punct, QStringLiteral(")")});
+        t.erase(t.begin() + colStart, t.begin() + pat + 1);
+        t.insert(t.begin() + colStart, repl.begin(), repl.end());
+        i = colStart + int(repl.size()) - 1;
+    }
+}
+
 std::vector<Translated> translateCreateTable(std::vector<Token>& t, int nameAt)
 {
     int open = nameAt + 1;
@@ -449,6 +524,7 @@ std::vector<Translated> translateAlterTable(std::vector<Token>& t, int nameAt)
 std::vector<Translated> translateOne(std::vector<Token> t)
 {
     rewriteExpressions(t);
+    indexableLikes(t);
     int first = nextSolid(t, 0);
     if (first >= int(t.size()))
         return {};

@@ -178,6 +178,35 @@ TEST_F(JetTest, AccentedTextsCompareAndSortAsWords)
               (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme", "Zeta"}));
 }
 
+// A like on a column with a plain beginning is served by the column's index:
+// it finds what the like alone finds, whatever the texts around the range.
+TEST_F(JetTest, ALikeWithAPlainBeginningFindsWhatTheLikeFinds)
+{
+    auto c = connect();
+    c->beginTrans();
+    for (const char* code : {"AR00001", "ar00002", "Ar", "AR", "ARZ", "ÀR001", "AS", "AQ9", "A R", "AR-1", "AR ", "AZZ",
+             "AZ", "B", "z1", "Z", "ZZ9", "A9", "A9z", "AA", "9AR", "", "AR9", "ARA"})
+        c->execute(QStringLiteral("insert into articoli (Codice, giacenza) values ('%1', '%1')").arg(QString::fromUtf8(code)));
+    c->execute(QStringLiteral("insert into articoli (Codice, giacenza) values (null, '12')"));
+    c->commitTrans();
+    auto codes = [&](const QString& where) {
+        Recordset rs;
+        rs.open(QStringLiteral("select Codice from articoli where ") + where + QStringLiteral(" order by ID"), c);
+        QStringList out;
+        for (const auto& row : rs.rows())
+            out << row[0].text();
+        return out;
+    };
+    for (const char* pattern : {"AR%", "ar%", "AR_", "A%", "AZ%", "Z%", "z%", "A9%", "ARZ%", "ar0%1", "B%", "9%"}) {
+        const QString p = QString::fromLatin1(pattern);
+        const QStringList plain = codes(QStringLiteral("Codice || '' like '%1'").arg(p));
+        EXPECT_EQ(codes(QStringLiteral("Codice like '%1'").arg(p)), plain) << pattern;
+        EXPECT_EQ(codes(QStringLiteral("ID > 0 and not Codice like '%1'").arg(p)).size(), 25 - plain.size() - 1) << pattern;
+        EXPECT_EQ(codes(QStringLiteral("giacenza like '%1'").arg(p)), plain) << pattern;
+    }
+    EXPECT_EQ(codes(QStringLiteral("Codice like 'AR%'")), (QStringList{"AR00001", "ar00002", "Ar", "AR", "ARZ", "AR-1", "AR ", "AR9", "ARA"}));
+}
+
 TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
 {
     auto c = connect();

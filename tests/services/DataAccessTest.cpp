@@ -137,6 +137,31 @@ TEST_F(DataAccessTest, PagesOfAResultOf1200Rows)
     }
 }
 
+// The rows are read as they are asked for, but all from the database as it
+// was when the result was opened: a window's count and pages agree.
+TEST_F(DataAccessTest, CountAndPagesComeFromTheResultAsOpened)
+{
+    addArticles(1200);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    execute(QStringLiteral("delete from articoli where Codice = 'AR00001'; insert into articoli (Codice) values ('AR09999')"));
+    EXPECT_TRUE(da.HasRecord(1200));
+    EXPECT_FALSE(da.HasRecord(1201));
+    EXPECT_FALSE(da.HasRecord(0));
+    EXPECT_EQ(da.RecordCount(), 1200);
+    da.RetriveData(&list, Variant(1001), Variant(500));
+    EXPECT_EQ(list.topLevelItemCount(), 200);
+    EXPECT_EQ(list.topLevelItem(199)->text(0), QStringLiteral("AR01200"));
+    da.RetriveData(&list, Variant(1), Variant(1));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR00001"));
+
+    // a new query sees the change
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    EXPECT_EQ(da.RecordCount(), 1200);
+    da.RetriveData(&list, Variant(1200), Variant(1));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR09999"));
+}
+
 TEST_F(DataAccessTest, StartAndLengthComeBackAsNumbers)
 {
     addArticles(3);
