@@ -5,23 +5,54 @@
 
 #include <QCollator>
 #include <QRegularExpression>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::jet::detail {
 
-bool parseStoredDate(const QString& text, QDateTime* out)
+bool parseStoredDate(const char* p, int n, QDate* day, QTime* time)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    if (n != 10 && n != 19)
         return false;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
-    if (!d.isValid() || !t.isValid())
+    auto digits = [&](int from, int count, int* out) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            v = v * 10 + (p[i] - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, &y) || p[4] != '-' || !digits(5, 2, &mo) || p[7] != '-' || !digits(8, 2, &d))
         return false;
-    if (out)
-        *out = QDateTime(d, t);
+    if (n == 19 && (p[10] != ' ' || !digits(11, 2, &h) || p[13] != ':' || !digits(14, 2, &mi) || p[16] != ':' || !digits(17, 2, &sec)))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime t(h, mi, sec);
+    if (!date.isValid() || !t.isValid())
+        return false;
+    *day = date;
+    *time = t;
     return true;
+}
+
+bool parseStoredDate(const QString& text, QDate* day, QTime* time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    const QByteArray b = text.toLatin1();
+    return parseStoredDate(b.constData(), int(b.size()), day, time);
+}
+
+QByteArray storedDateText(const QDate& day, const QTime& t)
+{
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+        t.hour(), t.minute(), t.second());
+    return QByteArray(buf, n);
 }
 
 int typeOfDeclared(const QString& declared)
@@ -78,11 +109,11 @@ Variant plain(sqlite3_value* v)
     case SQLITE_INTEGER: return wholeNumber(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     default: {
-        const QString s = textOf(v);
-        QDateTime d;
-        if (parseStoredDate(s, &d))
-            return Variant::fromDate(d);
-        return Variant(s);
+        QDate d;
+        QTime t;
+        if (parseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), &d, &t))
+            return Variant::fromDate(d, t);
+        return Variant(textOf(v));
     }
     }
 }
@@ -109,13 +140,17 @@ Variant readValue(sqlite3_value* v, int fieldType)
         return Variant(textOf(v));
     case adDate: {
         if (storage == SQLITE_TEXT) {
+            QDate d;
+            QTime t;
+            if (parseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), &d, &t))
+                return Variant::fromDate(d, t);
             const QString s = textOf(v);
-            QDateTime d;
-            if (parseStoredDate(s, &d) || parseDate(s, &d))
-                return Variant::fromDate(d);
+            if (parseDate(s, &d, &t))
+                return Variant::fromDate(d, t);
             return Variant(s);
         }
-        return Variant::fromDate(Variant(sqlite3_value_double(v)).toDate());
+        const Variant serial(sqlite3_value_double(v));
+        return Variant::fromDate(serial.datePart(), serial.timePart());
     }
     default: return plain(v);
     }
@@ -131,7 +166,7 @@ void resultVariant(sqlite3_context* ctx, const Variant& v)
     case VarType::Double: sqlite3_result_double(ctx, v.toDouble()); break;
     case VarType::Boolean: sqlite3_result_int(ctx, v.toBool() ? -1 : 0); break;
     case VarType::Date: {
-        const QByteArray s = storedDate(v.toDate()).toUtf8();
+        const QByteArray s = storedDateText(v.datePart(), v.timePart());
         sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -152,7 +187,7 @@ void bindVariant(sqlite3_stmt* st, int index, const Variant& v)
     case VarType::Double: sqlite3_bind_double(st, index, v.toDouble()); break;
     case VarType::Boolean: sqlite3_bind_int(st, index, v.toBool() ? -1 : 0); break;
     case VarType::Date: {
-        const QByteArray s = storedDate(v.toDate()).toUtf8();
+        const QByteArray s = storedDateText(v.datePart(), v.timePart());
         sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         break;
     }
@@ -288,9 +323,10 @@ Variant stored(std::vector<Variant>& a)
     if (s.trimmed().isEmpty())
         return v;
     if (kind == QLatin1String("d")) {
-        QDateTime d;
-        if (parseStoredDate(s, &d) || parseDate(s, &d))
-            return Variant(storedDate(d));
+        QDate d;
+        QTime t;
+        if (parseStoredDate(s, &d, &t) || parseDate(s, &d, &t))
+            return Variant(QString::fromLatin1(storedDateText(d, t)));
         typeMismatch();
     }
     if (kind == QLatin1String("b")) {
@@ -352,20 +388,20 @@ const FnEntry kFunctions[] = {
          const QTime t = QTime::currentTime();
          return Variant::fromDate(QDateTime(QDate(1899, 12, 30), QTime(t.hour(), t.minute(), t.second())));
      }},
-    {"Year", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().year())); }},
-    {"Month", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().month())); }},
-    {"Day", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().day())); }},
-    {"Hour", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().hour())); }},
-    {"Minute", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().minute())); }},
-    {"Second", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().second())); }},
+    {"Year", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().year())); }},
+    {"Month", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().month())); }},
+    {"Day", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().day())); }},
+    {"Hour", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().hour())); }},
+    {"Minute", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().minute())); }},
+    {"Second", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().second())); }},
     {"DateSerial", 3, [](std::vector<Variant>& a) {
          // months and days past their range carry over, as the old runtime did
          QDate d(a[0].toInt32(), 1, 1);
          d = d.addMonths(a[1].toInt32() - 1).addDays(a[2].toInt32() - 1);
          return Variant::fromDate(d);
      }},
-    {"DateValue", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate().date()); }},
-    {"CDate", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate()); }},
+    {"DateValue", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].datePart()); }},
+    {"CDate", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].datePart(), a[0].timePart()); }},
     {"CStr", 1, [](std::vector<Variant>& a) { return Variant(a[0].toString()); }},
     {"CDbl", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
     {"CCur", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
@@ -397,8 +433,30 @@ int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const QString x = QString::fromUtf8(static_cast<const char*>(a), lengthA);
-    const QString y = QString::fromUtf8(static_cast<const char*>(b), lengthB);
+    // Letters, digits and blanks alone order as their upper-case codes do,
+    // with no collator to ask.
+    auto plain = [](const char* p, int n) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '))
+                return false;
+        }
+        return true;
+    };
+    const auto* pa = static_cast<const char*>(a);
+    const auto* pb = static_cast<const char*>(b);
+    if (plain(pa, lengthA) && plain(pb, lengthB)) {
+        const int n = qMin(lengthA, lengthB);
+        for (int i = 0; i < n; ++i) {
+            const int ca = std::toupper(static_cast<unsigned char>(pa[i]));
+            const int cb = std::toupper(static_cast<unsigned char>(pb[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    }
+    const QString x = QString::fromUtf8(pa, lengthA);
+    const QString y = QString::fromUtf8(pb, lengthB);
     const int r = collator.compare(x, y);
     if (r != 0 || x == y)
         return r;

@@ -37,8 +37,12 @@ Variant readValue(sqlite3_value* v, int fieldType);
 void resultVariant(sqlite3_context* ctx, const Variant& v);
 // Binds a value to parameter `index` (from 1) as the database stores it.
 void bindVariant(sqlite3_stmt* st, int index, const Variant& v);
-// A text in the stored date form ("yyyy-MM-dd HH:mm:ss") read as a date.
-bool parseStoredDate(const QString& text, QDateTime* out);
+// A text in the stored date form ("yyyy-MM-dd HH:mm:ss", or the day alone)
+// read as a day and a time of day, with no time zone.
+bool parseStoredDate(const QString& text, QDate* day, QTime* time);
+bool parseStoredDate(const char* text, int length, QDate* day, QTime* time);
+// The stored form of a day and a time of day.
+QByteArray storedDateText(const QDate& day, const QTime& time);
 
 // The database password: a salted hash in a private table.
 bool passwordMatches(sqlite3* db, const QString& password);

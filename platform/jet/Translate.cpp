@@ -165,7 +165,7 @@ QString dateLiteral(const QString& tokenText)
     }
     if (!date.isValid() || !time.isValid())
         detail::fail(QStringLiteral("Syntax error in date in query expression '%1'.").arg(tokenText));
-    return quoteText(storedDate(QDateTime(date, time)));
+    return quoteText(QString::fromLatin1(detail::storedDateText(date, time)));
 }
 
 // Functions whose names SQLite keeps as keywords.

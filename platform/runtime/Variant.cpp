@@ -11,19 +11,28 @@ namespace platform {
 namespace {
 const QDate kOleEpoch(1899, 12, 30);
 
-double dateToSerial(const QDateTime& d)
+double dateToSerial(const QDate& d, int msecs)
 {
-    const qint64 days = kOleEpoch.daysTo(d.date());
-    const double frac = d.time().msecsSinceStartOfDay() / 86400000.0;
+    const qint64 days = kOleEpoch.daysTo(d);
+    const double frac = msecs / 86400000.0;
     return days >= 0 ? days + frac : days - frac;
+}
+
+double dateToSerial(const QDateTime& d) { return dateToSerial(d.date(), d.time().msecsSinceStartOfDay()); }
+
+void serialToParts(double v, QDate* date, QTime* time)
+{
+    const double whole = std::trunc(v);
+    const double frac = std::fabs(v - whole);
+    *date = kOleEpoch.addDays(static_cast<qint64>(whole));
+    *time = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
 }
 
 QDateTime serialToDate(double v)
 {
-    const double whole = std::trunc(v);
-    const double frac = std::fabs(v - whole);
-    QDate date = kOleEpoch.addDays(static_cast<qint64>(whole));
-    QTime t = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
+    QDate date;
+    QTime t;
+    serialToParts(v, &date, &t);
     return QDateTime(date, t);
 }
 } // namespace
@@ -50,15 +59,18 @@ Variant Variant::fromInt16(qint16 v)
     return r;
 }
 
-Variant Variant::fromDate(const QDateTime& d)
+Variant Variant::fromDate(const QDateTime& d) { return fromDate(d.date(), d.time()); }
+
+Variant Variant::fromDate(const QDate& d) { return fromDate(d, QTime(0, 0)); }
+
+Variant Variant::fromDate(const QDate& d, const QTime& t)
 {
     Variant r;
     r.type_ = VarType::Date;
-    r.dt_ = d;
+    r.date_ = d;
+    r.i_ = t.isValid() ? t.msecsSinceStartOfDay() : 0;
     return r;
 }
-
-Variant Variant::fromDate(const QDate& d) { return fromDate(QDateTime(d, QTime(0, 0))); }
 
 bool Variant::isNumber() const
 {
@@ -73,7 +85,7 @@ QString Variant::toString() const
     case VarType::Integer:
     case VarType::Long: return QString::number(i_);
     case VarType::Double: return numberToText(d_);
-    case VarType::Date: return dateToText(dt_);
+    case VarType::Date: return dateToText(date_, QTime::fromMSecsSinceStartOfDay(i_));
     case VarType::String: return s_;
     case VarType::Boolean: return b_ ? QStringLiteral("Vero") : QStringLiteral("Falso");
     case VarType::Object: raise(ErrTypeMismatch);
@@ -96,15 +108,16 @@ double Variant::toDouble() const
     case VarType::Integer:
     case VarType::Long: return i_;
     case VarType::Double: return d_;
-    case VarType::Date: return dateToSerial(dt_);
+    case VarType::Date: return dateToSerial(date_, i_);
     case VarType::Boolean: return b_ ? -1 : 0;
     case VarType::String: {
         double d;
         if (parseNumber(s_, &d))
             return d;
-        QDateTime dt;
-        if (parseDate(s_, &dt))
-            return dateToSerial(dt);
+        QDate day;
+        QTime time;
+        if (parseDate(s_, &day, &time))
+            return dateToSerial(day, time.msecsSinceStartOfDay());
         raise(ErrTypeMismatch);
     }
     case VarType::Object: raise(ErrTypeMismatch);
@@ -156,7 +169,7 @@ QDateTime Variant::toDate() const
 {
     switch (type_) {
     case VarType::Null: raise(ErrInvalidNull);
-    case VarType::Date: return dt_;
+    case VarType::Date: return QDateTime(date_, QTime::fromMSecsSinceStartOfDay(i_));
     case VarType::String: {
         QDateTime d;
         if (parseDate(s_, &d))
@@ -165,6 +178,38 @@ QDateTime Variant::toDate() const
     }
     case VarType::Object: raise(ErrTypeMismatch);
     default: return serialToDate(toDouble());
+    }
+}
+
+QDate Variant::datePart() const
+{
+    QDate d;
+    QTime t;
+    switch (type_) {
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Date: return date_;
+    case VarType::String:
+        if (parseDate(s_, &d, &t))
+            return d;
+        raise(ErrTypeMismatch);
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: serialToParts(toDouble(), &d, &t); return d;
+    }
+}
+
+QTime Variant::timePart() const
+{
+    QDate d;
+    QTime t;
+    switch (type_) {
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Date: return QTime::fromMSecsSinceStartOfDay(i_);
+    case VarType::String:
+        if (parseDate(s_, &d, &t))
+            return t;
+        raise(ErrTypeMismatch);
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: serialToParts(toDouble(), &d, &t); return t;
     }
 }
 
@@ -185,7 +230,7 @@ bool Variant::operator==(const Variant& o) const
     case VarType::Integer:
     case VarType::Long: return i_ == o.i_;
     case VarType::Double: return d_ == o.d_;
-    case VarType::Date: return dt_ == o.dt_;
+    case VarType::Date: return date_ == o.date_ && i_ == o.i_;
     case VarType::String: return s_ == o.s_;
     case VarType::Boolean: return b_ == o.b_;
     case VarType::Object: return o_ == o.o_;
@@ -337,15 +382,28 @@ QString numberToText(double v)
     return s;
 }
 
-QString dateToText(const QDateTime& d)
+QString dateToText(const QDateTime& d) { return dateToText(d.date(), d.time()); }
+
+QString dateToText(const QDate& d, const QTime& t)
 {
-    QString s = d.date().toString(shortDateFormat());
-    if (d.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+    QString s = d.toString(shortDateFormat());
+    if (t != QTime(0, 0))
+        s += QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
     return s;
 }
 
 bool parseDate(const QString& text, QDateTime* out)
+{
+    QDate d;
+    QTime t;
+    if (!parseDate(text, &d, &t))
+        return false;
+    if (out)
+        *out = QDateTime(d, t);
+    return true;
+}
+
+bool parseDate(const QString& text, QDate* out, QTime* outTime)
 {
     static const QRegularExpression re(QStringLiteral(
         "^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
@@ -370,8 +428,8 @@ bool parseDate(const QString& text, QDateTime* out)
         if (!time.isValid())
             return false;
     }
-    if (out)
-        *out = QDateTime(date, time);
+    *out = date;
+    *outTime = time;
     return true;
 }
 

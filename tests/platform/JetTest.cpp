@@ -2,6 +2,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "support/SuiteTest.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
 #include <thread>
@@ -205,6 +206,40 @@ TEST_F(JetTest, ALikeWithAPlainBeginningFindsWhatTheLikeFinds)
         EXPECT_EQ(codes(QStringLiteral("giacenza like '%1'").arg(p)), plain) << pattern;
     }
     EXPECT_EQ(codes(QStringLiteral("Codice like 'AR%'")), (QStringList{"AR00001", "ar00002", "Ar", "AR", "ARZ", "AR-1", "AR ", "AR9", "ARA"}));
+}
+
+// Plain texts take a short road through the comparison; it orders them as
+// the collator orders every text.
+TEST_F(JetTest, PlainTextsSortAsTheCollatorSortsThem)
+{
+    auto c = connect();
+    QStringList texts;
+    const QString alphabet = QStringLiteral("aAbZz09 5");
+    quint32 seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        QString t;
+        seed = seed * 1103515245 + 12345;
+        const int n = int(seed >> 16) % 5;
+        for (int k = 0; k < n; ++k) {
+            seed = seed * 1103515245 + 12345;
+            t += alphabet[int(seed >> 16) % alphabet.size()];
+        }
+        texts << t;
+    }
+    texts << QString::fromUtf8("àb") << QStringLiteral("a-b");
+    c->beginTrans();
+    for (const QString& t : texts)
+        c->execute(QStringLiteral("insert into clienti (Codice, località) values ('x', '%1')").arg(t));
+    c->commitTrans();
+    Recordset rs;
+    rs.open(QStringLiteral("select località from clienti order by località, ID"), c);
+    QStringList sorted;
+    for (const auto& row : rs.rows())
+        sorted << row[0].text();
+    QCollator collator(QLocale(QLocale::Italian, QLocale::Italy));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(collator.compare(sorted[i - 1], sorted[i]), 0) << sorted[i - 1] << " / " << sorted[i];
 }
 
 TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
