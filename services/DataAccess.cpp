@@ -274,8 +274,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     requireConnection();
     try {
         conn_->beginTrans();
-        jet::requireOneStatement(SQL);
-        conn_->execute(SQL);
+        conn_->executeOne(SQL);
     } catch (const std::exception& e) {
         return refused(e);
     }

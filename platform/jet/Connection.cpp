@@ -273,6 +273,8 @@ void Connection::open()
     }
     // Readers keep their snapshot without holding up writers on other connections.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // typed values are converted as they are written: the triggers that did it go
+    dropOldStoreTriggers(db);
     db_ = db;
     path_ = info.dataSource;
     level_ = 0;
@@ -378,31 +380,76 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     checkin(st, statement);
 }
 
+std::vector<Translated> Connection::translateHere(const QString& sql, int* statementCount)
+{
+    requireOpen();
+    return translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
+}
+
+const TableColumns* Connection::columnsOf(const QString& table)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    static const QString version = QStringLiteral("PRAGMA schema_version");
+    auto* st = static_cast<sqlite3_stmt*>(checkout(version, {}));
+    const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    checkin(st, version);
+    if (v != schemaVersion_) {
+        columns_.clear();
+        schemaVersion_ = v;
+    }
+    const QString key = table.toLower();
+    auto it = columns_.find(key);
+    if (it == columns_.end()) {
+        TableColumns c;
+        sqlite3_stmt* info = nullptr;
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &info, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                c.names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+                const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+                c.kinds.push_back(kindOfDeclared(QString::fromUtf8(decl ? decl : ""), sqlite3_column_int(info, 5) != 0));
+            }
+        }
+        sqlite3_finalize(info);
+        it = columns_.insert(key, c);
+    }
+    return &it.value();
+}
+
 void Connection::execute(const QString& sql)
 {
     requireOpen();
+    runStatements(translateHere(sql));
+}
+
+void Connection::executeOne(const QString& sql)
+{
+    requireOpen();
+    int count = 0;
+    const auto statements = translateHere(sql, &count);
+    if (count > 1)
+        fail(QStringLiteral("Characters found after end of SQL statement."));
+    runStatements(statements);
+}
+
+void Connection::runStatements(const std::vector<Translated>& statements)
+{
     auto* db = static_cast<sqlite3*>(db_);
-    const auto statements = translate(sql);
     // a statement that becomes several, or changes a table's columns, lands whole or not at all
     const bool several = statements.size() > 1
         || std::any_of(statements.begin(), statements.end(), [](const Translated& t) { return !t.alteredTable.isEmpty(); });
     if (several)
-        exec(db, QStringLiteral("SAVEPOINT jet_statement"));
+        run(QStringLiteral("SAVEPOINT jet_statement"), {});
     try {
-        for (const auto& s : statements) {
-            if (!s.alteredTable.isEmpty())
-                dropStoreTriggers(db, s.alteredTable); // a column that a trigger names cannot be dropped
+        for (const auto& s : statements)
             run(s.sql, s.params);
-            if (!s.alteredTable.isEmpty())
-                refreshStoreTriggers(db, s.alteredTable);
-        }
     } catch (...) {
         if (several)
             sqlite3_exec(db, "ROLLBACK TO jet_statement; RELEASE jet_statement", nullptr, nullptr, nullptr);
         throw;
     }
     if (several)
-        exec(db, QStringLiteral("RELEASE jet_statement"));
+        run(QStringLiteral("RELEASE jet_statement"), {});
 }
 
 qint64 Connection::rowsAffected() const
@@ -415,10 +462,8 @@ int Connection::beginTrans()
 {
     requireOpen();
     auto* db = static_cast<sqlite3*>(db_);
-    if (level_ == 0)
-        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    else
-        exec(db, QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1));
+    (void)db;
+    run(level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1), {});
     return ++level_;
 }
 
@@ -433,10 +478,7 @@ void Connection::commitTrans()
         level_ = 0;
         fail(QStringLiteral("No transaction is active."));
     }
-    if (level_ == 1)
-        exec(db, QStringLiteral("COMMIT"));
-    else
-        exec(db, QStringLiteral("RELEASE jet_level_%1").arg(level_));
+    run(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE jet_level_%1").arg(level_), {});
     --level_;
 }
 

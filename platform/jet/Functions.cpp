@@ -304,17 +304,17 @@ Variant storedNumber(double d, bool whole)
     return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
 }
 
-Variant stored(std::vector<Variant>& a)
+} // namespace
+
+Variant storedValue(char kind, const Variant& v)
 {
-    const QString kind = a[0].text();
-    const Variant& v = a[1];
-    const bool whole = kind == QLatin1String("i");
-    if (v.isNull() || v.isEmpty())
+    const bool whole = kind == 'i';
+    if (!kind || v.isNull() || v.isEmpty())
         return v;
     if (!v.isString()) {
-        if (kind == QLatin1String("b"))
+        if (kind == 'b')
             return yesNo(v.type() == VarType::Boolean ? v.toBool() : v.toDouble() != 0);
-        if (kind == QLatin1String("d") || v.type() == VarType::Date)
+        if (kind == 'd' || v.type() == VarType::Date)
             return v;
         return storedNumber(v.type() == VarType::Boolean ? (v.toBool() ? -1 : 0) : v.toDouble(), whole);
     }
@@ -322,14 +322,14 @@ Variant stored(std::vector<Variant>& a)
     // an empty text is no value, and stays as written
     if (s.trimmed().isEmpty())
         return v;
-    if (kind == QLatin1String("d")) {
+    if (kind == 'd') {
         QDate d;
         QTime t;
         if (parseStoredDate(s, &d, &t) || parseDate(s, &d, &t))
             return Variant(QString::fromLatin1(storedDateText(d, t)));
         typeMismatch();
     }
-    if (kind == QLatin1String("b")) {
+    if (kind == 'b') {
         try {
             return yesNo(Variant(s).toBool());
         } catch (const RuntimeError&) {
@@ -345,6 +345,29 @@ Variant stored(std::vector<Variant>& a)
     if (parseNumber(s, &d))
         return storedNumber(d, whole);
     typeMismatch();
+}
+
+char kindOfDeclared(const QString& declared, bool primaryKey)
+{
+    switch (typeOfDeclared(declared)) {
+    case adDate: return 'd';
+    case adBoolean: return 'b';
+    case adInteger:
+    case adSmallInt:
+    case adUnsignedTinyInt: return primaryKey ? 0 : 'i';
+    case adSingle:
+    case adDouble:
+    case adCurrency: return 'n';
+    default: return 0;
+    }
+}
+
+namespace {
+
+Variant stored(std::vector<Variant>& a)
+{
+    const QString kind = a[0].text();
+    return storedValue(kind.isEmpty() ? 0 : char(kind[0].toLatin1()), a[1]);
 }
 
 const FnEntry kFunctions[] = {
@@ -536,61 +559,22 @@ void registerFunctions(sqlite3* db)
             nullptr, nullptr);
 }
 
-namespace {
-QString quoteName(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
-QString insertTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_ins_") + table.toLower()); }
-QString updateTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_upd_") + table.toLower()); }
-} // namespace
-
-void dropStoreTriggers(sqlite3* db, const QString& table)
+void dropOldStoreTriggers(sqlite3* db)
 {
-    exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(insertTrigger(table), updateTrigger(table)));
-}
-
-void refreshStoreTriggers(sqlite3* db, const QString& table)
-{
-    // the name as the database spells it, so the triggers' names are stable
     sqlite3_stmt* st = nullptr;
-    QString name;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and name=?1 collate nocase", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
+    QStringList names;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='trigger' and name like 'jet\\_store\\_%' escape '\\'", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    const auto quote = quoteName;
-    const QString ins = insertTrigger(table);
-    const QString upd = updateTrigger(table);
-    dropStoreTriggers(db, table);
-    if (name.isEmpty())
+    if (names.isEmpty())
         return;
-    QStringList sets;
-    if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(quote(name)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-            const int pk = sqlite3_column_int(st, 5);
-            const int type = typeOfDeclared(decl);
-            QString kind;
-            if (type == adDate)
-                kind = QStringLiteral("d");
-            else if (type == adBoolean)
-                kind = QStringLiteral("b");
-            else if (!pk && (type == adInteger || type == adSmallInt || type == adUnsignedTinyInt))
-                kind = QStringLiteral("i");
-            else if (type == adSingle || type == adDouble || type == adCurrency)
-                kind = QStringLiteral("n");
-            if (!kind.isEmpty())
-                sets << QStringLiteral("%1 = jet_store('%2', %1)").arg(quote(col), kind);
-        }
-    }
-    sqlite3_finalize(st);
-    if (sets.isEmpty())
-        return;
-    const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END").arg(quote(name), sets.join(QStringLiteral(", ")));
-    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3").arg(ins, quote(name), body));
-    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 %3").arg(upd, quote(name), body));
+    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    for (QString n : names)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(n.replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    sql += QStringLiteral("COMMIT;");
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); // another connection may be writing: the next open tries again
 }
 
 } // namespace platform::jet::detail

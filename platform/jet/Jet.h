@@ -2,7 +2,9 @@
 #include "platform/runtime/Variant.h"
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,24 @@ ConnectionInfo parseConnectionString(const QString& connectionString);
 // A connection string as the suite writes them; no password part when `password` is null.
 QString connectionStringFor(const QString& path, const QString& password = QString());
 
+// The suite's SQL text as SQLite runs it: one entry per statement.
+struct Translated {
+    QString sql;
+    QString alteredTable; // a table whose columns the statement changes (its stored forms are refreshed)
+    std::vector<Variant> params; // the values bound to the statement's parameters, in order
+};
+// The columns of a table and the kind of value each stores: 'd' date, 'b'
+// yes/no, 'i' whole number, 'n' other number, 0 text and the rest.
+struct TableColumns {
+    QStringList names;
+    std::vector<char> kinds;
+    char kindOf(const QString& column) const;
+};
+using SchemaLookup = std::function<const TableColumns*(const QString& table)>;
+// With a lookup, values written into typed columns are converted to their
+// stored form (a text that is no value of the type refuses the statement);
+// literals of queries and statements become bound values. `statementCount`
+// receives the number of statements of the text.
 class Recordset;
 
 class Connection {
@@ -62,6 +82,10 @@ public:
 
     // Runs one or more statements in the suite's SQL dialect.
     void execute(const QString& sql);
+    // Runs one statement; a text of more refuses them all, before any runs.
+    void executeOne(const QString& sql);
+    // The suite's SQL as this database runs it.
+    std::vector<Translated> translateHere(const QString& sql, int* statementCount = nullptr);
     // Rows touched by the last statement.
     qint64 rowsAffected() const;
 
@@ -95,6 +119,11 @@ private:
     };
     std::vector<Cached> idle_; // most recently used last
     std::vector<Recordset*> readers_;
+    // Column kinds of the tables, good while the schema's version stays.
+    const TableColumns* columnsOf(const QString& table);
+    void runStatements(const std::vector<Translated>& statements);
+    QHash<QString, TableColumns> columns_;
+    int schemaVersion_ = -1;
 };
 
 struct Field {
@@ -180,13 +209,7 @@ private:
     mutable bool allRead_ = false;
 };
 
-// The suite's SQL text as SQLite runs it: one entry per statement.
-struct Translated {
-    QString sql;
-    QString alteredTable; // a table whose columns the statement changes (its stored forms are refreshed)
-    std::vector<Variant> params; // the values bound to the statement's parameters, in order
-};
-std::vector<Translated> translate(const QString& jetSql);
+std::vector<Translated> translate(const QString& jetSql, const SchemaLookup& lookup = {}, int* statementCount = nullptr);
 // Splits a text of several statements at their semicolons (quotes and
 // brackets respected, "--" comments dropped).
 QStringList splitStatements(const QString& sql);

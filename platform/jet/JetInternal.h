@@ -25,10 +25,13 @@ void exec(sqlite3* db, const QString& sql);
 // SQL functions of the suite's statements, and the one that turns written
 // texts into the stored form of typed columns.
 void registerFunctions(sqlite3* db);
-// Re-creates the triggers that keep the stored forms of a table's date,
-// yes/no and number columns.
-void refreshStoreTriggers(sqlite3* db, const QString& table);
-void dropStoreTriggers(sqlite3* db, const QString& table);
+// The stored form of a value written into a column of that kind ('d', 'b',
+// 'i', 'n'); a text that is no value of the kind is refused.
+Variant storedValue(char kind, const Variant& v);
+// The kind of the values a declared column type stores (0 for texts and the rest).
+char kindOfDeclared(const QString& declared, bool primaryKey);
+// Drops the triggers with which older builds kept the stored forms.
+void dropOldStoreTriggers(sqlite3* db);
 
 // The field type of a declared column type; 0 when there is none.
 int typeOfDeclared(const QString& declared);

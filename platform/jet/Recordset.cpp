@@ -42,7 +42,6 @@ void Recordset::open(const QString& sql, std::shared_ptr<Connection> connection)
         connection_ = std::move(connection);
     if (!connection_ || !connection_->isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
-    requireOneStatement(sql);
     source_ = sql;
     load();
     open_ = true;
@@ -96,10 +95,14 @@ void Recordset::release() const
 void Recordset::load()
 {
     reset();
-    const auto statements = translate(source_);
+    int count = 0;
+    const auto statements = connection_->translateHere(source_, &count);
+    // text appended to a query can never run as another statement
+    if (count > 1)
+        fail(QStringLiteral("Characters found after end of SQL statement."));
     // an action statement opened as a query runs and gives no rows
     if (statements.size() != 1 || !statements.front().alteredTable.isEmpty()) {
-        connection_->execute(source_);
+        connection_->runStatements(statements);
         count_ = 0;
         return;
     }

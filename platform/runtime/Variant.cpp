@@ -181,36 +181,37 @@ QDateTime Variant::toDate() const
     }
 }
 
+void Variant::dateParts(QDate* day, QTime* time) const
+{
+    switch (type_) {
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Date:
+        *day = date_;
+        *time = QTime::fromMSecsSinceStartOfDay(i_);
+        return;
+    case VarType::String:
+        if (parseDate(s_, day, time))
+            return;
+        raise(ErrTypeMismatch);
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: serialToParts(toDouble(), day, time);
+    }
+}
+
 QDate Variant::datePart() const
 {
     QDate d;
     QTime t;
-    switch (type_) {
-    case VarType::Null: raise(ErrInvalidNull);
-    case VarType::Date: return date_;
-    case VarType::String:
-        if (parseDate(s_, &d, &t))
-            return d;
-        raise(ErrTypeMismatch);
-    case VarType::Object: raise(ErrTypeMismatch);
-    default: serialToParts(toDouble(), &d, &t); return d;
-    }
+    dateParts(&d, &t);
+    return d;
 }
 
 QTime Variant::timePart() const
 {
     QDate d;
     QTime t;
-    switch (type_) {
-    case VarType::Null: raise(ErrInvalidNull);
-    case VarType::Date: return QTime::fromMSecsSinceStartOfDay(i_);
-    case VarType::String:
-        if (parseDate(s_, &d, &t))
-            return t;
-        raise(ErrTypeMismatch);
-    case VarType::Object: raise(ErrTypeMismatch);
-    default: serialToParts(toDouble(), &d, &t); return t;
-    }
+    dateParts(&d, &t);
+    return t;
 }
 
 std::shared_ptr<Component> Variant::toObject() const

@@ -66,6 +66,8 @@ public:
     bool operator==(const Variant& o) const;
 
 private:
+    void dateParts(QDate* day, QTime* time) const;
+
     VarType type_ = VarType::Empty;
     QString s_;
     double d_ = 0;

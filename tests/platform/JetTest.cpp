@@ -5,6 +5,7 @@
 #include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace platform;
@@ -325,6 +326,54 @@ TEST_F(JetTest, AlterColumnKeepsTheValuesUnderTheNewType)
     rs.open(QStringLiteral("select Quando from t where Quando > #3/15/2024#"), c);
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("16/03/2024"));
+}
+
+// Typed values take their stored form as they are written, whatever writes
+// them: a value, an expression, the rows of a query.
+TEST_F(JetTest, TypedValuesAreStoredAsTheyAreWritten)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table t (ID Counter, Quando DateTime, Pezzi Long, Fatto YesNo, Nota Text (20))"));
+    c->execute(QStringLiteral("insert into t (Quando, Pezzi, Fatto, Nota) values ('15/03/2024', '2,7', 1, '15/03/2024')"));
+    c->execute(QStringLiteral("insert into t (Quando, Pezzi, Fatto, Nota) select Nota, Pezzi + 0.6, Pezzi, 'x' from t"));
+    c->execute(QStringLiteral("insert into t values (10, '16/03/2024', 4, 'Sì', 'y'), (11, #3/17/2024#, '5', 0, 'z')"));
+    c->execute(QStringLiteral("update t set Quando = Nota, Pezzi = Pezzi * 1.5 where ID = 1"));
+    EXPECT_THROW(c->execute(QStringLiteral("update t set Fatto = 'forse'")), RuntimeError);
+    EXPECT_THROW(c->execute(QStringLiteral("insert into t (Quando) select 'domani'")), RuntimeError);
+    Recordset rs;
+    rs.open(QStringLiteral("select ID, Quando, Pezzi * 1, Fatto * 1, Nota from t order by ID"), c);
+    QStringList got;
+    for (const auto& row : rs.rows()) {
+        QStringList r;
+        for (const auto& v : row)
+            r << v.text();
+        got << r.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(got, (QStringList{"1|15/03/2024|4|-1|15/03/2024", "2|15/03/2024|4|-1|x", "10|16/03/2024|4|-1|y",
+                        "11|17/03/2024|5|0|z"}));
+
+    // the literals of a select list keep naming its columns
+    Recordset names;
+    names.open(QStringLiteral("select 'a', 2 + 3, Nota from t where Nota = 'x'"), c);
+    EXPECT_EQ(names.field(0).name, QStringLiteral("'a'"));
+    EXPECT_EQ(names.field(1).name, QStringLiteral("2 + 3"));
+    EXPECT_EQ(names.recordCount(), 1);
+}
+
+// A database written by an older build kept the stored forms with triggers;
+// it opens without them, and its typed columns keep their forms.
+TEST_F(JetTest, OlderDatabasesLoseTheirStoreTriggers)
+{
+    connect()->execute(QStringLiteral("create table t (ID Counter, Quando DateTime)"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "create trigger jet_store_ins_t after insert on t begin update t set Quando = 'x' where rowid = NEW.rowid; end",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto c = connect();
+    EXPECT_EQ(query(QStringLiteral("select count(*) from sqlite_master where type = 'trigger'")).value(0).toInt32(), 0);
+    c->execute(QStringLiteral("insert into t (Quando) values ('15/03/2024')"));
+    EXPECT_EQ(query(QStringLiteral("select Quando from t")).value(0).toString(), QStringLiteral("15/03/2024"));
 }
 
 TEST_F(JetTest, TheSuitesFunctions)
