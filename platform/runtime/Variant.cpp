@@ -404,31 +404,72 @@ bool parseDate(const QString& text, QDateTime* out)
     return true;
 }
 
+// d[/.-]m[/.-]y with an optional h:mm[:ss], blanks around; read by hand, as
+// every text written into a date column passes here.
 bool parseDate(const QString& text, QDate* out, QTime* outTime)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto number = [&](int minDigits, int maxDigits, int* value, int* digits) {
+        int v = 0, k = 0;
+        while (i < n && k < maxDigits && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            v = v * 10 + (text[i].unicode() - '0');
+            ++i, ++k;
+        }
+        if (k < minDigits || (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')))
+            return false;
+        *value = v;
+        if (digits)
+            *digits = k;
+        return true;
+    };
+    auto separator = [&] {
+        if (i < n && (text[i] == QLatin1Char('/') || text[i] == QLatin1Char('.') || text[i] == QLatin1Char('-'))) {
+            ++i;
+            return true;
+        }
         return false;
-    int a = m.captured(1).toInt(), b = m.captured(2).toInt(), c = m.captured(3).toInt();
+    };
+    while (i < n && text[i].isSpace())
+        ++i;
+    int a, b, c, firstDigits, lastDigits;
+    if (!number(1, 4, &a, &firstDigits) || !separator() || !number(1, 2, &b, nullptr) || !separator()
+        || !number(1, 4, &c, &lastDigits))
+        return false;
     int day, month, year;
-    if (m.captured(1).size() == 4) { // sortable form yyyy-MM-dd
+    if (firstDigits == 4) { // sortable form yyyy-MM-dd
         year = a, month = b, day = c;
     } else {
         day = a, month = b, year = c;
-        if (m.captured(3).size() <= 2)
+        if (lastDigits <= 2)
             year += year < 30 ? 2000 : 1900;
     }
-    QDate date(year, month, day);
-    if (!date.isValid())
-        return false;
     QTime time(0, 0);
-    if (m.capturedLength(4)) {
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (!time.isValid())
-            return false;
+    const qsizetype afterDate = i;
+    bool timed = false;
+    if (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('T'))) {
+        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('T')))
+            ++i;
+        int h, m, sec = 0;
+        if (number(1, 2, &h, nullptr) && i < n && text[i] == QLatin1Char(':') && (++i, number(2, 2, &m, nullptr))) {
+            const qsizetype beforeSeconds = i;
+            if (!(i < n && text[i] == QLatin1Char(':') && (++i, number(2, 2, &sec, nullptr)))) {
+                i = beforeSeconds;
+                sec = 0;
+            }
+            time = QTime(h, m, sec);
+            timed = true;
+        }
     }
+    if (!timed)
+        i = afterDate;
+    while (i < n && text[i].isSpace())
+        ++i;
+    if (i != n)
+        return false;
+    const QDate date(year, month, day);
+    if (!date.isValid() || !time.isValid())
+        return false;
     *out = date;
     *outTime = time;
     return true;

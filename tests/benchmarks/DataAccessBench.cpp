@@ -72,6 +72,7 @@ void createFolder(int n)
     // documents: a year of at most 100,000, the rest in the years before
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS fatture (ID Counter PRIMARY KEY, data DateTime, "
                              "[Tipo di documento] Text (50), NDOC Long, totale Text (50))"));
+    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS FattureData ON fatture (data)"));
     c.execute(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, totale) "
                              "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
                              "select (%2 - i / %3) || '-' || substr('0' || (1 + (i % %3) * 12 / %3), -2) || '-' || substr('0' || (1 + i % 28), -2) || ' 00:00:00', "
