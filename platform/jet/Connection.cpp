@@ -286,8 +286,7 @@ void Connection::close()
     if (!db_)
         return;
     auto* db = static_cast<sqlite3*>(db_);
-    for (Recordset* rs : std::vector<Recordset*>(readers_))
-        rs->release();
+    releaseReaders();
     clearStatements();
     if (level_ > 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -432,9 +431,19 @@ void Connection::executeOne(const QString& sql)
     runStatements(statements);
 }
 
+void Connection::releaseReaders()
+{
+    // A write starts from the database as it is now: a cursor that holds an
+    // older snapshot would refuse it. The record sets read on from a new one.
+    for (Recordset* rs : std::vector<Recordset*>(readers_))
+        rs->release();
+}
+
 void Connection::runStatements(const std::vector<Translated>& statements)
 {
     auto* db = static_cast<sqlite3*>(db_);
+    if (level_ == 0)
+        releaseReaders();
     // a statement that becomes several, or changes a table's columns, lands whole or not at all
     const bool several = statements.size() > 1
         || std::any_of(statements.begin(), statements.end(), [](const Translated& t) { return !t.alteredTable.isEmpty(); });
@@ -463,6 +472,8 @@ int Connection::beginTrans()
     requireOpen();
     auto* db = static_cast<sqlite3*>(db_);
     (void)db;
+    if (level_ == 0)
+        releaseReaders();
     run(level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1), {});
     return ++level_;
 }

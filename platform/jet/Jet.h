@@ -122,6 +122,7 @@ private:
     // Column kinds of the tables, good while the schema's version stays.
     const TableColumns* columnsOf(const QString& table);
     void runStatements(const std::vector<Translated>& statements);
+    void releaseReaders();
     QHash<QString, TableColumns> columns_;
     int schemaVersion_ = -1;
 };

@@ -160,6 +160,14 @@ TEST_F(DataAccessTest, CountAndPagesComeFromTheResultAsOpened)
     EXPECT_EQ(da.RecordCount(), 1200);
     da.RetriveData(&list, Variant(1200), Variant(1));
     EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR09999"));
+
+    // a result that holds its snapshot never stands in the way of a write
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    execute(QStringLiteral("insert into articoli (Codice) values ('AR09998')"));
+    da.BeginTrans();
+    EXPECT_TRUE(da.Execute(QStringLiteral("insert into articoli (Codice) values ('AR09997')"), false));
+    EXPECT_TRUE(da.CommitTrans());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DataAccessTest, StartAndLengthComeBackAsNumbers)
