@@ -100,11 +100,12 @@ std::vector<Token> tokenize(const QString& s)
             i = j;
         } else {
             // two-character operators stay together
-            static const QStringList twos = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
-            const QString two = s.mid(i, 2);
-            if (twos.contains(two)) {
-                out.push_back({Tok::Punct, two});
+            const QChar d = i + 1 < n ? s[i + 1] : QChar();
+            const bool two = (c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
+                || ((c == QLatin1Char('>') || c == QLatin1Char('!') || c == QLatin1Char('=')) && d == QLatin1Char('='))
+                || (c == QLatin1Char('|') && d == QLatin1Char('|'));
+            if (two) {
+                out.push_back({Tok::Punct, s.mid(i, 2)});
                 i += 2;
             } else {
                 out.push_back({Tok::Punct, c});
@@ -117,7 +118,8 @@ std::vector<Token> tokenize(const QString& s)
 
 bool isWord(const Token& t, const char* w)
 {
-    return t.kind == Tok::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    const QLatin1String word(w);
+    return t.kind == Tok::Word && t.text.size() == word.size() && t.text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 QString quoteText(const QString& s)
@@ -193,6 +195,10 @@ QString join(const std::vector<Token>& t, int from = 0, int to = -1)
     QString s;
     if (to < 0)
         to = int(t.size());
+    qsizetype size = 0;
+    for (int i = from; i < to; ++i)
+        size += t[i].text.size();
+    s.reserve(size);
     for (int i = from; i < to; ++i)
         s += t[i].text;
     return s;
@@ -338,16 +344,16 @@ void rewriteExpressions(std::vector<Token>& t)
         case Tok::Word: {
             if (qualified)
                 break;
-            const QString lower = tok.text.toLower();
-            if (lower == QLatin1String("true"))
+            if (isWord(tok, "true"))
                 tok = {Tok::Number, QStringLiteral("-1")};
-            else if (lower == QLatin1String("false"))
+            else if (isWord(tok, "false"))
                 tok = {Tok::Number, QStringLiteral("0")};
-            else if (lower == QLatin1String("mod"))
+            else if (isWord(tok, "mod"))
                 tok = {Tok::Punct, QStringLiteral("%")};
-            else if (lower == QLatin1String("distinctrow"))
+            else if (isWord(tok, "distinctrow"))
                 tok.text = QStringLiteral("DISTINCT");
-            else if (auto r = renamedFunctions().find(lower); r != renamedFunctions().end()) {
+            else if (auto r = tok.text.size() <= 6 ? renamedFunctions().find(tok.text.toLower()) : renamedFunctions().end();
+                     r != renamedFunctions().end()) {
                 const int n = nextSolid(t, i + 1);
                 if (n < int(t.size()) && t[n].text == QLatin1String("("))
                     tok.text = r.value();
