@@ -1,4 +1,5 @@
 #include "services/Application.h"
+#include "platform/jet/Jet.h"
 
 #include "platform/runtime/CodePage.h"
 #include "platform/settings/Settings.h"
@@ -297,9 +298,9 @@ QString Application::helpPage(const QString& topic)
 
 QString Application::defaultConnectionString()
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + platform::libraryFolder()
-        + QStringLiteral("/telvano.mdb;Persist Security Info=False;Jet OLEDB:Database Password=")
-        + platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("wqz"));
+    // a password holding ";" is quoted, so that it reads back whole
+    return platform::jet::connectionStringFor(platform::libraryFolder() + QStringLiteral("/telvano.mdb"),
+        platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("wqz")));
 }
 
 QString Application::connStrFile() { return platform::libraryFolder() + QStringLiteral("/ConnStr.INI"); }

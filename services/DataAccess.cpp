@@ -151,6 +151,7 @@ DataAccess::DataAccess()
     });
     addProperty(QStringLiteral("RecordsCount"), [this] { return Variant::fromInt16(RecordsCount()); });
     addProperty(QStringLiteral("RecordCount"), [this] { return Variant(RecordCount()); });
+    addMethod(QStringLiteral("HasRecord"), [this](std::vector<Variant>& a) { return Variant(HasRecord(arg(a, 0).toInt32())); });
     addMethod(QStringLiteral("SetDBPassword"), [this](std::vector<Variant>& a) {
         SetDBPassword(arg(a, 0), arg(a, 1), arg(a, 2));
         return Variant();
@@ -273,8 +274,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     requireConnection();
     try {
         conn_->beginTrans();
-        jet::requireOneStatement(SQL);
-        conn_->execute(SQL);
+        conn_->executeOne(SQL);
     } catch (const std::exception& e) {
         return refused(e);
     }
@@ -330,6 +330,12 @@ qint32 DataAccess::RecordCount() const
     return rs_->recordCount();
 }
 
+bool DataAccess::HasRecord(qint32 Position) const
+{
+    requireResult();
+    return Position >= 1 && rs_->row(qint64(Position) - 1) != nullptr;
+}
+
 DataAccess::Page DataAccess::page(Variant& Start, Variant& Length)
 {
     const double start = Start.toDouble();
@@ -337,15 +343,11 @@ DataAccess::Page DataAccess::page(Variant& Start, Variant& Length)
     Start = Variant(start);
     Length = Variant(length);
     Page p;
-    const qint32 count = rs_->recordCount();
-    rs_->moveLast();
-    rs_->moveFirst();
-    // a position the cursor refuses leaves it on the first row
-    platform::tryStep([&] { rs_->setAbsolutePosition(qint32(platform::roundHalfEven(start))); });
-    p.first = rs_->eof() ? count : rs_->absolutePosition() - 1;
-    const double rest = count - start;
-    const double last = rest > length - 1 ? length - 1 : rest;
-    p.last = last < 0 ? -1 : qint32(qMin(last, double(count)));
+    // A position the cursor refuses leaves it on the first row; the page
+    // stops at the last row, so the count is never needed.
+    const double position = platform::roundHalfEven(start);
+    p.first = position >= 1 ? qint32(qMin(position, 2147483647.0)) - 1 : 0;
+    p.last = length - 1 < 0 ? -1 : qint32(qMin(length - 1, 2147483646.0));
     return p;
 }
 
@@ -381,15 +383,16 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
     });
     if (paged) {
         platform::tryStep([&] {
-            const auto& rows = rs_->rows();
             const int n = rs_->fieldCount();
             std::vector<jet::Field> fields;
             for (int i = 0; i < n; ++i)
                 fields.push_back(rs_->field(i));
             QList<QTreeWidgetItem*> items;
-            items.reserve(p.last + 1);
-            for (qint32 i = 0; i <= p.last && p.first + i < qint32(rows.size()); ++i) {
-                const auto& row = rows[p.first + i];
+            for (qint32 i = 0; i <= p.last; ++i) {
+                const auto* at = rs_->row(qint64(p.first) + i);
+                if (!at)
+                    break;
+                const auto& row = *at;
                 QStringList texts;
                 texts.reserve(n);
                 QString first;
@@ -434,10 +437,12 @@ void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
             p = page(Start, Length);
         }))
         return;
-    const auto& rows = rs_->rows();
     const int n = rs_->fieldCount();
-    for (qint32 i = 0; i <= p.last && p.first + i < qint32(rows.size()); ++i) {
-        const auto& row = rows[p.first + i];
+    for (qint32 i = 0; i <= p.last; ++i) {
+        const std::vector<Variant>* at = nullptr;
+        if (!platform::tryStep([&] { at = rs_->row(qint64(p.first) + i); }) || !at)
+            break;
+        const auto& row = *at;
         platform::tryStep([&] { db.AddNewRecord(); });
         // a null first value is refused by the record set and the cell stays empty
         platform::tryStep([&] { db.SetFieldValue(i, 0, row[0]); });

@@ -52,6 +52,9 @@ public:
     qint16 RecordsCount() const;
     // The same count without the limit, for the windows.
     qint32 RecordCount() const;
+    // Whether the result has a row at Position (from 1), reading no further
+    // than that row: a list asks it in place of a count of every row.
+    bool HasRecord(qint32 Position) const;
     void SetDBPassword(platform::Variant& OldPassword, platform::Variant& NewPassword, platform::Variant& DBName);
     // Doubles the apostrophes; the caller's variable gets the doubled text too.
     QString ToSql(QString& SqlStr) const;

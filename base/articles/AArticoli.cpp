@@ -213,7 +213,7 @@ void AArticoli::onLoad()
     da_.Connect();
     upgradeSchema();
     GetList(1, kPage);
-    if (da_.RecordCount() <= kPage)
+    if (!da_.HasRecord(kPage + 1))
         Command2->setEnabled(false);
     button(QStringLiteral("BtnModifica"))->setEnabled(false);
 
@@ -299,7 +299,7 @@ void AArticoli::onTabClick()
             [this] { Cont2->show(); },
             [this] { pageOffset_ = 0; },
             [this] { GetList(1, kPage); },
-            [this] { Command2->setEnabled(da_.RecordCount() > kPage); },
+            [this] { Command2->setEnabled(da_.HasRecord(kPage + 1)); },
         });
         return;
     }

@@ -297,8 +297,9 @@ void RegistryForm::GetList(qint32 Start, qint32 Length)
     ListView1->setSorted(true);
     selectFirstRow();
     Command1->setEnabled(pageOffset_ >= kPage);
-    Command2->setEnabled(da_.RecordCount() - pageOffset_ > kPage);
-    if (da_.RecordCount() == 0) {
+    // a row past this page, and a first row: no count of the whole list
+    Command2->setEnabled(da_.HasRecord(pageOffset_ + kPage + 1));
+    if (!da_.HasRecord(1)) {
         for (const char* name : {"BtnModifica", "BtnElimina"})
             if (auto* b = button(QString::fromLatin1(name)))
                 b->setEnabled(false);

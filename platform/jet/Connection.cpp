@@ -147,18 +147,79 @@ bool isOpenHere(const QString& path)
 
 using namespace detail;
 
+namespace {
+
+// The parts "key=value" of a connection string; a value in double or single
+// quotes may hold ";" and its own quote doubled.
+std::vector<std::pair<QString, QString>> connectionParts(const QString& cs)
+{
+    std::vector<std::pair<QString, QString>> parts;
+    const qsizetype n = cs.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype eq = cs.indexOf(QLatin1Char('='), i);
+        const qsizetype semi = cs.indexOf(QLatin1Char(';'), i);
+        if (eq < 0 || (semi >= 0 && semi < eq)) { // a part without "=" says nothing
+            if (semi < 0)
+                break;
+            i = semi + 1;
+            continue;
+        }
+        const QString key = cs.mid(i, eq - i).trimmed().toLower();
+        qsizetype j = eq + 1;
+        while (j < n && cs[j].isSpace() && cs[j] != QLatin1Char(';'))
+            ++j;
+        QString value;
+        if (j < n && (cs[j] == QLatin1Char('"') || cs[j] == QLatin1Char('\''))) {
+            const QChar quote = cs[j];
+            qsizetype k = j + 1;
+            bool closed = false;
+            while (k < n) {
+                if (cs[k] == quote) {
+                    if (k + 1 < n && cs[k + 1] == quote) {
+                        value += quote;
+                        k += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++k;
+                    break;
+                }
+                value += cs[k++];
+            }
+            if (!closed) { // an opening quote alone is part of the value
+                const qsizetype end = cs.indexOf(QLatin1Char(';'), j);
+                value = cs.mid(j, end < 0 ? -1 : end - j).trimmed();
+                k = end < 0 ? n : end;
+            }
+            const qsizetype end = cs.indexOf(QLatin1Char(';'), k);
+            i = end < 0 ? n : end + 1;
+        } else {
+            const qsizetype end = cs.indexOf(QLatin1Char(';'), j);
+            value = cs.mid(j, end < 0 ? -1 : end - j).trimmed();
+            i = end < 0 ? n : end + 1;
+        }
+        parts.emplace_back(key, value);
+    }
+    return parts;
+}
+
+// A value as a connection string carries it: in double quotes when it holds
+// a separator, a quote or blanks at its ends.
+QString connectionValue(const QString& value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) && !value.startsWith(QLatin1Char('\''))
+        && value.trimmed() == value)
+        return value;
+    return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+} // namespace
+
 ConnectionInfo parseConnectionString(const QString& connectionString)
 {
     ConnectionInfo info;
-    for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        const int eq = part.indexOf(QLatin1Char('='));
-        if (eq < 0)
-            continue;
-        const QString key = part.left(eq).trimmed().toLower();
-        QString value = part.mid(eq + 1).trimmed();
-        if (value.size() >= 2 && (value.startsWith(QLatin1Char('"')) || value.startsWith(QLatin1Char('\'')))
-            && value.endsWith(value[0]))
-            value = value.mid(1, value.size() - 2);
+    for (const auto& [key, value] : connectionParts(connectionString)) {
         if (key == QLatin1String("provider"))
             info.provider = value;
         else if (key == QLatin1String("data source") || key == QLatin1String("dbq"))
@@ -172,9 +233,9 @@ ConnectionInfo parseConnectionString(const QString& connectionString)
 
 QString connectionStringFor(const QString& path, const QString& password)
 {
-    QString cs = QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False").arg(QLatin1String(kProvider), path);
+    QString cs = QStringLiteral("Provider=%1;Data Source=%2;Persist Security Info=False").arg(QLatin1String(kProvider), connectionValue(path));
     if (!password.isNull())
-        cs += QStringLiteral(";Jet OLEDB:Database Password=") + password;
+        cs += QStringLiteral(";Jet OLEDB:Database Password=") + connectionValue(password);
     return cs;
 }
 
@@ -210,6 +271,10 @@ void Connection::open()
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
     }
+    // Readers keep their snapshot without holding up writers on other connections.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    // typed values are converted as they are written: the triggers that did it go
+    dropOldStoreTriggers(db);
     db_ = db;
     path_ = info.dataSource;
     level_ = 0;
@@ -221,6 +286,8 @@ void Connection::close()
     if (!db_)
         return;
     auto* db = static_cast<sqlite3*>(db_);
+    releaseReaders();
+    clearStatements();
     if (level_ > 0)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     closeFile(db);
@@ -237,49 +304,161 @@ void Connection::requireOpen() const
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void Connection::run(const QString& statement)
+namespace {
+constexpr size_t kCachedStatements = 24;
+}
+
+void* Connection::checkout(const QString& statement, const std::vector<Variant>& params)
 {
     auto* db = static_cast<sqlite3*>(db_);
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = statement.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        failDb(db);
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->sql == statement) {
+            st = static_cast<sqlite3_stmt*>(it->statement);
+            idle_.erase(std::next(it).base());
+            break;
+        }
+    }
+    if (!st) {
+        const QByteArray sql = statement.toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            failDb(db);
+        }
+    }
+    for (size_t i = 0; i < params.size(); ++i)
+        bindVariant(st, int(i + 1), params[i]);
+    return st;
+}
+
+void Connection::checkin(void* statement, const QString& sqliteStatement)
+{
+    auto* st = static_cast<sqlite3_stmt*>(statement);
+    if (!st)
+        return;
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (!db_) {
+        sqlite3_finalize(st);
+        return;
+    }
+    idle_.push_back({sqliteStatement, st});
+    if (idle_.size() > kCachedStatements) {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(idle_.front().statement));
+        idle_.erase(idle_.begin());
+    }
+}
+
+void Connection::clearStatements()
+{
+    for (auto& c : idle_)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(c.statement));
+    idle_.clear();
+}
+
+void Connection::addReader(Recordset* rs)
+{
+    if (std::find(readers_.begin(), readers_.end(), rs) == readers_.end())
+        readers_.push_back(rs);
+}
+
+void Connection::removeReader(Recordset* rs) { std::erase(readers_, rs); }
+
+void Connection::run(const QString& statement, const std::vector<Variant>& params)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    auto* st = static_cast<sqlite3_stmt*>(checkout(statement, params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
+        checkin(st, statement);
         fail(m);
     }
-    sqlite3_finalize(st);
+    checkin(st, statement);
+}
+
+std::vector<Translated> Connection::translateHere(const QString& sql, int* statementCount)
+{
+    requireOpen();
+    return translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
+}
+
+const TableColumns* Connection::columnsOf(const QString& table)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    static const QString version = QStringLiteral("PRAGMA schema_version");
+    auto* st = static_cast<sqlite3_stmt*>(checkout(version, {}));
+    const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    checkin(st, version);
+    if (v != schemaVersion_) {
+        columns_.clear();
+        schemaVersion_ = v;
+    }
+    const QString key = table.toLower();
+    auto it = columns_.find(key);
+    if (it == columns_.end()) {
+        TableColumns c;
+        sqlite3_stmt* info = nullptr;
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\""))).toUtf8();
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &info, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                c.names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+                const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+                c.kinds.push_back(kindOfDeclared(QString::fromUtf8(decl ? decl : ""), sqlite3_column_int(info, 5) != 0));
+            }
+        }
+        sqlite3_finalize(info);
+        it = columns_.insert(key, c);
+    }
+    return &it.value();
 }
 
 void Connection::execute(const QString& sql)
 {
     requireOpen();
+    runStatements(translateHere(sql));
+}
+
+void Connection::executeOne(const QString& sql)
+{
+    requireOpen();
+    int count = 0;
+    const auto statements = translateHere(sql, &count);
+    if (count > 1)
+        fail(QStringLiteral("Characters found after end of SQL statement."));
+    runStatements(statements);
+}
+
+void Connection::releaseReaders()
+{
+    // A write starts from the database as it is now: a cursor that holds an
+    // older snapshot would refuse it. The record sets read on from a new one.
+    for (Recordset* rs : std::vector<Recordset*>(readers_))
+        rs->release();
+}
+
+void Connection::runStatements(const std::vector<Translated>& statements)
+{
     auto* db = static_cast<sqlite3*>(db_);
-    const auto statements = translate(sql);
+    if (level_ == 0)
+        releaseReaders();
     // a statement that becomes several, or changes a table's columns, lands whole or not at all
     const bool several = statements.size() > 1
         || std::any_of(statements.begin(), statements.end(), [](const Translated& t) { return !t.alteredTable.isEmpty(); });
     if (several)
-        exec(db, QStringLiteral("SAVEPOINT jet_statement"));
+        run(QStringLiteral("SAVEPOINT jet_statement"), {});
     try {
-        for (const auto& s : statements) {
-            if (!s.alteredTable.isEmpty())
-                dropStoreTriggers(db, s.alteredTable); // a column that a trigger names cannot be dropped
-            run(s.sql);
-            if (!s.alteredTable.isEmpty())
-                refreshStoreTriggers(db, s.alteredTable);
-        }
+        for (const auto& s : statements)
+            run(s.sql, s.params);
     } catch (...) {
         if (several)
             sqlite3_exec(db, "ROLLBACK TO jet_statement; RELEASE jet_statement", nullptr, nullptr, nullptr);
         throw;
     }
     if (several)
-        exec(db, QStringLiteral("RELEASE jet_statement"));
+        run(QStringLiteral("RELEASE jet_statement"), {});
 }
 
 qint64 Connection::rowsAffected() const
@@ -292,10 +471,10 @@ int Connection::beginTrans()
 {
     requireOpen();
     auto* db = static_cast<sqlite3*>(db_);
+    (void)db;
     if (level_ == 0)
-        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    else
-        exec(db, QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1));
+        releaseReaders();
+    run(level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1), {});
     return ++level_;
 }
 
@@ -310,10 +489,7 @@ void Connection::commitTrans()
         level_ = 0;
         fail(QStringLiteral("No transaction is active."));
     }
-    if (level_ == 1)
-        exec(db, QStringLiteral("COMMIT"));
-    else
-        exec(db, QStringLiteral("RELEASE jet_level_%1").arg(level_));
+    run(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE jet_level_%1").arg(level_), {});
     --level_;
 }
 

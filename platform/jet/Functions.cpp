@@ -5,23 +5,54 @@
 #include "platform/runtime/TextOrder.h"
 
 #include <QRegularExpression>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 
 namespace platform::jet::detail {
 
-bool parseStoredDate(const QString& text, QDateTime* out)
+bool parseStoredDate(const char* p, int n, QDate* day, QTime* time)
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?: (\\d{2}):(\\d{2}):(\\d{2}))?$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    if (n != 10 && n != 19)
         return false;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t = m.capturedLength(4) ? QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()) : QTime(0, 0);
-    if (!d.isValid() || !t.isValid())
+    auto digits = [&](int from, int count, int* out) {
+        int v = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return false;
+            v = v * 10 + (p[i] - '0');
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, &y) || p[4] != '-' || !digits(5, 2, &mo) || p[7] != '-' || !digits(8, 2, &d))
         return false;
-    if (out)
-        *out = QDateTime(d, t);
+    if (n == 19 && (p[10] != ' ' || !digits(11, 2, &h) || p[13] != ':' || !digits(14, 2, &mi) || p[16] != ':' || !digits(17, 2, &sec)))
+        return false;
+    const QDate date(y, mo, d);
+    const QTime t(h, mi, sec);
+    if (!date.isValid() || !t.isValid())
+        return false;
+    *day = date;
+    *time = t;
     return true;
+}
+
+bool parseStoredDate(const QString& text, QDate* day, QTime* time)
+{
+    if (text.size() != 10 && text.size() != 19)
+        return false;
+    const QByteArray b = text.toLatin1();
+    return parseStoredDate(b.constData(), int(b.size()), day, time);
+}
+
+QByteArray storedDateText(const QDate& day, const QTime& t)
+{
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
+        t.hour(), t.minute(), t.second());
+    return QByteArray(buf, n);
 }
 
 int typeOfDeclared(const QString& declared)
@@ -78,11 +109,11 @@ Variant plain(sqlite3_value* v)
     case SQLITE_INTEGER: return wholeNumber(sqlite3_value_int64(v));
     case SQLITE_FLOAT: return Variant(sqlite3_value_double(v));
     default: {
-        const QString s = textOf(v);
-        QDateTime d;
-        if (parseStoredDate(s, &d))
-            return Variant::fromDate(d);
-        return Variant(s);
+        QDate d;
+        QTime t;
+        if (parseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), &d, &t))
+            return Variant::fromDate(d, t);
+        return Variant(textOf(v));
     }
     }
 }
@@ -109,13 +140,17 @@ Variant readValue(sqlite3_value* v, int fieldType)
         return Variant(textOf(v));
     case adDate: {
         if (storage == SQLITE_TEXT) {
+            QDate d;
+            QTime t;
+            if (parseStoredDate(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), &d, &t))
+                return Variant::fromDate(d, t);
             const QString s = textOf(v);
-            QDateTime d;
-            if (parseStoredDate(s, &d) || parseDate(s, &d))
-                return Variant::fromDate(d);
+            if (parseDate(s, &d, &t))
+                return Variant::fromDate(d, t);
             return Variant(s);
         }
-        return Variant::fromDate(Variant(sqlite3_value_double(v)).toDate());
+        const Variant serial(sqlite3_value_double(v));
+        return Variant::fromDate(serial.datePart(), serial.timePart());
     }
     default: return plain(v);
     }
@@ -131,13 +166,34 @@ void resultVariant(sqlite3_context* ctx, const Variant& v)
     case VarType::Double: sqlite3_result_double(ctx, v.toDouble()); break;
     case VarType::Boolean: sqlite3_result_int(ctx, v.toBool() ? -1 : 0); break;
     case VarType::Date: {
-        const QByteArray s = storedDate(v.toDate()).toUtf8();
+        const QByteArray s = storedDateText(v.datePart(), v.timePart());
         sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         break;
     }
     default: {
         const QByteArray s = v.text().toUtf8();
         sqlite3_result_text(ctx, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void bindVariant(sqlite3_stmt* st, int index, const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Empty:
+    case VarType::Null: sqlite3_bind_null(st, index); break;
+    case VarType::Integer:
+    case VarType::Long: sqlite3_bind_int64(st, index, v.toInt32()); break;
+    case VarType::Double: sqlite3_bind_double(st, index, v.toDouble()); break;
+    case VarType::Boolean: sqlite3_bind_int(st, index, v.toBool() ? -1 : 0); break;
+    case VarType::Date: {
+        const QByteArray s = storedDateText(v.datePart(), v.timePart());
+        sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.text().toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -234,34 +290,84 @@ QString formatValue(const Variant& v, const QString& pattern)
     return platform::format(v, pattern);
 }
 
-Variant stored(std::vector<Variant>& a)
+// A value that is not one of the column's type is refused, as the old engine
+// refused it.
+[[noreturn]] void typeMismatch() { raise(ErrProvider, QStringLiteral("Data type mismatch in criteria expression.")); }
+
+// A yes/no value is the engine's true (-1) or false (0).
+Variant yesNo(bool b) { return Variant(qint32(b ? -1 : 0)); }
+
+Variant storedNumber(double d, bool whole)
 {
-    const QString kind = a[0].text();
-    const Variant& v = a[1];
-    if (!v.isString())
-        return v.type() == VarType::Boolean ? Variant(qint32(v.toBool() ? -1 : 0)) : v;
-    const QString s = v.toString();
-    if (kind == QLatin1String("d")) {
-        QDateTime d;
-        if (parseStoredDate(s, &d) || parseDate(s, &d))
-            return Variant(storedDate(d));
+    if (whole)
+        d = roundHalfEven(d);
+    return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
+}
+
+} // namespace
+
+Variant storedValue(char kind, const Variant& v)
+{
+    const bool whole = kind == 'i';
+    if (!kind || v.isNull() || v.isEmpty())
         return v;
-    }
-    if (kind == QLatin1String("b")) {
-        try {
-            return Variant(qint32(Variant(s).toBool() ? -1 : 0));
-        } catch (const RuntimeError&) {
-            if (s.compare(QStringLiteral("Sì"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
-                return Variant(qint32(-1));
-            if (s.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
-                return Variant(qint32(0));
+    if (!v.isString()) {
+        if (kind == 'b')
+            return yesNo(v.type() == VarType::Boolean ? v.toBool() : v.toDouble() != 0);
+        if (kind == 'd' || v.type() == VarType::Date)
             return v;
+        return storedNumber(v.type() == VarType::Boolean ? (v.toBool() ? -1 : 0) : v.toDouble(), whole);
+    }
+    const QString s = v.toString();
+    // an empty text is no value, and stays as written
+    if (s.trimmed().isEmpty())
+        return v;
+    if (kind == 'd') {
+        QDate d;
+        QTime t;
+        if (parseStoredDate(s, &d, &t) || parseDate(s, &d, &t))
+            return Variant(QString::fromLatin1(storedDateText(d, t)));
+        typeMismatch();
+    }
+    if (kind == 'b') {
+        try {
+            return yesNo(Variant(s).toBool());
+        } catch (const RuntimeError&) {
+            const QString t = s.trimmed();
+            if (t.compare(QStringLiteral("Sì"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0)
+                return yesNo(true);
+            if (t.compare(QLatin1String("No"), Qt::CaseInsensitive) == 0)
+                return yesNo(false);
+            typeMismatch();
         }
     }
     double d;
     if (parseNumber(s, &d))
-        return std::trunc(d) == d && std::fabs(d) < 2147483648.0 ? Variant(qint32(d)) : Variant(d);
-    return v;
+        return storedNumber(d, whole);
+    typeMismatch();
+}
+
+char kindOfDeclared(const QString& declared, bool primaryKey)
+{
+    switch (typeOfDeclared(declared)) {
+    case adDate: return 'd';
+    case adBoolean: return 'b';
+    case adInteger:
+    case adSmallInt:
+    case adUnsignedTinyInt: return primaryKey ? 0 : 'i';
+    case adSingle:
+    case adDouble:
+    case adCurrency: return 'n';
+    default: return 0;
+    }
+}
+
+namespace {
+
+Variant stored(std::vector<Variant>& a)
+{
+    const QString kind = a[0].text();
+    return storedValue(kind.isEmpty() ? 0 : char(kind[0].toLatin1()), a[1]);
 }
 
 const FnEntry kFunctions[] = {
@@ -305,20 +411,20 @@ const FnEntry kFunctions[] = {
          const QTime t = QTime::currentTime();
          return Variant::fromDate(QDateTime(QDate(1899, 12, 30), QTime(t.hour(), t.minute(), t.second())));
      }},
-    {"Year", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().year())); }},
-    {"Month", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().month())); }},
-    {"Day", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().date().day())); }},
-    {"Hour", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().hour())); }},
-    {"Minute", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().minute())); }},
-    {"Second", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].toDate().time().second())); }},
+    {"Year", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().year())); }},
+    {"Month", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().month())); }},
+    {"Day", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].datePart().day())); }},
+    {"Hour", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().hour())); }},
+    {"Minute", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().minute())); }},
+    {"Second", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant(qint32(a[0].timePart().second())); }},
     {"DateSerial", 3, [](std::vector<Variant>& a) {
          // months and days past their range carry over, as the old runtime did
          QDate d(a[0].toInt32(), 1, 1);
          d = d.addMonths(a[1].toInt32() - 1).addDays(a[2].toInt32() - 1);
          return Variant::fromDate(d);
      }},
-    {"DateValue", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate().date()); }},
-    {"CDate", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].toDate()); }},
+    {"DateValue", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].datePart()); }},
+    {"CDate", 1, [](std::vector<Variant>& a) { return a[0].isNull() ? a[0] : Variant::fromDate(a[0].datePart(), a[0].timePart()); }},
     {"CStr", 1, [](std::vector<Variant>& a) { return Variant(a[0].toString()); }},
     {"CDbl", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
     {"CCur", 1, [](std::vector<Variant>& a) { return Variant(a[0].toDouble()); }},
@@ -344,8 +450,29 @@ namespace {
 // Texts compare and sort as the old engine's (runtime/TextOrder.h).
 int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    return platform::compareTexts(QString::fromUtf8(static_cast<const char*>(a), lengthA),
-                                  QString::fromUtf8(static_cast<const char*>(b), lengthB));
+    // Letters, digits and blanks alone order as their upper-case codes do,
+    // with no collator to ask.
+    auto plain = [](const char* p, int n) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '))
+                return false;
+        }
+        return true;
+    };
+    const auto* pa = static_cast<const char*>(a);
+    const auto* pb = static_cast<const char*>(b);
+    if (plain(pa, lengthA) && plain(pb, lengthB)) {
+        const int n = qMin(lengthA, lengthB);
+        for (int i = 0; i < n; ++i) {
+            const int ca = std::toupper(static_cast<unsigned char>(pa[i]));
+            const int cb = std::toupper(static_cast<unsigned char>(pb[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    }
+    return platform::compareTexts(QString::fromUtf8(pa, lengthA), QString::fromUtf8(pb, lengthB));
 }
 
 // "%" any run of characters, "_" one character, without regard to case.
@@ -439,60 +566,22 @@ void registerFunctions(sqlite3* db)
             nullptr, nullptr);
 }
 
-namespace {
-QString quoteName(QString s) { return QLatin1Char('"') + s.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); }
-QString insertTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_ins_") + table.toLower()); }
-QString updateTrigger(const QString& table) { return quoteName(QStringLiteral("jet_store_upd_") + table.toLower()); }
-} // namespace
-
-void dropStoreTriggers(sqlite3* db, const QString& table)
+void dropOldStoreTriggers(sqlite3* db)
 {
-    exec(db, QStringLiteral("DROP TRIGGER IF EXISTS %1; DROP TRIGGER IF EXISTS %2;").arg(insertTrigger(table), updateTrigger(table)));
-}
-
-void refreshStoreTriggers(sqlite3* db, const QString& table)
-{
-    // the name as the database spells it, so the triggers' names are stable
     sqlite3_stmt* st = nullptr;
-    QString name;
-    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='table' and name=?1 collate nocase", -1, &st, nullptr) == SQLITE_OK) {
-        const QByteArray t = table.toUtf8();
-        sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW)
-            name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    }
+    QStringList names;
+    if (sqlite3_prepare_v2(db, "select name from sqlite_master where type='trigger' and name like 'jet\\_store\\_%' escape '\\'", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
-    const auto quote = quoteName;
-    const QString ins = insertTrigger(table);
-    const QString upd = updateTrigger(table);
-    dropStoreTriggers(db, table);
-    if (name.isEmpty())
+    if (names.isEmpty())
         return;
-    QStringList sets;
-    if (sqlite3_prepare_v2(db, QStringLiteral("PRAGMA table_info(%1)").arg(quote(name)).toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const QString col = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-            const QString decl = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2)));
-            const int pk = sqlite3_column_int(st, 5);
-            const int type = typeOfDeclared(decl);
-            QString kind;
-            if (type == adDate)
-                kind = QStringLiteral("d");
-            else if (type == adBoolean)
-                kind = QStringLiteral("b");
-            else if (!pk && (type == adInteger || type == adSmallInt || type == adUnsignedTinyInt || type == adSingle
-                                || type == adDouble || type == adCurrency))
-                kind = QStringLiteral("n");
-            if (!kind.isEmpty())
-                sets << QStringLiteral("%1 = jet_store('%2', %1)").arg(quote(col), kind);
-        }
-    }
-    sqlite3_finalize(st);
-    if (sets.isEmpty())
-        return;
-    const QString body = QStringLiteral("BEGIN UPDATE %1 SET %2 WHERE rowid = NEW.rowid; END").arg(quote(name), sets.join(QStringLiteral(", ")));
-    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 %3").arg(ins, quote(name), body));
-    exec(db, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 %3").arg(upd, quote(name), body));
+    QString sql = QStringLiteral("BEGIN IMMEDIATE;");
+    for (QString n : names)
+        sql += QStringLiteral("DROP TRIGGER IF EXISTS \"%1\";").arg(n.replace(QLatin1Char('"'), QLatin1String("\"\"")));
+    sql += QStringLiteral("COMMIT;");
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); // another connection may be writing: the next open tries again
 }
 
 } // namespace platform::jet::detail

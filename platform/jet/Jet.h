@@ -2,7 +2,9 @@
 #include "platform/runtime/Variant.h"
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,26 @@ ConnectionInfo parseConnectionString(const QString& connectionString);
 // A connection string as the suite writes them; no password part when `password` is null.
 QString connectionStringFor(const QString& path, const QString& password = QString());
 
+// The suite's SQL text as SQLite runs it: one entry per statement.
+struct Translated {
+    QString sql;
+    QString alteredTable; // a table whose columns the statement changes (its stored forms are refreshed)
+    std::vector<Variant> params; // the values bound to the statement's parameters, in order
+};
+// The columns of a table and the kind of value each stores: 'd' date, 'b'
+// yes/no, 'i' whole number, 'n' other number, 0 text and the rest.
+struct TableColumns {
+    QStringList names;
+    std::vector<char> kinds;
+    char kindOf(const QString& column) const;
+};
+using SchemaLookup = std::function<const TableColumns*(const QString& table)>;
+// With a lookup, values written into typed columns are converted to their
+// stored form (a text that is no value of the type refuses the statement);
+// literals of queries and statements become bound values. `statementCount`
+// receives the number of statements of the text.
+class Recordset;
+
 class Connection {
 public:
     Connection();
@@ -60,6 +82,10 @@ public:
 
     // Runs one or more statements in the suite's SQL dialect.
     void execute(const QString& sql);
+    // Runs one statement; a text of more refuses them all, before any runs.
+    void executeOne(const QString& sql);
+    // The suite's SQL as this database runs it.
+    std::vector<Translated> translateHere(const QString& sql, int* statementCount = nullptr);
     // Rows touched by the last statement.
     qint64 rowsAffected() const;
 
@@ -73,12 +99,32 @@ public:
 private:
     friend class Recordset;
     void requireOpen() const;
-    void run(const QString& sqliteStatement);
+    void run(const QString& sqliteStatement, const std::vector<Variant>& params);
+    // Prepared statements by their text, kept for the next use; a statement
+    // in use is taken out, so two users never share one.
+    void* checkout(const QString& sqliteStatement, const std::vector<Variant>& params);
+    void checkin(void* statement, const QString& sqliteStatement);
+    void clearStatements();
+    // Record sets that hold a cursor, released when the connection closes.
+    void addReader(Recordset* rs);
+    void removeReader(Recordset* rs);
 
     QString connectionString_;
     QString path_;
     void* db_ = nullptr; // sqlite3*
     int level_ = 0;
+    struct Cached {
+        QString sql;
+        void* statement;
+    };
+    std::vector<Cached> idle_; // most recently used last
+    std::vector<Recordset*> readers_;
+    // Column kinds of the tables, good while the schema's version stays.
+    const TableColumns* columnsOf(const QString& table);
+    void runStatements(const std::vector<Translated>& statements);
+    void releaseReaders();
+    QHash<QString, TableColumns> columns_;
+    int schemaVersion_ = -1;
 };
 
 struct Field {
@@ -86,11 +132,16 @@ struct Field {
     int type = adVarWChar;
 };
 
-// A static record set: every row is read when it opens, so the count is
-// exact and any row can be reached by its position.
+// A static record set over one snapshot of the database: the count is exact
+// and any row can be reached by its position, but rows are read in blocks as
+// callers ask for them, and the count only when it is asked for.
 class Recordset {
 public:
     Recordset() = default;
+    ~Recordset();
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+    Recordset(Recordset&& other) noexcept;
 
     void open(const QString& sql, std::shared_ptr<Connection> connection);
     // Opens on the connection of the last open.
@@ -121,28 +172,45 @@ public:
     // The value of a field of the current row.
     Variant value(int index) const;
     Variant value(const QString& name) const;
+    // The row at a 0-based position, nullptr past the last; read on demand.
+    const std::vector<Variant>* row(qint64 index) const;
     // Every row, for readers that take the whole result.
     const std::vector<std::vector<Variant>>& rows() const;
 
 private:
+    friend class Connection;
     void requireOpen() const;
     void requireCurrent() const;
     void load();
+    void reset();
+    // Gives the statement back, ending this set's hold on its snapshot.
+    void release() const;
+    // Reads the block of rows that holds `index`.
+    void readBlock(qint64 block) const;
+    // A fresh cursor at the first row, taken while the old one still holds the snapshot.
+    void restart() const;
+    // Steps the cursor past one row without reading it; false at the end.
+    bool skipRow() const;
+    void readRow(std::vector<Variant>& out) const;
 
     std::shared_ptr<Connection> connection_;
     QString source_;
+    QString sql_;                // as SQLite runs it
+    std::vector<Variant> params_; // values bound to it
     bool open_ = false;
     std::vector<Field> fields_;
-    std::vector<std::vector<Variant>> rows_;
-    qint64 pos_ = 0; // 0-based; -1 before the first row (BOF), size() after the last (EOF)
+    std::vector<int> declared_;
+    qint64 pos_ = 0; // 0-based; -1 before the first row (BOF), the count after the last (EOF)
+
+    mutable void* cursor_ = nullptr; // sqlite3_stmt*, holding the snapshot while rows remain unread
+    mutable qint64 stepped_ = 0;     // rows the cursor has passed
+    mutable qint64 count_ = -1;      // -1 until known
+    mutable std::vector<std::pair<qint64, std::vector<std::vector<Variant>>>> blocks_; // most recent last
+    mutable std::vector<std::vector<Variant>> all_;
+    mutable bool allRead_ = false;
 };
 
-// The suite's SQL text as SQLite runs it: one entry per statement.
-struct Translated {
-    QString sql;
-    QString alteredTable; // a table whose columns the statement changes (its stored forms are refreshed)
-};
-std::vector<Translated> translate(const QString& jetSql);
+std::vector<Translated> translate(const QString& jetSql, const SchemaLookup& lookup = {}, int* statementCount = nullptr);
 // Splits a text of several statements at their semicolons (quotes and
 // brackets respected, "--" comments dropped).
 QStringList splitStatements(const QString& sql);

@@ -25,18 +25,27 @@ void exec(sqlite3* db, const QString& sql);
 // SQL functions of the suite's statements, and the one that turns written
 // texts into the stored form of typed columns.
 void registerFunctions(sqlite3* db);
-// Re-creates the triggers that keep the stored forms of a table's date,
-// yes/no and number columns.
-void refreshStoreTriggers(sqlite3* db, const QString& table);
-void dropStoreTriggers(sqlite3* db, const QString& table);
+// The stored form of a value written into a column of that kind ('d', 'b',
+// 'i', 'n'); a text that is no value of the kind is refused.
+Variant storedValue(char kind, const Variant& v);
+// The kind of the values a declared column type stores (0 for texts and the rest).
+char kindOfDeclared(const QString& declared, bool primaryKey);
+// Drops the triggers with which older builds kept the stored forms.
+void dropOldStoreTriggers(sqlite3* db);
 
 // The field type of a declared column type; 0 when there is none.
 int typeOfDeclared(const QString& declared);
 // A value read from the database as the field type presents it.
 Variant readValue(sqlite3_value* v, int fieldType);
 void resultVariant(sqlite3_context* ctx, const Variant& v);
-// A text in the stored date form ("yyyy-MM-dd HH:mm:ss") read as a date.
-bool parseStoredDate(const QString& text, QDateTime* out);
+// Binds a value to parameter `index` (from 1) as the database stores it.
+void bindVariant(sqlite3_stmt* st, int index, const Variant& v);
+// A text in the stored date form ("yyyy-MM-dd HH:mm:ss", or the day alone)
+// read as a day and a time of day, with no time zone.
+bool parseStoredDate(const QString& text, QDate* day, QTime* time);
+bool parseStoredDate(const char* text, int length, QDate* day, QTime* time);
+// The stored form of a day and a time of day.
+QByteArray storedDateText(const QDate& day, const QTime& time);
 
 // The database password: a salted hash in a private table.
 bool passwordMatches(sqlite3* db, const QString& password);

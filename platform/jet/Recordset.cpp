@@ -11,6 +11,29 @@ namespace {
 }
 } // namespace
 
+namespace {
+// Rows read at a time: a page of the windows' lists is one block.
+constexpr qint64 kBlock = 500;
+// Blocks kept besides the first.
+constexpr size_t kKeptBlocks = 8;
+} // namespace
+
+Recordset::~Recordset() { release(); }
+
+Recordset::Recordset(Recordset&& o) noexcept
+    : connection_(o.connection_), source_(std::move(o.source_)), sql_(std::move(o.sql_)), params_(std::move(o.params_)),
+      open_(o.open_), fields_(std::move(o.fields_)), declared_(std::move(o.declared_)), pos_(o.pos_),
+      cursor_(o.cursor_), stepped_(o.stepped_), count_(o.count_), blocks_(std::move(o.blocks_)), all_(std::move(o.all_)),
+      allRead_(o.allRead_)
+{
+    if (cursor_ && connection_) {
+        connection_->removeReader(&o);
+        connection_->addReader(this);
+    }
+    o.cursor_ = nullptr;
+    o.open_ = false;
+}
+
 void Recordset::open(const QString& sql, std::shared_ptr<Connection> connection)
 {
     if (open_)
@@ -19,7 +42,6 @@ void Recordset::open(const QString& sql, std::shared_ptr<Connection> connection)
         connection_ = std::move(connection);
     if (!connection_ || !connection_->isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
-    requireOneStatement(sql);
     source_ = sql;
     load();
     open_ = true;
@@ -32,9 +54,7 @@ void Recordset::close()
     if (!open_)
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
     open_ = false;
-    fields_.clear();
-    rows_.clear();
-    pos_ = 0;
+    reset();
 }
 
 void Recordset::requery()
@@ -45,53 +65,74 @@ void Recordset::requery()
     load();
 }
 
+void Recordset::reset()
+{
+    release();
+    fields_.clear();
+    declared_.clear();
+    blocks_.clear();
+    all_.clear();
+    allRead_ = false;
+    count_ = -1;
+    stepped_ = 0;
+    pos_ = 0;
+}
+
+void Recordset::release() const
+{
+    if (!cursor_)
+        return;
+    void* c = cursor_;
+    cursor_ = nullptr;
+    if (connection_) {
+        connection_->removeReader(const_cast<Recordset*>(this));
+        connection_->checkin(c, sql_);
+    } else {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(c));
+    }
+}
+
 void Recordset::load()
 {
-    fields_.clear();
-    rows_.clear();
-    pos_ = 0;
-    const auto statements = translate(source_);
+    reset();
+    int count = 0;
+    const auto statements = connection_->translateHere(source_, &count);
+    // text appended to a query can never run as another statement
+    if (count > 1)
+        fail(QStringLiteral("Characters found after end of SQL statement."));
     // an action statement opened as a query runs and gives no rows
     if (statements.size() != 1 || !statements.front().alteredTable.isEmpty()) {
-        connection_->execute(source_);
+        connection_->runStatements(statements);
+        count_ = 0;
         return;
     }
-    auto* db = static_cast<sqlite3*>(connection_->db_);
-    const QByteArray sql = statements.front().sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        failDb(db);
+    sql_ = statements.front().sql;
+    params_ = statements.front().params;
+    auto* st = static_cast<sqlite3_stmt*>(connection_->checkout(sql_, params_));
+    cursor_ = st;
+    connection_->addReader(this);
     const int n = sqlite3_column_count(st);
-    std::vector<int> declared(n);
+    declared_.resize(n);
     fields_.resize(n);
     for (int i = 0; i < n; ++i) {
         fields_[i].name = QString::fromUtf8(sqlite3_column_name(st, i));
         const char* d = sqlite3_column_decltype(st, i);
-        declared[i] = d ? typeOfDeclared(QString::fromUtf8(d)) : 0;
-        fields_[i].type = declared[i];
+        declared_[i] = d ? typeOfDeclared(QString::fromUtf8(d)) : 0;
+        fields_[i].type = declared_[i];
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<Variant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row.push_back(readValue(sqlite3_column_value(st, i), declared[i]));
-        rows_.push_back(std::move(row));
+    try {
+        readBlock(0);
+    } catch (...) {
+        reset();
+        throw;
     }
-    if (rc != SQLITE_DONE) {
-        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_finalize(st);
-        rows_.clear();
-        fields_.clear();
-        fail(m);
-    }
-    sqlite3_finalize(st);
     // an expression has no declared type: its first value tells
+    const auto& first = blocks_.empty() ? std::vector<std::vector<Variant>>() : blocks_.front().second;
     for (int i = 0; i < n; ++i) {
-        if (declared[i])
+        if (declared_[i])
             continue;
         int type = adVarWChar;
-        for (const auto& row : rows_) {
+        for (const auto& row : first) {
             const Variant& v = row[i];
             if (v.isNull())
                 continue;
@@ -108,6 +149,94 @@ void Recordset::load()
     }
 }
 
+void Recordset::restart() const
+{
+    // the new cursor starts while the old one still holds the snapshot
+    void* fresh = connection_->checkout(sql_, params_);
+    release();
+    cursor_ = fresh;
+    connection_->addReader(const_cast<Recordset*>(this));
+    stepped_ = 0;
+}
+
+bool Recordset::skipRow() const
+{
+    auto* st = static_cast<sqlite3_stmt*>(cursor_);
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        ++stepped_;
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        count_ = stepped_;
+        release(); // every row is read: the snapshot is no longer needed
+        return false;
+    }
+    const QString m = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+    release();
+    fail(m);
+}
+
+void Recordset::readRow(std::vector<Variant>& out) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(cursor_);
+    const int n = int(declared_.size());
+    out.clear();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.push_back(readValue(sqlite3_column_value(st, i), declared_[i]));
+}
+
+void Recordset::readBlock(qint64 block) const
+{
+    for (size_t i = 0; i < blocks_.size(); ++i)
+        if (blocks_[i].first == block) {
+            if (block != 0 && i + 1 != blocks_.size())
+                std::rotate(blocks_.begin() + qint64(i), blocks_.begin() + qint64(i) + 1, blocks_.end());
+            return;
+        }
+    const qint64 from = block * kBlock;
+    if (count_ >= 0 && from >= count_)
+        return;
+    if (!connection_ || !connection_->isOpen())
+        fail(QStringLiteral("Operation is not allowed when the object is closed."));
+    if (!cursor_ || stepped_ > from)
+        restart();
+    while (stepped_ < from)
+        if (!skipRow())
+            return;
+    std::vector<std::vector<Variant>> rows;
+    rows.reserve(size_t(kBlock));
+    while (qint64(rows.size()) < kBlock && skipRow()) {
+        rows.emplace_back();
+        readRow(rows.back());
+    }
+    blocks_.emplace_back(block, std::move(rows));
+    // the first block stays; the oldest of the others goes
+    size_t others = 0;
+    for (const auto& b : blocks_)
+        others += b.first != 0;
+    if (others > kKeptBlocks)
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->first != 0) {
+                blocks_.erase(it);
+                break;
+            }
+}
+
+const std::vector<Variant>* Recordset::row(qint64 index) const
+{
+    requireOpen();
+    if (index < 0 || (count_ >= 0 && index >= count_))
+        return nullptr;
+    const qint64 block = index / kBlock;
+    readBlock(block);
+    for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it)
+        if (it->first == block)
+            return index % kBlock < qint64(it->second.size()) ? &it->second[size_t(index % kBlock)] : nullptr;
+    return nullptr;
+}
+
 void Recordset::requireOpen() const
 {
     if (!open_)
@@ -117,26 +246,46 @@ void Recordset::requireOpen() const
 void Recordset::requireCurrent() const
 {
     requireOpen();
-    if (pos_ < 0 || pos_ >= qint64(rows_.size()))
+    if (!row(pos_))
         noCurrentRecord();
 }
 
 qint32 Recordset::recordCount() const
 {
     requireOpen();
-    return qint32(rows_.size());
+    if (count_ < 0) {
+        // counted in the snapshot that the cursor holds, so that it agrees with the rows
+        if (!cursor_)
+            restart();
+        bool counted = false;
+        try {
+            const QString sql = QStringLiteral("SELECT count(*) FROM (") + sql_ + QLatin1Char(')');
+            auto* st = static_cast<sqlite3_stmt*>(connection_->checkout(sql, params_));
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                count_ = sqlite3_column_int64(st, 0);
+                counted = true;
+            }
+            connection_->checkin(st, sql);
+        } catch (const RuntimeError&) {
+        }
+        if (!counted) { // a statement that cannot be counted apart is read to its end
+            while (skipRow()) {
+            }
+        }
+    }
+    return qint32(count_);
 }
 
 bool Recordset::eof() const
 {
     requireOpen();
-    return pos_ >= qint64(rows_.size());
+    return pos_ >= 0 && !row(pos_);
 }
 
 bool Recordset::bof() const
 {
     requireOpen();
-    return rows_.empty() || pos_ < 0;
+    return !row(0) || pos_ < 0;
 }
 
 void Recordset::moveFirst()
@@ -148,13 +297,14 @@ void Recordset::moveFirst()
 void Recordset::moveLast()
 {
     requireOpen();
-    pos_ = rows_.empty() ? 0 : qint64(rows_.size()) - 1;
+    const qint32 n = recordCount();
+    pos_ = n == 0 ? 0 : qint64(n) - 1;
 }
 
 void Recordset::moveNext()
 {
     requireOpen();
-    if (pos_ >= qint64(rows_.size()))
+    if (pos_ >= 0 && !row(pos_))
         noCurrentRecord();
     ++pos_;
 }
@@ -172,7 +322,7 @@ qint32 Recordset::absolutePosition() const
     requireOpen();
     if (pos_ < 0)
         return -2; // before the first row
-    if (pos_ >= qint64(rows_.size()))
+    if (!row(pos_))
         return -3; // after the last row
     return qint32(pos_ + 1);
 }
@@ -180,7 +330,7 @@ qint32 Recordset::absolutePosition() const
 void Recordset::setAbsolutePosition(qint32 position)
 {
     requireOpen();
-    if (position < 1 || position > qint64(rows_.size()))
+    if (position < 1 || !row(position - 1))
         raise(ErrProvider, QStringLiteral("Arguments are of the wrong type, are out of acceptable range, or are in conflict with one another."));
     pos_ = position - 1;
 }
@@ -212,7 +362,7 @@ Variant Recordset::value(int index) const
 {
     field(index);
     requireCurrent();
-    return rows_[pos_][index];
+    return (*row(pos_))[size_t(index)];
 }
 
 Variant Recordset::value(const QString& name) const
@@ -226,7 +376,18 @@ Variant Recordset::value(const QString& name) const
 const std::vector<std::vector<Variant>>& Recordset::rows() const
 {
     requireOpen();
-    return rows_;
+    if (!allRead_) {
+        all_.clear();
+        if (count_ != 0 && !sql_.isEmpty()) {
+            restart();
+            while (skipRow()) {
+                all_.emplace_back();
+                readRow(all_.back());
+            }
+        }
+        allRead_ = true;
+    }
+    return all_;
 }
 
 } // namespace platform::jet

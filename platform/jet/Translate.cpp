@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 
 namespace platform::jet {
 
@@ -99,11 +100,12 @@ std::vector<Token> tokenize(const QString& s)
             i = j;
         } else {
             // two-character operators stay together
-            static const QStringList twos = {QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">="),
-                QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
-            const QString two = s.mid(i, 2);
-            if (twos.contains(two)) {
-                out.push_back({Tok::Punct, two});
+            const QChar d = i + 1 < n ? s[i + 1] : QChar();
+            const bool two = (c == QLatin1Char('<') && (d == QLatin1Char('>') || d == QLatin1Char('=')))
+                || ((c == QLatin1Char('>') || c == QLatin1Char('!') || c == QLatin1Char('=')) && d == QLatin1Char('='))
+                || (c == QLatin1Char('|') && d == QLatin1Char('|'));
+            if (two) {
+                out.push_back({Tok::Punct, s.mid(i, 2)});
                 i += 2;
             } else {
                 out.push_back({Tok::Punct, c});
@@ -116,7 +118,8 @@ std::vector<Token> tokenize(const QString& s)
 
 bool isWord(const Token& t, const char* w)
 {
-    return t.kind == Tok::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+    const QLatin1String word(w);
+    return t.kind == Tok::Word && t.text.size() == word.size() && t.text.compare(word, Qt::CaseInsensitive) == 0;
 }
 
 QString quoteText(const QString& s)
@@ -165,7 +168,7 @@ QString dateLiteral(const QString& tokenText)
     }
     if (!date.isValid() || !time.isValid())
         detail::fail(QStringLiteral("Syntax error in date in query expression '%1'.").arg(tokenText));
-    return quoteText(storedDate(QDateTime(date, time)));
+    return quoteText(QString::fromLatin1(detail::storedDateText(date, time)));
 }
 
 // Functions whose names SQLite keeps as keywords.
@@ -192,6 +195,10 @@ QString join(const std::vector<Token>& t, int from = 0, int to = -1)
     QString s;
     if (to < 0)
         to = int(t.size());
+    qsizetype size = 0;
+    for (int i = from; i < to; ++i)
+        size += t[i].text.size();
+    s.reserve(size);
     for (int i = from; i < to; ++i)
         s += t[i].text;
     return s;
@@ -265,7 +272,7 @@ QString columnType(const QString& word, const QString& size, QString& rest)
 }
 
 // One column definition: a name, a type and what follows.
-QString columnDefinition(const std::vector<Token>& t, int from, int to)
+QString columnDefinition(const std::vector<Token>& t, int from, int to, QString* typeOut = nullptr)
 {
     int i = nextSolid(t, from);
     if (i >= to)
@@ -290,6 +297,8 @@ QString columnDefinition(const std::vector<Token>& t, int from, int to)
     }
     QString rest = join(t, k, to);
     const QString sqliteType = columnType(type, size, rest);
+    if (typeOut)
+        *typeOut = sqliteType;
     // A text column holds at most its declared number of characters.
     if ((sqliteType.startsWith(QLatin1String("TEXT(")) || sqliteType.startsWith(QLatin1String("VARCHAR(")))) {
         bool ok = false;
@@ -341,16 +350,16 @@ void rewriteExpressions(std::vector<Token>& t)
         case Tok::Word: {
             if (qualified)
                 break;
-            const QString lower = tok.text.toLower();
-            if (lower == QLatin1String("true"))
+            if (isWord(tok, "true"))
                 tok = {Tok::Number, QStringLiteral("-1")};
-            else if (lower == QLatin1String("false"))
+            else if (isWord(tok, "false"))
                 tok = {Tok::Number, QStringLiteral("0")};
-            else if (lower == QLatin1String("mod"))
+            else if (isWord(tok, "mod"))
                 tok = {Tok::Punct, QStringLiteral("%")};
-            else if (lower == QLatin1String("distinctrow"))
+            else if (isWord(tok, "distinctrow"))
                 tok.text = QStringLiteral("DISTINCT");
-            else if (auto r = renamedFunctions().find(lower); r != renamedFunctions().end()) {
+            else if (auto r = tok.text.size() <= 6 ? renamedFunctions().find(tok.text.toLower()) : renamedFunctions().end();
+                     r != renamedFunctions().end()) {
                 const int n = nextSolid(t, i + 1);
                 if (n < int(t.size()) && t[n].text == QLatin1String("("))
                     tok.text = r.value();
@@ -375,6 +384,321 @@ void rewriteExpressions(std::vector<Token>& t)
                 t.push_back({Tok::Word, QStringLiteral("LIMIT ") + count});
             }
         }
+    }
+}
+
+int previousSolid(const std::vector<Token>& t, int from)
+{
+    int i = from;
+    while (i >= 0 && t[i].kind == Tok::Space)
+        --i;
+    return i;
+}
+
+// The texts that follow every text beginning with `prefix` in the order of
+// text columns ("AS" for "AR"); empty when there is none to name.
+QString followingPrefix(QString prefix)
+{
+    while (!prefix.isEmpty()) {
+        const QChar c = prefix.back().toUpper();
+        prefix.chop(1);
+        if (c >= QLatin1Char('0') && c < QLatin1Char('9'))
+            return prefix + QChar(c.unicode() + 1);
+        if (c == QLatin1Char('9'))
+            return prefix + QLatin1Char('A');
+        if (c >= QLatin1Char('A') && c < QLatin1Char('Z'))
+            return prefix + QChar(c.unicode() + 1);
+    }
+    return QString();
+}
+
+// "column like 'AR%'" is also a range of the column, so that an index on the
+// column serves it. Only for a pattern that begins with a letter and goes on
+// with letters and digits: no number or date can match it, and every text
+// that does lies in the range.
+void indexableLikes(std::vector<Token>& t)
+{
+    static const QRegularExpression plainPrefix(QStringLiteral("^[A-Za-z][A-Za-z0-9]*"));
+    for (int i = 0; i < int(t.size()); ++i) {
+        if (!isWord(t[i], "like"))
+            continue;
+        const int pat = nextSolid(t, i + 1);
+        if (pat >= int(t.size()) || t[pat].kind != Tok::String)
+            continue;
+        const int after = nextSolid(t, pat + 1);
+        if (after < int(t.size()) && isWord(t[after], "escape"))
+            continue;
+        // the operand is a column, alone between the like and what comes before it
+        int col = previousSolid(t, i - 1);
+        if (col < 0 || (t[col].kind != Tok::Word && t[col].kind != Tok::Bracket))
+            continue;
+        int colStart = col;
+        while (colStart >= 2 && t[colStart - 1].text == QLatin1String(".")
+               && (t[colStart - 2].kind == Tok::Word || t[colStart - 2].kind == Tok::Bracket))
+            colStart -= 2;
+        const int before = previousSolid(t, colStart - 1);
+        static const char* bounds[] = {"where", "and", "or", "not", "on", "having", "when"};
+        const bool bounded = before < 0 || t[before].text == QLatin1String("(")
+            || std::any_of(std::begin(bounds), std::end(bounds), [&](const char* w) { return isWord(t[before], w); });
+        if (!bounded)
+            continue;
+        const QString pattern = t[pat].text.mid(1, t[pat].text.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+        const QString prefix = plainPrefix.match(pattern).captured(0);
+        if (prefix.isEmpty())
+            continue;
+        const QString column = join(t, colStart, col + 1);
+        const QString collate = QStringLiteral(" COLLATE ") + QLatin1String(detail::kTextCollation);
+        QString range = column + QStringLiteral(" >= ") + quoteText(prefix) + collate;
+        const QString next = followingPrefix(prefix);
+        if (!next.isEmpty())
+            range += QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteText(next) + collate;
+        std::vector<Token> repl = {{Tok::Punct, QStringLiteral("(")}, {Tok::Word, range + QStringLiteral(" AND ")}};
+        for (int k = colStart; k <= pat; ++k)
+            repl.push_back(t[k]);
+        repl.push_back({Tok::Punct, QStringLiteral(")")});
+        t.erase(t.begin() + colStart, t.begin() + pat + 1);
+        t.insert(t.begin() + colStart, repl.begin(), repl.end());
+        i = colStart + int(repl.size()) - 1;
+    }
+}
+
+// The end of an expression that begins at `from`: the first comma, closing
+// bracket or one of the words at its own depth.
+int expressionEnd(const std::vector<Token>& t, int from, std::initializer_list<const char*> stops)
+{
+    int depth = 0;
+    for (int i = from; i < int(t.size()); ++i) {
+        if (t[i].text == QLatin1String("("))
+            ++depth;
+        else if (t[i].text == QLatin1String(")")) {
+            if (depth == 0)
+                return i;
+            --depth;
+        } else if (depth == 0 && (t[i].text == QLatin1String(",")
+                                     || std::any_of(stops.begin(), stops.end(), [&](const char* w) { return isWord(t[i], w); })))
+            return i;
+    }
+    return int(t.size());
+}
+
+// A value alone (a text, a number, a negative number), as the runtime reads it.
+bool literalValue(const std::vector<Token>& t, int from, int to, Variant* out)
+{
+    std::vector<int> solid;
+    for (int i = from; i < to; ++i)
+        if (t[i].kind != Tok::Space)
+            solid.push_back(i);
+    bool negative = false;
+    if (solid.size() == 2 && t[solid[0]].text == QLatin1String("-") && t[solid[1]].kind == Tok::Number) {
+        negative = true;
+        solid.erase(solid.begin());
+    }
+    if (solid.size() != 1)
+        return false;
+    const Token& tok = t[solid[0]];
+    if (tok.kind == Tok::String) {
+        *out = Variant(tok.text.mid(1, tok.text.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+        return true;
+    }
+    if (tok.kind == Tok::Number) {
+        bool ok = false;
+        double d = tok.text.toDouble(&ok);
+        if (!ok)
+            return false;
+        if (negative)
+            d = -d;
+        *out = std::trunc(d) == d && std::fabs(d) < 2147483648.0 && !tok.text.contains(QLatin1Char('.'))
+                && !tok.text.contains(QLatin1Char('e'), Qt::CaseInsensitive)
+            ? Variant(qint32(d))
+            : Variant(d);
+        return true;
+    }
+    return false;
+}
+
+Token literalToken(const Variant& v)
+{
+    switch (v.type()) {
+    case VarType::Null:
+    case VarType::Empty: return {Tok::Word, QStringLiteral("NULL")};
+    case VarType::Integer:
+    case VarType::Long: return {Tok::Number, QString::number(v.toInt32())};
+    case VarType::Double: return {Tok::Number, QString::number(v.toDouble(), 'g', 17)};
+    default: return {Tok::String, quoteText(v.text())};
+    }
+}
+
+// The expression t[from, to) written into a column of that kind: a value
+// alone is converted now (and refused now), any other expression as it runs.
+void storeExpression(std::vector<Token>& t, int from, int to, char kind, int* shift)
+{
+    Variant v;
+    std::vector<Token> repl;
+    if (literalValue(t, from, to, &v)) {
+        repl.push_back(literalToken(detail::storedValue(kind, v)));
+    } else {
+        repl.push_back({Tok::Word, QStringLiteral("jet_store('%1', ").arg(QLatin1Char(kind))});
+        repl.insert(repl.end(), t.begin() + from, t.begin() + to);
+        repl.push_back({Tok::Punct, QStringLiteral(")")});
+    }
+    t.erase(t.begin() + from, t.begin() + to);
+    t.insert(t.begin() + from, repl.begin(), repl.end());
+    *shift = int(repl.size()) - (to - from);
+}
+
+// Names of a bracketed list "(a, [b c], d)" from t[open]; `close` receives the ")".
+QStringList nameList(const std::vector<Token>& t, int open, int* close)
+{
+    QStringList names;
+    int i = open + 1;
+    while (i < int(t.size()) && t[i].text != QLatin1String(")")) {
+        if (t[i].kind == Tok::Word || t[i].kind == Tok::Bracket || t[i].kind == Tok::Quoted)
+            names << plainName(t[i].text);
+        ++i;
+    }
+    *close = i;
+    return names;
+}
+
+// Values written by INSERT and UPDATE take their column's stored form.
+std::vector<Token> storeTypedValues(std::vector<Token> t, const SchemaLookup& lookup)
+{
+    const int first = nextSolid(t, 0);
+    if (first >= int(t.size()) || !lookup)
+        return t;
+    if (isWord(t[first], "insert")) {
+        int k = nextSolid(t, first + 1);
+        if (k < int(t.size()) && isWord(t[k], "into"))
+            k = nextSolid(t, k + 1);
+        if (k >= int(t.size()))
+            return t;
+        const TableColumns* table = lookup(plainName(t[k].text));
+        if (!table || std::none_of(table->kinds.begin(), table->kinds.end(), [](char c) { return c != 0; }))
+            return t;
+        QStringList columns = table->names;
+        int next = nextSolid(t, k + 1);
+        if (next < int(t.size()) && t[next].text == QLatin1String("(")) {
+            int close = next;
+            columns = nameList(t, next, &close);
+            next = nextSolid(t, close + 1);
+        }
+        std::vector<char> kinds;
+        for (const QString& c : columns)
+            kinds.push_back(table->kindOf(c));
+        if (std::none_of(kinds.begin(), kinds.end(), [](char c) { return c != 0; }) || next >= int(t.size()))
+            return t;
+        if (isWord(t[next], "values")) {
+            int i = nextSolid(t, next + 1);
+            while (i < int(t.size()) && t[i].text == QLatin1String("(")) {
+                int at = i + 1;
+                for (size_t c = 0; at < int(t.size()); ++c) {
+                    const int end = expressionEnd(t, at, {});
+                    int shift = 0;
+                    if (c < kinds.size() && kinds[c])
+                        storeExpression(t, at, end, kinds[c], &shift);
+                    at = end + shift;
+                    if (at >= int(t.size()) || t[at].text == QLatin1String(")"))
+                        break;
+                    ++at; // the comma
+                }
+                i = nextSolid(t, at + 1);
+                if (i < int(t.size()) && t[i].text == QLatin1String(","))
+                    i = nextSolid(t, i + 1);
+            }
+            return t;
+        }
+        // a query's rows: each value takes its column's form as it is written
+        QStringList names, values;
+        for (size_t c = 0; c < kinds.size(); ++c) {
+            names << QStringLiteral("c%1").arg(c + 1);
+            values << (kinds[c] ? QStringLiteral("jet_store('%1', c%2)").arg(QLatin1Char(kinds[c])).arg(c + 1)
+                                : QStringLiteral("c%1").arg(c + 1));
+        }
+        std::vector<Token> out;
+        out.push_back({Tok::Word, QStringLiteral("WITH jet_rows(%1) AS (").arg(names.join(QLatin1Char(',')))});
+        out.insert(out.end(), t.begin() + next, t.end());
+        out.push_back({Tok::Word, QStringLiteral(") ")});
+        out.insert(out.end(), t.begin(), t.begin() + next);
+        out.push_back({Tok::Word, QStringLiteral(" SELECT %1 FROM jet_rows").arg(values.join(QLatin1Char(',')))});
+        return out;
+    }
+    if (isWord(t[first], "update")) {
+        const int k = nextSolid(t, first + 1);
+        if (k >= int(t.size()))
+            return t;
+        const TableColumns* table = lookup(plainName(t[k].text));
+        if (!table)
+            return t;
+        int set = nextSolid(t, k + 1);
+        if (set >= int(t.size()) || !isWord(t[set], "set"))
+            return t;
+        int i = nextSolid(t, set + 1);
+        while (i < int(t.size())) {
+            // column = expression
+            int col = i;
+            int eq = nextSolid(t, col + 1);
+            while (eq < int(t.size()) && t[eq].text == QLatin1String(".")) { // a qualified name
+                col = nextSolid(t, eq + 1);
+                eq = nextSolid(t, col + 1);
+            }
+            if (eq >= int(t.size()) || t[eq].text != QLatin1String("="))
+                return t;
+            const int from = eq + 1;
+            const int end = expressionEnd(t, from, {"where"});
+            int shift = 0;
+            if (const char kind = table->kindOf(plainName(t[col].text)))
+                storeExpression(t, from, end, kind, &shift);
+            const int stop = end + shift;
+            if (stop >= int(t.size()) || t[stop].text != QLatin1String(","))
+                break;
+            i = nextSolid(t, stop + 1);
+        }
+    }
+    return t;
+}
+
+// Literals of a query or statement become bound values, so that its text is
+// the same for every value and its prepared form is used again. The select
+// list keeps its literals (they name its columns), as do ORDER BY and GROUP
+// BY (a number there names a column).
+void bindLiterals(std::vector<Token>& t, std::vector<Variant>& params)
+{
+    struct Level {
+        int clause; // 0 values may be bound, 1 select list, 2 order or group
+        bool frozen;
+    };
+    std::vector<Level> levels{{0, false}};
+    for (int i = 0; i < int(t.size()); ++i) {
+        Token& tok = t[i];
+        Level& level = levels.back();
+        if (tok.kind == Tok::Punct) {
+            if (tok.text == QLatin1String("("))
+                levels.push_back({0, level.frozen || level.clause != 0});
+            else if (tok.text == QLatin1String(")") && levels.size() > 1)
+                levels.pop_back();
+            continue;
+        }
+        if (tok.kind == Tok::Word) {
+            static const char* others[] = {"from", "where", "having", "on", "set", "values", "limit", "offset",
+                "union", "except", "intersect", "into", "join"};
+            if (isWord(tok, "select"))
+                level.clause = 1;
+            else if (isWord(tok, "order") || isWord(tok, "group"))
+                level.clause = 2;
+            else if (std::any_of(std::begin(others), std::end(others), [&](const char* w) { return isWord(tok, w); }))
+                level.clause = 0;
+            continue;
+        }
+        if ((tok.kind != Tok::String && tok.kind != Tok::Number) || level.frozen || level.clause != 0)
+            continue;
+        Variant v;
+        if (!literalValue(t, i, i + 1, &v))
+            continue;
+        if (v.type() == VarType::Double && tok.kind == Tok::Number && !tok.text.contains(QLatin1Char('.'))
+            && !tok.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+            continue; // a whole number past 32 bits stays as written
+        params.push_back(v);
+        tok = {Tok::Punct, QStringLiteral("?")};
     }
 }
 
@@ -438,13 +762,17 @@ std::vector<Translated> translateAlterTable(std::vector<Token>& t, int nameAt)
         // A new type: the column is rebuilt at the end of the table.
         const QString column = plainName(t[c].text);
         const QString tmp = column + QStringLiteral("_jet_tmp");
-        const QString def = columnDefinition(t, c, int(t.size()));
+        QString newType;
+        const QString def = columnDefinition(t, c, int(t.size()), &newType);
+        // the values take the stored form of the new type
+        const char kind = detail::kindOfDeclared(newType, newType.contains(QLatin1String("PRIMARY KEY")));
+        const QString copied = kind ? QStringLiteral("jet_store('%1', %2)").arg(QString(QLatin1Char(kind)), bracketed(column)) : bracketed(column);
         QString newDef = def.trimmed();
         newDef = bracketed(tmp) + newDef.mid(t[c].text.size());
         const QString q = bracketed(table);
         return {
             {QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(q, newDef), table},
-            {QStringLiteral("UPDATE %1 SET %2 = %3").arg(q, bracketed(tmp), bracketed(column)), QString()},
+            {QStringLiteral("UPDATE %1 SET %2 = %3").arg(q, bracketed(tmp), copied), QString()},
             {QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(q, bracketed(column)), table},
             {QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3").arg(q, bracketed(tmp), bracketed(column)), table},
         };
@@ -452,12 +780,21 @@ std::vector<Translated> translateAlterTable(std::vector<Token>& t, int nameAt)
     return {{join(t), table}};
 }
 
-std::vector<Translated> translateOne(std::vector<Token> t)
+std::vector<Translated> translateOne(std::vector<Token> t, const SchemaLookup& lookup)
 {
     rewriteExpressions(t);
+    indexableLikes(t);
     int first = nextSolid(t, 0);
     if (first >= int(t.size()))
         return {};
+    static const char* dml[] = {"select", "insert", "update", "delete", "with"};
+    if (lookup && std::any_of(std::begin(dml), std::end(dml), [&](const char* w) { return isWord(t[first], w); })) {
+        t = storeTypedValues(std::move(t), lookup);
+        Translated out;
+        bindLiterals(t, out.params);
+        out.sql = join(t).trimmed();
+        return {out};
+    }
     if (isWord(t[first], "create") || isWord(t[first], "alter")) {
         const bool create = isWord(t[first], "create");
         int k = nextSolid(t, first + 1);
@@ -497,13 +834,24 @@ std::vector<std::vector<Token>> statements(const QString& sql)
 
 } // namespace
 
-std::vector<Translated> translate(const QString& jetSql)
+std::vector<Translated> translate(const QString& jetSql, const SchemaLookup& lookup, int* statementCount)
 {
     std::vector<Translated> out;
-    for (auto& st : statements(jetSql))
-        for (auto& tr : translateOne(std::move(st)))
+    auto parts = statements(jetSql);
+    if (statementCount)
+        *statementCount = int(parts.size());
+    for (auto& st : parts)
+        for (auto& tr : translateOne(std::move(st), lookup))
             out.push_back(std::move(tr));
     return out;
+}
+
+char TableColumns::kindOf(const QString& column) const
+{
+    for (int i = 0; i < int(names.size()); ++i)
+        if (names[i].compare(column, Qt::CaseInsensitive) == 0)
+            return kinds[size_t(i)];
+    return 0;
 }
 
 QStringList splitStatements(const QString& sql)

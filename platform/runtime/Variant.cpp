@@ -11,19 +11,28 @@ namespace platform {
 namespace {
 const QDate kOleEpoch(1899, 12, 30);
 
-double dateToSerial(const QDateTime& d)
+double dateToSerial(const QDate& d, int msecs)
 {
-    const qint64 days = kOleEpoch.daysTo(d.date());
-    const double frac = d.time().msecsSinceStartOfDay() / 86400000.0;
+    const qint64 days = kOleEpoch.daysTo(d);
+    const double frac = msecs / 86400000.0;
     return days >= 0 ? days + frac : days - frac;
+}
+
+double dateToSerial(const QDateTime& d) { return dateToSerial(d.date(), d.time().msecsSinceStartOfDay()); }
+
+void serialToParts(double v, QDate* date, QTime* time)
+{
+    const double whole = std::trunc(v);
+    const double frac = std::fabs(v - whole);
+    *date = kOleEpoch.addDays(static_cast<qint64>(whole));
+    *time = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
 }
 
 QDateTime serialToDate(double v)
 {
-    const double whole = std::trunc(v);
-    const double frac = std::fabs(v - whole);
-    QDate date = kOleEpoch.addDays(static_cast<qint64>(whole));
-    QTime t = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0)) % 86400000);
+    QDate date;
+    QTime t;
+    serialToParts(v, &date, &t);
     return QDateTime(date, t);
 }
 } // namespace
@@ -50,15 +59,18 @@ Variant Variant::fromInt16(qint16 v)
     return r;
 }
 
-Variant Variant::fromDate(const QDateTime& d)
+Variant Variant::fromDate(const QDateTime& d) { return fromDate(d.date(), d.time()); }
+
+Variant Variant::fromDate(const QDate& d) { return fromDate(d, QTime(0, 0)); }
+
+Variant Variant::fromDate(const QDate& d, const QTime& t)
 {
     Variant r;
     r.type_ = VarType::Date;
-    r.dt_ = d;
+    r.date_ = d;
+    r.i_ = t.isValid() ? t.msecsSinceStartOfDay() : 0;
     return r;
 }
-
-Variant Variant::fromDate(const QDate& d) { return fromDate(QDateTime(d, QTime(0, 0))); }
 
 bool Variant::isNumber() const
 {
@@ -73,7 +85,7 @@ QString Variant::toString() const
     case VarType::Integer:
     case VarType::Long: return QString::number(i_);
     case VarType::Double: return numberToText(d_);
-    case VarType::Date: return dateToText(dt_);
+    case VarType::Date: return dateToText(date_, QTime::fromMSecsSinceStartOfDay(i_));
     case VarType::String: return s_;
     case VarType::Boolean: return b_ ? QStringLiteral("Vero") : QStringLiteral("Falso");
     case VarType::Object: raise(ErrTypeMismatch);
@@ -96,15 +108,16 @@ double Variant::toDouble() const
     case VarType::Integer:
     case VarType::Long: return i_;
     case VarType::Double: return d_;
-    case VarType::Date: return dateToSerial(dt_);
+    case VarType::Date: return dateToSerial(date_, i_);
     case VarType::Boolean: return b_ ? -1 : 0;
     case VarType::String: {
         double d;
         if (parseNumber(s_, &d))
             return d;
-        QDateTime dt;
-        if (parseDate(s_, &dt))
-            return dateToSerial(dt);
+        QDate day;
+        QTime time;
+        if (parseDate(s_, &day, &time))
+            return dateToSerial(day, time.msecsSinceStartOfDay());
         raise(ErrTypeMismatch);
     }
     case VarType::Object: raise(ErrTypeMismatch);
@@ -156,7 +169,7 @@ QDateTime Variant::toDate() const
 {
     switch (type_) {
     case VarType::Null: raise(ErrInvalidNull);
-    case VarType::Date: return dt_;
+    case VarType::Date: return QDateTime(date_, QTime::fromMSecsSinceStartOfDay(i_));
     case VarType::String: {
         QDateTime d;
         if (parseDate(s_, &d))
@@ -166,6 +179,39 @@ QDateTime Variant::toDate() const
     case VarType::Object: raise(ErrTypeMismatch);
     default: return serialToDate(toDouble());
     }
+}
+
+void Variant::dateParts(QDate* day, QTime* time) const
+{
+    switch (type_) {
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Date:
+        *day = date_;
+        *time = QTime::fromMSecsSinceStartOfDay(i_);
+        return;
+    case VarType::String:
+        if (parseDate(s_, day, time))
+            return;
+        raise(ErrTypeMismatch);
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: serialToParts(toDouble(), day, time);
+    }
+}
+
+QDate Variant::datePart() const
+{
+    QDate d;
+    QTime t;
+    dateParts(&d, &t);
+    return d;
+}
+
+QTime Variant::timePart() const
+{
+    QDate d;
+    QTime t;
+    dateParts(&d, &t);
+    return t;
 }
 
 std::shared_ptr<Component> Variant::toObject() const
@@ -185,7 +231,7 @@ bool Variant::operator==(const Variant& o) const
     case VarType::Integer:
     case VarType::Long: return i_ == o.i_;
     case VarType::Double: return d_ == o.d_;
-    case VarType::Date: return dt_ == o.dt_;
+    case VarType::Date: return date_ == o.date_ && i_ == o.i_;
     case VarType::String: return s_ == o.s_;
     case VarType::Boolean: return b_ == o.b_;
     case VarType::Object: return o_ == o.o_;
@@ -337,41 +383,95 @@ QString numberToText(double v)
     return s;
 }
 
-QString dateToText(const QDateTime& d)
+QString dateToText(const QDateTime& d) { return dateToText(d.date(), d.time()); }
+
+QString dateToText(const QDate& d, const QTime& t)
 {
-    QString s = d.date().toString(shortDateFormat());
-    if (d.time() != QTime(0, 0))
-        s += QLatin1Char(' ') + d.time().toString(QStringLiteral("HH:mm:ss"));
+    QString s = d.toString(shortDateFormat());
+    if (t != QTime(0, 0))
+        s += QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
     return s;
 }
 
 bool parseDate(const QString& text, QDateTime* out)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{1,4})[/.-](\\d{1,2})[/.-](\\d{1,4})(?:[ T]+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    QDate d;
+    QTime t;
+    if (!parseDate(text, &d, &t))
         return false;
-    int a = m.captured(1).toInt(), b = m.captured(2).toInt(), c = m.captured(3).toInt();
+    if (out)
+        *out = QDateTime(d, t);
+    return true;
+}
+
+// d[/.-]m[/.-]y with an optional h:mm[:ss], blanks around; read by hand, as
+// every text written into a date column passes here.
+bool parseDate(const QString& text, QDate* out, QTime* outTime)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    auto number = [&](int minDigits, int maxDigits, int* value, int* digits) {
+        int v = 0, k = 0;
+        while (i < n && k < maxDigits && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+            v = v * 10 + (text[i].unicode() - '0');
+            ++i, ++k;
+        }
+        if (k < minDigits || (i < n && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')))
+            return false;
+        *value = v;
+        if (digits)
+            *digits = k;
+        return true;
+    };
+    auto separator = [&] {
+        if (i < n && (text[i] == QLatin1Char('/') || text[i] == QLatin1Char('.') || text[i] == QLatin1Char('-'))) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    while (i < n && text[i].isSpace())
+        ++i;
+    int a, b, c, firstDigits, lastDigits;
+    if (!number(1, 4, &a, &firstDigits) || !separator() || !number(1, 2, &b, nullptr) || !separator()
+        || !number(1, 4, &c, &lastDigits))
+        return false;
     int day, month, year;
-    if (m.captured(1).size() == 4) { // sortable form yyyy-MM-dd
+    if (firstDigits == 4) { // sortable form yyyy-MM-dd
         year = a, month = b, day = c;
     } else {
         day = a, month = b, year = c;
-        if (m.captured(3).size() <= 2)
+        if (lastDigits <= 2)
             year += year < 30 ? 2000 : 1900;
     }
-    QDate date(year, month, day);
-    if (!date.isValid())
-        return false;
     QTime time(0, 0);
-    if (m.capturedLength(4)) {
-        time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (!time.isValid())
-            return false;
+    const qsizetype afterDate = i;
+    bool timed = false;
+    if (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('T'))) {
+        while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('T')))
+            ++i;
+        int h, m, sec = 0;
+        if (number(1, 2, &h, nullptr) && i < n && text[i] == QLatin1Char(':') && (++i, number(2, 2, &m, nullptr))) {
+            const qsizetype beforeSeconds = i;
+            if (!(i < n && text[i] == QLatin1Char(':') && (++i, number(2, 2, &sec, nullptr)))) {
+                i = beforeSeconds;
+                sec = 0;
+            }
+            time = QTime(h, m, sec);
+            timed = true;
+        }
     }
-    if (out)
-        *out = QDateTime(date, time);
+    if (!timed)
+        i = afterDate;
+    while (i < n && text[i].isSpace())
+        ++i;
+    if (i != n)
+        return false;
+    const QDate date(year, month, day);
+    if (!date.isValid() || !time.isValid())
+        return false;
+    *out = date;
+    *outTime = time;
     return true;
 }
 

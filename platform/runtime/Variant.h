@@ -38,6 +38,8 @@ public:
     static Variant fromInt16(qint16 v);
     static Variant fromDate(const QDateTime& d);
     static Variant fromDate(const QDate& d);
+    // A day and a time of day as they read, with no time zone to convert from.
+    static Variant fromDate(const QDate& d, const QTime& t);
 
     VarType type() const { return type_; }
     bool isEmpty() const { return type_ == VarType::Empty; }
@@ -52,6 +54,9 @@ public:
     qint32 toInt32() const;    // CLng: halves to the even neighbour
     bool toBool() const;       // CBool
     QDateTime toDate() const;  // CDate
+    // The day and the time of day of CDate, without going through local time.
+    QDate datePart() const;
+    QTime timePart() const;
     std::shared_ptr<Component> toObject() const;
     template <class T> std::shared_ptr<T> toObjectAs() const { return std::dynamic_pointer_cast<T>(toObject()); }
 
@@ -61,12 +66,14 @@ public:
     bool operator==(const Variant& o) const;
 
 private:
+    void dateParts(QDate* day, QTime* time) const;
+
     VarType type_ = VarType::Empty;
     QString s_;
     double d_ = 0;
     qint32 i_ = 0;
     bool b_ = false;
-    QDateTime dt_;
+    QDate date_; // a date: the day, and in i_ the milliseconds since midnight
     std::shared_ptr<Component> o_;
 };
 
@@ -87,8 +94,10 @@ double roundHalfAway(double v, int decimals);
 QString numberToText(double v);
 // Short date text of the locale, followed by the time when it is not midnight.
 QString dateToText(const QDateTime& d);
+QString dateToText(const QDate& d, const QTime& t);
 // Reads a date in the locale's order (dd/MM/yyyy, with an optional time).
 bool parseDate(const QString& text, QDateTime* out);
+bool parseDate(const QString& text, QDate* date, QTime* time);
 
 // Format(value, pattern) for the patterns the windows use: "#,0.00",
 // "€ #,0.00", "#,0", "0.00", "0", a second section for negatives after ";"

@@ -2,8 +2,10 @@
 #include "platform/runtime/RuntimeError.h"
 #include "support/SuiteTest.h"
 
+#include <QCollator>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace platform;
@@ -178,6 +180,69 @@ TEST_F(JetTest, AccentedTextsCompareAndSortAsWords)
               (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme", "Zeta"}));
 }
 
+// A like on a column with a plain beginning is served by the column's index:
+// it finds what the like alone finds, whatever the texts around the range.
+TEST_F(JetTest, ALikeWithAPlainBeginningFindsWhatTheLikeFinds)
+{
+    auto c = connect();
+    c->beginTrans();
+    for (const char* code : {"AR00001", "ar00002", "Ar", "AR", "ARZ", "ÀR001", "AS", "AQ9", "A R", "AR-1", "AR ", "AZZ",
+             "AZ", "B", "z1", "Z", "ZZ9", "A9", "A9z", "AA", "9AR", "", "AR9", "ARA"})
+        c->execute(QStringLiteral("insert into articoli (Codice, giacenza) values ('%1', '%1')").arg(QString::fromUtf8(code)));
+    c->execute(QStringLiteral("insert into articoli (Codice, giacenza) values (null, '12')"));
+    c->commitTrans();
+    auto codes = [&](const QString& where) {
+        Recordset rs;
+        rs.open(QStringLiteral("select Codice from articoli where ") + where + QStringLiteral(" order by ID"), c);
+        QStringList out;
+        for (const auto& row : rs.rows())
+            out << row[0].text();
+        return out;
+    };
+    for (const char* pattern : {"AR%", "ar%", "AR_", "A%", "AZ%", "Z%", "z%", "A9%", "ARZ%", "ar0%1", "B%", "9%"}) {
+        const QString p = QString::fromLatin1(pattern);
+        const QStringList plain = codes(QStringLiteral("Codice || '' like '%1'").arg(p));
+        EXPECT_EQ(codes(QStringLiteral("Codice like '%1'").arg(p)), plain) << pattern;
+        EXPECT_EQ(codes(QStringLiteral("ID > 0 and not Codice like '%1'").arg(p)).size(), 25 - plain.size() - 1) << pattern;
+        EXPECT_EQ(codes(QStringLiteral("giacenza like '%1'").arg(p)), plain) << pattern;
+    }
+    EXPECT_EQ(codes(QStringLiteral("Codice like 'AR%'")), (QStringList{"AR00001", "ar00002", "Ar", "AR", "ARZ", "AR-1", "AR ", "AR9", "ARA"}));
+}
+
+// Plain texts take a short road through the comparison; it orders them as
+// the collator orders every text.
+TEST_F(JetTest, PlainTextsSortAsTheCollatorSortsThem)
+{
+    auto c = connect();
+    QStringList texts;
+    const QString alphabet = QStringLiteral("aAbZz09 5");
+    quint32 seed = 7;
+    for (int i = 0; i < 300; ++i) {
+        QString t;
+        seed = seed * 1103515245 + 12345;
+        const int n = int(seed >> 16) % 5;
+        for (int k = 0; k < n; ++k) {
+            seed = seed * 1103515245 + 12345;
+            t += alphabet[int(seed >> 16) % alphabet.size()];
+        }
+        texts << t;
+    }
+    texts << QString::fromUtf8("àb") << QStringLiteral("a-b");
+    c->beginTrans();
+    for (const QString& t : texts)
+        c->execute(QStringLiteral("insert into clienti (Codice, località) values ('x', '%1')").arg(t));
+    c->commitTrans();
+    Recordset rs;
+    rs.open(QStringLiteral("select località from clienti order by località, ID"), c);
+    QStringList sorted;
+    for (const auto& row : rs.rows())
+        sorted << row[0].text();
+    QCollator collator(QLocale(QLocale::Italian, QLocale::Italy));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (int i = 1; i < sorted.size(); ++i)
+        EXPECT_LE(collator.compare(sorted[i - 1], sorted[i]), 0) << sorted[i - 1] << " / " << sorted[i];
+}
+
 TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
 {
     auto c = connect();
@@ -274,6 +339,54 @@ TEST_F(JetTest, AlterColumnKeepsTheValuesUnderTheNewType)
     rs.open(QStringLiteral("select Quando from t where Quando > #3/15/2024#"), c);
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0).toString(), QStringLiteral("16/03/2024"));
+}
+
+// Typed values take their stored form as they are written, whatever writes
+// them: a value, an expression, the rows of a query.
+TEST_F(JetTest, TypedValuesAreStoredAsTheyAreWritten)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table t (ID Counter, Quando DateTime, Pezzi Long, Fatto YesNo, Nota Text (20))"));
+    c->execute(QStringLiteral("insert into t (Quando, Pezzi, Fatto, Nota) values ('15/03/2024', '2,7', 1, '15/03/2024')"));
+    c->execute(QStringLiteral("insert into t (Quando, Pezzi, Fatto, Nota) select Nota, Pezzi + 0.6, Pezzi, 'x' from t"));
+    c->execute(QStringLiteral("insert into t values (10, '16/03/2024', 4, 'Sì', 'y'), (11, #3/17/2024#, '5', 0, 'z')"));
+    c->execute(QStringLiteral("update t set Quando = Nota, Pezzi = Pezzi * 1.5 where ID = 1"));
+    EXPECT_THROW(c->execute(QStringLiteral("update t set Fatto = 'forse'")), RuntimeError);
+    EXPECT_THROW(c->execute(QStringLiteral("insert into t (Quando) select 'domani'")), RuntimeError);
+    Recordset rs;
+    rs.open(QStringLiteral("select ID, Quando, Pezzi * 1, Fatto * 1, Nota from t order by ID"), c);
+    QStringList got;
+    for (const auto& row : rs.rows()) {
+        QStringList r;
+        for (const auto& v : row)
+            r << v.text();
+        got << r.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(got, (QStringList{"1|15/03/2024|4|-1|15/03/2024", "2|15/03/2024|4|-1|x", "10|16/03/2024|4|-1|y",
+                        "11|17/03/2024|5|0|z"}));
+
+    // the literals of a select list keep naming its columns
+    Recordset names;
+    names.open(QStringLiteral("select 'a', 2 + 3, Nota from t where Nota = 'x'"), c);
+    EXPECT_EQ(names.field(0).name, QStringLiteral("'a'"));
+    EXPECT_EQ(names.field(1).name, QStringLiteral("2 + 3"));
+    EXPECT_EQ(names.recordCount(), 1);
+}
+
+// A database written by an older build kept the stored forms with triggers;
+// it opens without them, and its typed columns keep their forms.
+TEST_F(JetTest, OlderDatabasesLoseTheirStoreTriggers)
+{
+    connect()->execute(QStringLiteral("create table t (ID Counter, Quando DateTime)"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_exec(db, "create trigger jet_store_ins_t after insert on t begin update t set Quando = 'x' where rowid = NEW.rowid; end",
+        nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto c = connect();
+    EXPECT_EQ(query(QStringLiteral("select count(*) from sqlite_master where type = 'trigger'")).value(0).toInt32(), 0);
+    c->execute(QStringLiteral("insert into t (Quando) values ('15/03/2024')"));
+    EXPECT_EQ(query(QStringLiteral("select Quando from t")).value(0).toString(), QStringLiteral("15/03/2024"));
 }
 
 TEST_F(JetTest, TheSuitesFunctions)

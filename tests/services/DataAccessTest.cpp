@@ -1,5 +1,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/jet/Jet.h"
+#include "platform/settings/Settings.h"
 #include "services/Application.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
@@ -134,6 +135,39 @@ TEST_F(DataAccessTest, PagesOfAResultOf1200Rows)
                 QStringLiteral("Articolo %1").arg(QString::fromLatin1(c.last).mid(2).toInt()));
         }
     }
+}
+
+// The rows are read as they are asked for, but all from the database as it
+// was when the result was opened: a window's count and pages agree.
+TEST_F(DataAccessTest, CountAndPagesComeFromTheResultAsOpened)
+{
+    addArticles(1200);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    execute(QStringLiteral("delete from articoli where Codice = 'AR00001'; insert into articoli (Codice) values ('AR09999')"));
+    EXPECT_TRUE(da.HasRecord(1200));
+    EXPECT_FALSE(da.HasRecord(1201));
+    EXPECT_FALSE(da.HasRecord(0));
+    EXPECT_EQ(da.RecordCount(), 1200);
+    da.RetriveData(&list, Variant(1001), Variant(500));
+    EXPECT_EQ(list.topLevelItemCount(), 200);
+    EXPECT_EQ(list.topLevelItem(199)->text(0), QStringLiteral("AR01200"));
+    da.RetriveData(&list, Variant(1), Variant(1));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR00001"));
+
+    // a new query sees the change
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    EXPECT_EQ(da.RecordCount(), 1200);
+    da.RetriveData(&list, Variant(1200), Variant(1));
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR09999"));
+
+    // a result that holds its snapshot never stands in the way of a write
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    execute(QStringLiteral("insert into articoli (Codice) values ('AR09998')"));
+    da.BeginTrans();
+    EXPECT_TRUE(da.Execute(QStringLiteral("insert into articoli (Codice) values ('AR09997')"), false));
+    EXPECT_TRUE(da.CommitTrans());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(DataAccessTest, StartAndLengthComeBackAsNumbers)
@@ -391,6 +425,91 @@ TEST_F(DataAccessTest, MembersByName)
     EXPECT_TRUE(obj->invoke(QStringLiteral("Execute"), bad).isEmpty());
     EXPECT_EQ(messages.size(), 1u);
     obj->invoke(QStringLiteral("Disconnect"));
+}
+
+TEST_F(DataAccessTest, TypedColumnsTakeOnlyValuesOfTheirType)
+{
+    execute(QStringLiteral("CREATE TABLE tipi (ID Counter, Giorno DateTime, Quanto Double, Pezzi Long, Poco Integer, "
+                           "Byte1 Byte, Si YesNo)"));
+    da.Connect();
+    struct Case {
+        const char* column;
+        const char* value; // as the statement writes it
+        const char* stored; // "" refused
+    } cases[] = {
+        {"Giorno", "'15/03/2024'", "15/03/2024"},
+        {"Giorno", "#3/15/2024#", "15/03/2024"},
+        {"Giorno", "'31/02/2024'", ""},
+        {"Giorno", "'domani'", ""},
+        {"Quanto", "'1.234,5'", "1234,5"},
+        {"Quanto", "'abc'", ""},
+        {"Pezzi", "'2,7'", "3"},
+        {"Pezzi", "2.7", "3"},
+        {"Pezzi", "'2,5'", "2"}, // a half goes to the even neighbour
+        {"Poco", "3.5", "4"},
+        {"Byte1", "'12,4'", "12"},
+        {"Pezzi", "'abc'", ""},
+        {"Si", "1", "-1"},
+        {"Si", "7", "-1"},
+        {"Si", "True", "-1"},
+        {"Si", "'Sì'", "-1"},
+        {"Si", "0", "0"},
+        {"Si", "'forse'", ""},
+    };
+    for (const auto& c : cases) {
+        clearMessages();
+        execute(QStringLiteral("delete from tipi"));
+        const QString column = QString::fromLatin1(c.column);
+        const bool ok = da.Execute(QStringLiteral("insert into tipi (%1) values (%2)").arg(column, QString::fromUtf8(c.value)), false);
+        const bool refused = !*c.stored;
+        EXPECT_EQ(ok, !refused) << c.column << " " << c.value;
+        if (refused) {
+            ASSERT_EQ(messages.size(), 1u) << c.value;
+            EXPECT_EQ(messages[0].prompt, QStringLiteral("Data type mismatch in criteria expression."));
+            EXPECT_EQ(messages[0].title, QStringLiteral("VaroltoData"));
+            EXPECT_EQ(value(QStringLiteral("select count(*) from tipi")), QStringLiteral("0")) << c.value;
+        } else {
+            EXPECT_TRUE(messages.empty()) << c.value;
+            // the number behind a yes/no value, which the column would show as a word
+            const QString read = column == QLatin1String("Si") ? QStringLiteral("Si * 1") : column;
+            EXPECT_EQ(value(QStringLiteral("select %1 from tipi").arg(read)), QString::fromUtf8(c.stored)) << c.value;
+        }
+    }
+
+    // an update is held to the type as an insert is
+    execute(QStringLiteral("delete from tipi; insert into tipi (Si, Giorno) values (0, #1/2/2024#)"));
+    EXPECT_FALSE(da.Execute(QStringLiteral("update tipi set Giorno = 'domani', Si = 1"), false));
+    EXPECT_TRUE(da.Execute(QStringLiteral("update tipi set Si = 1"), false));
+    for (const char* where : {"Si = True", "Si = -1"}) {
+        da.Execute(QStringLiteral("select Giorno from tipi where ") + QLatin1String(where), true);
+        EXPECT_EQ(da.RecordCount(), 1) << where;
+        da.RetriveData(&list, Variant(1), Variant(1));
+        EXPECT_EQ(column(list, 0), QStringList{QStringLiteral("02/01/2024")});
+    }
+}
+
+TEST_F(DataAccessTest, APasswordWithASemicolonStillConnects)
+{
+    const QString secret = QStringLiteral("pa;ss\"word");
+    Variant oldPwd(mainPassword()), newPwd(secret), file(mainDatabase());
+    da.SetDBPassword(oldPwd, newPwd, file);
+
+    // through the connection-string file, as the host saves it
+    const QString cs = jet::connectionStringFor(mainDatabase(), secret);
+    EXPECT_EQ(jet::parseConnectionString(cs).password, secret);
+    VaroltoData::Application app;
+    QString scrambled = cs;
+    app.CriptPwD(scrambled);
+    Variant name(VaroltoData::Application::connStrFile()), text(scrambled);
+    app.SaveConnStr(name, text);
+    da.Connect();
+    da.Disconnect();
+
+    // and through the password setting of the default connection string
+    QFile::remove(VaroltoData::Application::connStrFile());
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Database"), QStringLiteral("Password"), secret);
+    da.Connect();
+    EXPECT_EQ(jet::parseConnectionString(da.ConnectionString()).password, secret);
 }
 
 TEST_F(DataAccessTest, TheConnectionPromptBuildsAConnectionString)
