@@ -346,8 +346,9 @@ TEST_F(LabelSheetTest, LabelsCarryTheArticleCardBarcode)
     execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
     execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00002', 'Dado', 'DADO-2')");
     onDialog([&](LabelFrm& d) {
-        EXPECT_EQ(d.RptForm, "Soci");
-        EXPECT_EQ(d.RptID, "42");
+        // readable by name, as the host's own code reads them
+        EXPECT_EQ(d.property("RptForm").toString(), "Soci");
+        EXPECT_EQ(d.property("RptID").toString(), "42");
         click("Command1"); // preview
         click("Command2"); // print
     });
