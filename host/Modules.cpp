@@ -49,9 +49,9 @@ const Entry kTable[] = {
     {"Statistiche.Clienti", Statistiche, "Vendite per cliente", nullptr, false},
     {"Statistiche.PresenzaEventi", Statistiche, "Presenza agli eventi", nullptr, false},
     {"Statistiche.Tei", Statistiche, "Conteggio soci", nullptr, false},
-    {"VaroltoBase.Azienda", Azienda, "Dati azienda", nullptr, false},
+    {"VaroltoBase.Azienda", Azienda, "Azienda", nullptr, false},
     {"VaroltoBase.CartaIntestata", Azienda, "Carta intestata", nullptr, false},
-    {"VaroltoBase.GestioneStampe", Azienda, "Gestione stampe", nullptr, false},
+    {"VaroltoBase.GestioneStampe", Azienda, "Modelli di stampa", nullptr, false},
     {"VaroltoBase.SelezionaSoci", Strumenti, "Soci", nullptr, true},
 };
 

@@ -53,12 +53,12 @@ static const LabelFrm::SheetField kGeometry[] = {
 static const LabelFrm::SheetField kStartRow = {"Text7", "Label7", "Riga di inizio:", nullptr, 1, {{true, 1, "1"}}, 1};
 static const LabelFrm::SheetField kRowCount = {"Text10", "Label8", "N° righe:", nullptr, 1, {{true, 1, "1"}}, 1};
 
-void showLabelDialog(const QString& opener, const QString& id)
+void showLabelDialog(const QString& opener, const std::optional<QString>& id)
 {
     LabelFrm* dialog = platform::SingleWindow<LabelFrm>::get();
     dialog->RptForm = opener;
-    if (!id.isNull())
-        dialog->RptID = id;
+    if (id)
+        dialog->RptID = *id;
     dialog->showModal();
 }
 
@@ -70,7 +70,7 @@ public:
     EtichetteBeni()
     {
         addMethod(QStringLiteral("Show"), [](std::vector<platform::Variant>& args) {
-            showLabelDialog(QStringLiteral("Soci"), arg(args, 0).toString());
+            showLabelDialog(QStringLiteral("Soci"), std::optional<QString>(arg(args, 0).toString()));
             return platform::Variant();
         });
     }

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace VaroltoBase {
 
 struct LabelSheet;
@@ -20,6 +22,8 @@ struct LabelSheet;
 // window's card shows.
 class LabelFrm : public platform::Form {
     Q_OBJECT
+    Q_PROPERTY(QString RptForm MEMBER RptForm)
+    Q_PROPERTY(QString RptID MEMBER RptID)
 public:
     LabelFrm();
 
@@ -66,6 +70,7 @@ private:
 };
 
 // Shows the label dialog of the library modally for an opener.
-void showLabelDialog(const QString& opener, const QString& id = QString());
+// Only the host's call passes an identifier.
+void showLabelDialog(const QString& opener, const std::optional<QString>& id = std::nullopt);
 
 } // namespace VaroltoBase

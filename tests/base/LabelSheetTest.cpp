@@ -240,6 +240,7 @@ TEST_F(LabelSheetTest, OpensWithDefaultsAndClampsEveryChange)
             {"Text7", "1", "Meno", "", "1"},    {"Text10", "1", "Meno", "", "1"},
             {"Text2", "4", "Piu", "", "4,1"},   {"Text10", "5", "Piu", "", "6"},
             {"Text10", "99", "Piu", "", "100"}, // no upper rule
+            {"Text3", "0,3", "Meno", "", "0,2"}, {"Text6", "20,9", "Piu", "", "21"}, // no binary residue
             {"Text3", "2", "", "", "21"},       // emptied
             {"Text1", "5", "", "", "4"},        {"Text10", "5", "", "", "1"},
             {"Text2", "4", "", "3", "4"},       {"Text1", "4", "", "25", "21"},
@@ -346,8 +347,9 @@ TEST_F(LabelSheetTest, LabelsCarryTheArticleCardBarcode)
     execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
     execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00002', 'Dado', 'DADO-2')");
     onDialog([&](LabelFrm& d) {
-        EXPECT_EQ(d.RptForm, "Soci");
-        EXPECT_EQ(d.RptID, "42");
+        // readable by name, as the host's own code reads them
+        EXPECT_EQ(d.property("RptForm").toString(), "Soci");
+        EXPECT_EQ(d.property("RptID").toString(), "42");
         click("Command1"); // preview
         click("Command2"); // print
     });
