@@ -137,6 +137,8 @@ void StatisticsForm::buildToolBar(const QString& title)
     ToolBar = new platform::PictureBox(this, QStringLiteral("ToolBar"));
     platform::moveTwips(ToolBar, 0, 0, 2175, 7950);
     ToolBar->setScaleMode(platform::ScaleMode::Pixels);
+    // a panel of its own colour: the window's background never shows through it
+    ToolBar->setAutoFillBackground(true);
     Picture2 = new platform::PictureBox(ToolBar, QStringLiteral("Picture2"));
     platform::moveTwips(Picture2, 0, 0, 2175, 615);
     Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));

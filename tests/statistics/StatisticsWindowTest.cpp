@@ -280,6 +280,12 @@ TEST_F(Windows, PicturesTiledOrStretchedByTheMode)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(pathOf("sfondo.png")));
     platform::SaveSetting("Telvano", "Generale", "Sfondo", pathOf("sfondo.png"));
+
+    // the events window paints its background on itself; the tool bar keeps its own colour
+    platform::Form* events = open("Statistiche.PresenzaEventi");
+    QWidget* eventsBar = events->findChild<QWidget*>("ToolBar");
+    EXPECT_NE(events->grab().toImage().pixelColor(eventsBar->width() / 2, eventsBar->height() - 5), QColor(Qt::red));
+
     platform::SaveSetting("Telvano", "Generale", "ToolBar", pathOf("sfondo.png"));
 
     // an empty mode stretches: the background over the whole window, cut by the pane
