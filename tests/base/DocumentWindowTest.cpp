@@ -351,6 +351,10 @@ TEST_F(DocumentWindow, ListsInPagesOf500)
     executeAll(statements);
     openKind("Fattura");
     EXPECT_EQ(list()->topLevelItemCount(), 500);
+    QStringList headers;
+    for (int c = 0; c < list()->columnCount(); ++c)
+        headers << list()->headerItem()->text(c);
+    EXPECT_EQ(headers, QStringList({"Data", "Destinatario", "Quota pagata", "Totale"}));
     EXPECT_EQ(list()->topLevelItem(0)->text(1), "Cliente 0001");
     EXPECT_FALSE(cmd("Command1")->isEnabled());
     EXPECT_TRUE(cmd("Command2")->isEnabled());
