@@ -683,7 +683,8 @@ TEST_F(DocumentWindow, LockingFollowsTheState)
     EXPECT_TRUE(field("TxtQT")->Locked());
     EXPECT_FALSE(field("TxtCC")->Locked());
     EXPECT_FALSE(field("Annotazione")->Locked());
-    for (const char* name : {"FCommand1", "FCommand5", "FCommand2", "FCommand11", "FCommand3", "FCommand4", "FCommand15"})
+    for (const char* name :
+         {"FCommand1", "FCommand5", "FCommand2", "FCommand11", "FCommand3", "FCommand4", "FCommand15", "FCommand16"})
         EXPECT_FALSE(cmd(name)->isEnabled()) << name;
     cmd("BtnNuovo")->click();
     EXPECT_FALSE(field("NDoc")->Locked());
