@@ -47,6 +47,25 @@ TEST_F(DocumentWindow, NumbersPerKindAndCalendarYear)
     EXPECT_EQ(counter("Fattura"), "0");
 }
 
+TEST_F(DocumentWindow, PublicOperationsAreCallableByName)
+{
+    insertDocument("Fattura", 7, "3/4/2026", "Rossi Srl\r\nVia Roma 1");
+    openKind("Fattura");
+    list()->clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(double, 1), Q_ARG(qint32, 500)));
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(1), "Rossi Srl");
+    for (const char* operation : {"ClearList", "LockText", "UnLockText", "CalcIva", "CalcImposta", "CalcTot"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), operation)) << operation;
+    QString block = "not called";
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "FillDatiAzienda", Q_RETURN_ARG(QString, block)));
+    EXPECT_NE(block, "not called");
+    ClearFormFields(window());
+    const QString id = value("select ID from fatture");
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetRecord", Q_ARG(QString, id)));
+    EXPECT_EQ(text("NDoc"), "7");
+}
+
 TEST_F(DocumentWindow, SavedDocumentReopensWithHeaderAndLinesInOrder)
 {
     openKind("Preventivo");
