@@ -176,7 +176,7 @@ CREATE INDEX EventiSociEvento ON eventisoci (ide);
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
     ID Counter PRIMARY KEY,
-    data DateTime,
+    Data DateTime,
     [Partita Iva] Text (50),
     [Codice fiscale] Text (50),
     [Tipo di documento] Text (50),
@@ -194,7 +194,7 @@ CREATE TABLE fatture (
     [spese bancarie] Text (50),
     trasporto Text (50),
     importo Text (50),
-    totale Text (50),
+    Totale Text (50),
     CodCliente Text (50),
     Annotazione Text (255),
     AnnotazioneEstesa Memo,

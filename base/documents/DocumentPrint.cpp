@@ -71,12 +71,10 @@ QString FFatture::FillDatiAzienda() const
         block.chop(1);
         block += kCrLf;
     }
-    const QString phone = value("Telefono"), phone2 = value("Telefono2");
-    if (!phone.isEmpty())
-        block += QStringLiteral("Tel.: ") + phone;
-    if (!phone2.isEmpty())
-        block += (phone.isEmpty() ? QStringLiteral("Tel.: ") : QStringLiteral(" - ")) + phone2 + kCrLf;
-    else if (!phone.isEmpty())
+    piece("Telefono", QStringLiteral("Tel.: "), QString());
+    piece("Telefono2", QStringLiteral(" - "), kCrLf);
+    // The first phone ends its line also without the second.
+    if (value("Telefono2").isEmpty() && !value("Telefono").isEmpty())
         block += kCrLf;
     piece("Cellulare", QStringLiteral("Cellulare: "), kCrLf);
     piece("fax", QStringLiteral("Fax: "), kCrLf);

@@ -44,24 +44,24 @@ public:
 
     // Lists Length rows of the kind from row Start (from 1) and makes Start the
     // page position; a failure reaches the caller.
-    void GetList(double Start, qint32 Length);
+    Q_INVOKABLE void GetList(double Start, qint32 Length);
     // Cuts the list's recipients before their first line break.
-    void ClearList();
-    void LockText();
-    void UnLockText();
+    Q_INVOKABLE void ClearList();
+    Q_INVOKABLE void LockText();
+    Q_INVOKABLE void UnLockText();
     // Loads the document of that ID into the pages and the status toggles;
     // clears the fields when it is not stored.
-    void GetRecord(const QString& ID);
+    Q_INVOKABLE void GetRecord(const QString& ID);
 
     // The totals of the frame "Totali", worked out from the lines
     // (DocumentTotals.cpp).
-    void CalcIva();
-    void CalcImposta();
-    void CalcTot();
+    Q_INVOKABLE void CalcIva();
+    Q_INVOKABLE void CalcImposta();
+    Q_INVOKABLE void CalcTot();
 
     // The company block of the print hand-off, from the company row that
     // WorkRecords holds (DocumentPrint.cpp).
-    QString FillDatiAzienda() const;
+    Q_INVOKABLE QString FillDatiAzienda() const;
 
     // The kind in force: the caption of TxtTipo.
     QString kind() const;

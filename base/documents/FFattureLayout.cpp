@@ -195,7 +195,10 @@ void FFatture::buildDetailsPage()
     auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 6960, 1290, 1035, 15, 6240);
     caption(totals, "Label21", "Totale imposta:", 8100, 240, 1245);
     auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 8100, 480, 1245, 0, 0);
-    command(totals, "FCommand16", "Ritenuta 4%", 8100, 840, 1245)->setToggle(true);
+    // Pressed or released only while a document is being written.
+    auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 8100, 840, 1245);
+    withholdingToggle->setToggle(true);
+    withholdingToggle->setEnabled(false);
     auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 8100, 1170, 1245, 0, 0);
     alignRight({amount, headerDiscount, net, bankCosts, transport, costs, taxable, total, tax, withholding});
     readOnly({amount, net, costs, taxable, total, tax, withholding});

@@ -438,6 +438,7 @@ TEST_F(DocumentPrint, CompanyBlockLeavesOutWhatIsEmpty)
         {"no owner, no province, one phone", "[Ragione sociale], Indirizzo, cap, comune, Telefono, Fax",
          "'Ditta', 'Via Po 3', '10100', 'Torino', '011 1', '011 4'",
          "Ditta\r\nVia Po 3\r\n10100 Torino\r\nTel.: 011 1\r\nFax: 011 4\r\n"},
+        {"second phone only", "[Ragione sociale], Telefono2", "'Ditta', '011 2'", "Ditta\r\n - 011 2\r\n"},
         {"no company row", nullptr, nullptr, ""},
     };
     openKind("DDT");

@@ -47,6 +47,25 @@ TEST_F(DocumentWindow, NumbersPerKindAndCalendarYear)
     EXPECT_EQ(counter("Fattura"), "0");
 }
 
+TEST_F(DocumentWindow, PublicOperationsAreCallableByName)
+{
+    insertDocument("Fattura", 7, "3/4/2026", "Rossi Srl\r\nVia Roma 1");
+    openKind("Fattura");
+    list()->clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(double, 1), Q_ARG(qint32, 500)));
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(list()->topLevelItem(0)->text(1), "Rossi Srl");
+    for (const char* operation : {"ClearList", "LockText", "UnLockText", "CalcIva", "CalcImposta", "CalcTot"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), operation)) << operation;
+    QString block = "not called";
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "FillDatiAzienda", Q_RETURN_ARG(QString, block)));
+    EXPECT_NE(block, "not called");
+    ClearFormFields(window());
+    const QString id = value("select ID from fatture");
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetRecord", Q_ARG(QString, id)));
+    EXPECT_EQ(text("NDoc"), "7");
+}
+
 TEST_F(DocumentWindow, SavedDocumentReopensWithHeaderAndLinesInOrder)
 {
     openKind("Preventivo");
@@ -351,6 +370,10 @@ TEST_F(DocumentWindow, ListsInPagesOf500)
     executeAll(statements);
     openKind("Fattura");
     EXPECT_EQ(list()->topLevelItemCount(), 500);
+    QStringList headers;
+    for (int c = 0; c < list()->columnCount(); ++c)
+        headers << list()->headerItem()->text(c);
+    EXPECT_EQ(headers, QStringList({"Data", "Destinatario", "Quota pagata", "Totale"}));
     EXPECT_EQ(list()->topLevelItem(0)->text(1), "Cliente 0001");
     EXPECT_FALSE(cmd("Command1")->isEnabled());
     EXPECT_TRUE(cmd("Command2")->isEnabled());
@@ -679,7 +702,8 @@ TEST_F(DocumentWindow, LockingFollowsTheState)
     EXPECT_TRUE(field("TxtQT")->Locked());
     EXPECT_FALSE(field("TxtCC")->Locked());
     EXPECT_FALSE(field("Annotazione")->Locked());
-    for (const char* name : {"FCommand1", "FCommand5", "FCommand2", "FCommand11", "FCommand3", "FCommand4", "FCommand15"})
+    for (const char* name :
+         {"FCommand1", "FCommand5", "FCommand2", "FCommand11", "FCommand3", "FCommand4", "FCommand15", "FCommand16"})
         EXPECT_FALSE(cmd(name)->isEnabled()) << name;
     cmd("BtnNuovo")->click();
     EXPECT_FALSE(field("NDoc")->Locked());
