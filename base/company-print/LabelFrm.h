@@ -20,6 +20,8 @@ struct LabelSheet;
 // window's card shows.
 class LabelFrm : public platform::Form {
     Q_OBJECT
+    Q_PROPERTY(QString RptForm MEMBER RptForm)
+    Q_PROPERTY(QString RptID MEMBER RptID)
 public:
     LabelFrm();
 
