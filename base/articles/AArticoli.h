@@ -10,6 +10,8 @@ class StockGauge;
 // picture, and, read only, the article's prices in every price list.
 class AArticoli : public PricedItemForm {
     Q_OBJECT
+    Q_PROPERTY(bool IsEditing MEMBER IsEditing CONSTANT)
+    Q_PROPERTY(int ResizeCount MEMBER ResizeCount CONSTANT)
 public:
     AArticoli();
 

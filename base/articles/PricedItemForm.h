@@ -28,7 +28,7 @@ public:
     void GetRecord(const QString& IDCodice) override;
     // Shows on the card the item's net and gross price in every list that
     // holds it, from the card's base and VAT rate. Never fails.
-    void AggiornaListini();
+    Q_INVOKABLE void AggiornaListini();
 
 protected:
     // Adds `Upg` to an item table that lacks it, widening the description

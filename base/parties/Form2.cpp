@@ -37,17 +37,11 @@ PartyCard supplierCard()
     return c;
 }
 
-// "Stampa etichette" below "Stampa elenco", the filter toggle and "Chiudi"
-// moved down to make room for it.
+// "Stampa etichette" below "Chiudi": every other command keeps its designed
+// place, and the filter toggle does not cover it.
 std::vector<ToolButton> withLabelCommand(std::vector<ToolButton> buttons)
 {
-    for (auto& b : buttons) {
-        if (QLatin1String(b.name) == QLatin1String("BtnCerca"))
-            b.top = 5640;
-        else if (QLatin1String(b.name) == QLatin1String("BtnChiudi"))
-            b.top = 6480;
-    }
-    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    buttons.push_back({"Command4", "Stampa etichette", 6600});
     return buttons;
 }
 

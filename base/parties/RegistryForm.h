@@ -59,19 +59,26 @@ RegistrySetup tableSetup(const QString& table, const QString& columns);
 // behaviour override the command handlers they change.
 class RegistryForm : public platform::Form {
     Q_OBJECT
+    // The window's state, readable by name.
+    Q_PROPERTY(bool IsNewRecord MEMBER IsNewRecord CONSTANT)
+    Q_PROPERTY(QString OriginalCode MEMBER OriginalCode CONSTANT)
+    Q_PROPERTY(qint32 PageOffset MEMBER pageOffset_ CONSTANT)
+    Q_PROPERTY(QString ListClause MEMBER listClause_ CONSTANT)
+    Q_PROPERTY(bool TileMode MEMBER TileMode CONSTANT)
 public:
     RegistryForm(const QString& name, RegistrySetup setup);
     ~RegistryForm() override;
 
+    // The public operations, also called by name.
     // Loads the row of that code into the card.
-    virtual void GetRecord(const QString& IDCodice);
+    Q_INVOKABLE virtual void GetRecord(const QString& IDCodice);
     // Lists rows Start to Start + Length - 1 of the list statement.
-    virtual void GetList(qint32 Start, qint32 Length);
-    virtual void LockText();
-    virtual void UnLockText();
+    Q_INVOKABLE virtual void GetList(qint32 Start, qint32 Length);
+    Q_INVOKABLE virtual void LockText();
+    Q_INVOKABLE virtual void UnLockText();
 
     // The code proposed for a new record: the prefix and five digits.
-    QString NextCode();
+    Q_INVOKABLE QString NextCode();
 
     const RegistrySetup& setup() const { return setup_; }
     QString listClause() const { return listClause_; }

@@ -152,6 +152,11 @@ TEST_F(ArticleWindow, PriceFrameWithTwoListsAndWithNone)
     EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 112,50");
     EXPECT_EQ(text("Label10"), "Prezzo media (iva inclusa): € 137,25");
     EXPECT_FALSE(prices()->isEnabled()); // nothing enables it again
+
+    // Called by name, the refresh prices from the cost the card shows now.
+    setText("CostoBase", "200,00");
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "AggiornaListini"));
+    EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 225,00");
 }
 
 TEST_F(ArticleWindow, CodeWithApostropheFindsItsLists)

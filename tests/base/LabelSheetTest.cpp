@@ -385,6 +385,17 @@ TEST_F(LabelSheetTest, LabelsCarryTheArticleCardBarcode)
     command->click();
     ASSERT_FALSE(pictures().empty());
     EXPECT_EQ(pictures().front().picture, platform::encodeBarcode(8, "DADO-2"));
+
+    // The supplier window names itself "Fornitori"; the name is a property too.
+    auto suppliers = platform::createObject(QStringLiteral("VaroltoBase.Fornitori"));
+    suppliers->invoke(QStringLiteral("Main"), handle);
+    auto* supplierCommand =
+        platform::windowFromHandle(handle[0].toInt32())->findChild<platform::FCommand*>(QStringLiteral("Command4"));
+    ASSERT_NE(supplierCommand, nullptr);
+    QString opener;
+    onDialog([&](LabelFrm& d) { opener = d.property("RptForm").toString(); });
+    supplierCommand->click();
+    EXPECT_EQ(opener, "Fornitori");
 }
 
 // "Stampa etichette" of the article window prints the selected article's

@@ -504,6 +504,53 @@ TEST_F(CustomerWindow, MainReturnsTheSameWindowUntilItCloses)
     EXPECT_NE(mainHandle(), first);
 }
 
+TEST_F(CustomerWindow, ToolBarAsDesignedWithTheLabelCommandUncovered)
+{
+    fill(1);
+    open();
+    struct Case { const char* name; const char* caption; int top; bool enabled; };
+    const Case cases[] = {
+        {"BtnNuovo", "Nuovo...", 840, true},           {"BtnModifica", "Modifica", 1440, true},
+        {"BtnSalva", "Salva", 2040, false},            {"BtnAnnulla", "Annulla", 2640, false},
+        {"BtnElimina", "Elimina", 3360, true},         {"Command3", "Stampa elenco", 4200, true},
+        {"BtnCerca", "Filtro non attivo", 4920, true}, {"BtnChiudi", "Chiudi", 5760, true},
+        {"Command4", "Stampa etichette", 6600, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::FCommand* b = cmd(c.name);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->parentWidget(), control("Picture1"));
+        EXPECT_EQ(b->geometry(), QRect(platform::twipsToPixels(240), platform::twipsToPixels(c.top),
+                                       platform::twipsToPixels(1695), platform::twipsToPixels(495)));
+        EXPECT_EQ(b->text(), c.caption);
+        EXPECT_EQ(b->isEnabled(), c.enabled);
+    }
+    EXPECT_FALSE(cmd("Command4")->geometry().intersects(cmd("BtnCerca")->geometry()));
+}
+
+// The window's public operations, called by name as an outside caller does.
+TEST_F(CustomerWindow, PublicOperationsAreReachedByName)
+{
+    fill(3);
+    open();
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "GetRecord", Q_ARG(QString, code(2))));
+    EXPECT_EQ(text("RagioneSociale"), "Ditta 2");
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "UnLockText"));
+    EXPECT_FALSE(field("Codice")->Locked());
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "LockText"));
+    EXPECT_TRUE(field("Codice")->Locked());
+    selectTab(1);
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 2), Q_ARG(qint32, 500)));
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    QString proposal;
+    ASSERT_TRUE(QMetaObject::invokeMethod(window(), "NextCode", Q_RETURN_ARG(QString, proposal)));
+    EXPECT_EQ(proposal, code(4));
+    EXPECT_EQ(window()->property("IsNewRecord"), QVariant(false));
+    EXPECT_EQ(window()->property("PageOffset"), QVariant(0));
+    EXPECT_EQ(window()->property("ListClause"), QVariant(QString()));
+}
+
 TEST(FilterDialog, SetUpRebuildsItsFieldsBesideOtherChildren)
 {
     VaroltoBase::FilterDialog dialog;

@@ -124,17 +124,14 @@ TEST_F(SupplierWindow, GroupsHelpPageAndToolBar)
     EXPECT_EQ(label("Label1")->text(), "Anagrafica fornitori");
 
     // Every tool-bar button where the customer window has it, but "Elimina";
-    // "Stampa etichette" below "Stampa elenco" pushes the last two down.
+    // "Stampa etichette" below "Chiudi".
     auto* toolBar = control("Picture1");
     auto buttons = VaroltoBase::standardToolButtons();
-    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    buttons.push_back({"Command4", "Stampa etichette", 6600});
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
         const QLatin1String name(b.name);
-        const int top = name == QLatin1String("BtnElimina") ? 3480
-            : name == QLatin1String("BtnCerca")             ? 5640
-            : name == QLatin1String("BtnChiudi")            ? 6480
-                                                            : b.top;
+        const int top = name == QLatin1String("BtnElimina") ? 3480 : b.top;
         EXPECT_EQ(cmd(b.name)->parentWidget(), toolBar);
         EXPECT_EQ(cmd(b.name)->y(), platform::twipsToPixels(top));
         EXPECT_EQ(cmd(b.name)->text(), QString::fromUtf8(b.caption));
