@@ -124,7 +124,7 @@ CREATE INDEX ArticoliCodice ON articoli (Codice);
 -- Price lists, and each list's markup and discount for an article.
 CREATE TABLE listini (
     ID Counter PRIMARY KEY,
-    codice Text (15),
+    Codice Text (15),
     Descrizione Text (255)
 );
 CREATE INDEX ListiniCodice ON listini (codice);

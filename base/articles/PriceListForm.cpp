@@ -28,6 +28,7 @@ RegistrySetup registrySetup(const PriceListSetup& list)
         {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
         {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3480},    {"BtnChiudi", "Chiudi", 4320},
     };
+    s.listFillsPage = true;
     return s;
 }
 
@@ -203,6 +204,15 @@ void PriceListForm::clickList(int row)
     if (row < 0 || row >= ListView1->topLevelItemCount() || row >= ListIds.RecordsCount())
         return;
     CurrentListId = ListIds.GetFieldValue(row, QStringLiteral("ID"));
+}
+
+void PriceListForm::onListDoubleClick()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    // The card of the row double-clicked, also when no click reached it first.
+    clickList(ListView1->indexOfTopLevelItem(ListView1->SelectedItem()));
+    TabStrip1->selectTab(2);
 }
 
 void PriceListForm::onTabClick()

@@ -77,6 +77,7 @@ protected:
     void onLoad() override;
     void onResize() override;
     void onTabClick() override;
+    void onListDoubleClick() override;
     void onNuovo() override;
     void onModifica() override;
     void onSalva() override;

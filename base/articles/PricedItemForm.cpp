@@ -122,11 +122,14 @@ void PricedItemForm::resetPriceFrame()
             prices->clear();
             prices->addListItem(prices_.noPrices);
         },
-        [this] {
-            setFieldText(QStringLiteral("Label30"), kNoAverage);
-            setFieldText(QStringLiteral("Label10"), kNoAverage);
-        },
+        [this] { resetAverages(); },
     });
+}
+
+void PricedItemForm::resetAverages()
+{
+    setFieldText(QStringLiteral("Label30"), kNoAverage);
+    setFieldText(QStringLiteral("Label10"), kNoAverage);
 }
 
 void PricedItemForm::sizePriceColumns()

@@ -50,6 +50,8 @@ protected:
     QString chosenRate() const;
     // The frame of an item not yet saved: its one row and no averages.
     void resetPriceFrame();
+    // The two labels under the frame without averages.
+    void resetAverages();
     void sizePriceColumns();
 
     PriceFrameSetup prices_;

@@ -4,6 +4,7 @@
 #include "base/parties/PickerChrome.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/Picture.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
 
@@ -167,6 +168,11 @@ void PartyDialog::onLoad()
     platform::runSteps({
         [this] { showSelectedRow(); },
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
+        [this] {
+            // The holder of the background, where the dialog has one.
+            if (auto* holder = findChild<platform::Image*>(QStringLiteral("Image2")))
+                holder->setPicture(background_);
+        },
         [this] { TileMode = PickerChrome::tileMode(); },
         [this] { stretch_.Start(this); },
         [this] { PickerChrome::enlargeToScreen(this); },
@@ -319,6 +325,8 @@ SelCollaboratori::SelCollaboratori()
           return s;
       }())
 {
+    auto* holder = new platform::Image(this, QStringLiteral("Image2"));
+    holder->hide();
 }
 
 SFornitori::SFornitori()

@@ -117,7 +117,8 @@ void APrestazioni::onLoad()
         },
         [this] { clearVatRates(); },
         [this] { fillVatRates(); },
-        [this] { resetPriceFrame(); },
+        // The rows come with the first service shown.
+        [this] { resetAverages(); },
         [this] { TabStrip1->selectTab(2); },
     });
 }

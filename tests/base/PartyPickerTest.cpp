@@ -439,6 +439,9 @@ TEST_F(PartyPicker, StaffFilterWithAnApostropheAndChoiceOfCodeAndNames)
 
     const QString name = show("SelezionaCollaboratori", [](platform::Form& d) {
         EXPECT_EQ(d.windowTitle(), "Selezione collaboratori");
+        // The hidden holder of the background picture.
+        const QWidget* holder = d.findChild<QWidget*>("Image2");
+        EXPECT_TRUE(holder && holder->isHidden());
         EXPECT_EQ(rowTexts(d).size(), 5);
         EXPECT_EQ(box(d, "TxtRSociale")->MaxLength(), 15);
         EXPECT_EQ(box(d, "TxtCognome")->MaxLength(), 40);

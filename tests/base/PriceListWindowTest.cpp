@@ -104,6 +104,9 @@ TEST_F(PriceListWindow, NoListOpensOnAnEmptyCard)
     EXPECT_FALSE(cmd("Command2")->isEnabled());
     EXPECT_TRUE(text("Codice").isEmpty());
     EXPECT_EQ(grid()->topLevelItemCount(), 0);
+    // The list's headers are the statement's fields as the table names them.
+    EXPECT_EQ(list()->headerItem()->text(0), "Codice");
+    EXPECT_EQ(list()->headerItem()->text(1), "Descrizione");
     EXPECT_TRUE(field("Descrizione")->Locked());
     EXPECT_TRUE(field("Ricarico")->Locked());
     EXPECT_EQ(label("Label2")->text(), "Articoli:");

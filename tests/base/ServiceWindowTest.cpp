@@ -78,6 +78,9 @@ TEST_F(ServiceWindow, EmptyTableThenANewServiceSavedAndListed)
     EXPECT_EQ(vat()->ListCount(), 5);
     EXPECT_FALSE(vat()->isEnabled());
     EXPECT_EQ(text("Label30"), "Prezzo medio: ...");
+    EXPECT_EQ(text("Label10"), "Prezzo medio: ...");
+    // The load names no averages and lists no rate: no service is shown yet.
+    EXPECT_EQ(prices()->topLevelItemCount(), 0);
 
     cmd("BtnNuovo")->click();
     EXPECT_EQ(text("Codice"), "PR00000");
