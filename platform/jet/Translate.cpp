@@ -24,6 +24,55 @@ constexpr int kValueDependent = -2;
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
+// The position of the character that closes a quote or bracket opened at
+// `from` (a doubled quote stands for itself); -1 when none closes it.
+int closingAt(const QString& s, int from, QChar close)
+{
+    const int n = int(s.size());
+    int j = from + 1;
+    while (j < n) {
+        if (s[j] == close) {
+            if ((close == QLatin1Char('\'') || close == QLatin1Char('"')) && j + 1 < n && s[j + 1] == close) {
+                j += 2;
+                continue;
+            }
+            return j;
+        }
+        ++j;
+    }
+    return -1;
+}
+
+bool startsNumber(const QString& s, int i)
+{
+    return s[i].isDigit() || (s[i] == QLatin1Char('.') && i + 1 < int(s.size()) && s[i + 1].isDigit());
+}
+
+// The end of a number that begins at `from`, and whether it is a number at
+// all: a word that begins with digits ("1a") is one word, whose end it gives.
+int numberEnd(const QString& s, int from, bool* isNumber)
+{
+    const int n = int(s.size());
+    int j = from;
+    while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+        ++j;
+    if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+        int k = j + 1;
+        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
+            ++k;
+        if (k < n && s[k].isDigit()) {
+            j = k;
+            while (j < n && s[j].isDigit())
+                ++j;
+        }
+    }
+    *isNumber = !(j < n && isWordChar(s[j]) && !s[j].isDigit());
+    if (!*isNumber)
+        while (j < n && isWordChar(s[j]))
+            ++j;
+    return j;
+}
+
 // Splits the text into tokens; comments are dropped.
 std::vector<Token> tokenize(const QString& s)
 {
@@ -31,22 +80,6 @@ std::vector<Token> tokenize(const QString& s)
     const int n = s.size();
     int literals = 0;
     int i = 0;
-    auto closing = [&](QChar close, int from) {
-        int j = from + 1;
-        while (j < n) {
-            if (s[j] == close) {
-                if (close == QLatin1Char('\'') || close == QLatin1Char('"')) {
-                    if (j + 1 < n && s[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                }
-                return j;
-            }
-            ++j;
-        }
-        return -1;
-    };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) {
@@ -61,7 +94,7 @@ std::vector<Token> tokenize(const QString& s)
             out.push_back({Tok::Space, QStringLiteral(" ")});
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int j = closing(close, i);
+            const int j = closingAt(s, i, close);
             if (j < 0) {
                 if (c == QLatin1Char('#')) { // a lone number sign is an operator of no use here
                     out.push_back({Tok::Punct, c});
@@ -76,24 +109,10 @@ std::vector<Token> tokenize(const QString& s)
                                                     : Tok::Date;
             out.push_back({kind, s.mid(i, j - i + 1), kind == Tok::String ? literals++ : -1});
             i = j + 1;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            int j = i;
-            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
-                ++j;
-            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
-                int k = j + 1;
-                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
-                    ++k;
-                if (k < n && s[k].isDigit()) {
-                    j = k;
-                    while (j < n && s[j].isDigit())
-                        ++j;
-                }
-            }
-            // a word that begins with digits ("1a") is one word
-            if (j < n && isWordChar(s[j]) && !s[j].isDigit()) {
-                while (j < n && isWordChar(s[j]))
-                    ++j;
+        } else if (startsNumber(s, i)) {
+            bool number = false;
+            const int j = numberEnd(s, i, &number);
+            if (!number) {
                 out.push_back({Tok::Word, s.mid(i, j - i)});
             } else {
                 out.push_back({Tok::Number, s.mid(i, j - i), literals++});
@@ -882,18 +901,8 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
         if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-'))
             return false;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = i + 1;
-            while (j < n) {
-                if (s[j] == close) {
-                    if ((close == QLatin1Char('\'') || close == QLatin1Char('"')) && j + 1 < n && s[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
+            const int found = closingAt(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            const int j = found < 0 ? n : found;
             if (j >= n) {
                 if (c != QLatin1Char('#'))
                     return false;
@@ -908,23 +917,10 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
                 *key += QStringView(s).mid(i, j - i + 1);
             }
             i = j + 1;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            int j = i;
-            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
-                ++j;
-            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
-                int k = j + 1;
-                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
-                    ++k;
-                if (k < n && s[k].isDigit()) {
-                    j = k;
-                    while (j < n && s[j].isDigit())
-                        ++j;
-                }
-            }
-            if (j < n && isWordChar(s[j]) && !s[j].isDigit()) {
-                while (j < n && isWordChar(s[j]))
-                    ++j;
+        } else if (startsNumber(s, i)) {
+            bool number = false;
+            const int j = numberEnd(s, i, &number);
+            if (!number) {
                 *key += QStringView(s).mid(i, j - i);
             } else {
                 *literals << s.mid(i, j - i);
