@@ -898,7 +898,8 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
     int i = 0;
     while (i < n) {
         const QChar c = s[i];
-        if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-'))
+        // a comment, or a character that stands for a literal in the key
+        if ((c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) || c.unicode() < 3)
             return false;
         if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
             const int found = closingAt(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
