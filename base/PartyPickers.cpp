@@ -35,6 +35,8 @@ platform::ClassRegistration clienti(QStringLiteral("VaroltoBase.SelezionaClienti
                                     [] { return std::make_shared<SelezionaClienti>(); });
 platform::ClassRegistration fornitori(QStringLiteral("VaroltoBase.SelezionaFornitori"),
                                       [] { return std::make_shared<SelezionaFornitori>(); });
+platform::ClassRegistration collaboratori(QStringLiteral("VaroltoBase.SelezionaCollaboratori"),
+                                         [] { return std::make_shared<SelezionaCollaboratori>(); });
 // Not an entry class: the host calls it from its own command.
 platform::ClassRegistration soci(QStringLiteral("VaroltoBase.SelezionaSoci"),
                                  [] { return std::make_shared<SelezionaSoci>(); });
@@ -92,6 +94,8 @@ QString AddressPartyPicker::Web() const { return slot(&PickerRecord::Web); }
 SelezionaClienti::SelezionaClienti() : AddressPartyPicker([] { return new SelClienti; }) {}
 
 SelezionaFornitori::SelezionaFornitori() : AddressPartyPicker([] { return new SFornitori; }) {}
+
+SelezionaCollaboratori::SelezionaCollaboratori() : AddressPartyPicker([] { return new SelCollaboratori; }) {}
 
 SelezionaSoci::SelezionaSoci() : PartyPicker([] { return new SSoci; }, 7) {}
 

@@ -35,7 +35,8 @@ private:
     DialogFactory dialog_;
 };
 
-// The customer and supplier pickers, which also give address and contacts.
+// The pickers with all sixteen properties: address and contacts too (the
+// staff dialog writes none of these, so they give the last party choice).
 class AddressPartyPicker : public PartyPicker {
 public:
     QString CAP() const;
@@ -62,6 +63,13 @@ public:
 class SelezionaFornitori : public AddressPartyPicker {
 public:
     SelezionaFornitori();
+};
+
+// "VaroltoBase.SelezionaCollaboratori": dialog SelCollaboratori, which writes
+// code and names only; the jobs register's picker of staff.
+class SelezionaCollaboratori : public AddressPartyPicker {
+public:
+    SelezionaCollaboratori();
 };
 
 // "VaroltoBase.SelezionaSoci": dialog SSoci; the host's member picker.

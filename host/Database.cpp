@@ -41,9 +41,28 @@ QString prepareDatabases()
         else
             platform::jet::createDatabase(main, password, schema + QStringLiteral("/main.sql"));
     });
+    // The company window only updates the one row of Azienda: the host provides it.
+    step([&] {
+        auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(main, password));
+        c->open();
+        platform::jet::Recordset rs;
+        rs.open(QStringLiteral("select ID from Azienda"), c);
+        if (rs.recordCount() == 0)
+            c->execute(QStringLiteral("INSERT INTO Azienda ([Ragione sociale]) VALUES ('')"));
+        rs.close();
+        c->close();
+    });
     step([&] {
         if (!QFileInfo::exists(scratch))
             platform::jet::createDatabase(scratch, QString(), schema + QStringLiteral("/tmp.sql"));
+    });
+    // The report database of the print programs, without password.
+    step([&] {
+        const QString pelmora = folder + QStringLiteral("/Pelmora");
+        QDir().mkpath(pelmora);
+        const QString report = pelmora + QStringLiteral("/PELDATA.MDB");
+        if (!QFileInfo::exists(report))
+            platform::jet::createDatabase(report, QString(), schema + QStringLiteral("/peldata.sql"));
     });
     return failures.join(QLatin1Char('\n'));
 }

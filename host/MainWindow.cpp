@@ -3,62 +3,165 @@
 #include "platform/components/Component.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Form.h"
 #include "platform/settings/Settings.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSet>
 #include <QShortcut>
-#include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTreeWidget>
 
 namespace host {
 
+namespace {
+
+const QString kHost = QStringLiteral("Telvano");
+constexpr int kSideWidth = 200;
+
+// The caption with "&" before its first letter that no other entry of the
+// menu took (the first letter of the caption when every one is taken).
+QString withMnemonic(const QString& caption, QSet<QChar>& taken)
+{
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption.at(i).toLower();
+        if (!c.isLetter() || taken.contains(c))
+            continue;
+        taken.insert(c);
+        return caption.left(i) + QLatin1Char('&') + caption.mid(i);
+    }
+    return caption;
+}
+
+} // namespace
+
+QString titleFor(const QString& caption)
+{
+    return caption.isEmpty() ? kHost : kHost + QStringLiteral(" - ") + caption;
+}
+
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Telvano"));
-    resize(1100, 750);
+    setObjectName(QStringLiteral("Telvano"));
+    platform::loadAllLibraries();
+    modules_ = offeredModules();
+
     auto* central = new QWidget(this);
     auto* layout = new QHBoxLayout(central);
-    modules_ = new QListWidget(central);
-    modules_->setObjectName(QStringLiteral("Moduli"));
-    modules_->setMaximumWidth(220);
-    frame_ = new QStackedWidget(central);
-    frame_->setObjectName(QStringLiteral("Cornice"));
-    auto* side = new QVBoxLayout;
-    side->addWidget(modules_, 1);
-    auto* members = new QPushButton(QStringLiteral("Soci"), central);
-    members->setObjectName(QStringLiteral("Soci"));
-    members->setMaximumWidth(220);
-    connect(members, &QPushButton::clicked, this, &MainWindow::chooseMember);
-    side->addWidget(members);
-    layout->addLayout(side);
-    layout->addWidget(frame_, 1);
-    setCentralWidget(central);
+    layout->setContentsMargins(4, 4, 4, 4);
+    buildSideList();
+    layout->addWidget(list_);
 
-    platform::loadAllLibraries();
-    for (const auto& c : platform::registeredClasses()) {
-        if (!c.entry)
-            continue;
-        auto* item = new QListWidgetItem(c.caption.isEmpty() ? c.progId : c.caption, modules_);
-        item->setData(Qt::UserRole, c.progId);
-    }
-    connect(modules_, &QListWidget::itemActivated, this, &MainWindow::openItem);
+    frame_ = new QStackedWidget;
+    frame_->setObjectName(QStringLiteral("Cornice"));
+    area_ = new QScrollArea(central);
+    area_->setObjectName(QStringLiteral("AreaModulo"));
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidgetResizable(true); // the module fills the frame, never below its design size
+    area_->setWidget(frame_);
+    layout->addWidget(area_, 1);
+    setCentralWidget(central);
+    buildMenus();
+
+    connect(frame_, &QStackedWidget::currentChanged, this, &MainWindow::updateTitle);
+    connect(frame_, &QStackedWidget::widgetRemoved, this, &MainWindow::updateTitle);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
-    statusBar()->showMessage(QStringLiteral("Scegliere un modulo dall'elenco."));
+    statusBar()->showMessage(QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
+    updateTitle();
+
+    // Room for the side list and a registry window at its design size, within
+    // the screen less its panels.
+    QSize size(kSideWidth + 800 + 40, 640);
+    if (QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 40));
+    resize(size);
 }
 
-void MainWindow::openItem(QListWidgetItem* item)
+void MainWindow::buildSideList()
 {
-    openModule(item->data(Qt::UserRole).toString(), item->data(Qt::UserRole + 1).toString());
+    list_ = new QTreeWidget;
+    list_->setObjectName(QStringLiteral("Moduli"));
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setMaximumWidth(kSideWidth);
+    list_->setMinimumWidth(kSideWidth * 3 / 4);
+    QTreeWidgetItem* area = nullptr;
+    for (const Module& m : modules_) {
+        if (!area || area->text(0) != m.area) {
+            area = new QTreeWidgetItem(list_, QStringList{m.area});
+            area->setFlags(Qt::ItemIsEnabled);
+            QFont bold = area->font(0);
+            bold.setBold(true);
+            area->setFont(0, bold);
+        }
+        auto* item = new QTreeWidgetItem(area, QStringList{m.caption});
+        item->setData(0, Qt::UserRole, int(&m - modules_.data()));
+    }
+    list_->expandAll();
+    connect(list_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const QVariant i = item->data(0, Qt::UserRole);
+        if (i.isValid())
+            openModule(modules_[size_t(i.toInt())]);
+    });
+}
+
+void MainWindow::buildMenus()
+{
+    static const char* const mnemonics[] = {"&Anagrafiche", "&Listini e tariffe", "&Magazzino e lavori",
+                                            "&Documenti", "&Statistiche", "A&zienda", "S&trumenti"};
+    const QStringList names = areas();
+    for (qsizetype a = 0; a < names.size(); ++a) {
+        QMenu* menu = nullptr;
+        QSet<QChar> taken;
+        for (const Module& m : modules_) {
+            if (m.area != names[a])
+                continue;
+            if (!menu) {
+                menu = menuBar()->addMenu(QString::fromUtf8(mnemonics[a]));
+                menu->setObjectName(QStringLiteral("Menu") + QString(names[a]).remove(QLatin1Char(' ')));
+            }
+            QAction* act = menu->addAction(withMnemonic(m.caption, taken));
+            const size_t i = size_t(&m - modules_.data());
+            connect(act, &QAction::triggered, this, [this, i] { openModule(modules_[i]); });
+        }
+        if (names[a] == QLatin1String("Strumenti")) {
+            if (!menu) {
+                menu = menuBar()->addMenu(QString::fromUtf8(mnemonics[a]));
+                menu->setObjectName(QStringLiteral("MenuStrumenti"));
+            } else {
+                menu->addSeparator();
+            }
+            QAction* quit = menu->addAction(withMnemonic(QStringLiteral("Esci"), taken));
+            quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+            connect(quit, &QAction::triggered, this, &QWidget::close);
+        }
+    }
+}
+
+bool MainWindow::openModule(const Module& module)
+{
+    if (module.picker) {
+        chooseMember();
+        return true;
+    }
+    return openModule(module.progId, module.tipoDoc);
 }
 
 bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
 {
+    QString caption = tipoDoc;
+    for (const Module& m : modules_)
+        if (caption.isEmpty() && m.progId.compare(progId, Qt::CaseInsensitive) == 0)
+            caption = m.caption;
     try {
         auto obj = platform::createObject(progId);
         if (!tipoDoc.isEmpty())
@@ -69,15 +172,75 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
         QWidget* w = platform::windowFromHandle(args[0].toInt32());
         if (!w)
             return true; // a modal module that has already closed
-        if (frame_->indexOf(w) < 0)
-            frame_->addWidget(w);
-        frame_->setCurrentWidget(w);
-        w->show();
+        showWindow(w, caption.isEmpty() ? progId : caption);
         return true;
     } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
-        return false;
+        platform::MsgBox(e.description(), platform::vbCritical, kHost);
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbCritical, kHost);
     }
+    return false;
+}
+
+void MainWindow::showWindow(QWidget* w, const QString& caption)
+{
+    if (frame_->indexOf(w) < 0) {
+        // its design size is the least it gets: the frame scrolls below that
+        w->setMinimumSize(w->size());
+        frame_->addWidget(w);
+        w->installEventFilter(this);
+    }
+    w->setProperty("hostCaption", caption);
+    frame_->setCurrentWidget(w);
+    w->show();
+    updateTitle();
+}
+
+void MainWindow::updateTitle()
+{
+    QWidget* w = frame_ ? frame_->currentWidget() : nullptr;
+    setWindowTitle(titleFor(w ? w->property("hostCaption").toString() : QString()));
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Hide) {
+        auto* f = qobject_cast<platform::Form*>(watched);
+        if (f && f->isUnloaded() && frame_->indexOf(f) >= 0) {
+            frame_->removeWidget(f);
+            updateTitle();
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+QList<platform::Form*> MainWindow::openWindows() const
+{
+    QList<platform::Form*> out;
+    for (int i = 0; i < frame_->count(); ++i)
+        if (auto* f = qobject_cast<platform::Form*>(frame_->widget(i)); f && !f->isUnloaded())
+            out << f;
+    return out;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    const QList<platform::Form*> windows = openWindows();
+    for (platform::Form* w : windows) {
+        if (!w->QueryUnload()) {
+            frame_->setCurrentWidget(w);
+            e->ignore();
+            return;
+        }
+    }
+    for (platform::Form* w : windows) {
+        if (!w->Unload()) {
+            frame_->setCurrentWidget(w);
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
 }
 
 void MainWindow::chooseMember()
@@ -93,7 +256,7 @@ void MainWindow::chooseMember()
                                                                   : QStringLiteral("Socio: ") + code
                                                                         + QStringLiteral(" - ") + names);
     } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(e.description(), platform::vbCritical, QStringLiteral("Telvano"));
+        platform::MsgBox(e.description(), platform::vbCritical, kHost);
     }
 }
 
@@ -103,7 +266,7 @@ void MainWindow::showHelp()
     const QString file = platform::helpFileOfPage(page);
     if (file.isEmpty() || !QFileInfo(file).isFile()) {
         platform::MsgBox(QStringLiteral("Il file della guida non è stato trovato: ") + file, platform::vbExclamation,
-                         QStringLiteral("Telvano"));
+                         kHost);
         return;
     }
     // The page's topic has no meaning outside the help viewer; the file opens.

@@ -1,6 +1,7 @@
 #include "services/Application.h"
 #include "platform/jet/Jet.h"
 
+#include "platform/runtime/CodePage.h"
 #include "platform/settings/Settings.h"
 #include "services/DbRecordset.h"
 
@@ -16,6 +17,10 @@
 #include <unistd.h>
 
 using platform::Variant;
+using platform::ansiChar;
+using platform::ansiCode;
+using platform::fromAnsi;
+using platform::toAnsi;
 
 namespace VaroltoData {
 
@@ -27,64 +32,6 @@ platform::ClassRegistration registration(QStringLiteral("VaroltoData.Application
 const QString kApp = QStringLiteral("Telvano");
 const QString kModules = QStringLiteral("Moduli");
 const QString kGeneral = QStringLiteral("Generale");
-
-// Windows-1252 at 0x80-0x9F; Latin-1 everywhere else. The five codes that the
-// code page leaves undefined stand for the control characters of the same
-// number, so every byte reads back as the byte it was.
-constexpr std::array<char16_t, 32> kCp1252High = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-// Code of a character in the 8-bit code page; false for one that it lacks.
-bool ansiCode(QChar c, uchar* code)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-        *code = uchar(u);
-        return true;
-    }
-    for (size_t i = 0; i < kCp1252High.size(); ++i)
-        if (kCp1252High[i] == u) {
-            *code = uchar(0x80 + i);
-            return true;
-        }
-    return false;
-}
-
-// "?" for a character that the code page lacks, as the system's own conversion does.
-uchar ansiCode(QChar c)
-{
-    uchar code;
-    return ansiCode(c, &code) ? code : uchar('?');
-}
-
-QChar ansiChar(uchar code)
-{
-    if (code >= 0x80 && code <= 0x9F)
-        return QChar(kCp1252High[code - 0x80]);
-    return QChar(char16_t(code));
-}
-
-QByteArray toAnsi(const QString& s)
-{
-    QByteArray b;
-    b.reserve(s.size());
-    for (QChar c : s)
-        b.append(char(ansiCode(c)));
-    return b;
-}
-
-QString fromAnsi(const QByteArray& b)
-{
-    QString s;
-    s.reserve(b.size());
-    for (char c : b)
-        s.append(ansiChar(uchar(c)));
-    return s;
-}
 
 // The key lives in the settings so that an install can change it; every
 // program that shares a "ConnStr.INI" must use the same one.

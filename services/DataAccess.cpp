@@ -531,8 +531,9 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
         s[s.size() - 1] = QLatin1Char(' ');
         return s;
     };
+    constexpr int columnSize = 255;
     const QString definitions = listOf([&](qint32 i) {
-        return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("] varchar (255),");
+        return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("] varchar (%1),").arg(columnSize);
     });
     c.open();
     const QString create = QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");");
@@ -541,7 +542,8 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
     const QString columns = listOf([&](qint32 i) { return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("],"); });
     for (qint32 r = 0; r < Recordset.RecordsCount(); ++r) {
         const QString values = listOf([&](qint32 f) {
-            return QLatin1Char('\'') + ToSql(Recordset.GetFieldValue(r, f)) + QStringLiteral("',");
+            // a longer value is printed cut rather than ending the copy there
+            return QLatin1Char('\'') + ToSql(Recordset.GetFieldValue(r, f).left(columnSize)) + QStringLiteral("',");
         });
         c.execute(QStringLiteral("INSERT INTO Tmp (") + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(");"));
     }

@@ -232,6 +232,23 @@ FormStretch::FormStretch()
     registerMembers();
 }
 
+void FormStretch::captureControls(const QList<QWidget*>& controls)
+{
+    DesignControls.assign(controls.begin(), controls.end());
+    DesignIndex.clear();
+    for (size_t k = 0; k < DesignControls.size(); ++k)
+        DesignIndex.insert(controls[qsizetype(k)], k);
+}
+
+std::optional<size_t> FormStretch::entryOf(QWidget* control) const
+{
+    const auto it = DesignIndex.constFind(control);
+    // a control deleted since may have left its address to a new one
+    if (it == DesignIndex.constEnd() || DesignControls[*it] != control)
+        return std::nullopt;
+    return *it;
+}
+
 void FormStretch::Start(QWidget* Form)
 {
     QList<QWidget*> controls;
@@ -240,6 +257,7 @@ void FormStretch::Start(QWidget* Form)
         const size_t n = size_t(controls.size());
         for (auto* list : {&DesignLeft, &DesignTop, &DesignWidth, &DesignHeight, &DesignFontSize})
             list->assign(n, 0);
+        captureControls(controls);
     });
     platform::tryStep([&] { OrigScaleWidth = whole(scaleWidthOf(Form)); });
     platform::tryStep([&] { OrigScaleHeight = whole(scaleHeightOf(Form)); });
@@ -265,10 +283,11 @@ void FormStretch::Resize(QWidget* Form)
     const double ry = scaleHeightOf(Form) / OrigScaleHeight;
     const double f = ry < rx ? ry : rx;
 
-    const QList<QWidget*> controls = platform::formControls(Form);
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        QWidget* c = controls[i];
-        const size_t k = size_t(i);
+    for (QWidget* c : platform::formControls(Form)) {
+        const std::optional<size_t> entry = entryOf(c);
+        if (!entry)
+            continue; // added after the capture: nothing to scale it from
+        const size_t k = *entry;
         // A picture that is not stretched keeps its natural size and place.
         bool keep = false;
         platform::tryStep([&] { keep = !readMember(c, "Stretch").toBool(); });
@@ -302,8 +321,15 @@ void FormStretch::Update(QWidget* Form)
     platform::tryStep([&] {
         controls = platform::formControls(need(Form));
         const size_t n = size_t(controls.size());
+        // the captured font sizes stay with their controls
+        std::vector<qint32> fonts(n, 0);
+        for (size_t k = 0; k < n; ++k)
+            if (const auto entry = entryOf(controls[qsizetype(k)]))
+                fonts[k] = DesignFontSize.at(*entry);
+        DesignFontSize = std::move(fonts);
         for (auto* list : {&DesignLeft, &DesignTop, &DesignWidth, &DesignHeight})
             list->assign(n, 0);
+        captureControls(controls);
     });
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QWidget* c = controls[i];

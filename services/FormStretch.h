@@ -1,8 +1,11 @@
 #pragma once
 #include "platform/components/Component.h"
 
+#include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -63,7 +66,14 @@ private:
     qint16 scaleDown(qint16 v);
     void scaleBox(qint16& X, qint16& Y, qint16& W, qint16& H);
 
+    // The design entry of a captured control, found by the control itself: a
+    // control added after the capture has none, and the others keep theirs.
+    std::optional<size_t> entryOf(QWidget* control) const;
+    void captureControls(const QList<QWidget*>& controls);
+
     std::vector<qint32> DesignLeft, DesignTop, DesignWidth, DesignHeight, DesignFontSize;
+    std::vector<QPointer<QWidget>> DesignControls;
+    QHash<const QWidget*, size_t> DesignIndex;
     qint32 OrigScaleWidth = 0;
     qint32 OrigScaleHeight = 0;
     qint16 GridSize = 0;

@@ -3,7 +3,7 @@
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
 #include "base/articles/ArticleFields.h"
-#include "base/articles/PriceList.h"
+#include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/FileDialog.h"
@@ -13,25 +13,20 @@
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
 
+#include <QHeaderView>
+
 namespace VaroltoBase {
 
 namespace {
 
-const QString kNoList = QStringLiteral("Articolo non ancora associato...");
 const QString kNoAverage = QStringLiteral("Prezzo medio: ...");
 constexpr int kPage = 500;
 
 RegistrySetup articleSetup()
 {
-    RegistrySetup s;
+    RegistrySetup s = tableSetup(QStringLiteral("articoli"), QStringLiteral("Codice,Descrizione"));
     s.title = QStringLiteral("Anagrafica articoli");
     s.prefix = QStringLiteral("AR");
-    s.listQuery = QStringLiteral("select Codice,Descrizione from articoli");
-    s.recordHead = QStringLiteral("select * from articoli where Codice='");
-    s.nextCodeHead = QStringLiteral("select codice from articoli where codice like '");
-    s.duplicateNewHead = QStringLiteral("select codice from articoli where codice = '");
-    s.duplicateEditHead = QStringLiteral("select id,codice from articoli where codice = '");
-    s.deleteHead = QStringLiteral("DELETE from Articoli where Codice='");
     s.filterFields = {
         {QStringLiteral("Codice"), QStringLiteral("Codice"), {}},
         {QStringLiteral("Codice a barre:"), QStringLiteral("CBarre"), {}},
@@ -39,12 +34,13 @@ RegistrySetup articleSetup()
         {QStringLiteral("Gruppo:"), QStringLiteral("[Descrizione estesa]"), {}},
         {QStringLiteral("Note:"), QStringLiteral("Note"), {}},
     };
-    // The label command waits for the label dialog.
     s.toolButtons = {
-        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
-        {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3360},    {"BtnCerca", "Filtro non attivo", 4920},
-        {"BtnChiudi", "Chiudi", 5760},
+        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440},
+        {"BtnSalva", "Salva", 2040},     {"BtnAnnulla", "Annulla", 2640},
+        {"BtnElimina", "Elimina", 3360}, {"Command4", "Stampa etichette", 4200},
+        {"BtnCerca", "Filtro non attivo", 4920}, {"BtnChiudi", "Chiudi", 5760},
     };
+    s.labelCaller = QStringLiteral("Articoli");
     s.firstField = QStringLiteral("Modello");
     return s;
 }
@@ -73,13 +69,26 @@ const Column kCard[] = {
     {"UM", "um"},
 };
 
+PriceFrameSetup articlePrices()
+{
+    PriceFrameSetup p;
+    p.table = QStringLiteral("Articoli");
+    p.pricesHead = articleListsHead();
+    p.baseField = QStringLiteral("CostoAcquisto");
+    p.listCaption = QStringLiteral("Listini");
+    p.listColumn = QStringLiteral("Listino");
+    p.noPrices = QStringLiteral("Articolo non ancora associato...");
+    p.averagePattern = QStringLiteral("€ #,0.00");
+    return p;
+}
+
 platform::ClassRegistration articoli(QStringLiteral("VaroltoBase.Articoli"),
                                      [] { return std::make_shared<EntryClass<AArticoli>>(); }, true,
                                      QStringLiteral("Articoli"));
 
 } // namespace
 
-AArticoli::AArticoli() : RegistryForm(QStringLiteral("AArticoli"), articleSetup())
+AArticoli::AArticoli() : PricedItemForm(QStringLiteral("AArticoli"), articleSetup(), articlePrices())
 {
     TabStrip1->addTab(QStringLiteral("Immagine"));
     Cont3 = new platform::PictureBox(this, QStringLiteral("Cont3"));
@@ -137,25 +146,8 @@ void AArticoli::buildCard(platform::PictureBox* page)
     for (auto* f : {max, min, onHand, reorder, base, others, purchase})
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    auto* vat = new platform::FFrame(page, QStringLiteral("Frame3"), QStringLiteral("Aliquota Iva"));
-    platform::moveTwips(vat, 4920, 2640, 4530, 735);
-    auto* cmbIva = new platform::FCombo(vat, QStringLiteral("CmbIva"), true);
-    platform::moveTwips(cmbIva, 120, 270, 4290, 315);
-    auto* list1 = new platform::ListBox(page, QStringLiteral("List1"));
-    list1->hide();
-
-    auto* lists = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Listini"));
-    platform::moveTwips(lists, 4920, 3480, 4530, 3135);
-    auto* prices = new platform::ListView(lists, QStringLiteral("ListView2"));
-    platform::moveTwips(prices, 120, 240, 4290, 2775);
-    for (const char* h : {"Listino", "Prezzo (Iva esc.)", "Prezzo (Iva inc.)"})
-        prices->addColumnHeader(QString::fromUtf8(h));
-    auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
-    platform::moveTwips(net, 4920, 6720, 4530, 255);
-    auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);
-    platform::moveTwips(gross, 4920, 7020, 4530, 255);
-    for (auto* l : {net, gross})
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    buildVatFrame(page, "Frame3", 4920, 2640, 4530);
+    buildPriceFrame(page, 4920, 3480, 4530, 3135);
 
     gauge_ = attachArticleFields({base, others, purchase, stock, max, min, onHand, reorder});
 
@@ -239,38 +231,10 @@ void AArticoli::onLoad()
     });
 }
 
-void AArticoli::upgradeSchema()
-{
-    if (platform::tryStep([this] { da_.Execute(QStringLiteral("select Upg from articoli;"), true); }))
-        return;
-    // One transaction, stopped at the first failure, so that a failed copy
-    // never drops the description.
-    static const char* steps[] = {
-        "ALTER TABLE Articoli Add column DescrizioneTmp Text (255)",
-        "update Articoli set descrizionetmp=descrizione",
-        "ALTER TABLE Articoli drop column Descrizione",
-        "ALTER TABLE Articoli Add column Descrizione Text (255)",
-        "update Articoli set descrizione=descrizionetmp",
-        "ALTER TABLE Articoli drop column DescrizioneTmp Text",
-        "ALTER TABLE Articoli Add column Upg Text (50)",
-    };
-    platform::tryStep([this] {
-        da_.BeginTrans();
-        for (const char* step : steps) {
-            if (!da_.Execute(QString::fromLatin1(step), false)) {
-                da_.RollbackTrans();
-                return;
-            }
-        }
-        da_.CommitTrans();
-    });
-}
-
 void AArticoli::clearDropDowns()
 {
     findChild<platform::FCombo*>(QStringLiteral("Descrizione"))->Clear();
-    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->Clear();
-    findChild<platform::ListBox*>(QStringLiteral("List1"))->Clear();
+    clearVatRates();
 }
 
 void AArticoli::fillDropDowns()
@@ -282,16 +246,7 @@ void AArticoli::fillDropDowns()
         for (qint32 r = 0; r < rs_.RecordsCount(); ++r)
             group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
     });
-    platform::tryStep([this] {
-        auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
-        auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
-        da_.Execute(QStringLiteral("select * from [aliquoteiva];"), true);
-        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-        for (qint32 r = 0; r < rs_.RecordsCount(); ++r) {
-            vat->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
-            rates->AddItem(rs_.GetFieldValue(r, QStringLiteral("Iva")));
-        }
-    });
+    platform::tryStep([this] { fillVatRates(); });
 }
 
 int AArticoli::listColumnWidth(int column, int listWidth) const
@@ -308,18 +263,10 @@ void AArticoli::onResize()
         ResizeCount = 3;
         return;
     }
-    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
     platform::runSteps({
         [this] { stretch_.Resize(this); },
         [this] { sizeListColumns(); },
-        [prices] {
-            prices->hide();
-            const double width = prices->width();
-            prices->setColumnWidth(0, int(platform::roundHalfEven(width / 2.1)));
-            prices->setColumnWidth(1, int(platform::roundHalfEven(width / 4)));
-            prices->setColumnWidth(2, int(platform::roundHalfEven(width / 4)));
-            prices->show();
-        },
+        [this] { sizePriceColumns(); },
         [this] { paintPictures(); },
         [this] { stretch_.PaintAllTransparent(this); },
         [this] { gauge_->redraw(); },
@@ -369,16 +316,16 @@ void AArticoli::onTabClick()
     });
 }
 
-void AArticoli::GetRecord(const QString& IDCodice)
+void AArticoli::fillCard(VaroltoData::DbRecordset& rs)
 {
-    da_.Execute(setup_.recordHead + toSql(IDCodice) + QStringLiteral("';"), true);
-    VaroltoData::DbRecordset rs;
-    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
-    if (rs.RecordsCount() == 0) {
-        ClearFormFields(this);
-        return;
-    }
-    fillCard(rs);
+    // The maximum before the minimum, so that a minimum is held against its
+    // own article's maximum.
+    setFieldText(QStringLiteral("ScortaMinima"), QStringLiteral("0"));
+    setFieldText(QStringLiteral("ScortaMassima"), QStringLiteral("0"));
+    for (const auto& c : kCard)
+        setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
+
+    selectStoredRate(rs);
     platform::tryStep([&] {
         const QString path = fieldText(QStringLiteral("Immagine"));
         if (path.isEmpty()) {
@@ -390,87 +337,6 @@ void AArticoli::GetRecord(const QString& IDCodice)
         } catch (const platform::RuntimeError& e) {
             message(e.description(), platform::vbOKOnly | platform::vbCritical);
         }
-    });
-    AggiornaListini();
-}
-
-void AArticoli::fillCard(VaroltoData::DbRecordset& rs)
-{
-    // The maximum before the minimum, so that a minimum is held against its
-    // own article's maximum.
-    setFieldText(QStringLiteral("ScortaMinima"), QStringLiteral("0"));
-    setFieldText(QStringLiteral("ScortaMassima"), QStringLiteral("0"));
-    for (const auto& c : kCard)
-        setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
-
-    storedRate_ = rs.GetFieldValue(0, QStringLiteral("iva"));
-    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
-    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
-    int match = -1;
-    for (int i = 0; i < rates->ListCount() && match < 0; ++i)
-        if (rates->List(i) == storedRate_)
-            match = i;
-    // A rate that no entry has selects none, and "Salva" keeps it.
-    vat->setListIndex(match);
-    rates->setListIndex(match);
-}
-
-QString AArticoli::chosenRate() const
-{
-    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
-    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
-    const int i = vat->ListIndex();
-    return i >= 0 && i < rates->ListCount() ? rates->List(i) : storedRate_;
-}
-
-void AArticoli::AggiornaListini()
-{
-    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
-    std::vector<ListTerms> terms;
-    ListPrices computed;
-    platform::runSteps({
-        [&] { prices->clear(); },
-        [&] {
-            da_.Execute(QStringLiteral("SELECT Descrizione,ricarico,sconto FROM Listini INNER JOIN ListiniArticoli ON "
-                                       "Listini.codice = ListiniArticoli.codice where codicearticolo='")
-                            + toSql(fieldText(QStringLiteral("Codice"))) + QStringLiteral("';"),
-                        true);
-        },
-        [&] {
-            VaroltoData::DbRecordset rs;
-            da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-            for (qint32 r = 0; r < rs.RecordsCount(); ++r)
-                terms.push_back({rs.GetFieldValue(r, QStringLiteral("Descrizione")),
-                                 rs.GetFieldValue(r, QStringLiteral("ricarico")),
-                                 rs.GetFieldValue(r, QStringLiteral("sconto"))});
-        },
-        [&] {
-            double cost = 0, rate = 0;
-            platform::parseNumber(fieldText(QStringLiteral("CostoAcquisto")), &cost);
-            platform::parseNumber(chosenRate(), &rate);
-            computed = computeListPrices(cost, rate, terms);
-            for (const auto& row : computed.rows) {
-                auto* item = prices->addListItem(row.Descrizione);
-                platform::ListView::setSubItems(item, 1, platform::format(platform::Variant(row.net), QStringLiteral("€ #,0.00")));
-                platform::ListView::setSubItems(item, 2,
-                                                platform::format(platform::Variant(row.gross), QStringLiteral("€ #,0.00")));
-            }
-        },
-        [&] {
-            setFieldText(QStringLiteral("Label30"),
-                         QStringLiteral("Prezzo medio (iva esclusa): ")
-                             + platform::format(platform::Variant(computed.averageNet), QStringLiteral("€ #,0.00")));
-            setFieldText(QStringLiteral("Label10"),
-                         QStringLiteral("Prezzo media (iva inclusa): ")
-                             + platform::format(platform::Variant(computed.averageGross), QStringLiteral("€ #,0.00")));
-        },
-        [this] { button(QStringLiteral("BtnModifica"))->setEnabled(true); },
-        [&] {
-            if (!terms.empty())
-                return;
-            prices->addListItem(kNoList);
-            prices->setEnabled(false);
-        },
     });
 }
 
@@ -499,20 +365,8 @@ void AArticoli::onNuovo()
         [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
         [this] { findChild<QWidget*>(QStringLiteral("Modello"))->setFocus(); },
         [this] { setEditCommandsEnabled(true); },
-        [this] {
-            auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
-            prices->clear();
-            prices->addListItem(kNoList);
-        },
-        [this] {
-            setFieldText(QStringLiteral("Label30"), kNoAverage);
-            setFieldText(QStringLiteral("Label10"), kNoAverage);
-        },
-        [this] {
-            storedRate_.clear();
-            findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setListIndex(0);
-            findChild<platform::ListBox*>(QStringLiteral("List1"))->setListIndex(0);
-        },
+        [this] { resetPriceFrame(); },
+        [this] { selectFirstRate(); },
         [this] { setFieldText(QStringLiteral("Descrizione"), QString()); },
     });
 }
@@ -640,6 +494,17 @@ void AArticoli::browsePicture()
         setFieldText(QStringLiteral("Immagine"), path);
         platform::tryStep([&] { loadPreview(path); });
     });
+}
+
+void AArticoli::printLabels()
+{
+    // The labels carry the barcode of the article selected in the list, in
+    // every state of the window; with no selection the card stays as it is.
+    platform::tryStep([this] {
+        if (ListView1->SelectedItem())
+            GetRecord(selectedCode());
+    });
+    platform::tryStep([this] { RegistryForm::printLabels(); });
 }
 
 } // namespace VaroltoBase

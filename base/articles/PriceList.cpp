@@ -4,21 +4,19 @@
 
 namespace VaroltoBase {
 
-namespace {
-double percentOrZero(const QString& text)
+double numberOrZero(const QString& text)
 {
     double v = 0;
     return platform::parseNumber(text, &v) ? v : 0;
 }
-} // namespace
 
 ListPrices computeListPrices(double cost, double vatRate, const std::vector<ListTerms>& lists)
 {
     ListPrices out;
     double sumNet = 0, sumGross = 0;
     for (const ListTerms& l : lists) {
-        const double r = percentOrZero(l.ricarico);
-        const double s = percentOrZero(l.sconto);
+        const double r = numberOrZero(l.ricarico);
+        const double s = numberOrZero(l.sconto);
         const double net = cost + r * cost / 100 - s * cost / 100;
         const double gross = net * (vatRate + 100) / 100;
         out.rows.push_back({l.Descrizione, net, gross});

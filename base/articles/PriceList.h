@@ -24,6 +24,9 @@ struct ListPrices {
     double averageGross = 0;
 };
 
+// A text as a number; one that is no number counts as 0.
+double numberOrZero(const QString& text);
+
 // The article's prices in each list from its purchase cost C and VAT rate:
 // net = C + r * C / 100 - s * C / 100, gross = net * (rate + 100) / 100,
 // nothing rounded. A markup or discount that is no number counts as 0.

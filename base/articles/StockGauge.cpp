@@ -60,24 +60,18 @@ platform::Label* marker(QWidget* strip, const char* name, double left, double to
 
 bool number(const QString& text, double* out) { return platform::parseNumber(text, out); }
 
-// A stock or reorder text that is no number becomes "0" at once; the
-// replacement runs the field's step again, so the caller's step ends here.
-bool zeroedWhenNoNumber(platform::FText* field)
-{
-    if (platform::isNumeric(field->text()))
-        return false;
-    platform::tryStep([&] { field->setText(QStringLiteral("0")); });
-    return true;
-}
-
 } // namespace
 
 StockGauge::StockGauge(QWidget* frame, platform::FText* ScortaMassima, platform::FText* ScortaMinima,
-                       platform::FText* Giacenza, platform::FText* Riordino)
-    : QObject(frame), max_(ScortaMassima), min_(ScortaMinima), stock_(Giacenza), reorder_(Riordino)
+                       platform::FText* Giacenza, platform::FText* Riordino, Style style, platform::FText* PGiacenza)
+    : QObject(frame), style_(style), max_(ScortaMassima), min_(ScortaMinima), stock_(Giacenza), reorder_(Riordino),
+      percent_(PGiacenza)
 {
     setObjectName(QStringLiteral("StockGauge"));
     build(frame);
+    // The movements card draws only when the window asks it to.
+    if (style_ == Style::Movements)
+        return;
     max_->onChange = [this] { maximumChanged(); };
     min_->onChange = [this] { minimumStep(); };
     stock_->onChange = [this] { stockStep(); };
@@ -86,40 +80,138 @@ StockGauge::StockGauge(QWidget* frame, platform::FText* ScortaMassima, platform:
 
 StockGauge::~StockGauge()
 {
+    if (style_ == Style::Movements)
+        return;
     for (platform::FText* f : {max_.data(), min_.data(), stock_.data(), reorder_.data()}) {
         if (f)
             f->onChange = nullptr;
     }
 }
 
+namespace {
+
+struct Box {
+    double left, top, width, height;
+};
+
+// Design places of each style's elements, in twips: the strip and the level
+// labels in the frame, the fill, the stock label and the markers in the strip.
+struct Design {
+    const char* fill;
+    Box strip, fill_, stock, minimum, maximum, reorder;
+    bool markers;
+    Box minimumMarker, reorderMarker, maximumMarker;
+    bool highlightLabels;
+};
+
+const Design& design(StockGauge::Style style)
+{
+    static const Design article{"Label17",
+                                {120, 2040, 4335, 375},
+                                {0, 0, 0, 375},
+                                {2040, 75, 900, 240},
+                                {120, 1800, 1845, 330},
+                                {3240, 1800, 1275, 330},
+                                {120, 2400, 1305, 330},
+                                true,
+                                {0, 0, 30, 100},
+                                {0, 240, 30, 105},
+                                {4200, 0, 30, 350},
+                                false};
+    static const Design movements{"Label4",
+                                  {120, 2880, 6135, 255},
+                                  {0, 0, 0, 255},
+                                  {2880, 15, 1000, 225},
+                                  {240, 2640, 1290, 240},
+                                  {5040, 2640, 1290, 240},
+                                  {240, 3120, 735, 240},
+                                  true,
+                                  {0, 0, 30, 100},
+                                  {0, 120, 30, 105},
+                                  {6000, 0, 30, 350},
+                                  false};
+    static const Design stockLevels{"Label17",
+                                    {120, 480, 4335, 375},
+                                    {0, 0, 0, 375},
+                                    {2040, 75, 0, 240},
+                                    {240, 1080, 1290, 240},
+                                    {3240, 240, 1290, 240},
+                                    {360, 840, 735, 240},
+                                    false,
+                                    {},
+                                    {},
+                                    {},
+                                    true};
+    switch (style) {
+    case StockGauge::Style::Movements: return movements;
+    case StockGauge::Style::StockLevels: return stockLevels;
+    case StockGauge::Style::Article: break;
+    }
+    return article;
+}
+
+platform::Label* takeOrBuild(QWidget* parent, const char* name, const QString& caption, const Box& b,
+                             bool* built = nullptr)
+{
+    return takeOrBuild(parent, name, caption, b.left, b.top, b.width, b.height, built);
+}
+
+} // namespace
+
 void StockGauge::build(QWidget* frame)
 {
+    const Design& d = design(style_);
     Picture3 = frame->findChild<platform::PictureBox*>(QStringLiteral("Picture3"), Qt::FindDirectChildrenOnly);
     if (!Picture3) {
         Picture3 = new platform::PictureBox(frame, QStringLiteral("Picture3"));
         Picture3->setBorder(true);
-        twips::place(Picture3, 120, 2040, 4335, 375);
+        twips::place(Picture3, d.strip.left, d.strip.top, d.strip.width, d.strip.height);
         Picture3->show();
     }
     bool built = false;
     // Built in this order, so that the stock label and the markers lie over the fill.
-    Label17 = takeOrBuild(Picture3, "Label17", QString(), 0, 0, 0, 375, &built);
+    Label17 = takeOrBuild(Picture3, d.fill, QString(), d.fill_, &built);
     if (built) {
         Label17->setAutoFillBackground(true);
         setColour(Label17, QPalette::Window, systemColour(SystemColour::ActiveTitleBar));
     }
-    LGiacenza = takeOrBuild(Picture3, "LGiacenza", QString(), 2040, 75, 900, 240, &built);
+    LGiacenza = takeOrBuild(Picture3, "LGiacenza", QString(), d.stock, &built);
     if (built) {
-        LGiacenza->setAlignment(Qt::AlignCenter);
+        if (style_ != Style::StockLevels)
+            LGiacenza->setAlignment(Qt::AlignCenter);
         setColour(LGiacenza, QPalette::WindowText, systemColour(SystemColour::ActiveTitleBarText));
     }
-    LSCMinimaP = marker(Picture3, "LSCMinimaP", 0, 0, 30, 100);
-    LRiordinoP = marker(Picture3, "LRiordinoP", 0, 240, 30, 105);
-    LSCMassimaP = marker(Picture3, "LSCMassimaP", 4200, 0, 30, 350);
+    if (d.markers) {
+        LSCMinimaP = marker(Picture3, "LSCMinimaP", d.minimumMarker.left, d.minimumMarker.top,
+                            d.minimumMarker.width, d.minimumMarker.height);
+        LRiordinoP = marker(Picture3, "LRiordinoP", d.reorderMarker.left, d.reorderMarker.top,
+                            d.reorderMarker.width, d.reorderMarker.height);
+        LSCMassimaP = marker(Picture3, "LSCMassimaP", d.maximumMarker.left, d.maximumMarker.top,
+                             d.maximumMarker.width, d.maximumMarker.height);
+    }
 
-    LSCMinima = takeOrBuild(frame, "LSCMinima", QStringLiteral("Scorta minima"), 120, 1800, 1845, 330);
-    LSCMassima = takeOrBuild(frame, "LSCMassima", QStringLiteral("Scorta massima"), 3240, 1800, 1275, 330);
-    LRiordino = takeOrBuild(frame, "LRiordino", QStringLiteral("Riordino"), 120, 2400, 1305, 330);
+    LSCMinima = takeOrBuild(frame, "LSCMinima", QStringLiteral("Scorta minima"), d.minimum);
+    LSCMassima = takeOrBuild(frame, "LSCMassima", QStringLiteral("Scorta massima"), d.maximum);
+    LRiordino = takeOrBuild(frame, "LRiordino", QStringLiteral("Riordino"), d.reorder);
+    if (d.highlightLabels)
+        for (platform::Label* l : {LSCMinima, LSCMassima, LRiordino})
+            setColour(l, QPalette::WindowText, systemColour(SystemColour::Highlight));
+}
+
+bool StockGauge::zeroed(platform::FText* field)
+{
+    if (platform::isNumeric(field->text()))
+        return false;
+    platform::tryStep([&] { field->setText(QStringLiteral("0")); });
+    // Where the field's change draws, the replacement has drawn for 0 already;
+    // the one-pass drawing goes on with 0 itself.
+    return style_ != Style::Movements;
+}
+
+QString StockGauge::percentageText(const QString& stock, const QString& maximum)
+{
+    const double p = platform::roundHalfEven(percentage(stock, maximum) * 100) / 100;
+    return platform::numberToText(p == 0 ? 0 : p);
 }
 
 double StockGauge::percentage(const QString& quantity, const QString& maximum)
@@ -155,18 +247,23 @@ void StockGauge::minimumStep()
         },
         [&] { twips::setTop(LSCMinima, twips::top(LSCMassima)); },
         [&] { twips::setLeft(LSCMinima, position(min_)); },
-        [&] { twips::setLeft(LSCMinimaP, position(min_)); },
+        [&] {
+            if (LSCMinimaP)
+                twips::setLeft(LSCMinimaP, position(min_));
+        },
         [&] {
             const float right = twips::left(LSCMinima) + twips::width(LSCMinima);
             if (right < twips::left(LSCMassima))
                 return;
-            // Overlapping the maximum's label: stop at it and move up by half a height.
+            // Overlapping the maximum's label: stop at it and move up, by half a
+            // height on the article card, by a whole one elsewhere.
+            const float lift = style_ == Style::Article ? 2 : 1;
             platform::runSteps({
                 [&] {
                     if (twips::left(LSCMinima) >= twips::left(LSCMassima))
                         twips::setLeft(LSCMinima, twips::left(LSCMassima));
                 },
-                [&] { twips::setTop(LSCMinima, twips::top(LSCMassima) - twips::height(LSCMinima) / 2); },
+                [&] { twips::setTop(LSCMinima, twips::top(LSCMassima) - twips::height(LSCMinima) / lift); },
             });
         },
     });
@@ -174,22 +271,35 @@ void StockGauge::minimumStep()
 
 void StockGauge::stockStep()
 {
-    if (!stock_ || !max_ || zeroedWhenNoNumber(stock_))
+    if (!stock_ || !max_ || zeroed(stock_))
         return;
     platform::runSteps({
-        [&] { LGiacenza->setText(stock_->text()); },
+        [&] {
+            LGiacenza->setText(stock_->text());
+            if (style_ == Style::StockLevels)
+                LGiacenza->adjustSize();
+        },
         // A negative width is refused: the fill keeps the previous drawing's.
         [&] { twips::setWidth(Label17, position(stock_)); },
+        [&] {
+            if (!percent_)
+                return;
+            percent_->setText(QStringLiteral("0"));
+            percent_->setText(percentageText(stock_->text(), max_->text()));
+        },
     });
 }
 
 void StockGauge::reorderStep()
 {
-    if (!reorder_ || !max_ || zeroedWhenNoNumber(reorder_))
+    if (!reorder_ || !max_ || zeroed(reorder_))
         return;
     platform::runSteps({
         [&] { twips::setLeft(LRiordino, position(reorder_)); },
-        [&] { twips::setLeft(LRiordinoP, position(reorder_)); },
+        [&] {
+            if (LRiordinoP)
+                twips::setLeft(LRiordinoP, position(reorder_));
+        },
         [&] {
             if (twips::left(LRiordino) >= twips::left(LSCMassima))
                 twips::setLeft(LRiordino, twips::left(LSCMassima));

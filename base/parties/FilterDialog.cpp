@@ -100,6 +100,8 @@ void FilterDialog::rebuild()
         result_.clear();
         Unload();
     };
+    setDefaultButton(ok);
+    setCancelButton(cancel);
     setDesignSize(5760, top + 375 + 600);
 }
 

@@ -6,27 +6,6 @@ namespace VaroltoBase {
 
 namespace {
 
-RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
-                         const QString& reportTitle)
-{
-    RegistrySetup s;
-    s.title = title;
-    s.prefix = prefix;
-    s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Nome, Cognome from ") + table;
-    s.recordHead = QStringLiteral("select * from ") + table + QStringLiteral(" where Codice='");
-    s.nextCodeHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice like '");
-    s.duplicateNewHead = QStringLiteral("select codice from ") + table + QStringLiteral(" where codice = '");
-    s.duplicateEditHead = QStringLiteral("select id,codice from ") + table + QStringLiteral(" where codice = '");
-    s.deleteHead = QStringLiteral("DELETE from ") + table + QStringLiteral(" where Codice='");
-    s.helpTopic = topic;
-    s.reportQuery = QStringLiteral("Select * from ") + table + QStringLiteral(";");
-    s.reportTitle = reportTitle;
-    s.filterFields = partyFilterFields();
-    s.toolButtons = standardToolButtons();
-    s.firstField = QStringLiteral("RagioneSociale");
-    return s;
-}
-
 PartyCard customerCard()
 {
     PartyCard c;
@@ -55,13 +34,26 @@ PartyCard supplierCard()
     c.updateTable = QStringLiteral("Fornitori");
     c.groupsQuery = QStringLiteral("select * from [categorie soci] where ClienteFornitore='Fornitori';");
     c.cancelEnablesDelete = true;
-    c.listFillsPage = true;
     return c;
+}
+
+// "Stampa etichette" below "Stampa elenco", the filter toggle and "Chiudi"
+// moved down to make room for it.
+std::vector<ToolButton> withLabelCommand(std::vector<ToolButton> buttons)
+{
+    for (auto& b : buttons) {
+        if (QLatin1String(b.name) == QLatin1String("BtnCerca"))
+            b.top = 5640;
+        else if (QLatin1String(b.name) == QLatin1String("BtnChiudi"))
+            b.top = 6480;
+    }
+    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    return buttons;
 }
 
 std::vector<ToolButton> supplierToolButtons()
 {
-    auto buttons = standardToolButtons();
+    auto buttons = withLabelCommand(standardToolButtons());
     for (auto& b : buttons)
         if (QLatin1String(b.name) == QLatin1String("BtnElimina"))
             b.top = 3480;
@@ -78,10 +70,13 @@ platform::ClassRegistration fornitori(QStringLiteral("VaroltoBase.Fornitori"),
 } // namespace
 
 Form2::Form2()
-    : PartyForm(QStringLiteral("Form2"),
-                partySetup(QStringLiteral("clienti"), QStringLiteral("Anagrafica clienti"), QStringLiteral("CL"),
-                           QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti")),
-                customerCard())
+    : PartyForm(QStringLiteral("Form2"), [] {
+          auto s = partySetup(QStringLiteral("clienti"), QStringLiteral("Anagrafica clienti"), QStringLiteral("CL"),
+                              QStringLiteral("::/AClienti.htm"), QStringLiteral("Elenco clienti"));
+          s.toolButtons = withLabelCommand(standardToolButtons());
+          s.labelCaller = QStringLiteral("Form2");
+          return s;
+      }(), customerCard())
 {
 }
 
@@ -90,6 +85,8 @@ AFornitori::AFornitori()
           auto s = partySetup(QStringLiteral("fornitori"), QStringLiteral("Anagrafica fornitori"), QStringLiteral("FO"),
                               QStringLiteral("::/AFornitori.htm"), QStringLiteral("Elenco fornitori"));
           s.toolButtons = supplierToolButtons();
+          s.labelCaller = QStringLiteral("Fornitori");
+          s.listFillsPage = true;
           return s;
       }(), supplierCard())
 {

@@ -1,10 +1,10 @@
 #include "base/parties/PartyDialog.h"
 
 #include "base/parties/Module1.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
-#include "platform/settings/Settings.h"
 #include "services/Application.h"
 
 namespace VaroltoBase {
@@ -43,11 +43,6 @@ const std::pair<const char*, const char*> kDetails[] = {
     {"TxtCognome", "Cognome"},
 };
 
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key));
-}
-
 } // namespace
 
 PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup.name), setup_(std::move(setup))
@@ -58,9 +53,9 @@ PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup
     setWindowTitle(setup_.caption);
     setDesignSize(setup_.designWidth, setup_.designHeight);
     platform::setFontSize(this, 8.25);
-    if (setup_.workspaceBackground) {
+    if (setup_.background) {
         QPalette p = palette();
-        p.setColor(QPalette::Window, platform::systemColour(platform::SystemColour::ApplicationWorkspace));
+        p.setColor(QPalette::Window, platform::systemColour(*setup_.background));
         setPalette(p);
         setAutoFillBackground(true);
     }
@@ -70,6 +65,9 @@ PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup
         buildFilter();
     else
         buildDetails();
+    // Enter chooses, Escape cancels, as the buttons do
+    setDefaultButton(choose_);
+    setCancelButton(findChild<platform::FCommand*>(setup_.cancelButton));
 
     if (!setup_.filter) {
         ListView1->onItemClick = [this](QTreeWidgetItem*) { showSelectedRow(); };
@@ -92,23 +90,45 @@ platform::FText* PartyDialog::box(QWidget* parent, const QString& name, const QS
 
 void PartyDialog::buildFilter()
 {
-    auto* frame = new platform::FFrame(this, QStringLiteral("Frame1"), QStringLiteral("Filtro"));
-    platform::moveTwips(frame, 120, 60, 7095, 1575);
-    box(frame, QStringLiteral("Codice"), QStringLiteral("Label1"), QStringLiteral("Codice:"), 1320, 300, 2055, 15, 120);
-    box(frame, QStringLiteral("TxtRSociale"), QStringLiteral("Label2"), QStringLiteral("Ragione sociale:"), 4920, 300,
-        2055, 15, 3600);
-    box(frame, QStringLiteral("TxtCognome"), QStringLiteral("Label3"), QStringLiteral("Cognome:"), 1320, 720, 2055, 40,
-        120);
-    box(frame, QStringLiteral("TxtNome"), QStringLiteral("Label4"), QStringLiteral("Nome:"), 4920, 720, 2055, 0, 3600);
+    // Box, its caption, left, top, width and length limit, in the two layouts.
+    struct FilterBox {
+        const char* name;
+        const char* label;
+        const char* caption;
+        int left, top, width, maxLength, labelLeft;
+    };
+    static const FilterBox grid[] = {
+        {"Codice", "Label1", "Codice:", 1320, 300, 2055, 15, 120},
+        {"TxtRSociale", "Label2", "Ragione sociale:", 4920, 300, 2055, 15, 3600},
+        {"TxtCognome", "Label3", "Cognome:", 1320, 720, 2055, 40, 120},
+        {"TxtNome", "Label4", "Nome:", 4920, 720, 2055, 0, 3600},
+    };
+    static const FilterBox rows[] = {
+        {"Codice", "Label1", "Codice:", 1680, 240, 1815, 15, 120},
+        {"TxtRSociale", "Label2", "Ragione sociale:", 1680, 600, 3015, 15, 120},
+        {"TxtCognome", "Label3", "Cognome:", 1680, 960, 3975, 40, 120},
+        {"TxtNome", "Label4", "Nome", 1680, 1320, 5295, 0, 120},
+    };
+    const bool inRows = setup_.filterInRows;
+    auto* frame = new platform::FFrame(this, QLatin1String(inRows ? "FFrame1" : "Frame1"), QStringLiteral("Filtro"));
+    inRows ? platform::moveTwips(frame, 120, 0, 7095, 2055) : platform::moveTwips(frame, 120, 60, 7095, 1575);
+    for (const FilterBox& b : inRows ? rows : grid)
+        box(frame, QString::fromLatin1(b.name), QString::fromLatin1(b.label), QString::fromLatin1(b.caption), b.left,
+            b.top, b.width, b.maxLength, b.labelLeft);
     auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
-    platform::moveTwips(apply, 120, 1140, 6855, 315);
+    inRows ? platform::moveTwips(apply, 120, 1680, 6855, 255) : platform::moveTwips(apply, 120, 1140, 6855, 315);
     apply->onClick = [this] { applyFilter(); };
 
-    platform::moveTwips(ListView1, 120, 1740, 7095, 2655);
+    inRows ? platform::moveTwips(ListView1, 120, 2040, 7095, 2655) : platform::moveTwips(ListView1, 120, 1740, 7095, 2655);
     choose_ = new platform::FCommand(this, setup_.chooseButton, QStringLiteral("Seleziona"));
-    platform::moveTwips(choose_, 4080, 4560, 1455, 375);
     auto* cancel = new platform::FCommand(this, setup_.cancelButton, QStringLiteral("Annulla"));
-    platform::moveTwips(cancel, 5760, 4560, 1455, 375);
+    if (inRows) {
+        platform::moveTwips(choose_, 120, 4800, 3375, 255);
+        platform::moveTwips(cancel, 3840, 4800, 3375, 255);
+    } else {
+        platform::moveTwips(choose_, 4080, 4560, 1455, 375);
+        platform::moveTwips(cancel, 5760, 4560, 1455, 375);
+    }
     choose_->onClick = [this] { choose(); };
     cancel->onClick = [this] { Unload(); };
 }
@@ -146,18 +166,10 @@ void PartyDialog::onLoad()
     fill(setup_.listQuery, setup_.rowQuery);
     platform::runSteps({
         [this] { showSelectedRow(); },
-        [this] { background_ = platform::LoadPicture(setting("Sfondo")); },
-        [this] {
-            TileMode = false;
-            TileMode = platform::Variant(setting("Mode")).toBool();
-        },
+        [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
+        [this] { TileMode = PickerChrome::tileMode(); },
         [this] { stretch_.Start(this); },
-        [this] {
-            // The picker dialogs are designed for an 840 x 640 screen.
-            const QSize screen = platform::screenPixels();
-            resize(int(platform::roundHalfEven(width() * (screen.width() / 840.0))),
-                   int(platform::roundHalfEven(height() * (screen.height() / 640.0))));
-        },
+        [this] { PickerChrome::enlargeToScreen(this); },
         [this] { stretch_.Resize(this); },
     });
     if (setup_.emptyDisablesChoice) {
@@ -193,8 +205,13 @@ void PartyDialog::applyFilter()
                               + QStringLiteral("%' and cognome like '") + da_.ToSql(text(QStringLiteral("TxtCognome")))
                               + QStringLiteral("%' and [nome] like '") + da_.ToSql(text(QStringLiteral("TxtNome")))
                               + QStringLiteral("%';");
-    fill(QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from Clienti") + condition,
-         QStringLiteral("select * from Clienti") + condition);
+    // The load's statements, narrowed by the condition.
+    auto narrowed = [&](QString statement) {
+        if (statement.endsWith(QLatin1Char(';')))
+            statement.chop(1);
+        return statement + condition;
+    };
+    fill(narrowed(setup_.listQuery), narrowed(setup_.rowQuery));
     onResize();
 }
 
@@ -230,8 +247,8 @@ void PartyDialog::choose()
             platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(record, QString::fromUtf8(column))); });
         };
         if (setup_.writesAddress) {
-            for (const auto& c : kPartyColumns)
-                read(picked.*(c.slot), c.column);
+            for (int i = 0; i < setup_.writtenMembers && i < int(std::size(kPartyColumns)); ++i)
+                read(picked.*(kPartyColumns[i].slot), kPartyColumns[i].column);
         } else {
             // Code and names as the boxes show them, typed over or not.
             picked.Codice = platform::Variant(text(QStringLiteral("TxtCodice")));
@@ -271,20 +288,34 @@ QString PartyDialog::text(const QString& name) const
     return QString();
 }
 
-SelClienti::SelClienti()
+namespace {
+// The customer dialog's design over a table: the filter above the list.
+PartyDialogSetup filteredSetup(const char* name, const char* caption, const char* table)
+{
+    PartyDialogSetup s;
+    s.name = QString::fromLatin1(name);
+    s.caption = QString::fromLatin1(caption);
+    s.designWidth = 7335;
+    s.designHeight = 5160;
+    // No order: the table's own, as the filter lists it too.
+    s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from %1;").arg(QLatin1String(table));
+    s.rowQuery = QStringLiteral("select * from %1;").arg(QLatin1String(table));
+    s.columnShares = {8.5, 5.6, 5, 2.05};
+    s.chooseButton = QStringLiteral("BtnChiudi");
+    s.cancelButton = QStringLiteral("FCommand1");
+    s.filter = true;
+    return s;
+}
+} // namespace
+
+SelClienti::SelClienti() : PartyDialog(filteredSetup("SelClienti", "Selezione clienti", "Clienti")) {}
+
+SelCollaboratori::SelCollaboratori()
     : PartyDialog([] {
-          PartyDialogSetup s;
-          s.name = QStringLiteral("SelClienti");
-          s.caption = QStringLiteral("Selezione clienti");
-          s.designWidth = 7335;
-          s.designHeight = 5160;
-          // No order: the table's own, as the filter lists it too.
-          s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from Clienti;");
-          s.rowQuery = QStringLiteral("select * from Clienti;");
-          s.columnShares = {8.5, 5.6, 5, 2.05};
-          s.chooseButton = QStringLiteral("BtnChiudi");
-          s.cancelButton = QStringLiteral("FCommand1");
-          s.filter = true;
+          PartyDialogSetup s = filteredSetup("SelCollaboratori", "Selezione collaboratori", "Collaboratori");
+          s.filterInRows = true;
+          s.writtenMembers = 4;
+          s.background = platform::SystemColour::ButtonShadow;
           return s;
       }())
 {
@@ -314,7 +345,7 @@ SSoci::SSoci()
           s.companyName = false;
           s.writesAddress = false;
           s.emptyDisablesChoice = false;
-          s.workspaceBackground = true;
+          s.background = platform::SystemColour::ApplicationWorkspace;
           return s;
       }())
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/controls/FlatControls.h"
+#include "platform/forms/Display.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
 #include "services/DataAccess.h"
@@ -7,6 +8,7 @@
 #include "services/FormStretch.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace VaroltoBase {
@@ -25,13 +27,20 @@ struct PartyDialogSetup {
     // The customer dialog: a frame of filter boxes above the list, no
     // details, a double-click that only selects.
     bool filter = false;
+    // The staff dialog's filter: one box under the other, each as wide as
+    // its text may be.
+    bool filterInRows = false;
     // The detail frame shows the company name.
     bool companyName = true;
-    // Sixteen members from the row; else the member dialog's six.
+    // Members from the row; else the member dialog's six.
     bool writesAddress = true;
+    // How many of them, in the order code, company name, surname, first
+    // name, then tax codes, address and contacts (the staff dialog: four).
+    int writtenMembers = 16;
     // An empty table disables "Seleziona".
     bool emptyDisablesChoice = true;
-    bool workspaceBackground = false;
+    // The dialog's own background colour, where it has one.
+    std::optional<platform::SystemColour> background;
 };
 
 // The modal dialog of a party picker: a table listed in full, the same rows
@@ -93,6 +102,14 @@ class SFornitori : public PartyDialog {
     Q_OBJECT
 public:
     SFornitori();
+};
+
+// Staff: the customer dialog's design over Collaboratori, choosing code
+// and names only.
+class SelCollaboratori : public PartyDialog {
+    Q_OBJECT
+public:
+    SelCollaboratori();
 };
 
 // Members (table soci, kept by the host).

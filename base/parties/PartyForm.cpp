@@ -55,6 +55,21 @@ std::vector<FilterField> partyFilterFields()
     };
 }
 
+RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
+                         const QString& reportTitle)
+{
+    RegistrySetup s = tableSetup(table, QStringLiteral("Codice,[Ragione sociale], Nome, Cognome"));
+    s.title = title;
+    s.prefix = prefix;
+    s.helpTopic = topic;
+    s.reportQuery = QStringLiteral("Select * from ") + table + QStringLiteral(";");
+    s.reportTitle = reportTitle;
+    s.filterFields = partyFilterFields();
+    s.toolButtons = standardToolButtons();
+    s.firstField = QStringLiteral("RagioneSociale");
+    return s;
+}
+
 PartyForm::PartyForm(const QString& name, RegistrySetup setup, PartyCard card)
     : RegistryForm(name, std::move(setup)), card_(std::move(card))
 {
@@ -68,10 +83,12 @@ void PartyForm::buildCard(platform::PictureBox* page)
     labelledField(page, "RagioneSociale", "Label3", "Ragione sociale:", 1560, top += step, 3255, 45, 240);
     labelledField(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
     labelledField(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);
-    auto* groupLabel = new platform::Label(page, QStringLiteral("Label18"), QStringLiteral("Gruppo:"));
-    platform::moveTwips(groupLabel, 240, card_.groupTop, 1260, 255);
-    auto* group = new platform::FCombo(page, QStringLiteral("TxtGruppo"));
-    platform::moveTwips(group, 1560, card_.groupTop, 3255, 375);
+    if (hasGroup()) {
+        auto* groupLabel = new platform::Label(page, QStringLiteral("Label18"), QStringLiteral("Gruppo:"));
+        platform::moveTwips(groupLabel, 240, card_.groupTop, 1260, 255);
+        auto* group = new platform::FCombo(page, QStringLiteral("TxtGruppo"));
+        platform::moveTwips(group, 1560, card_.groupTop, 3255, 375);
+    }
 
     auto* frame1 = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Indirizzo"));
     platform::moveTwips(frame1, 120, card_.addressTop, 4815, 2535);
@@ -133,7 +150,10 @@ void PartyForm::buildCard(platform::PictureBox* page)
 
 void PartyForm::pickCountry()
 {
-    setFieldText(QStringLiteral("Nazione"), platform::PickCountry(fieldText(QStringLiteral("Nazione"))));
+    // A picker closed without a choice gives no name: the country stays.
+    const QString chosen = platform::PickCountry(fieldText(QStringLiteral("Nazione")));
+    if (!chosen.isEmpty())
+        setFieldText(QStringLiteral("Nazione"), chosen);
 }
 
 void PartyForm::choosePicture()
@@ -149,7 +169,8 @@ void PartyForm::fillCard(VaroltoData::DbRecordset& rs)
 {
     for (const auto& c : kColumns)
         setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
-    setFieldText(QStringLiteral("TxtGruppo"), rs.GetFieldValue(0, QStringLiteral("gruppo")));
+    if (hasGroup())
+        setFieldText(QStringLiteral("TxtGruppo"), rs.GetFieldValue(0, QStringLiteral("gruppo")));
 }
 
 QString PartyForm::insertStatement()
@@ -157,11 +178,13 @@ QString PartyForm::insertStatement()
     QStringList values;
     for (const auto& c : kColumns)
         values << toSql(fieldText(QString::fromLatin1(c.field)));
-    values << toSql(fieldText(QStringLiteral("TxtGruppo")));
+    if (hasGroup())
+        values << toSql(fieldText(QStringLiteral("TxtGruppo")));
     return QStringLiteral("INSERT into ") + card_.table
            + QStringLiteral(" (Codice, [Ragione sociale],Cognome,Nome,Indirizzo")
            + QStringLiteral(",[Numero civico],cap,località,Nazione,telefono,fax,cellulare,[e-mail],[Pagina web],"
-                            "[Codice fiscale],[Partita Iva],immagine,[note],gruppo) ")
+                            "[Codice fiscale],[Partita Iva],immagine,[note]")
+           + (hasGroup() ? QStringLiteral(",gruppo) ") : QStringLiteral(") "))
            + QStringLiteral("VALUES ('") + values.join(QStringLiteral("','")) + QStringLiteral("');");
 }
 
@@ -171,22 +194,25 @@ QString PartyForm::updateStatement()
     const QString group = QStringLiteral("', gruppo='") + toSql(fieldText(QStringLiteral("TxtGruppo")));
     for (const auto& c : kColumns) {
         const QString piece = QString::fromUtf8(c.updatePiece);
-        if (card_.groupBeforeNote && piece == QLatin1String("', [note]='"))
+        if (hasGroup() && card_.groupBeforeNote && piece == QLatin1String("', [note]='"))
             sql += group;
         sql += piece + toSql(fieldText(QString::fromLatin1(c.field)));
     }
-    if (!card_.groupBeforeNote)
+    if (hasGroup() && !card_.groupBeforeNote)
         sql += QStringLiteral("', [gruppo]='") + toSql(fieldText(QStringLiteral("TxtGruppo")));
     return sql + QStringLiteral("' WHERE codice='") + toSql(OriginalCode) + QStringLiteral("';");
 }
 
 void PartyForm::clearDropDowns()
 {
-    findChild<platform::FCombo*>(QStringLiteral("TxtGruppo"))->Clear();
+    if (hasGroup())
+        findChild<platform::FCombo*>(QStringLiteral("TxtGruppo"))->Clear();
 }
 
 void PartyForm::fillDropDowns()
 {
+    if (!hasGroup())
+        return;
     auto* group = findChild<platform::FCombo*>(QStringLiteral("TxtGruppo"));
     da_.Execute(card_.groupsQuery, true);
     da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
@@ -194,32 +220,34 @@ void PartyForm::fillDropDowns()
         group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
 }
 
-void PartyForm::layoutCard()
-{
-    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
-    const QRect inner = Cont1->contentsRect();
-    platform::tryStep([&] {
-        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
-    });
-}
-
-void PartyForm::layoutListPage()
-{
-    if (!card_.listFillsPage) {
-        RegistryForm::layoutListPage();
-        return;
-    }
-    const QRect inner = Cont2->contentsRect();
-    platform::tryStep([&] { ListView1->resize(inner.width() + 4, inner.height() - 20); });
-    for (auto* b : {Command1, Command2})
-        platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
-}
+void PartyForm::layoutCard() { fitNoteToPage(); }
 
 void PartyForm::onAnnulla()
 {
+    // The kept code is a code, or the highest record number after a save:
+    // only one that reads as false ("0") leaves "Modifica" as it was.
+    if (card_.cancelEnablesEdit)
+        platform::tryStep([this] {
+            bool off = false;
+            platform::tryStep([&] { off = !platform::Variant(OriginalCode).toBool(); });
+            if (!off)
+                button(QStringLiteral("BtnModifica"))->setEnabled(true);
+        });
     RegistryForm::onAnnulla();
     if (card_.cancelEnablesDelete)
         platform::tryStep([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
+}
+
+void PartyForm::onSaved()
+{
+    if (!card_.cancelEnablesEdit)
+        return;
+    // Read as the last record number rather than by walking the table.
+    platform::tryStep([this] {
+        da_.Execute(QStringLiteral("select max(id) from ") + card_.table, true);
+        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+        OriginalCode = rs_.GetFieldValue(0, 0);
+    });
 }
 
 } // namespace VaroltoBase

@@ -8,7 +8,7 @@ namespace VaroltoBase {
 struct PartyCard {
     QString table;         // "clienti"
     QString updateTable;   // "Clienti", as the update statement spells it
-    QString groupsQuery;   // the categories of the group drop-down
+    QString groupsQuery;   // the categories of the group drop-down; empty: the card has no group
     int firstTop = 120;    // Codice
     int rowStep = 360;     // between the rows of the left column
     int groupTop = 1560;
@@ -21,7 +21,9 @@ struct PartyCard {
     int imageLength = 240;
     bool groupBeforeNote = true; // order of the last two columns of the update
     bool cancelEnablesDelete = false;
-    bool listFillsPage = false;  // the list takes the whole page whatever its place
+    // "Annulla" enables "Modifica" unless the code it kept reads as false
+    // (the staff window); else loading the row does.
+    bool cancelEnablesEdit = false;
 };
 
 // A registry of parties (customers, suppliers): the card of names, address,
@@ -40,8 +42,9 @@ protected:
     void fillDropDowns() override;
     void clearDropDowns() override;
     void layoutCard() override;
-    void layoutListPage() override;
     void onAnnulla() override;
+    void onSaved() override;
+    bool hasGroup() const { return !card_.groupsQuery.isEmpty(); }
 
     PartyCard card_;
 
@@ -49,6 +52,11 @@ private:
     void pickCountry();
     void choosePicture();
 };
+
+// The statements, help topic and printout of a party registry over `table`,
+// with the customer registry's tool bar and filter fields.
+RegistrySetup partySetup(const QString& table, const QString& title, const QString& prefix, const QString& topic,
+                         const QString& reportTitle);
 
 // The filter fields of the customer and supplier registries.
 std::vector<FilterField> partyFilterFields();

@@ -1,5 +1,6 @@
 #include "base/parties/RegistryForm.h"
 
+#include "base/company-print/LabelFrm.h"
 #include "base/parties/Module1.h"
 #include "base/parties/RegistryReport.h"
 #include "platform/dialogs/MessageBox.h"
@@ -18,10 +19,6 @@ namespace {
 const QString kTitle = QStringLiteral("Brenvik 2");
 constexpr int kPage = 500;
 
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
-}
 } // namespace
 
 std::vector<ToolButton> standardToolButtons()
@@ -36,6 +33,18 @@ std::vector<ToolButton> standardToolButtons()
         {"BtnCerca", "Filtro non attivo", 4920},
         {"BtnChiudi", "Chiudi", 5760},
     };
+}
+
+RegistrySetup tableSetup(const QString& table, const QString& columns)
+{
+    RegistrySetup s;
+    s.listQuery = QStringLiteral("select %1 from %2").arg(columns, table);
+    s.recordHead = QStringLiteral("select * from %1 where Codice='").arg(table);
+    s.codeTable = table;
+    s.duplicateNewHead = QStringLiteral("select codice from %1 where codice = '").arg(table);
+    s.duplicateEditHead = QStringLiteral("select id,codice from %1 where codice = '").arg(table);
+    s.deleteHead = QStringLiteral("DELETE from %1 where Codice='").arg(table);
+    return s;
 }
 
 RegistryForm::RegistryForm(const QString& name, RegistrySetup setup)
@@ -58,23 +67,13 @@ void RegistryForm::buildWindow()
 
     Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
     platform::moveTwips(Picture1, 0, 0, 2175, 7875);
-    Picture2 = new platform::PictureBox(Picture1, QStringLiteral("Picture2"));
-    platform::moveTwips(Picture2, 0, 0, 2175, 615);
-    Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
-    Label1 = new platform::Label(Picture2, QStringLiteral("Label1"), setup_.title);
-    platform::moveTwips(Label1, 0, 120, 2175, 375);
-    Label1->setAlignment(Qt::AlignCenter);
-    platform::setFontSize(Label1, 9.75);
-    QPalette titlePalette = Label1->palette();
-    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
-    Label1->setPalette(titlePalette);
-
-    for (const auto& b : setup_.toolButtons) {
-        auto* cmd = new platform::FCommand(Picture1, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
-        platform::moveTwips(cmd, 240, b.top, 1695, 495);
-        cmd->setToolBar(true);
-        cmd->setLight(-30);
-    }
+    Label1 = addTitleBand(Picture1, 2175, setup_.title);
+    // Across the whole band, so that a long title wraps onto a second line.
+    platform::moveTwips(Label1, 0, 0, 2175, 615);
+    Label1->setWordWrap(true);
+    platform::setFontSize(Label1, setup_.titleSize);
+    Picture2 = findChild<platform::PictureBox*>(QStringLiteral("Picture2"));
+    addToolButtons(Picture1, setup_.toolButtons);
     if (auto* b = button(QStringLiteral("BtnCerca")))
         b->setToggle(true);
     for (const char* off : {"BtnSalva", "BtnAnnulla"})
@@ -135,15 +134,7 @@ platform::FCommand* RegistryForm::button(const QString& name) const
 platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
                                          int left, int top, int width, int maxLength, int labelLeft)
 {
-    if (label) {
-        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
-        platform::moveTwips(l, labelLeft, top, left - labelLeft - 60, 255);
-    }
-    auto* f = new platform::FText(parent, QString::fromLatin1(name));
-    platform::moveTwips(f, left, top, width, 285);
-    if (maxLength > 0)
-        f->setMaxLength(maxLength);
-    return f;
+    return addLabelledField(parent, name, labelName, label, left, top, width, maxLength, labelLeft);
 }
 
 QString RegistryForm::fieldText(const QString& name) const
@@ -199,20 +190,17 @@ void RegistryForm::onLoad()
 void RegistryForm::readTileMode()
 {
     TileMode = false;
-    TileMode = platform::Variant(setting("Mode")).toBool();
+    TileMode = tileModeSetting();
 }
 
 void RegistryForm::loadPictures()
 {
-    platform::tryStep([this] { Image2->loadPicture(setting("Sfondo")); });
-    platform::tryStep([this] { Image1->loadPicture(setting("ToolBar")); });
+    loadChromePictures(Image1, Image2);
 }
 
 void RegistryForm::paintPictures()
 {
-    Picture1->setBackdrop(Image1->Picture(), TileMode);
-    for (auto* page : pages())
-        page->setBackdrop(Image2->Picture(), TileMode);
+    paintChrome(Picture1, pages(), Image1, Image2, TileMode);
 }
 
 void RegistryForm::onQueryUnload(bool& Cancel)
@@ -267,10 +255,22 @@ void RegistryForm::layoutListPage()
 {
     const QRect inner = Cont2->contentsRect();
     platform::tryStep([&] {
-        ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
+        if (setup_.listFillsPage)
+            ListView1->resize(inner.width() + 4, inner.height() - 20);
+        else
+            ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
     });
     for (auto* b : {Command1, Command2})
         platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+}
+
+void RegistryForm::fitNoteToPage()
+{
+    auto* note = findChild<QWidget*>(QStringLiteral("Note"));
+    const QRect inner = Cont1->contentsRect();
+    platform::tryStep([&] {
+        note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
+    });
 }
 
 void RegistryForm::sizeListColumns()
@@ -328,9 +328,10 @@ void RegistryForm::GetRecord(const QString& IDCodice)
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     if (rs.RecordsCount() > 0) {
         fillCard(rs);
-        for (const char* name : {"BtnModifica", "BtnElimina"})
-            if (auto* b = button(QString::fromLatin1(name)))
-                b->setEnabled(true);
+        if (setup_.recordEnablesCommands)
+            for (const char* name : {"BtnModifica", "BtnElimina"})
+                if (auto* b = button(QString::fromLatin1(name)))
+                    b->setEnabled(true);
     } else {
         ClearFormFields(this);
     }
@@ -407,7 +408,7 @@ void RegistryForm::onNuovo()
     ClearFormFields(this);
     UnLockText();
     platform::runSteps({
-        [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
+        [this] { setFieldText(setup_.codeField, NextCode()); },
         [this] { setFieldText(QStringLiteral("TxtGruppo"), QString()); },
         [this] {
             if (auto* w = findChild<QWidget*>(setup_.firstField))
@@ -422,14 +423,14 @@ void RegistryForm::onModifica()
     if (TabStrip1->SelectedItem() != 2)
         TabStrip1->selectTab(2);
     setBrowseCommands(false);
-    OriginalCode = fieldText(QStringLiteral("Codice"));
+    OriginalCode = fieldText(setup_.codeField);
     UnLockText();
 }
 
 bool RegistryForm::saveCard()
 {
-    const QString code = fieldText(QStringLiteral("Codice"));
-    if (code.isEmpty()) {
+    const QString code = fieldText(setup_.codeField);
+    if (setup_.codeRequired && code.isEmpty()) {
         message(QStringLiteral("Inserire un codice."), platform::vbOKOnly | platform::vbCritical);
         return false;
     }
@@ -451,6 +452,7 @@ void RegistryForm::onSalva()
 {
     if (!saveCard())
         return;
+    onSaved();
     setBrowseCommands(true);
     LockText();
     TabStrip1->selectTab(1);
@@ -485,7 +487,7 @@ void RegistryForm::onElimina()
         return;
     QString code;
     platform::runSteps({
-        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(QStringLiteral("Codice")); },
+        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(setup_.codeField); },
         [&] {
             // With no record on the card there is nothing to delete.
             if (!code.isEmpty())
@@ -522,6 +524,11 @@ void RegistryForm::onFilter()
     toggle->setText(toggle->Value() ? QStringLiteral("Filtro attivo") : QStringLiteral("Filtro non attivo"));
 }
 
+void RegistryForm::printLabels()
+{
+    showLabelDialog(setup_.labelCaller);
+}
+
 void RegistryForm::onPrintList()
 {
     printRegistryList(da_, rs_, setup_.reportQuery, setup_.reportTitle);
@@ -544,26 +551,37 @@ void RegistryForm::previousPage()
 QString RegistryForm::NextCode()
 {
     const QString prefix = setup_.prefix;
-    const QString none = prefix + QStringLiteral("00000");
-    QString proposal = none;
+    QString proposal = prefix + QStringLiteral("00000");
     platform::tryStep([&] {
-        // from the last code back, reading no more codes than it takes
-        da_.Execute(setup_.nextCodeHead + prefix + QStringLiteral("%' order by codice desc;"), true);
-        for (qint32 i = 1;; ++i) {
-            da_.GetData(rs_, platform::Variant(i), platform::Variant(qint32(1)));
-            if (rs_.RecordsCount() == 0)
+        // The codes from the highest down, a batch at a time, until one
+        // qualifies: the table is not read whole.
+        constexpr qint32 kBatch = 100;
+        const QString head = QStringLiteral("select top %1 codice from %2 where codice like '")
+                                 .arg(kBatch)
+                                 .arg(setup_.codeTable)
+                             + toSql(prefix) + QStringLiteral("%'");
+        QString below;
+        for (bool first = true;; first = false) {
+            const QString after = first ? QString() : QStringLiteral(" and codice < '") + toSql(below) + QStringLiteral("'");
+            da_.Execute(head + after + QStringLiteral(" order by codice desc;"), true);
+            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(kBatch));
+            const qint32 count = rs_.RecordsCount();
+            for (qint32 r = 0; r < count; ++r) {
+                const QString code = rs_.GetFieldValue(r, 0);
+                if (code.trimmed().size() != 7)
+                    continue;
+                double n;
+                if (!platform::parseNumber(code.mid(2), &n))
+                    continue;
+                const QString s = platform::numberToText(n + 1);
+                if (s.size() > 5)
+                    continue;
+                proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
                 return;
-            const QString code = rs_.GetFieldValue(0, 0);
-            if (code.trimmed().size() != 7)
-                continue;
-            double n;
-            if (!platform::parseNumber(code.mid(2), &n))
-                continue;
-            const QString s = platform::numberToText(n + 1);
-            if (s.size() > 5)
-                continue;
-            proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
-            return;
+            }
+            if (count < kBatch)
+                return;
+            below = rs_.GetFieldValue(count - 1, 0);
         }
     });
     return proposal;

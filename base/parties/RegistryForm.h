@@ -1,4 +1,5 @@
 #pragma once
+#include "base/WindowParts.h"
 #include "base/parties/FilterDialog.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/PlainControls.h"
@@ -15,21 +16,15 @@
 
 namespace VaroltoBase {
 
-// A button of the tool bar down the left side of a registry window.
-struct ToolButton {
-    const char* name;
-    const char* caption;
-    int top; // twips from the top of the tool bar
-};
-
 // What one registry window names for itself: its table's statements, title,
 // code prefix, help topic, list printout and filter fields.
 struct RegistrySetup {
     QString title;             // "Anagrafica clienti"
+    double titleSize = 9.75;   // points
     QString prefix;            // code proposals: "CL" and five digits
     QString listQuery;         // the list statement, to which ListClause is appended
     QString recordHead;        // + code + "';" loads the card
-    QString nextCodeHead;      // + prefix + "%' order by codice;"
+    QString codeTable;         // the table whose codes NextCode proposes after
     QString duplicateNewHead;  // + code + "';" finds a taken code before an insert
     QString duplicateEditHead; // + code + "';" the same before an update that changes the code
     QString deleteHead;        // + code + "';"
@@ -39,10 +34,24 @@ struct RegistrySetup {
     std::vector<FilterField> filterFields;
     std::vector<ToolButton> toolButtons;
     QString firstField;        // focus after "Nuovo..."
+    QString labelCaller;       // the name "Stampa etichette" gives the label dialog
+    QString codeField = QStringLiteral("Codice"); // the card's code
+    // "Salva" refuses an empty code.
+    bool codeRequired = true;
+    // Loading a row into the card enables "Modifica" and "Elimina"; else only
+    // the record commands themselves do.
+    bool recordEnablesCommands = true;
+    // The list takes the whole page, 4 pixels wider and 20 less high,
+    // wherever it stands; else it keeps its place.
+    bool listFillsPage = false;
 };
 
 // The tool bar of the customer window, which the other registries follow.
 std::vector<ToolButton> standardToolButtons();
+
+// The statements of a registry whose list shows `columns` of `table` and
+// whose rows are found by their code.
+RegistrySetup tableSetup(const QString& table, const QString& columns);
 
 // The registry window: one table as a list of its rows and a card of one row,
 // with a tool bar of record commands. Each registry configures it with its
@@ -86,10 +95,14 @@ protected:
     virtual void layoutListPage();
     // The card's own layout when the card page changes size.
     virtual void layoutCard() {}
+    // The notes box keeps its distance from the page's left edge as its
+    // margin on the right and at the bottom.
+    void fitNoteToPage();
     // The pages lying on the tab strip (Cont1, Cont2 …).
     QList<platform::PictureBox*> pages() const;
-    // Label command ("Stampa etichette"), where the registry has one.
-    virtual void printLabels() {}
+    // Label command ("Stampa etichette"), where the registry has one: the
+    // label dialog, shown modally.
+    virtual void printLabels();
     // Controls that only a card being edited may use (country, picture path).
     virtual void setEditCommandsEnabled(bool on);
 
@@ -104,6 +117,8 @@ protected:
     virtual void onFilter();
     virtual void onPrintList();
     virtual void onListDoubleClick();
+    // After "Salva" has written the card, before the window returns to browse.
+    virtual void onSaved() {}
 
     // Runs the duplicate test and the insert or update of "Salva"; false when
     // the card was refused (empty or taken code) or the database refused it.

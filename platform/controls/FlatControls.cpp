@@ -1,5 +1,7 @@
 #include "platform/controls/FlatControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Controls.h"
 
@@ -23,8 +25,7 @@ FCommand::FCommand(QWidget* parent, const QString& name, const QString& caption)
     // clicked follows toggled, so a toggle's Value is already the new one here;
     // setChecked from code emits no clicked.
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
 }
 
@@ -49,8 +50,7 @@ FCheck::FCheck(QWidget* parent, const QString& name, const QString& caption) : Q
 {
     nameControl(this, name, "FCheck");
     connect(this, &QAbstractButton::toggled, this, [this](bool) {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
 }
 
@@ -58,8 +58,8 @@ FOption::FOption(QWidget* parent, const QString& name, const QString& caption) :
 {
     nameControl(this, name, "FOption");
     connect(this, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on && onClick)
-            onClick();
+        if (on)
+            runEvent(onClick);
     });
 }
 

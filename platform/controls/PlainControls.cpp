@@ -1,7 +1,10 @@
 #include "platform/controls/PlainControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -15,14 +18,13 @@ TextBox::TextBox(QWidget* parent, const QString& name, bool multiLine) : TextFie
 ComboBox::ComboBox(QWidget* parent, const QString& name, bool dropDownList) : QComboBox(parent)
 {
     nameControl(this, name, "ComboBox");
+    keepTextReadable(this);
     setDropDownList(dropDownList);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 
@@ -39,6 +41,9 @@ void setComboText(QComboBox* combo, const QString& t)
     if (combo->isEditable()) {
         if (t != combo->currentText())
             combo->setEditText(t);
+        // a text set by the program is read from its beginning
+        if (combo->lineEdit())
+            combo->lineEdit()->setCursorPosition(0);
         return;
     }
     combo->setCurrentIndex(combo->findText(t, Qt::MatchExactly));
@@ -62,8 +67,7 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption) : QLa
 
 void Label::click()
 {
-    if (onClick)
-        onClick();
+    runEvent(onClick);
 }
 
 void Label::mousePressEvent(QMouseEvent* e)
@@ -84,20 +88,18 @@ void Label::mouseReleaseEvent(QMouseEvent* e)
 void Label::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QLabel::mouseDoubleClickEvent(e);
-    if (onDblClick)
-        onDblClick();
+    runEvent(onDblClick);
 }
 
 ListBox::ListBox(QWidget* parent, const QString& name) : QListWidget(parent)
 {
     nameControl(this, name, "ListBox");
+    keepTextReadable(this);
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) {
-        if (onDblClick)
-            onDblClick();
+        runEvent(onDblClick);
     });
 }
 
@@ -113,8 +115,7 @@ CommandButton::CommandButton(QWidget* parent, const QString& name, const QString
 {
     nameControl(this, name, "CommandButton");
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (onClick)
-            onClick();
+        runEvent(onClick);
     });
 }
 

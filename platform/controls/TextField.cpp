@@ -1,6 +1,10 @@
 #include "platform/controls/TextField.h"
 
+#include "platform/forms/Controls.h"
+#include "platform/forms/EventGuard.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -65,6 +69,7 @@ TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFr
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     makeEditor(multiLine);
+    keepTextReadable(this);
 }
 
 void TextField::makeEditor(bool multiLine)
@@ -91,6 +96,8 @@ void TextField::makeEditor(bool multiLine)
         ed = line_;
     }
     ed->installEventFilter(this);
+    if (plain_)
+        plain_->viewport()->installEventFilter(this);
     layout()->addWidget(ed);
     setFocusProxy(ed);
     setFocusPolicy(ed->focusPolicy());
@@ -128,13 +135,15 @@ void TextField::setText(const QString& t)
         return;
     {
         QScopedValueRollback guard(setting_, true);
+        // the text is read from its beginning, as the old text box showed it
         if (line_) {
             line_->setText(t);
+            line_->setCursorPosition(0);
         } else {
             raw_ = t;
             typed_ = false;
             plain_->setPlainText(shownLines(t));
-            plain_->moveCursor(QTextCursor::End);
+            plain_->moveCursor(QTextCursor::Start);
         }
     }
     noteChange();
@@ -156,8 +165,7 @@ void TextField::noteChange()
         return;
     last_ = now;
     emit Change();
-    if (onChange)
-        onChange();
+    runEvent(onChange);
 }
 
 void TextField::setLocked(bool locked)
@@ -279,9 +287,8 @@ bool TextField::keyPress(QKeyEvent* e)
     if (code < 0)
         return false;
     const int typed = code;
-    if (onKeyPress)
-        onKeyPress(code);
-    if (code == 0)
+    // a failing handler drops the key
+    if (!runEvent(onKeyPress, code) || code == 0)
         return true;
     if (plain_ && code >= 32 && exceedsLimit())
         return true;
@@ -298,8 +305,32 @@ bool TextField::keyPress(QKeyEvent* e)
     return false;
 }
 
+bool TextField::clickKeepsSelection(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // only the press of the click that brought the focus, at once
+        swallowingClick_ = keepSelection_ && QDateTime::currentMSecsSinceEpoch() - focusClickAt_ < 1000;
+        keepSelection_ = false;
+        return swallowingClick_;
+    case QEvent::MouseMove: return swallowingClick_;
+    case QEvent::MouseButtonRelease: {
+        const bool swallow = swallowingClick_;
+        swallowingClick_ = false;
+        return swallow;
+    }
+    default: return false;
+    }
+}
+
 bool TextField::eventFilter(QObject* watched, QEvent* e)
 {
+    const bool onEditor = watched == editor() || (plain_ && watched == plain_->viewport());
+    if (!onEditor)
+        return QFrame::eventFilter(watched, e);
+    if (clickKeepsSelection(e))
+        return true;
     if (watched != editor())
         return QFrame::eventFilter(watched, e);
     switch (e->type()) {
@@ -308,25 +339,26 @@ bool TextField::eventFilter(QObject* watched, QEvent* e)
             return false;
         return keyPress(static_cast<QKeyEvent*>(e));
     case QEvent::FocusIn:
-        if (!restoring_ && onGotFocus)
-            onGotFocus();
+        if (!restoring_)
+            runEvent(onGotFocus);
+        keepSelection_ = static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && SelLength() > 0;
+        focusClickAt_ = QDateTime::currentMSecsSinceEpoch();
         break;
     case QEvent::FocusOut: {
+        keepSelection_ = false;
         if (restoring_)
             break;
         const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
             break;
         bool cancel = false;
-        if (onValidate)
-            onValidate(cancel);
+        runEvent(onValidate, cancel);
         if (cancel) {
             QScopedValueRollback guard(restoring_, true);
             editor()->setFocus(Qt::OtherFocusReason);
             break;
         }
-        if (onLostFocus)
-            onLostFocus();
+        runEvent(onLostFocus);
         break;
     }
     default: break;

@@ -24,7 +24,9 @@ namespace platform {
 // - onValidate(Cancel) when the focus moves to another control of the window,
 //   then onLostFocus; Cancel keeps the focus in the field and skips
 //   onLostFocus. A change of active window or a popup validates nothing.
-// - onGotFocus.
+// - onGotFocus. A selection that it makes stays through the click that
+//   brought the focus.
+// A text set from code shows its beginning.
 class TextField : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)
@@ -85,6 +87,7 @@ private:
     void editorTextChanged();
     void noteChange();
     bool keyPress(QKeyEvent* e);
+    bool clickKeepsSelection(QEvent* e);
     bool exceedsLimit() const;
     QValidator* lengthLimit(QObject* parent);
 
@@ -98,6 +101,11 @@ private:
     bool substituting_ = false;
     bool restoring_ = false;
     bool locked_ = false;
+    // The focus came by a click whose press is still to arrive, and the
+    // focus handling selected the text: that press must not place the caret.
+    bool keepSelection_ = false;
+    bool swallowingClick_ = false;
+    qint64 focusClickAt_ = 0;
     int maxLength_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool vScroll_ = false;

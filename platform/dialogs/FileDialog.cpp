@@ -19,8 +19,10 @@ QString ask(const FileDialogRequest& r)
         return hook()(r);
     const QString qtFilter = qtFileFilter(r.filter);
     QWidget* parent = QApplication::activeWindow();
-    return r.save ? QFileDialog::getSaveFileName(parent, r.title, r.folder, qtFilter)
-                  : QFileDialog::getOpenFileName(parent, r.title, r.folder, qtFilter);
+    if (!r.save)
+        return QFileDialog::getOpenFileName(parent, r.title, r.folder, qtFilter);
+    return QFileDialog::getSaveFileName(parent, r.title, r.folder, qtFilter, nullptr,
+                                        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
 }
 } // namespace
 
@@ -49,9 +51,9 @@ QString GetOpenFileName(const QString& title, const QString& filter, const QStri
     return ask({false, title, filter, folder});
 }
 
-QString GetSaveFileName(const QString& title, const QString& filter, const QString& folder)
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& folder, bool confirmOverwrite)
 {
-    return ask({true, title, filter, folder});
+    return ask({true, title, filter, folder, confirmOverwrite});
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/forms/Controls.h"
 
+#include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
@@ -20,6 +21,14 @@ void nameControl(QWidget* control, const QString& name, const char* type)
     if (!name.isEmpty())
         control->setObjectName(name);
     setTypeName(control, type);
+}
+
+void keepTextReadable(QWidget* control)
+{
+    QPalette p = control->palette();
+    for (auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, p.color(QPalette::Active, role));
+    control->setPalette(p);
 }
 
 QList<QWidget*> formControls(QWidget* form)

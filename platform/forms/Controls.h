@@ -19,6 +19,10 @@ void setTypeName(QWidget* control, const char* name);
 // Names a new control (objectName, when given) and sets its type name.
 void nameControl(QWidget* control, const QString& name, const char* type);
 
+// A field or list that is disabled keeps its text in the text colour, so
+// that a locked card stays readable (not grey on grey).
+void keepTextReadable(QWidget* control);
+
 // Every control of a window in one stable design order (creation order, those
 // inside frames and tab pages included): the widgets below `form` that carry a
 // type name. Shared by the layout scaler and the field clearing and locking.

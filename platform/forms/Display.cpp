@@ -28,6 +28,7 @@ QColor systemColour(SystemColour which)
     case SystemColour::WindowBackground: return p.color(QPalette::Base);
     case SystemColour::WindowText: return p.color(QPalette::Text);
     case SystemColour::ApplicationWorkspace: return p.color(QPalette::Dark);
+    case SystemColour::ButtonShadow: return p.color(QPalette::Dark);
     case SystemColour::InfoBackground: return p.color(QPalette::ToolTipBase);
     }
     return QColor();

@@ -22,6 +22,7 @@ enum class SystemColour {
     WindowBackground,   // inside of a text field
     WindowText,
     ApplicationWorkspace,
+    ButtonShadow,
     InfoBackground,
 };
 QColor systemColour(SystemColour which);

@@ -1,6 +1,11 @@
 #include "platform/forms/EditControls.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
+#include "platform/runtime/Variant.h"
+
+#include <QSignalBlocker>
 
 namespace platform {
 
@@ -41,10 +46,56 @@ QString qtInputMask(const QString& oldMask)
 MaskEdBox::MaskEdBox(QWidget* parent, const QString& name) : QLineEdit(parent)
 {
     nameControl(this, name, "MaskEdBox");
-    connect(this, &QLineEdit::textChanged, this, [this](const QString&) {
-        if (onChange)
-            onChange();
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        if (!format_.isEmpty())
+            plain_ = typed;
+        runEvent(onChange);
     });
+}
+
+void MaskEdBox::setFormat(const QString& pattern)
+{
+    if (format_.isEmpty())
+        plain_ = QLineEdit::text();
+    format_ = pattern;
+    display(plain_);
+}
+
+QString MaskEdBox::Text() const { return format_.isEmpty() ? QLineEdit::text() : plain_; }
+
+void MaskEdBox::display(const QString& text)
+{
+    // What is shown is not a change of the text.
+    const QSignalBlocker quiet(this);
+    QLineEdit::setText(format_.isEmpty() || hasFocus() ? text : format(Variant(text), format_));
+}
+
+void MaskEdBox::setText(const QString& text)
+{
+    if (format_.isEmpty()) {
+        QLineEdit::setText(text);
+        return;
+    }
+    if (text == plain_)
+        return;
+    plain_ = text;
+    display(text);
+    if (onChange)
+        onChange();
+}
+
+void MaskEdBox::focusInEvent(QFocusEvent* e)
+{
+    if (!format_.isEmpty())
+        display(plain_);
+    QLineEdit::focusInEvent(e);
+}
+
+void MaskEdBox::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (!format_.isEmpty())
+        display(plain_);
 }
 
 void MaskEdBox::setMask(const QString& mask)
@@ -59,8 +110,7 @@ DTPicker::DTPicker(QWidget* parent, const QString& name) : QDateEdit(QDate::curr
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate&) {
-        if (onChange)
-            onChange();
+        runEvent(onChange);
     });
 }
 

@@ -8,18 +8,35 @@ namespace platform {
 // "MaskEdBox": a field typed through a mask of the old runtime ("#" a digit,
 // "?" a letter, "A" a letter or digit, "&" any character, "\" a literal;
 // anything else stands as it is). Text gives the field with its literals.
+// With a display format (Format, a pattern of format()) the field shows its
+// text formatted while it has no focus; Text stays the plain text.
 class MaskEdBox : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(QString Mask READ Mask WRITE setMask)
-    Q_PROPERTY(QString Text READ text WRITE setText)
+    Q_PROPERTY(QString text READ Text WRITE setText)
+    Q_PROPERTY(QString Text READ Text WRITE setText)
+    Q_PROPERTY(QString Format READ Format WRITE setFormat)
 public:
     explicit MaskEdBox(QWidget* parent = nullptr, const QString& name = QString());
     QString Mask() const { return mask_; }
     void setMask(const QString& mask);
+    QString Format() const { return format_; }
+    void setFormat(const QString& pattern);
+    QString Text() const;
+    // onChange runs for every change of Text, none when it stays the same.
+    void setText(const QString& text);
     std::function<void()> onChange;
 
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
 private:
+    void display(const QString& text);
+
     QString mask_;
+    QString format_;
+    QString plain_;
 };
 
 // The Qt input mask of an old mask.

@@ -1,8 +1,12 @@
 #include "platform/forms/Form.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/components/Component.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -19,10 +23,26 @@ std::function<void(Form&)>& modalHook()
 
 void setModalHook(std::function<void(Form&)> hook) { modalHook() = std::move(hook); }
 
+// The windows were designed in MS Sans Serif; a font of Arial's metrics (which
+// the set-up installs) stands in for it, so captions fit as designed.
+static const QString& windowFontFamily()
+{
+    static const QString family = [] {
+        const QString name = QStringLiteral("MS Sans Serif");
+        QFont::insertSubstitutions(name, {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                          QStringLiteral("Arimo"), QStringLiteral("Helvetica")});
+        return name;
+    }();
+    return family;
+}
+
 Form::Form(QWidget* parent, const QString& name) : QWidget(parent)
 {
     if (!name.isEmpty())
         setObjectName(name);
+    QFont f = font();
+    f.setFamily(windowFontFamily());
+    setFont(f);
     setAttribute(Qt::WA_DeleteOnClose);
     if (!parent)
         setDialog(false);
@@ -54,6 +74,8 @@ void Form::loadForm()
     if (loaded_ || loading_)
         return;
     QScopedValueRollback guard(loading_, true);
+    // the events that the load raises pass their failures to it
+    CodeRunning running;
     onLoad();
     loaded_ = true;
 }
@@ -74,17 +96,46 @@ void Form::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    bool cancel = false;
-    onQueryUnload(cancel);
-    if (cancel) {
+    if (!QueryUnload()) {
         e->ignore();
         return;
     }
-    onUnload();
+    runEvent([this] { onUnload(); });
     unloaded_ = true;
     e->accept();
     if (loop_)
         loop_->quit();
+}
+
+bool Form::QueryUnload()
+{
+    if (unloaded_)
+        return true;
+    bool cancel = false;
+    // a query that fails keeps the window
+    return runEvent([&] { onQueryUnload(cancel); }) && !cancel;
+}
+
+void Form::setDefaultButton(QAbstractButton* button) { default_ = button; }
+
+void Form::setCancelButton(QAbstractButton* button) { cancel_ = button; }
+
+void Form::keyPressEvent(QKeyEvent* e)
+{
+    auto usable = [](QAbstractButton* b) { return b && b->isEnabled() && b->isVisible(); };
+    QAbstractButton* target = nullptr;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        target = usable(focused) ? focused : default_.data();
+    } else if (e->key() == Qt::Key_Escape) {
+        target = cancel_.data();
+    }
+    if (usable(target) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        target->click();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void Form::hideEvent(QHideEvent* e)
@@ -101,6 +152,7 @@ void Form::showModal()
     QScopedValueRollback guard(modal_, true);
     if (!parentWidget())
         setWindowModality(Qt::ApplicationModal);
+    UserEvents users;
     if (modalHook()) {
         show();
         auto hook = modalHook();
@@ -127,7 +179,7 @@ void Form::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     if (loaded_ && !unloaded_)
-        onResize();
+        runEvent([this] { onResize(); });
 }
 
 void Form::paintEvent(QPaintEvent*)

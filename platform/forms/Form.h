@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAbstractButton;
 class QEventLoop;
 
 namespace platform {
@@ -39,6 +40,9 @@ public:
     // result is then false); otherwise onUnload runs and the window goes.
     bool Unload();
     bool isUnloaded() const { return unloaded_; }
+    // Asks the close guard without closing: false when the window refuses
+    // (it has told the user why), true when it may close.
+    bool QueryUnload();
 
     // Shows the window modally and returns once it is closed or hidden. With
     // a modal hook set (tests), the window is shown, the hook acts on it, and
@@ -61,6 +65,12 @@ public:
     void PSet(double x, double y, qint32 colour) override { canvas_.pset(this, x, y, colourFromRgbNumber(colour)); }
     double TextWidth(const QString& text) const override { return canvas_.textWidth(this, text); }
 
+    // The button that Enter clicks (unless the focus is on another button)
+    // and the one that Escape clicks, as a dialog's default and cancel
+    // commands; a disabled or hidden one does nothing.
+    void setDefaultButton(QAbstractButton* button);
+    void setCancelButton(QAbstractButton* button);
+
     // Background picture of the window, tiled or stretched.
     void setBackdrop(const QPixmap& picture, bool tile);
 
@@ -71,6 +81,7 @@ protected:
     virtual void onResize() {}
 
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -82,6 +93,8 @@ private:
     bool unloaded_ = false;
     bool modal_ = false;
     QEventLoop* loop_ = nullptr;
+    QPointer<QAbstractButton> default_;
+    QPointer<QAbstractButton> cancel_;
 };
 
 // Test hook for modal windows; an empty hook restores the real modal loop.

@@ -1,12 +1,16 @@
 #include "platform/forms/ListView.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
+#include "platform/runtime/TextOrder.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +32,7 @@ void setHeaderButtons(QTreeWidget* list, bool on)
 ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
 {
     nameControl(this, name, "ListView");
+    keepTextReadable(this);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -46,10 +51,8 @@ ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
             rowsAdded();
     });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item, int) {
-        if (onItemClick)
-            onItemClick(item);
-        if (onClick)
-            onClick();
+        if (runEvent(onItemClick, item))
+            runEvent(onClick);
     });
 }
 
@@ -158,14 +161,20 @@ void ListView::sortRows()
     header()->setSortIndicator(sortKey_, Qt::AscendingOrder);
     QTreeWidgetItem* current = currentItem();
     const bool wasSelected = current && current->isSelected();
-    QList<QTreeWidgetItem*> rows;
-    rows.reserve(topLevelItemCount());
-    while (topLevelItemCount() > 0)
-        rows.push_back(takeTopLevelItem(0));
+    // All rows out and back in at once: taken one by one, every row costs the
+    // model's signals and moves the rows after it.
+    const QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
     const int key = sortKey_;
-    std::stable_sort(rows.begin(), rows.end(), [key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        return QString::compare(a->text(key), b->text(key), Qt::CaseInsensitive) < 0;
-    });
+    std::vector<std::pair<QString, QTreeWidgetItem*>> keyed;
+    keyed.reserve(size_t(taken.size()));
+    for (QTreeWidgetItem* item : taken)
+        keyed.emplace_back(item->text(key), item);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return compareTexts(a.first, b.first) < 0; });
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(taken.size());
+    for (const auto& k : keyed)
+        rows.push_back(k.second);
     addTopLevelItems(rows);
     if (current) {
         setCurrentItem(current);
@@ -178,15 +187,13 @@ void ListView::headerClicked(int section)
     sortKey_ = section;
     if (sorted_)
         sortRows();
-    if (onColumnClick)
-        onColumnClick(section + 1);
+    runEvent(onColumnClick, section + 1);
 }
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTreeWidget::mouseDoubleClickEvent(e);
-    if (onDblClick)
-        onDblClick();
+    runEvent(onDblClick);
 }
 
 } // namespace platform

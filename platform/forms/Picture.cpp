@@ -1,5 +1,7 @@
 #include "platform/forms/Picture.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -53,27 +55,55 @@ void Canvas::setBackdrop(const QPixmap& picture, bool tile)
 
 void Canvas::paint(QWidget* on, QPainter& painter)
 {
-    paintPicture(painter, on->rect(), backdrop_, tile_);
+    platform::paintPicture(painter, on->rect(), backdrop_, tile_);
     if (!drawn_.isNull())
         painter.drawImage(0, 0, drawn_);
 }
 
+void Canvas::resizeDrawing(const QSize& size)
+{
+    if (drawn_.size() == size)
+        return;
+    QImage resized(size, QImage::Format_ARGB32_Premultiplied);
+    resized.fill(Qt::transparent);
+    if (!drawn_.isNull()) {
+        QPainter p(&resized);
+        p.drawImage(0, 0, drawn_);
+    }
+    drawn_ = resized;
+}
+
+void Canvas::paintPicture(QWidget* on, const QImage& picture, double x, double y, double width, double height)
+{
+    if (picture.isNull())
+        raise(481);
+    resizeDrawing(on->size().expandedTo(drawn_.size()).expandedTo(QSize(1, 1)));
+    QPainter p(&drawn_);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRectF(toPixels(x), toPixels(y), toPixels(width), toPixels(height)), picture);
+    p.end();
+    on->update();
+}
+
 void Canvas::pset(QWidget* on, double x, double y, const QColor& colour)
 {
-    const QSize size = on->size().expandedTo(QSize(1, 1));
-    if (drawn_.size() != size) {
-        QImage grown(size, QImage::Format_ARGB32_Premultiplied);
-        grown.fill(Qt::transparent);
-        if (!drawn_.isNull()) {
-            QPainter p(&grown);
-            p.drawImage(0, 0, drawn_);
-        }
-        drawn_ = grown;
-    }
+    resizeDrawing(on->size().expandedTo(QSize(1, 1)));
     const int px = int(toPixels(x));
     const int py = int(toPixels(y));
     if (drawn_.rect().contains(px, py))
         drawn_.setPixelColor(px, py, colour);
+    on->update();
+}
+
+void Canvas::paintPicture(QWidget* on, const QPixmap& picture, const QRect& target)
+{
+    if (picture.isNull())
+        return;
+    resizeDrawing(on->size().expandedTo(drawn_.size()).expandedTo(QSize(1, 1)));
+    {
+        QPainter p(&drawn_);
+        p.drawPixmap(target, picture);
+    }
     on->update();
 }
 
@@ -122,8 +152,8 @@ void Image::paintEvent(QPaintEvent*)
 void Image::mouseReleaseEvent(QMouseEvent* e)
 {
     QWidget::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && onClick)
-        onClick();
+    if (e->button() == Qt::LeftButton)
+        runEvent(onClick);
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& name) : QFrame(parent)
@@ -159,6 +189,12 @@ void PictureBox::setBackdrop(const QPixmap& picture, bool tile)
     update();
 }
 
+void PictureBox::PaintPicture(const QPixmap& picture, int x, int y, int width, int height)
+{
+    const QSize size = width < 0 || height < 0 ? picture.size() : QSize(width, height);
+    canvas_.paintPicture(this, picture, QRect(QPoint(x, y), size));
+}
+
 void PictureBox::paintEvent(QPaintEvent* e)
 {
     {
@@ -173,8 +209,8 @@ void PictureBox::paintEvent(QPaintEvent* e)
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
     QFrame::mouseReleaseEvent(e);
-    if (e->button() == Qt::LeftButton && onClick)
-        onClick();
+    if (e->button() == Qt::LeftButton)
+        runEvent(onClick);
 }
 
 } // namespace platform

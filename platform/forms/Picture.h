@@ -35,10 +35,20 @@ public:
 
     void paint(QWidget* on, QPainter& painter);
     void pset(QWidget* on, double x, double y, const QColor& colour);
+    // Paints a picture into the kept drawing over `target` (pixels), on top of
+    // what it holds; the drawing grows with the widget and never shrinks.
+    void paintPicture(QWidget* on, const QPixmap& picture, const QRect& target);
+    // What has been drawn so far (null when nothing has).
+    const QImage& drawing() const { return drawn_; }
+    // A picture drawn scaled into a rectangle, in the surface's scale units.
+    void paintPicture(QWidget* on, const QImage& picture, double x, double y, double width, double height);
     void cls(QWidget* on);
     double textWidth(const QWidget* on, const QString& text) const;
 
 private:
+    // The drawing at that size, what it held kept from its top-left corner.
+    void resizeDrawing(const QSize& size);
+
     QPixmap backdrop_;
     bool tile_ = false;
     QImage drawn_;
@@ -95,12 +105,19 @@ public:
     void setBackdrop(const QPixmap& picture, bool tile);
     Canvas& canvas() { return canvas_; }
     void setScaleMode(ScaleMode mode) { canvas_.scaleMode = mode; }
+    // Paints a picture into what the box keeps, at its natural size with its
+    // top-left corner at x, y, or stretched to width x height (pixels).
+    void PaintPicture(const QPixmap& picture, int x, int y, int width = -1, int height = -1);
 
     double ScaleWidth() const override { return canvas_.toScale(contentsRect().width()); }
     double ScaleHeight() const override { return canvas_.toScale(contentsRect().height()); }
     void Cls() override { canvas_.cls(this); }
     void PSet(double x, double y) override { canvas_.pset(this, x, y, foreColour_); }
     void PSet(double x, double y, qint32 colour) override { canvas_.pset(this, x, y, colourFromRgbNumber(colour)); }
+    void PaintPicture(const QImage& picture, double x, double y, double width, double height)
+    {
+        canvas_.paintPicture(this, picture, x, y, width, height);
+    }
     double TextWidth(const QString& text) const override { return canvas_.textWidth(this, text); }
     QColor foreColour_ = Qt::black;
 

@@ -1,5 +1,7 @@
 #include "platform/forms/TabStrip.h"
 
+#include "platform/forms/EventGuard.h"
+
 #include "platform/forms/Controls.h"
 
 #include <QPainter>
@@ -44,8 +46,7 @@ void TabStrip::selectTab(int index)
 
 void TabStrip::run()
 {
-    if (onClick)
-        onClick();
+    runEvent(onClick);
 }
 
 int TabStrip::pageTop() const { return bar_->sizeHint().height(); }

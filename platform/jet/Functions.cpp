@@ -2,8 +2,8 @@
 // statements, and the stored forms of typed columns.
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/TextOrder.h"
 
-#include <QCollator>
 #include <QRegularExpression>
 #include <cctype>
 #include <cmath>
@@ -447,15 +447,9 @@ const FnEntry kFunctions[] = {
 
 namespace {
 
-// Texts compare and sort as the old engine's: without regard to case, accented
-// letters beside their plain ones ("Città" = "CITTÀ", "Élite" before "Zeta").
+// Texts compare and sort as the old engine's (runtime/TextOrder.h).
 int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    static const QCollator collator = [] {
-        QCollator c(QLocale(QLocale::Italian, QLocale::Italy));
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
     // Letters, digits and blanks alone order as their upper-case codes do,
     // with no collator to ask.
     auto plain = [](const char* p, int n) {
@@ -478,13 +472,7 @@ int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
         }
         return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
     }
-    const QString x = QString::fromUtf8(pa, lengthA);
-    const QString y = QString::fromUtf8(pb, lengthB);
-    const int r = collator.compare(x, y);
-    if (r != 0 || x == y)
-        return r;
-    // Texts the collator holds equal but that differ in more than case stay apart.
-    return x.toCaseFolded().compare(y.toCaseFolded());
+    return platform::compareTexts(QString::fromUtf8(pa, lengthA), QString::fromUtf8(pb, lengthB));
 }
 
 // "%" any run of characters, "_" one character, without regard to case.
@@ -546,10 +534,29 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_int(ctx, likeMatch(text(argv[0]).toCaseFolded(), text(argv[1]).toCaseFolded(), escape) ? 1 : 0);
 }
 
+// Numero(x): a text in the user's locale as a number ("1.234" is 1234 in an
+// Italian setting), so that amounts kept as shown compare as numbers; null
+// when the text is no number. Stored numbers pass unchanged.
+void localeNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: sqlite3_result_value(ctx, argv[0]); return;
+    case SQLITE_NULL: sqlite3_result_null(ctx); return;
+    default: break;
+    }
+    double d = 0;
+    if (parseNumber(textOf(argv[0]), &d))
+        sqlite3_result_double(ctx, d);
+    else
+        sqlite3_result_null(ctx);
+}
+
 } // namespace
 
 void registerFunctions(sqlite3* db)
 {
+    sqlite3_create_function_v2(db, "Numero", 1, SQLITE_UTF8, nullptr, localeNumber, nullptr, nullptr, nullptr);
     for (const auto& f : kFunctions)
         sqlite3_create_function_v2(db, f.name, f.args, SQLITE_UTF8, reinterpret_cast<void*>(f.fn), call, nullptr,
             nullptr, nullptr);

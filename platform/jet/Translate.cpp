@@ -366,6 +366,12 @@ void rewriteExpressions(std::vector<Token>& t)
         case Tok::Punct:
             if (tok.text == QLatin1String("&"))
                 tok.text = QStringLiteral("||");
+            // "@@identity": the id that the connection's last insert gave
+            else if (tok.text == QLatin1String("@") && i + 2 < int(t.size()) && t[i + 1].text == QLatin1String("@")
+                     && isWord(t[i + 2], "identity")) {
+                tok = {Tok::Word, QStringLiteral("last_insert_rowid()")};
+                t.erase(t.begin() + i + 1, t.begin() + i + 3);
+            }
             break;
         case Tok::Word: {
             if (qualified)

@@ -13,6 +13,8 @@
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QApplication>
+#include <QPrintDialog>
 #include <QRegularExpression>
 
 namespace platform {
@@ -142,6 +144,33 @@ void Printer::setRecordingPageSize(double width, double height)
 bool Printer::hasSystemPrinter()
 {
     return !QPrinterInfo::defaultPrinter().isNull() || !QPrinterInfo::availablePrinters().isEmpty();
+}
+
+namespace {
+std::function<bool()>& printDialogHook()
+{
+    static std::function<bool()> h;
+    return h;
+}
+} // namespace
+
+void setPrintDialogHook(std::function<bool()> hook) { printDialogHook() = std::move(hook); }
+
+bool Printer::PrintDialog()
+{
+    const bool toPdf = !GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString())
+                            .trimmed()
+                            .isEmpty()
+        || !hasSystemPrinter();
+    if (toPdf)
+        return true;
+    if (printDialogHook())
+        return printDialogHook()();
+    if (recording_)
+        return true;
+    Device& d = device();
+    QPrintDialog dialog(&d.printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 Printer::Device& Printer::device()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <memory>
+#include <functional>
 #include <vector>
 
 class QPixmap;
@@ -92,6 +93,10 @@ public:
 
     // Whether the system knows a printer at all.
     static bool hasSystemPrinter();
+    // Lets the user choose the printer and its settings for the next
+    // document, before it begins; false when the user cancels. Asks nothing
+    // (and gives true) when the document goes to a PDF file.
+    bool PrintDialog();
     // The PDF file the last document went to, "" when it went to a printer.
     QString lastOutputFile() const { return lastOutput_; }
 
@@ -118,5 +123,9 @@ private:
 
 // The one printer of the process.
 Printer& printer();
+
+// Routes the print dialog to the hook (tests answer true to print, false to
+// cancel); an empty hook restores the real dialog.
+void setPrintDialogHook(std::function<bool()> hook);
 
 } // namespace platform

@@ -79,6 +79,10 @@ void LaidOutReport::render(QPainter& painter, int page) const
             painter.setPen(QPen(it.colour, LineWidth));
             painter.drawLine(it.line);
             break;
+        case ReportItem::Kind::Picture:
+            if (!it.picture.isNull())
+                painter.drawImage(it.rect, it.picture);
+            break;
         }
     }
 }
@@ -142,6 +146,10 @@ void LaidOutReport::print() const
                 break;
             case ReportItem::Kind::Line:
                 out.Line(it.line.x1(), it.line.y1(), it.line.x2(), it.line.y2(), rgbNumber(it.colour));
+                break;
+            case ReportItem::Kind::Picture:
+                if (!it.picture.isNull())
+                    out.PaintPicture(it.picture, it.rect.left(), it.rect.top(), it.rect.width(), it.rect.height());
                 break;
             }
         }

@@ -134,6 +134,14 @@ ReportControl& ReportSection::addLine(const QString& name, double x1, double y1,
     return add(ReportControl::Kind::Line, name, x1, y1, x2 - x1, y2 - y1);
 }
 
+ReportControl& ReportSection::addImage(const QString& name, double left, double top, double width, double height,
+                                       const QImage& picture)
+{
+    ReportControl& c = add(ReportControl::Kind::Image, name, left, top, width, height);
+    c.picture = picture;
+    return c;
+}
+
 ReportSection& Report::addSection(const QString& name, ReportSection::Kind kind, double height)
 {
     sections_.push_back(std::make_unique<ReportSection>(name, kind, height));
@@ -257,6 +265,11 @@ LaidOutReport Report::layout() const
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
                 it.line = QLineF(x, y, x + c->width, y + c->height);
+                break;
+            case ReportControl::Kind::Image:
+                it.kind = ReportItem::Kind::Picture;
+                it.rect = QRectF(x, y, c->width, c->height);
+                it.picture = c->picture;
                 break;
             }
             items.push_back(std::move(it));

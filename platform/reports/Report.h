@@ -2,6 +2,7 @@
 #include "platform/runtime/Variant.h"
 
 #include <QColor>
+#include <QImage>
 #include <QLineF>
 #include <QRectF>
 #include <QString>
@@ -35,10 +36,11 @@ struct ReportFont {
 QFont reportFont(const ReportFont& font);
 
 // A control of a section. Labels show `caption`, text boxes the value of the
-// field `dataField` of the current row, shapes a rectangle, lines run from
-// (left, top) to (left + width, top + height).
+// field `dataField` of the current row, shapes a rectangle, images `picture`
+// stretched over their box, lines run from (left, top) to (left + width,
+// top + height).
 struct ReportControl {
-    enum class Kind { Label, TextBox, Shape, Line };
+    enum class Kind { Label, TextBox, Shape, Line, Image };
     Kind kind = Kind::Label;
     QString name;
     double left = 0, top = 0, width = 0, height = 0;
@@ -51,6 +53,7 @@ struct ReportControl {
     QColor foreColour = Qt::black; // text, lines and borders
     QColor fillColour;             // shapes; invalid draws no fill
     bool border = true;            // shapes
+    QImage picture;                // images
 };
 
 class ReportSection {
@@ -76,6 +79,8 @@ public:
     ReportControl& addShape(const QString& name, double left, double top, double width, double height,
                             const QColor& fill, bool border = true);
     ReportControl& addLine(const QString& name, double x1, double y1, double x2, double y2);
+    ReportControl& addImage(const QString& name, double left, double top, double width, double height,
+                            const QImage& picture);
 
 private:
     ReportControl& add(ReportControl::Kind kind, const QString& name, double left, double top, double width,
@@ -91,7 +96,7 @@ struct ReportRows {
 
 // One drawn thing of a laid-out page, in twips from the paper's top-left.
 struct ReportItem {
-    enum class Kind { Text, Shape, Line };
+    enum class Kind { Text, Shape, Line, Picture };
     Kind kind = Kind::Text;
     QString section;
     QString control;
@@ -106,6 +111,7 @@ struct ReportItem {
     QColor colour;
     QColor fill;
     bool border = false;
+    QImage picture;
 };
 
 struct ReportPage {

@@ -3,9 +3,13 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Controls.h"
+#include "platform/printing/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -88,15 +92,10 @@ ReportPreview::ReportPreview(LaidOutReport report, QWidget* parent)
     connect(last_, &QPushButton::clicked, this, [this] { showPage(int(report_.pages.size()) - 1); });
     connect(zoomBox_, &QComboBox::currentIndexChanged, this,
             [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
-    connect(print, &QPushButton::clicked, this, [this] {
-        try {
-            report_.print();
-        } catch (const RuntimeError& e) {
-            MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
-        }
-    });
+    connect(print, &QPushButton::clicked, this, [this] { printReport(); });
     connect(pdf, &QPushButton::clicked, this, [this] { exportPdf(); });
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    setCancelButton(close);
 
     setWindowState(windowState() | Qt::WindowMaximized);
     updatePage();
@@ -145,9 +144,40 @@ void ReportPreview::updatePage()
     view_->update();
 }
 
+void ReportPreview::printReport()
+{
+    try {
+        Printer& out = printer();
+        if (!out.PrintDialog())
+            return;
+        report_.print();
+        // without a printer the document went to a file: the user must learn where
+        if (!out.recording() && !out.lastOutputFile().isEmpty())
+            MsgBox(QStringLiteral("Nessuna stampante disponibile: il documento è stato salvato nel file PDF\n")
+                       + QDir::toNativeSeparators(out.lastOutputFile()),
+                   vbOKOnly | vbInformation, report_.caption);
+    } catch (const RuntimeError& e) {
+        MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
+    }
+}
+
+QString ReportPreview::proposedPdfFile() const
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    QString name = report_.caption.trimmed();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    name.replace(unsafe, QStringLiteral("-"));
+    if (name.isEmpty())
+        name = QStringLiteral("Stampa");
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
 void ReportPreview::exportPdf()
 {
-    QString file = GetSaveFileName(QStringLiteral("Esporta PDF"), QStringLiteral("Documento PDF (*.pdf)|*.pdf"));
+    QString file = GetSaveFileName(QStringLiteral("Esporta PDF"), QStringLiteral("Documento PDF (*.pdf)|*.pdf"),
+                                   proposedPdfFile());
     if (file.isEmpty())
         return;
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

@@ -29,6 +29,10 @@ private:
     class PageView;
     void updatePage();
     void exportPdf();
+    void printReport();
+    // "Esporta PDF" proposes the report's caption as a file in the user's
+    // documents folder.
+    QString proposedPdfFile() const;
 
     LaidOutReport report_;
     int page_ = 0;

@@ -500,6 +500,14 @@ QString format(const Variant& v, const QString& pattern)
     }
     if (pattern.isEmpty())
         return numberToText(d);
+    // "positive;negative": the second section shows negatives without their sign
+    const qsizetype semicolon = pattern.indexOf(QLatin1Char(';'));
+    if (semicolon >= 0) {
+        const QString negative = pattern.mid(semicolon + 1);
+        if (d < 0 && !negative.isEmpty())
+            return format(Variant(-d), negative);
+        return format(Variant(d), pattern.left(semicolon));
+    }
 
     int first = -1, last = -1;
     for (int i = 0; i < pattern.size(); ++i) {

@@ -100,7 +100,8 @@ bool parseDate(const QString& text, QDateTime* out);
 bool parseDate(const QString& text, QDate* date, QTime* time);
 
 // Format(value, pattern) for the patterns the windows use: "#,0.00",
-// "€ #,0.00", "#,0", "0.00", "0" and date patterns ("dd/mm/yyyy").
+// "€ #,0.00", "#,0", "0.00", "0", a second section for negatives after ";"
+// and date patterns ("dd/mm/yyyy").
 QString format(const Variant& v, const QString& pattern);
 
 } // namespace platform

@@ -60,7 +60,7 @@ TEST_F(ArticleWindow, NewArticleOnAnEmptyTable)
     EXPECT_FALSE(cmd("BtnElimina")->isEnabled());
     EXPECT_FALSE(combo("CmbIva")->isEnabled());
     EXPECT_EQ(combo("CmbIva")->ListCount(), 5);
-    EXPECT_EQ(window()->findChild<QWidget*>("Command4"), nullptr);
+    EXPECT_EQ(cmd("Command4")->text(), "Stampa etichette");
     EXPECT_EQ(window()->findChild<QWidget*>("Command3"), nullptr);
 
     cmd("BtnNuovo")->click();
@@ -112,6 +112,22 @@ TEST_F(ArticleWindow, SaveAndReloadTheCard)
     EXPECT_EQ(combo("CmbIva")->text(), "Iva 10%");
     ASSERT_EQ(prices()->topLevelItemCount(), 2);
     EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+}
+
+TEST_F(ArticleWindow, AClickIntoAPriceFieldThenTypingReplacesItsText)
+{
+    open();
+    drive::activate(window());
+    cmd("BtnNuovo")->click();
+    setText("CostoBase", "0,00");
+    platform::TextField* cost = field("CostoBase");
+    drive::click(cost->editor()); // the focus selects the whole text; the click keeps it
+    drive::type(cost->editor(), "19,90");
+    EXPECT_EQ(text("CostoBase"), "19,90");
+    drive::click(field("CostoAltriElementi")->editor()); // leaving formats it
+    EXPECT_EQ(text("CostoBase"), "19,90");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select [Costo base] from articoli"), "19,90");
 }
 
 TEST_F(ArticleWindow, PriceFrameWithTwoListsAndWithNone)

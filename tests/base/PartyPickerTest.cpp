@@ -33,6 +33,13 @@ protected:
     void SetUp() override
     {
         DatabaseTest::SetUp();
+        // Members come from outside the suite; a new database has none.
+        executeAll({"INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00001', 'Giulia', 'Ferrari', 'FRRGLI80A41F205X', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00002', 'Marco', 'Bianchi', 'BNCMRC75C12L219Y', '')",
+                    "INSERT INTO soci (Codice, Nome, Cognome, [codice fiscale], [partita iva]) VALUES "
+                    "('SO00003', 'Anna', 'Esposito', 'SPSNNA90D55F839Z', '01234567890')"});
         // A fresh process: nothing chosen yet.
         VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
     }
@@ -121,7 +128,7 @@ TEST_F(PartyPicker, EveryPropertyIsEmptyBeforeAnyChoice)
 {
     struct Case { QString cls; QStringList names; };
     for (const auto& c : {Case{"SelezionaClienti", kSixteen}, Case{"SelezionaFornitori", kSixteen},
-                          Case{"SelezionaSoci", kSeven}}) {
+                          Case{"SelezionaCollaboratori", kSixteen}, Case{"SelezionaSoci", kSeven}}) {
         SCOPED_TRACE(c.cls);
         EXPECT_EQ(properties(c.cls, c.names), QStringList(c.names.size(), QString()));
     }
@@ -184,22 +191,55 @@ TEST_F(PartyPicker, CustomerChoiceAndDoubleClickOfTheSupplierList)
     EXPECT_EQ(properties("SelezionaClienti", kSixteen), party("FO00002", "secondo"));
 }
 
+TEST_F(PartyPicker, EnterChoosesAndEscapeCancels)
+{
+    insertParty("clienti", party("CL00001", "cliente"));
+    insertParty("fornitori", party("FO00001", "primo"));
+    insertParty("fornitori", party("FO00002", "secondo"));
+    bool closed = false;
+    show("SelezionaFornitori", [](platform::Form& d) {
+        selectRow(d, 1);
+        list(d)->setFocus();
+        drive::key(list(d), Qt::Key_Return);
+    }, &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+
+    for (const char* cls : {"SelezionaClienti", "SelezionaFornitori", "SelezionaSoci"}) {
+        SCOPED_TRACE(cls);
+        closed = false;
+        show(cls, [](platform::Form& d) {
+            selectRow(d, 0);
+            drive::key(list(d), Qt::Key_Escape);
+        }, &closed);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(properties("SelezionaFornitori", {"Codice"}), QStringList{"FO00002"});
+    }
+    // Enter in a filter box of the customer picker chooses the selected row
+    show("SelezionaClienti", [](platform::Form& d) { drive::key(box(d, "TxtNome"), Qt::Key_Enter, QString(), Qt::KeypadModifier); },
+         &closed);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(properties("SelezionaClienti", {"Codice"}), QStringList{"CL00001"});
+}
+
 TEST_F(PartyPicker, CancelLeavesTheLastChoice)
 {
     insertParty("clienti", party("CL00001", "cliente"));
     insertParty("fornitori", party("FO00001", "fornitore"));
+    insertParty("Collaboratori", party("CO00001", "collaboratore"));
     show("SelezionaFornitori", [](platform::Form& d) { button(d, "BtnSeleziona")->click(); });
     const QStringList before = properties("SelezionaClienti", kSixteen);
     ASSERT_EQ(before[0], "FO00001");
 
     struct Case { QString cls, cancel; };
     for (const auto& c : {Case{"SelezionaClienti", "FCommand1"}, Case{"SelezionaFornitori", "BtnAnnulla"},
-                          Case{"SelezionaSoci", "BtnAnnulla"}}) {
+                          Case{"SelezionaCollaboratori", "FCommand1"}, Case{"SelezionaSoci", "BtnAnnulla"}}) {
         SCOPED_TRACE(c.cls);
         bool closed = false;
         show(c.cls, [&](platform::Form& d) {
             selectRow(d, 0);
-            box(d, c.cls == "SelezionaClienti" ? "TxtNome" : "TxtCodice")->setText("digitato");
+            const bool filter = c.cls == "SelezionaClienti" || c.cls == "SelezionaCollaboratori";
+            box(d, filter ? "TxtNome" : "TxtCodice")->setText("digitato");
             button(d, c.cancel)->click();
         }, &closed);
         EXPECT_TRUE(closed);
@@ -305,12 +345,13 @@ TEST_F(PartyPicker, NoSelectedRowWritesNothingAndCloses)
 {
     insertParty("clienti", party("CL00001", "cliente"));
     insertParty("fornitori", party("FO00001", "fornitore"));
+    insertParty("Collaboratori", party("CO00001", "collaboratore"));
     VaroltoBase::PickerSlots().Codice = platform::Variant(QStringLiteral("prima"));
     VaroltoBase::PickerSlots().Nome = platform::Variant(QStringLiteral("Prima"));
 
     struct Case { QString cls, choose; };
     for (const auto& c : {Case{"SelezionaClienti", "BtnChiudi"}, Case{"SelezionaFornitori", "BtnSeleziona"},
-                          Case{"SelezionaSoci", "BtnSeleziona"}}) {
+                          Case{"SelezionaCollaboratori", "BtnChiudi"}, Case{"SelezionaSoci", "BtnSeleziona"}}) {
         SCOPED_TRACE(c.cls);
         bool closed = false;
         show(c.cls, [&](platform::Form& d) {
@@ -332,17 +373,17 @@ TEST_F(PartyPicker, EmptyTables)
     // Customers and suppliers disable "Seleziona"; members keep it.
     struct Case { QString cls, choose; bool enabled; };
     for (const auto& c : {Case{"SelezionaClienti", "BtnChiudi", false}, Case{"SelezionaFornitori", "BtnSeleziona", false},
-                          Case{"SelezionaSoci", "BtnSeleziona", true}}) {
+                          Case{"SelezionaCollaboratori", "BtnChiudi", false}, Case{"SelezionaSoci", "BtnSeleziona", true}}) {
         SCOPED_TRACE(c.cls);
         bool closed = false;
         show(c.cls, [&](platform::Form& d) {
             EXPECT_EQ(button(d, c.choose)->isEnabled(), c.enabled);
-            if (c.cls == "SelezionaClienti")
+            if (c.cls == "SelezionaClienti" || c.cls == "SelezionaCollaboratori")
                 button(d, c.choose)->click();
             else // the double-click chooses whether the button is enabled or not
                 drive::doubleClick(list(d)->viewport(), QPoint(5, 5));
         }, &closed);
-        EXPECT_EQ(closed, c.cls != "SelezionaClienti");
+        EXPECT_EQ(closed, c.cls != "SelezionaClienti" && c.cls != "SelezionaCollaboratori");
         EXPECT_EQ(picker(c.cls)->invoke("Codice").toString(), "prima");
     }
 }
@@ -351,10 +392,12 @@ TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
 {
     insertParty("clienti", party("CL00001", "cliente"));
     insertParty("fornitori", party("FO00001", "fornitore"));
+    insertParty("Collaboratori", party("CO00001", "collaboratore"));
     const QSize screen = platform::screenPixels();
     struct Case { QString cls; double width, height; std::vector<double> shares; };
     const Case cases[] = {
         {"SelezionaClienti", 7335, 5160, {8.5, 5.6, 5, 2.05}},
+        {"SelezionaCollaboratori", 7335, 5160, {8.5, 5.6, 5, 2.05}},
         {"SelezionaFornitori", 8220, 5730, {7, 3, 4, 4}},
         {"SelezionaSoci", 8220, 5730, {7, 3, 4}},
     };
@@ -371,6 +414,69 @@ TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
             EXPECT_TRUE(l->isVisible());
         });
     }
+}
+
+TEST_F(PartyPicker, StaffFilterWithAnApostropheAndChoiceOfCodeAndNames)
+{
+    // A customer choice first: the staff dialog leaves its address and tax codes.
+    insertParty("clienti", party("CL00001", "cliente"));
+    show("SelezionaClienti", [](platform::Form& d) { button(d, "BtnChiudi")->click(); });
+    const QStringList customer = properties("SelezionaClienti", kSixteen);
+
+    const QStringList staff[] = {
+        {"CO00001", "", "D'Amico", "Luca"},
+        {"CO00002", "Rossi Srl", "Rossi", "Anna"},
+        {"CO00003", "", "d'amico", "Pia"},
+        {"CO00004", "", "Damico", "Ugo"},
+    };
+    for (QStringList v : staff) {
+        for (auto& t : v)
+            t.replace("'", "''");
+        execute("INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('" + v.join("','") + "')");
+    }
+    // A null surname is never listed by the filter, even with empty boxes.
+    execute("INSERT INTO Collaboratori (Codice, Nome) VALUES ('CO00005', 'Senza cognome')");
+
+    const QString name = show("SelezionaCollaboratori", [](platform::Form& d) {
+        EXPECT_EQ(d.windowTitle(), "Selezione collaboratori");
+        EXPECT_EQ(rowTexts(d).size(), 5);
+        EXPECT_EQ(box(d, "TxtRSociale")->MaxLength(), 15);
+        EXPECT_EQ(box(d, "TxtCognome")->MaxLength(), 40);
+        EXPECT_EQ(d.findChild<platform::Label*>("Label4")->text(), "Nome");
+        button(d, "FCommand2")->click();
+        EXPECT_EQ(rowTexts(d), (QStringList{"CO00001", "CO00002", "CO00003", "CO00004"}));
+
+        auto* surname = box(d, "TxtCognome");
+        surname->SetFocus();
+        drive::type(surname, "D'Amico");
+        button(d, "FCommand2")->click();
+        auto& dialog = static_cast<VaroltoBase::PartyDialog&>(d);
+        EXPECT_TRUE(dialog.listStatement().startsWith("select Codice,[Ragione sociale], Cognome,Nome from Collaboratori "
+                                                      "where codice like'%' and [ragione sociale] like'%' and cognome like "
+                                                      "'D''Amico%'"))
+            << dialog.listStatement();
+        EXPECT_EQ(rowTexts(d), (QStringList{"CO00001", "CO00003"}));
+        // The record set was filtered alike: row 2 is its own record.
+        selectRow(d, 1);
+        button(d, "BtnChiudi")->click();
+    });
+    EXPECT_EQ(name, "SelCollaboratori");
+    QStringList expected = customer;
+    expected[0] = "CO00003";
+    expected[1] = "Pia";
+    expected[2] = "d'amico";
+    expected[3] = "";
+    EXPECT_EQ(properties("SelezionaCollaboratori", kSixteen), expected);
+
+    // In C++ the caller learns whether a row was chosen.
+    VaroltoBase::SelezionaCollaboratori picker;
+    platform::setModalHook([](platform::Form& d) { button(d, "FCommand1")->click(); });
+    EXPECT_FALSE(picker.ShowSelectDialog());
+    platform::setModalHook([](platform::Form& d) { button(d, "BtnChiudi")->click(); });
+    EXPECT_TRUE(picker.ShowSelectDialog());
+    EXPECT_EQ(picker.Codice(), "CO00001");
+    EXPECT_EQ(picker.Cognome(), "D'Amico");
+    EXPECT_EQ(picker.Indirizzo(), customer[6]);
 }
 
 } // namespace

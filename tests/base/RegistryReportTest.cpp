@@ -1,5 +1,4 @@
 #include "base/parties/RegistryReport.h"
-#include "platform/jet/Jet.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/Variant.h"
@@ -174,33 +173,25 @@ TEST_F(RegistryReportTest, NullColumnsPrintEmpty)
         EXPECT_EQ(last().texts(QString::fromUtf8(box)), QStringList{QString()}) << box;
 }
 
-// Whether the database engine refuses a text longer than its column's size.
-bool engineChecksTextSizes(const QString& database)
+TEST_F(RegistryReportTest, ANoteOverTheScratchColumnIsCutAndEveryPartyIsPrinted)
 {
-    platform::jet::Connection c(platform::jet::connectionStringFor(database));
-    c.open();
-    c.execute(QStringLiteral("create table SizeProbe (x varchar (3))"));
-    bool refused = false;
-    try {
-        c.execute(QStringLiteral("insert into SizeProbe (x) values ('abcd')"));
-    } catch (const std::exception&) {
-        refused = true;
-    }
-    c.execute(QStringLiteral("drop table SizeProbe"));
-    return refused;
-}
-
-TEST_F(RegistryReportTest, NotesOverTheColumnSizeStopTheCopyAtThatParty)
-{
-    if (!engineChecksTextSizes(scratchDatabase()))
-        GTEST_SKIP() << "the database engine does not refuse texts longer than their column yet";
-    addParties(QStringLiteral("clienti"), codeRange(1, 4));
-    execute(QStringLiteral("update clienti set note = '%1' where Codice = 'CL00003'").arg(QString(256, QLatin1Char('n'))));
+    QStringList inserts;
+    for (const QString& c : codeRange(1, 505))
+        inserts << QStringLiteral("insert into clienti (Codice, [Ragione sociale]) values ('%1', 'Ditta %1')").arg(c);
+    executeAll(inserts);
+    const QString note = QStringLiteral("0123456789").repeated(30);
+    execute(QStringLiteral("update clienti set note = '%1' where Codice = 'CL00003'").arg(note));
 
     print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(codes(), codeRange(1, 2));
+    EXPECT_EQ(codes(), codeRange(1, 500));
+    const QStringList notes = last().texts(QStringLiteral("txtNote"));
+    ASSERT_EQ(notes.size(), 500);
+    EXPECT_EQ(notes[2], note.left(255));
+    EXPECT_EQ(notes[3], QString());
     EXPECT_TRUE(messages.empty());
+    // the party's own row keeps the whole note
+    EXPECT_EQ(value(QStringLiteral("select note from clienti where Codice = 'CL00003'")), note);
 }
 
 TEST_F(RegistryReportTest, APrintoutShowsOnlyItsOwnRowsAndTitle)

@@ -247,6 +247,37 @@ TEST_F(CustomerWindow, RefusedStatementKeepsTheCardAsTyped)
     EXPECT_EQ(tabs()->SelectedItem(), 2);
 }
 
+TEST_F(CustomerWindow, AFailingCommandIsShownAndTheWindowStaysAsItWas)
+{
+    fill(501);
+    open();
+    execute("ALTER TABLE clienti RENAME TO clienti_altrove");
+
+    cmd("Command2")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Errore di run-time")) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_FALSE(window()->isUnloaded());
+    EXPECT_EQ(list()->topLevelItemCount(), 500);
+
+    clearMessages();
+    cmd("BtnNuovo")->click();
+    setText("RagioneSociale", "Da non perdere");
+    cmd("BtnSalva")->click(); // the duplicate test finds no table
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Errore di run-time")) << messages[0].prompt;
+    EXPECT_FALSE(window()->isUnloaded());
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+    EXPECT_EQ(text("RagioneSociale"), "Da non perdere");
+
+    // once the table is back, the same card saves
+    execute("ALTER TABLE clienti_altrove RENAME TO clienti");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value("select count(*) from clienti where [Ragione sociale] = 'Da non perdere'"), "1");
+}
+
 TEST_F(CustomerWindow, CloseIsRefusedWhileEditing)
 {
     fill(1);
@@ -379,6 +410,13 @@ TEST_F(CustomerWindow, CountryPicturePathAndLinks)
     cmd("BtnImg")->click();
     EXPECT_EQ(text("Nazione"), "Svizzera");
     EXPECT_EQ(text("Immagine"), "/tmp/logo.png");
+    // a cancel, or OK with nothing chosen, gives no name: the country stays
+    platform::setCountryPickerHook([](const QString& current) {
+        EXPECT_EQ(current, "Svizzera");
+        return QString();
+    });
+    cmd("BtnSeleziona1")->click();
+    EXPECT_EQ(text("Nazione"), "Svizzera");
 
     setText("EMail", "info@ditta.it");
     setText("PaginaWeb", "");

@@ -123,13 +123,21 @@ TEST_F(SupplierWindow, GroupsHelpPageAndToolBar)
               "mk:@MSITStore:" + folder() + "/Guida/Guida.chm::/AFornitori.htm");
     EXPECT_EQ(label("Label1")->text(), "Anagrafica fornitori");
 
-    // Every tool-bar button where the customer window has it, but "Elimina".
+    // Every tool-bar button where the customer window has it, but "Elimina";
+    // "Stampa etichette" below "Stampa elenco" pushes the last two down.
     auto* toolBar = control("Picture1");
-    for (const auto& b : VaroltoBase::standardToolButtons()) {
+    auto buttons = VaroltoBase::standardToolButtons();
+    buttons.push_back({"Command4", "Stampa etichette", 4920});
+    for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
-        const int top = QLatin1String(b.name) == QLatin1String("BtnElimina") ? 3480 : b.top;
+        const QLatin1String name(b.name);
+        const int top = name == QLatin1String("BtnElimina") ? 3480
+            : name == QLatin1String("BtnCerca")             ? 5640
+            : name == QLatin1String("BtnChiudi")            ? 6480
+                                                            : b.top;
         EXPECT_EQ(cmd(b.name)->parentWidget(), toolBar);
         EXPECT_EQ(cmd(b.name)->y(), platform::twipsToPixels(top));
+        EXPECT_EQ(cmd(b.name)->text(), QString::fromUtf8(b.caption));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Controls.h"
 
+#include <QAbstractScrollArea>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -29,6 +30,7 @@ TEST_P(TextFieldTest, ChangeRunsOncePerChangeAndNotForTheSameText)
     f->onChange = [&] { seen << f->text(); };
     f->setText("abc");
     f->setText("abc");
+    f->setSelStart(3);
     drive::type(f.get(), "d");
     f->setText("");
     f->setText("");
@@ -213,6 +215,82 @@ TEST_F(TextFocusTest, CancelledValidateKeepsTheFocusAndSkipsLostFocus)
     b->SetFocus();
     EXPECT_TRUE(b->hasFocus());
     EXPECT_EQ(lost, 1);
+}
+
+TEST_F(TextFocusTest, ASelectionMadeOnFocusStaysThroughTheClickThatBroughtIt)
+{
+    for (bool multiLine : {false, true}) {
+        SCOPED_TRACE(multiLine);
+        b->setMultiLine(multiLine);
+        QApplication::processEvents(); // the new editor shows
+        b->setText("0,00");
+        b->onGotFocus = [&] {
+            b->setSelStart(0);
+            b->setSelLength(int(b->text().size()));
+        };
+        a->SetFocus();
+        QWidget* target = multiLine ? static_cast<QAbstractScrollArea*>(b->editor())->viewport() : b->editor();
+        drive::click(target, QPoint(3, 5));
+        EXPECT_TRUE(b->hasFocus());
+        EXPECT_EQ(b->SelLength(), 4);
+        drive::type(b->editor(), "19,90");
+        EXPECT_EQ(b->text(), "19,90");
+        // a later click places the caret as usual
+        drive::click(target, QPoint(3, 5));
+        EXPECT_EQ(b->SelLength(), 0);
+    }
+}
+
+TEST_P(TextFieldTest, ATextSetFromCodeShowsItsBeginning)
+{
+    auto f = field(GetParam());
+    f->resize(60, 24);
+    f->show();
+    f->setText("(Cod. FO00001) Grossisti riuniti del legno e della ferramenta");
+    EXPECT_EQ(f->SelStart(), 0);
+    EXPECT_EQ(f->SelLength(), 0);
+    if (auto* line = qobject_cast<QLineEdit*>(f->editor()))
+        EXPECT_EQ(line->cursorPosition(), 0);
+    platform::ComboBox group(nullptr, "TxtGruppo");
+    group.setText("Grossisti riuniti del legno e della ferramenta del nord");
+    EXPECT_EQ(group.lineEdit()->cursorPosition(), 0);
+}
+
+// The darkest colour of a control's picture, as a grey level.
+int darkest(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            least = qMin(least, qGray(img.pixel(x, y)));
+    return least;
+}
+
+TEST(ReadableTest, DisabledFieldsAndListsShowTheirTextInTheTextColour)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* combo = new platform::FCombo(&window, "CmbIva", true);
+    combo->setGeometry(0, 0, 200, 24);
+    combo->AddItem("Iva 22%");
+    combo->setListIndex(0);
+    auto* list = new platform::ListBox(&window, "List1");
+    list->setGeometry(0, 30, 200, 60);
+    list->AddItem("Iva 22%");
+    auto* text = new FText(&window, "Codice");
+    text->setGeometry(0, 100, 200, 24);
+    text->setText("AR00001");
+    window.show();
+    const QColor ink = window.palette().color(QPalette::Active, QPalette::Text);
+    for (QWidget* w : std::initializer_list<QWidget*>{combo, list, text}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->setEnabled(false);
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::Text), ink);
+        EXPECT_EQ(w->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                  w->palette().color(QPalette::Active, QPalette::ButtonText));
+        EXPECT_LT(darkest(w), 60); // text in ink, not grey on grey
+    }
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "platform/dialogs/CountryPicker.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/Translations.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -153,3 +155,11 @@ TEST(CountryPickerTest, HookAnswersAndTheListIsItalian)
 }
 
 } // namespace
+
+TEST(TranslationsTest, QtsOwnDialogsSpeakItalian)
+{
+    ASSERT_TRUE(platform::installItalianTranslations()) << "Qt's translations are not installed";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annulla"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Apri"));
+    EXPECT_EQ(QLocale().language(), QLocale::Italian);
+}

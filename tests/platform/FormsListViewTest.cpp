@@ -83,6 +83,36 @@ TEST(ListViewTest, HeaderClickChoosesTheSortColumnAndItLastsAcrossARefill)
     EXPECT_EQ(column(list, 1), (QStringList{"alfa", "beta", "Gamma"}));
 }
 
+TEST(ListViewTest, ColumnClickSortsTextsAsTheDatabaseDoes)
+{
+    // without case, accented letters beside their plain ones
+    ListView list;
+    fillAsDataAccess(&list, {{"5", "Zeta"}, {"3", "Èlite"}, {"4", "Òttica"}, {"1", "alfa"}, {"2", "Bravo"}});
+    list.setSorted(true);
+    emit list.header()->sectionClicked(1);
+    EXPECT_EQ(column(list, 1), (QStringList{"alfa", "Bravo", "Èlite", "Òttica", "Zeta"}));
+    EXPECT_EQ(column(list, 0), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+TEST(ListViewTest, SortingMovesTheRowsAllAtOnce)
+{
+    // Taken out one at a time, the rows cost a model signal each and the sort
+    // grows with the square of the list.
+    ListView list;
+    QList<QStringList> many;
+    for (int i = 3000; i > 0; --i)
+        many << QStringList{QStringLiteral("R%1").arg(i, 5, 10, QLatin1Char('0'))};
+    fillAsDataAccess(&list, many);
+    int removals = 0, insertions = 0;
+    QObject::connect(list.model(), &QAbstractItemModel::rowsRemoved, [&] { ++removals; });
+    QObject::connect(list.model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    list.setSorted(true);
+    EXPECT_LE(removals, 1);
+    EXPECT_LE(insertions, 1);
+    EXPECT_EQ(ListView::SubItems(list.ListItems(1), 0), "R00001");
+    EXPECT_EQ(ListView::SubItems(list.ListItems(3000), 0), "R03000");
+}
+
 TEST(ListViewTest, SortingKeepsTheSelectedRow)
 {
     ListView list;

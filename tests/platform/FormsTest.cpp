@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TabStrip.h"
 
 #include <QImage>
 #include <QPainter>
@@ -278,3 +279,71 @@ TEST(DisplayTest, ScreenAndSystemColours)
 }
 
 } // namespace
+
+namespace {
+
+struct Shown {
+    QString prompt;
+    int buttons;
+};
+
+// A window whose load raises a tab's click, which fails.
+class TabWindow : public Form {
+public:
+    TabStrip* tabs;
+    bool loadSawFailure = false;
+    TabWindow() : Form(nullptr, "TabWindow")
+    {
+        tabs = new TabStrip(this, "TabStrip1");
+        tabs->addTab("Elenco");
+        tabs->addTab("Scheda");
+        tabs->onClick = [] { platform::raise(ErrProvider, "tabella mancante"); };
+    }
+
+protected:
+    void onLoad() override
+    {
+        try {
+            tabs->selectTab(2);
+        } catch (const RuntimeError&) {
+            loadSawFailure = true;
+        }
+    }
+};
+
+} // namespace
+
+TEST(EventGuardTest, AUserEventFailsIntoAMessageAndCodeHearsTheFailuresOfTheEventsItRaises)
+{
+    std::vector<Shown> shown;
+    setMsgBoxHook([&](const QString& prompt, int buttons, const QString&) {
+        shown.push_back({prompt, buttons});
+        return int(vbOK);
+    });
+    TabWindow w;
+    w.loadForm();
+    EXPECT_TRUE(w.loadSawFailure); // raised by the load's own code
+    EXPECT_TRUE(shown.empty());
+
+    // a command whose handler raises the failing tab click from its code
+    auto* cmd = new FCommand(&w, "Command1", "Vai");
+    bool handlerSawFailure = false;
+    cmd->onClick = [&] {
+        try {
+            w.tabs->selectTab(1);
+        } catch (const RuntimeError& e) {
+            handlerSawFailure = true;
+            throw;
+        }
+    };
+    EXPECT_NO_THROW(cmd->click());
+    EXPECT_TRUE(handlerSawFailure);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].prompt, QString("Errore di run-time '%1':\n\ntabella mancante").arg(int(ErrProvider)));
+    EXPECT_EQ(shown[0].buttons, vbOKOnly | vbCritical);
+
+    // the user's click on a tab: the same guard
+    EXPECT_NO_THROW(drive::click(w.tabs->tabBar(), w.tabs->tabBar()->tabRect(1).center()));
+    EXPECT_EQ(shown.size(), 2u);
+    setMsgBoxHook(nullptr);
+}

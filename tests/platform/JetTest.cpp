@@ -255,6 +255,19 @@ TEST_F(JetTest, RecordNumbersAreNeverGivenAgain)
     EXPECT_EQ(rs.value(0).toInt32(), 3);
 }
 
+TEST_F(JetTest, IdentityIsTheConnectionsLastInsert)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+    c->execute(QStringLiteral("insert into clienti (Codice) values ('B')"));
+    // an update, and another connection's insert, leave it as it was
+    c->execute(QStringLiteral("update clienti set Codice='b' where Codice='B'"));
+    connect()->execute(QStringLiteral("insert into clienti (Codice) values ('C')"));
+    Recordset rs;
+    rs.open(QStringLiteral("SELECT @@IDENTITY"), c);
+    EXPECT_EQ(rs.value(0).toInt32(), 2);
+}
+
 TEST_F(JetTest, NullIsKeptApartFromTheEmptyText)
 {
     auto c = connect();
@@ -426,6 +439,11 @@ TEST_F(JetTest, TheSuitesFunctions)
         {"CDbl('2,5') * 2", "5"},
         {"InStr(1, 'abcabc', 'c')", "3"},
         {"10 mod 3", "1"},
+        // amounts kept as shown compare as numbers; a text that is none is null
+        {"Numero('1.234,5')", "1234,5"},
+        {"IIf(Numero('10') > Numero('9') and Numero('1.234') > Numero('5'), 'sì', 'no')", "sì"},
+        {"Nz(Numero('abc'), 'nessuno') & Nz(Numero(''), 'nessuno')", "nessunonessuno"},
+        {"Numero(12)", "12"},
     };
     for (const auto& cs : cases) {
         Recordset rs;
@@ -552,9 +570,8 @@ TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
 
 TEST_F(JetTest, SchemaReferenceData)
 {
-    EXPECT_EQ(value(QStringLiteral("select count(*) from soci where tesserato = '1'")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("select Descrizione from [categorie soci] where ClienteFornitore='Clienti'")), QStringLiteral("Privati"));
-    for (const char* table : {"ID", "clienti", "fornitori", "articoli", "listini", "listiniarticoli"})
+    for (const char* table : {"ID", "clienti", "fornitori", "soci", "articoli", "listini", "listiniarticoli"})
         EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), QStringLiteral("0")) << table;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/jet/Jet.h"
 #include "platform/printing/Printer.h"
 #include "platform/reports/DataEnvironment.h"
@@ -8,6 +9,9 @@
 #include "support/SuiteTest.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -285,6 +289,44 @@ TEST_F(ReportTest, ThePreviewPagesZoomsPrintsAndExports)
     QFile file(pdf + QStringLiteral(".pdf"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+}
+
+TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTheDocumentsFolder)
+{
+    if (Printer::hasSystemPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    report.setDataSource(cards(3));
+    printer().setRecording(false);
+    QString proposed;
+    setFileDialogHook([&](const FileDialogRequest& r) {
+        proposed = r.folder;
+        return QString(); // cancelled
+    });
+    int dialogs = 0;
+    setPrintDialogHook([&] {
+        ++dialogs;
+        return true;
+    });
+    setModalHook([&](Form& w) {
+        w.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        w.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+        w.close();
+    });
+    report.showModal();
+    printer().setRecording(true);
+    setPrintDialogHook(nullptr);
+    setFileDialogHook(nullptr);
+
+    EXPECT_EQ(dialogs, 0); // no printer to choose
+    const QString pdf = QDir(folder()).filePath(QStringLiteral("stampa.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.contains(QDir::toNativeSeparators(pdf))) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(documents).exists())
+        documents = QDir::homePath();
+    EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("Prova.pdf")));
 }
 
 } // namespace

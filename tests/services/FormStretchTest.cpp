@@ -180,6 +180,31 @@ TEST_F(FormStretchTest, ControlsAddedAfterTheCaptureAreLeftAlone)
     EXPECT_DOUBLE_EQ(late->font().pointSizeF(), 9);
 }
 
+TEST_F(FormStretchTest, AControlAddedAfterTheCaptureLeavesTheOthersTheirDesign)
+{
+    // Added inside the first frame, the late control comes before the later
+    // ones in the window's order: matched by position, it would take their
+    // entries and they would take the wrong ones.
+    QWidget* frame = add("FFrame", QRect(0, 0, 300, 200), 8);
+    QWidget* inFrame = add("FText", QRect(10, 20, 100, 20), 8, frame);
+    QWidget* after = add("FCommand", QRect(400, 300, 100, 40), 12);
+    fs.Start(form.get());
+    QWidget* late = add("Label", QRect(5, 5, 50, 10), 7, frame);
+
+    resizeTo(1200, 800);
+    EXPECT_EQ(late->geometry(), QRect(5, 5, 50, 10));
+    EXPECT_DOUBLE_EQ(late->font().pointSizeF(), 7);
+    EXPECT_EQ(frame->geometry(), QRect(0, 0, 600, 400));
+    EXPECT_EQ(inFrame->geometry(), QRect(20, 40, 200, 40));
+    EXPECT_EQ(after->geometry(), QRect(800, 600, 200, 80));
+    EXPECT_DOUBLE_EQ(after->font().pointSizeF(), 24);
+
+    // a control deleted since the capture takes nothing with it
+    delete inFrame;
+    resizeTo(600, 400);
+    EXPECT_EQ(after->geometry(), QRect(400, 300, 100, 40));
+}
+
 TEST_F(FormStretchTest, UpdateMakesTheCurrentLayoutTheDesign)
 {
     QWidget* text = add("FText", QRect(60, 40, 120, 30), 10);

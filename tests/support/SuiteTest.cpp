@@ -11,6 +11,14 @@
 
 namespace test {
 
+QStringList printedLines()
+{
+    QStringList lines;
+    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
+        lines << r.text;
+    return lines;
+}
+
 void SuiteTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());

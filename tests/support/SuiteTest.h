@@ -18,6 +18,9 @@ struct ShownMessage {
     QString title;
 };
 
+// The lines of text that the recording printer has printed so far, in order.
+QStringList printedLines();
+
 // Base fixture: a fresh libraries' folder (VAROLTO_DIR), a settings store of
 // its own and a message-box hook that records every box and answers it from
 // a queue (the first button when the queue is empty).

@@ -1,0 +1,75 @@
+#include "base/WindowParts.h"
+
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Display.h"
+#include "platform/forms/Picture.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+#include "platform/settings/Settings.h"
+
+namespace VaroltoBase {
+
+platform::Label* addTitleBand(platform::PictureBox* bar, int widthTwips, const QString& title)
+{
+    auto* band = new platform::PictureBox(bar, QStringLiteral("Picture2"));
+    platform::moveTwips(band, 0, 0, widthTwips, 615);
+    band->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
+    auto* label = new platform::Label(band, QStringLiteral("Label1"), title);
+    platform::moveTwips(label, 0, 120, widthTwips, 375);
+    label->setAlignment(Qt::AlignCenter);
+    platform::setFontSize(label, 9.75);
+    QPalette titlePalette = label->palette();
+    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::ActiveTitleBarText));
+    label->setPalette(titlePalette);
+    return label;
+}
+
+void addToolButtons(QWidget* bar, const std::vector<ToolButton>& buttons)
+{
+    for (const auto& b : buttons) {
+        auto* cmd = new platform::FCommand(bar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        platform::moveTwips(cmd, 240, b.top, 1695, 495);
+        cmd->setToolBar(b.toolBar);
+        cmd->setLight(-30);
+    }
+}
+
+platform::FText* addLabelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
+                                  int left, int top, int width, int maxLength, int labelLeft)
+{
+    if (label) {
+        auto* l = new platform::Label(parent, QString::fromLatin1(labelName), QString::fromUtf8(label));
+        platform::moveTwips(l, labelLeft, top, left - labelLeft - 60, 255);
+    }
+    auto* f = new platform::FText(parent, QString::fromLatin1(name));
+    platform::moveTwips(f, left, top, width, 285);
+    if (maxLength > 0)
+        f->setMaxLength(maxLength);
+    return f;
+}
+
+QString hostSetting(const char* key)
+{
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key), QString());
+}
+
+void loadChromePictures(platform::Image* toolBar, platform::Image* background)
+{
+    platform::tryStep([&] { background->loadPicture(hostSetting("Sfondo")); });
+    platform::tryStep([&] { toolBar->loadPicture(hostSetting("ToolBar")); });
+}
+
+bool tileModeSetting()
+{
+    return platform::Variant(hostSetting("Mode")).toBool();
+}
+
+void paintChrome(platform::PictureBox* bar, const QList<platform::PictureBox*>& pages, const platform::Image* toolBar,
+                 const platform::Image* background, bool tile)
+{
+    bar->setBackdrop(toolBar->Picture(), tile);
+    for (auto* page : pages)
+        page->setBackdrop(background->Picture(), tile);
+}
+
+} // namespace VaroltoBase

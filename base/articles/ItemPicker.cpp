@@ -1,0 +1,258 @@
+#include "base/articles/ItemPicker.h"
+
+#include "base/articles/PriceList.h"
+#include "base/parties/Module1.h"
+#include "base/parties/PickerChrome.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "services/Application.h"
+#include "services/DbRecordset.h"
+
+#include <algorithm>
+
+namespace VaroltoBase {
+
+QString listCodeOf(const QString& entry)
+{
+    const qsizetype close = entry.indexOf(QLatin1Char(')'), 4);
+    if (close < 6)
+        platform::raise(platform::ErrInvalidArgument);
+    return entry.mid(6, close - 6);
+}
+
+ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.name), setup_(std::move(setup))
+{
+    // No system menu or close box: only "Seleziona" and "Annulla" close it.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(setup_.caption);
+    setDesignSize(7335, 5640);
+    platform::setFontSize(this, 8.25);
+
+    auto* frame = new platform::FFrame(this, QStringLiteral("FFrame1"), QStringLiteral("Filtro"));
+    platform::moveTwips(frame, 120, 0, 7095, setup_.frameHeight);
+    // Made top to bottom, so that the tab order follows the boxes.
+    std::vector<const ItemFilterField*> boxes;
+    for (const auto& f : setup_.filter)
+        boxes.push_back(&f);
+    std::stable_sort(boxes.begin(), boxes.end(), [](auto* a, auto* b) { return a->top < b->top; });
+    int n = 1;
+    for (const ItemFilterField* field : boxes) {
+        const ItemFilterField& f = *field;
+        auto* label = new platform::Label(frame, QStringLiteral("Label%1").arg(n++), QString::fromUtf8(f.label));
+        platform::moveTwips(label, 120, f.labelTop, 1500, 255);
+        auto* box = new platform::FText(frame, QString::fromLatin1(f.name));
+        platform::moveTwips(box, 1680, f.top, f.width, 285);
+        if (f.maxLength > 0)
+            box->setMaxLength(f.maxLength);
+    }
+    auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
+    platform::moveTwips(apply, 120, setup_.applyTop, 6855, 255);
+    apply->onClick = [this] { applyFilter(); };
+
+    ListView1 = new platform::ListView(this, QStringLiteral("ListView1"));
+    platform::moveTwips(ListView1, 120, setup_.listTop, 7095, setup_.listHeight);
+    FCombo1 = new platform::FCombo(this, QStringLiteral("FCombo1"), true);
+    platform::moveTwips(FCombo1, 120, 4800, 7095, 495);
+    BtnChiudi = new platform::FCommand(this, QStringLiteral("BtnChiudi"), QStringLiteral("Seleziona"));
+    platform::moveTwips(BtnChiudi, 240, 5280, 3375, 255);
+    BtnChiudi->onClick = [this] { choose(); };
+    auto* annulla = new platform::FCommand(this, QStringLiteral("FCommand1"), QStringLiteral("Annulla"));
+    platform::moveTwips(annulla, 3840, 5280, 3375, 255);
+    annulla->onClick = [this] { cancel(); };
+    for (const char* name : {"Image2", "Image1"}) {
+        auto* image = new platform::Image(this, QString::fromLatin1(name));
+        image->hide();
+    }
+}
+
+void ItemPicker::onLoad()
+{
+    VaroltoData::Application().FlatListView(ListView1);
+    platform::runSteps({
+        [this] { da_.Connect(); },
+        [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
+        [this] { findChild<platform::Image*>(QStringLiteral("Image2"))->setPicture(background_); },
+        [this] { findChild<platform::Image*>(QStringLiteral("Image1"))->loadPicture(PickerChrome::setting("ToolBar")); },
+        [this] { TileMode = PickerChrome::tileMode(); },
+        [this] { stretch_.Start(this); },
+        [this] { PickerChrome::enlargeToScreen(this); },
+        [this] { stretch_.Resize(this); },
+        [this] { ClearFormFields(this); },
+        [this] { fillLists(); },
+        [this] { fillItems(QString()); },
+    });
+    if (ListView1->topLevelItemCount() == 0)
+        BtnChiudi->setEnabled(false);
+    setFixedSize(size());
+}
+
+void ItemPicker::fillLists()
+{
+    FCombo1->Clear();
+    da_.Execute(QStringLiteral("select codice, descrizione from ") + setup_.listsTable, true);
+    VaroltoData::DbRecordset lists;
+    da_.GetData(lists, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    for (qint32 r = 0; r < lists.RecordsCount(); ++r)
+        FCombo1->AddItem(QStringLiteral("(Cod. ") + lists.GetFieldValue(r, 0) + QStringLiteral(") ")
+                         + lists.GetFieldValue(r, 1));
+    if (FCombo1->count() > 0)
+        FCombo1->setListIndex(0);
+}
+
+// The list alone: a choice reads its item again by the code of the row.
+void ItemPicker::fillItems(const QString& condition)
+{
+    if (!platform::tryStep([&] {
+            da_.Execute(QStringLiteral("select ") + setup_.listColumns + QStringLiteral(" from ") + setup_.itemTable
+                            + condition + QStringLiteral(" order by ID;"),
+                        true);
+            da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        }))
+        ListView1->clear();
+}
+
+void ItemPicker::applyFilter()
+{
+    QStringList conditions;
+    for (const auto& f : setup_.filter) {
+        const QString typed = findChild<platform::FText*>(QString::fromLatin1(f.name))->text();
+        conditions << f.column + QStringLiteral(" like '") + da_.ToSql(typed) + QStringLiteral("%'");
+    }
+    fillItems(QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+    onResize();
+}
+
+void ItemPicker::onResize()
+{
+    platform::runSteps({
+        [this] { setBackdrop(background_, TileMode); },
+        [this] { stretch_.PaintAllTransparent(this); },
+        [this] { sizeColumns(); },
+    });
+}
+
+void ItemPicker::sizeColumns()
+{
+    ListView1->hide();
+    for (int c = 1; c <= int(setup_.headers.size()) && c < ListView1->columnCount(); ++c)
+        ListView1->headerItem()->setText(c, setup_.headers[c - 1]);
+    const double width = ListView1->width();
+    for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
+        ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
+    ListView1->show();
+}
+
+void ItemPicker::setListChooserVisible(bool visible) { FCombo1->setVisible(visible); }
+
+QString ItemPicker::selectedCode() const
+{
+    QTreeWidgetItem* item = ListView1->SelectedItem();
+    return item ? item->text(0) : QString();
+}
+
+void ItemPicker::choose()
+{
+    if (!ListView1->SelectedItem()) {
+        cancel();
+        return;
+    }
+    PickerRecord& picked = PickerSlots();
+    const QString code = selectedCode();
+    platform::tryStep([&] { writeItem(code); });
+    platform::tryStep([&] { picked.Listino = platform::Variant(FCombo1->ListIndex() >= 0 ? FCombo1->currentText() : QString()); });
+    platform::tryStep([&] {
+        // No list to choose: no list code, and the price is the base.
+        const QString entry = picked.Listino.text();
+        picked.CodiceListino = platform::Variant(entry.isEmpty() ? QString() : listCodeOf(entry));
+    });
+    platform::tryStep([this] { CalcListino(); });
+    chosen_ = true;
+    Unload();
+}
+
+void ItemPicker::cancel()
+{
+    PickerSlots().Codice = platform::Variant(QString());
+    Unload();
+}
+
+// The chosen item read by its code, the first of that code.
+void ItemPicker::writeItem(const QString& code)
+{
+    VaroltoData::DbRecordset rs;
+    da_.Execute(QStringLiteral("select * from ") + setup_.itemTable + QStringLiteral(" where codice='") + da_.ToSql(code)
+                    + QStringLiteral("' order by ID;"),
+                true);
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    if (rs.RecordsCount() == 0)
+        platform::raise(platform::ErrObjectNotSet);
+    PickerRecord& picked = PickerSlots();
+    auto field = [&](const char* name) { return platform::Variant(rs.GetFieldValue(0, QString::fromLatin1(name))); };
+    picked.Codice = field("Codice");
+    picked.Iva = field("Iva");
+    picked.Descrizione = field("Descrizione");
+    double base = 0, others = 0;
+    if (setup_.services) {
+        // A cost that is no number keeps the last pick's price as the base.
+        if (platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("Prezzo")), &base))
+            picked.Imponibile = platform::Variant(base);
+        picked.UM = platform::Variant(QStringLiteral("Ore"));
+        return;
+    }
+    if (platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("Costo base")), &base)
+        && platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("costo altri elementi")), &others))
+        picked.Costo = platform::Variant(base + others);
+    picked.UM = field("UM");
+}
+
+void ItemPicker::CalcListino()
+{
+    PickerRecord& picked = PickerSlots();
+    double markup = 0, discount = 0;
+    VaroltoData::DbRecordset rs;
+    platform::tryStep([&] {
+        da_.Execute(QStringLiteral("SELECT ricarico,sconto FROM ") + setup_.linkTable
+                        + QStringLiteral(" where codicearticolo='") + da_.ToSql(selectedCode())
+                        + QStringLiteral("' and codice='") + da_.ToSql(picked.CodiceListino.text())
+                        + QStringLiteral("' order by ID;"),
+                    true);
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    });
+    double base = 0;
+    platform::tryStep([&] {
+        const platform::Variant& b = setup_.services ? picked.Imponibile : picked.Costo;
+        base = b.isEmpty() ? 0 : b.toDouble();
+    });
+    if (rs.RecordsCount() > 0) {
+        markup = numberOrZero(rs.GetFieldValue(0, QStringLiteral("ricarico"))) * base / 100;
+        discount = numberOrZero(rs.GetFieldValue(0, QStringLiteral("sconto"))) * base / 100;
+    }
+    picked.Imponibile = platform::Variant((base + markup) - discount);
+    picked.Sconto = platform::Variant(discount);
+}
+
+SelArticoli::SelArticoli()
+    : ItemPicker([] {
+          ItemPickerSetup s;
+          s.name = QStringLiteral("SelArticoli");
+          s.caption = QStringLiteral("Selezione articoli");
+          s.listsTable = QStringLiteral("listini");
+          s.linkTable = QStringLiteral("ListiniArticoli");
+          s.itemTable = QStringLiteral("articoli");
+          s.listColumns = QStringLiteral("Codice,Cbarre,[Descrizione estesa],Descrizione");
+          // In the order of the filter statement.
+          s.filter = {
+              {"Codice", "Codice:", 270, 240, 1815, 15, QStringLiteral("codice")},
+              {"CABarre", "Codice a barre:", 630, 600, 3015, 15, QStringLiteral("cbarre")},
+              {"DescrizioneEstesa", "Descrizione:", 1350, 1320, 5295, 0, QStringLiteral("descrizione")},
+              {"Descrizione", "Gruppo:", 990, 960, 3975, 40, QStringLiteral("[descrizione estesa]")},
+          };
+          s.headers = {QStringLiteral("Codice a barre"), QStringLiteral("Gruppo"), QStringLiteral("Descrizione")};
+          s.columnShares = {8.5, 5.6, 5, 2.05};
+          return s;
+      }())
+{
+}
+
+} // namespace VaroltoBase

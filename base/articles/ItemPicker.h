@@ -1,0 +1,104 @@
+#pragma once
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "services/DataAccess.h"
+#include "services/FormStretch.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace VaroltoBase {
+
+// A filter box of an item picker: a prefix of one column.
+struct ItemFilterField {
+    const char* name;  // "CABarre"
+    const char* label; // "Codice a barre:"
+    int labelTop;      // twips, within the filter frame
+    int top;
+    int width;
+    int maxLength;     // 0: no limit
+    QString column;    // "cbarre"
+};
+
+// What one item picker names for itself: its tables, filter and the values
+// its choice writes.
+struct ItemPickerSetup {
+    QString name;          // "SelArticoli"
+    QString caption;       // "Selezione articoli"
+    QString listsTable;    // "listini": the lists of the chooser
+    QString linkTable;     // "ListiniArticoli": markup and discount per list and item
+    QString itemTable;     // "articoli"
+    QString listColumns;   // the list's columns: "Codice,Cbarre,[Descrizione estesa],Descrizione"
+    int frameHeight = 2055;
+    std::vector<ItemFilterField> filter;
+    int applyTop = 1680;
+    int listTop = 2040;
+    int listHeight = 2655;
+    // Headers of the list's columns from the second on; empty keeps the field names.
+    QStringList headers;
+    // Each column's width is the list's width divided by its share.
+    std::vector<double> columnShares;
+    // Services: the base price is the hourly cost, the unit "Ore", no cost written.
+    bool services = false;
+};
+
+// The modal dialog of an item picker: a prefix filter, the list of the
+// items, a chooser of the price list and "Seleziona"/"Annulla". A choice
+// writes the item, the chosen list and the item's price at that list into
+// PickerSlots; "Annulla" empties only the code.
+class ItemPicker : public platform::Form {
+    Q_OBJECT
+public:
+    explicit ItemPicker(ItemPickerSetup setup);
+
+    // "Applica filtro".
+    void applyFilter();
+    // "Seleziona": writes the selected item's values and closes; with no
+    // selected row it is "Annulla".
+    void choose();
+    // "Annulla".
+    void cancel();
+    // Net price and discount amount of the chosen item at the chosen list.
+    void CalcListino();
+    // Shows or hides the chooser of the price list.
+    void setListChooserVisible(bool visible);
+
+    bool chosen() const { return chosen_; }
+    const ItemPickerSetup& setup() const { return setup_; }
+
+protected:
+    void onLoad() override;
+    void onResize() override;
+
+private:
+    void fillLists();
+    void fillItems(const QString& condition);
+    QString selectedCode() const;
+    void writeItem(const QString& code);
+    void sizeColumns();
+
+    ItemPickerSetup setup_;
+    VaroltoData::DataAccess da_;
+    VaroltoData::FormStretch stretch_;
+    platform::ListView* ListView1 = nullptr;
+    platform::FCombo* FCombo1 = nullptr;
+    platform::FCommand* BtnChiudi = nullptr;
+    QPixmap background_;
+    bool TileMode = false;
+    bool chosen_ = false;
+};
+
+// The price-list code of a chooser entry "(Cod. code) description": from the
+// 7th character up to the first ")" found from the 5th on.
+QString listCodeOf(const QString& entry);
+
+// Articles priced at a price list.
+class SelArticoli : public ItemPicker {
+    Q_OBJECT
+public:
+    SelArticoli();
+};
+
+} // namespace VaroltoBase

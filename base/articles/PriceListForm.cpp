@@ -1,0 +1,615 @@
+#include "base/articles/PriceListForm.h"
+
+#include "base/EntryClass.h"
+#include "base/articles/PriceList.h"
+#include "base/parties/Module1.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace VaroltoBase {
+
+namespace {
+
+constexpr int kPage = 500;
+const QString kMoney = QStringLiteral("#,0.00");
+
+RegistrySetup registrySetup(const PriceListSetup& list)
+{
+    RegistrySetup s;
+    s.title = list.title;
+    s.prefix = QStringLiteral("LI");
+    s.codeTable = list.headerTable;
+    s.toolButtons = {
+        {"BtnNuovo", "Nuovo...", 840},   {"BtnModifica", "Modifica", 1440}, {"BtnSalva", "Salva", 2040},
+        {"BtnAnnulla", "Annulla", 2640}, {"BtnElimina", "Elimina", 3480},    {"BtnChiudi", "Chiudi", 4320},
+    };
+    return s;
+}
+
+bool isNumber(const QString& text)
+{
+    double v;
+    return platform::parseNumber(text, &v);
+}
+
+
+platform::ClassRegistration listini(QStringLiteral("VaroltoBase.Listini"),
+                                    [] { return std::make_shared<EntryClass<FListini>>(); }, true,
+                                    QStringLiteral("Listini"));
+
+} // namespace
+
+PriceListForm::PriceListForm(PriceListSetup setup)
+    : RegistryForm(setup.name, registrySetup(setup)), list_(std::move(setup))
+{
+    platform::moveTwips(TabStrip1, 2160, 15, 9690, 7845);
+    platform::moveTwips(Cont2, 2205, 360, 9585, 7455);
+    platform::moveTwips(Cont1, 2205, 360, 9570, 7440);
+    platform::moveTwips(ListView1, -30, -30, 9585, 6975);
+    ListView1->onItemClick = [this](QTreeWidgetItem* item) { clickList(ListView1->indexOfTopLevelItem(item)); };
+}
+
+// Statement texts name the tables as {H} (lists), {L} (list rows) and {I} (items).
+QString PriceListForm::sql(const char* text) const
+{
+    QString s = QString::fromLatin1(text);
+    s.replace(QLatin1String("{H}"), list_.headerTable);
+    s.replace(QLatin1String("{L}"), list_.linkTable);
+    s.replace(QLatin1String("{I}"), list_.itemTable);
+    return s;
+}
+
+platform::FText* PriceListForm::box(const char* name) const
+{
+    auto* f = findChild<platform::FText*>(QString::fromLatin1(name));
+    if (!f)
+        platform::raise(platform::ErrObjectNotSet);
+    return f;
+}
+
+void PriceListForm::buildCard(platform::PictureBox* page)
+{
+    auto* items = new platform::Label(page, QStringLiteral("Label2"), list_.itemsCaption);
+    platform::moveTwips(items, 120, 0, 3000, 255);
+    ListView2 = new platform::ListView(page, QStringLiteral("ListView2"));
+    platform::moveTwips(ListView2, 120, 240, 9315, 4935);
+    ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    Frame1 = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Dettagli"));
+    platform::moveTwips(Frame1, 120, 5280, 6975, 975);
+    // The fields stand clear of the longest caption.
+    labelledField(Frame1, "Codice", "Label3", "Codice:", 2040, 240, 1815, 15, 120);
+    labelledField(Frame1, "Descrizione", nullptr, nullptr, 2040, 600, 4815, 255, 120);
+    auto* descriptionLabel = new platform::Label(Frame1, QStringLiteral("Label4"), list_.descriptionCaption);
+    platform::moveTwips(descriptionLabel, 120, 600, 1860, 255);
+
+    Frame3 = new platform::FFrame(page, QStringLiteral("Frame3"), list_.priceCaption);
+    platform::moveTwips(Frame3, 120, 6360, 8895, 975);
+    auto* cost = labelledField(Frame3, "Costo", nullptr, nullptr, 1440, 240, 1335, 0, 120);
+    auto* costLabel = new platform::Label(Frame3, QStringLiteral("Label5"), list_.costCaption);
+    platform::moveTwips(costLabel, 120, 240, 1260, 255);
+    auto* markup = labelledField(Frame3, "Ricarico", "Label6", "% Ricarico:", 4080, 240, 1095, 20, 3000);
+    auto* discount = labelledField(Frame3, "Sconto", "Label7", "% Sconto:", 6480, 240, 1095, 0, 5520);
+    auto* net = labelledField(Frame3, "Imponibile", "Label8", "Prezzo finale (Iva escl.) €", 2520, 600, 1455, 20, 120);
+    auto* gross = labelledField(Frame3, "Prezzofinale", "Label9", "Prezzo finale (Iva incl.) €:", 6480, 600, 1455,
+                                20, 4200);
+    for (auto* f : {net, gross}) {
+        QPalette face = f->palette();
+        face.setColor(QPalette::Base, platform::systemColour(platform::SystemColour::ButtonFace));
+        f->setPalette(face);
+    }
+    net->setLocked(true);
+
+    for (auto* f : {cost, markup, discount})
+        f->onChange = [this] { platform::tryStep([this] { PrezzoVendita(); }); };
+    markup->onValidate = [this, markup](bool&) { validateRate(markup, &ItemRates::ricarico); };
+    discount->onValidate = [this, discount](bool&) { validateRate(discount, &ItemRates::sconto); };
+    net->onValidate = [this, net](bool&) { keepSelectedRowText(net, &ItemRates::imponibile); };
+    gross->onValidate = [this, gross](bool&) { keepSelectedRowText(gross, &ItemRates::prezzofinale); };
+    if (list_.costRule == ItemCostRule::SummedCost)
+        cost->onValidate = [cost](bool&) {
+            if (!isNumber(cost->text()))
+                cost->setText(QStringLiteral("0"));
+            cost->setText(platform::format(platform::Variant(numberOrZero(cost->text())), kMoney));
+        };
+    ListView2->onItemClick = [this](QTreeWidgetItem* item) { clickItem(item); };
+}
+
+void PriceListForm::onLoad()
+{
+    buildCard(Cont1);
+    for (const char* name : {"Costo", "Ricarico", "Sconto"})
+        setFieldText(QString::fromLatin1(name), QStringLiteral("0"));
+    pageOffset_ = 0;
+    da_.Connect();
+    GetList(1, kPage);
+    auto* modifica = button(QStringLiteral("BtnModifica"));
+    modifica->setEnabled(false);
+    if (ListView1->topLevelItemCount() > 0) {
+        selectFirstRow();
+        modifica->setEnabled(true);
+    }
+    platform::runSteps({
+        [this] { clickList(0); },
+        [this] { LockText(); },
+        [this] { loadPictures(); },
+        [this] { readTileMode(); },
+        [this] { TabStrip1->selectTab(2); },
+        [this] { sizeListColumns(); },
+        [this] { sizeGridColumns(); },
+        [this] { stretch_.Start(this); },
+        [this] { paintPictures(); },
+    });
+}
+
+void PriceListForm::onResize()
+{
+    RegistryForm::onResize();
+    platform::runSteps({
+        [this] { layoutCard(); },
+        [this] { sizeGridColumns(); },
+    });
+}
+
+// The price frame at the foot of the card, the details above it and the grid
+// over the rest, so that the card shows both frames at any size.
+void PriceListForm::layoutCard()
+{
+    if (!Frame1 || !Frame3)
+        return;
+    const int height = Cont1->contentsRect().height();
+    const int gap = Frame3->y() - (Frame1->y() + Frame1->height());
+    Frame3->move(Frame3->x(), height - Frame3->height() - 10);
+    Frame1->move(Frame1->x(), Frame3->y() - Frame1->height() - qMax(gap, 2));
+    ListView2->resize(Cont1->contentsRect().width() - 2 * ListView2->x(), Frame1->y() - ListView2->y() - 10);
+}
+
+int PriceListForm::listColumnWidth(int column, int listWidth) const
+{
+    return column == 0 ? 100 : listWidth - 100 - 30;
+}
+
+void PriceListForm::sizeGridColumns()
+{
+    const bool visible = ListView2->isVisibleTo(Cont1);
+    ListView2->hide();
+    if (ListView2->columnCount() > 1) {
+        ListView2->setColumnWidth(0, 100);
+        ListView2->setColumnWidth(1, ListView2->width() - 100 - 30);
+    }
+    if (visible)
+        ListView2->show();
+}
+
+void PriceListForm::GetList(qint32 Start, qint32 Length)
+{
+    da_.Execute(sql("select Codice,Descrizione from {H} order by codice, ID"), true);
+    da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
+    da_.Execute(sql("select ID from {H} order by codice, ID"), true);
+    da_.GetData(ListIds, platform::Variant(Start), platform::Variant(Length));
+    const qint32 lists = da_.RecordCount();
+    platform::tryStep([this] { sizeListColumns(); });
+    Command1->setEnabled(pageOffset_ >= kPage);
+    Command2->setEnabled(lists - pageOffset_ > kPage);
+}
+
+void PriceListForm::clickList(int row)
+{
+    if (row < 0 || row >= ListView1->topLevelItemCount() || row >= ListIds.RecordsCount())
+        return;
+    CurrentListId = ListIds.GetFieldValue(row, QStringLiteral("ID"));
+}
+
+void PriceListForm::onTabClick()
+{
+    for (auto* page : pages())
+        page->hide();
+    if (TabStrip1->SelectedItem() == 1) {
+        Cont2->show();
+        pageOffset_ = 0;
+        GetList(1, kPage);
+        return;
+    }
+    Cont1->show();
+    if (IsNewRecord && ListView1->topLevelItemCount() == 0)
+        ClearFormFields(this);
+    else
+        GetRecord();
+}
+
+void PriceListForm::GetRecord(const QString&) { GetRecord(); }
+
+void PriceListForm::GetRecord()
+{
+    if (CurrentListId.isEmpty() || CurrentListId == QLatin1String("0")) {
+        ClearFormFields(this);
+        return;
+    }
+    VaroltoData::DbRecordset rs;
+    platform::tryStep([&] {
+        da_.Execute(sql("select * from {H} where ID=") + CurrentListId, true);
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
+    });
+    if (rs.RecordsCount() == 0) {
+        ClearFormFields(this);
+        return;
+    }
+    platform::runSteps({
+        [&] { setFieldText(QStringLiteral("Codice"), rs.GetFieldValue(0, QStringLiteral("Codice"))); },
+        [&] { setFieldText(QStringLiteral("Descrizione"), rs.GetFieldValue(0, QStringLiteral("descrizione"))); },
+        [this] { RefreshItems(true); },
+        [this] { clickFirstItem(); },
+    });
+}
+
+void PriceListForm::RefreshItems(bool Refresh)
+{
+    platform::tryStep([this] {
+        da_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
+        da_.RetriveData(ListView2, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    });
+    platform::tryStep([this] { sizeGridColumns(); });
+    VaroltoData::DbRecordset stored;
+    platform::tryStep([&] {
+        da_.Execute(sql("select codicearticolo, ricarico, sconto, imponibile, prezzofinale from {L} where codice='") + toSql(fieldText(QStringLiteral("Codice")))
+                        + QStringLiteral("' order by ID;"),
+                    true);
+        da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    });
+    const int rows = ListView2->topLevelItemCount();
+    const QStringList zeros(rows, QStringLiteral("0"));
+    ItemRateArrays = ItemRates{zeros, zeros, zeros, zeros};
+    if (!Refresh)
+        return;
+    platform::tryStep([&] {
+        // Fields by position: the names are looked up once, not per row.
+        auto column = [&](const char* name) {
+            for (qint32 f = 0; f < stored.FieldsCount(); ++f)
+                if (stored.GetFieldName(f).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return f;
+            platform::raise(platform::ErrInvalidArgument);
+        };
+        const qint32 item = column("codicearticolo"), markup = column("ricarico"), discount = column("sconto"),
+                     net = column("imponibile"), gross = column("prezzofinale");
+        // The first stored row of an item decides; codes compare exactly.
+        QHash<QString, qint32> first;
+        const qint32 n = stored.RecordsCount();
+        first.reserve(n);
+        for (qint32 r = 0; r < n; ++r) {
+            const QString code = stored.GetFieldValue(r, item);
+            if (!first.contains(code))
+                first.insert(code, r);
+        }
+        for (int i = 0; i < rows; ++i) {
+            const auto it = first.constFind(ListView2->topLevelItem(i)->text(0));
+            if (it == first.constEnd())
+                continue;
+            ItemRateArrays.ricarico[i] = stored.GetFieldValue(*it, markup);
+            ItemRateArrays.sconto[i] = stored.GetFieldValue(*it, discount);
+            ItemRateArrays.imponibile[i] = stored.GetFieldValue(*it, net);
+            ItemRateArrays.prezzofinale[i] = stored.GetFieldValue(*it, gross);
+        }
+    });
+}
+
+void PriceListForm::clickFirstItem()
+{
+    QTreeWidgetItem* first = ListView2->topLevelItem(0);
+    if (!first)
+        return;
+    ListView2->setSelectedItem(first);
+    clickItem(first);
+}
+
+void PriceListForm::clickItem(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const qsizetype selected = ListView2->selectionModel()->selectedRows().size();
+    platform::tryStep([&] { readItem(item->text(0)); });
+    const int row = ListView2->indexOfTopLevelItem(ListView2->SelectedItem());
+    platform::tryStep([&] { setFieldText(QStringLiteral("Ricarico"), ItemRateArrays.ricarico.at(row)); });
+    platform::tryStep([&] { setFieldText(QStringLiteral("Sconto"), ItemRateArrays.sconto.at(row)); });
+    platform::tryStep([&] {
+        if (selected > 1) {
+            setFieldText(QStringLiteral("Ricarico"), QString());
+            setFieldText(QStringLiteral("Sconto"), QString());
+        }
+        box("Imponibile")->setEnabled(selected <= 1);
+        box("Prezzofinale")->setEnabled(selected <= 1);
+    });
+    // Texts equal to the previous row's raise no change: work the prices out
+    // for this row all the same.
+    platform::tryStep([this] { PrezzoVendita(); });
+}
+
+// The item is read by its code, so that a row always shows its own item
+// whatever other users added or deleted since the grid was filled.
+void PriceListForm::readItem(const QString& code)
+{
+    VaroltoData::DbRecordset rs;
+    platform::tryStep([&] {
+        da_.Execute(sql("select * from {I} where codice='") + toSql(code) + QStringLiteral("' order by ID;"), true);
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    });
+    const bool found = rs.RecordsCount() > 0;
+    if (list_.costRule == ItemCostRule::StoredCost) {
+        if (!found)
+            return;
+        ItemVatRate = rs.GetFieldValue(0, QStringLiteral("Iva"));
+        setFieldText(QStringLiteral("Costo"), rs.GetFieldValue(0, list_.costBase));
+        return;
+    }
+    if (found) {
+        const QString rate = rs.GetFieldValue(0, QStringLiteral("Iva"));
+        ItemVatRate = rate.isEmpty() ? QStringLiteral("0") : rate;
+    }
+    double base = 0, others = 0;
+    const bool costs = found && platform::parseNumber(rs.GetFieldValue(0, list_.costBase), &base)
+                       && platform::parseNumber(rs.GetFieldValue(0, list_.costOthers), &others);
+    setFieldText(QStringLiteral("Costo"), platform::format(platform::Variant(costs ? base + others : 0.0), kMoney));
+}
+
+void PriceListForm::PrezzoVendita()
+{
+    // An empty cost or VAT rate counts as 0; a markup or discount that is no
+    // number is left out.
+    const QString costText = fieldText(QStringLiteral("Costo"));
+    double cost = 0;
+    const bool costRead = costText.trimmed().isEmpty() || platform::parseNumber(costText, &cost);
+    const double markup = numberOrZero(fieldText(QStringLiteral("Ricarico"))) * cost / 100;
+    const double discount = numberOrZero(fieldText(QStringLiteral("Sconto"))) * cost / 100;
+    if (costRead)
+        setFieldText(QStringLiteral("Imponibile"), platform::format(platform::Variant((cost + markup) - discount), kMoney));
+    double rate = 0, net = 0;
+    const bool rateRead = ItemVatRate.trimmed().isEmpty() || platform::parseNumber(ItemVatRate, &rate);
+    if (rateRead && platform::parseNumber(fieldText(QStringLiteral("Imponibile")), &net))
+        setFieldText(QStringLiteral("Prezzofinale"), platform::format(platform::Variant(((rate + 100) / 100) * net), kMoney));
+}
+
+QList<int> PriceListForm::selectedRows() const
+{
+    // From the selection's own indexes: a whole grid may be selected.
+    QList<int> rows;
+    for (const QModelIndex& index : ListView2->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PriceListForm::validateRate(platform::FText* field, QStringList ItemRates::*entries)
+{
+    if (!isNumber(field->text()))
+        field->setText(QStringLiteral("0"));
+    QStringList& values = ItemRateArrays.*entries;
+    for (int row : selectedRows())
+        if (row >= 0 && row < values.size())
+            values[row] = field->text();
+}
+
+void PriceListForm::keepSelectedRowText(platform::FText* field, QStringList ItemRates::*entries)
+{
+    QStringList& values = ItemRateArrays.*entries;
+    const int row = ListView2->indexOfTopLevelItem(ListView2->SelectedItem());
+    if (row >= 0 && row < values.size())
+        values[row] = field->text();
+}
+
+void PriceListForm::LockText() { setCardLocked(true); }
+
+void PriceListForm::UnLockText()
+{
+    setCardLocked(false);
+    platform::tryStep([this] { box("Imponibile")->setLocked(true); });
+}
+
+// In new and edit only the description, markup and discount are typed.
+void PriceListForm::setBoxesEditable(bool editable)
+{
+    for (const char* name : {"Ricarico", "Sconto", "Descrizione"})
+        box(name)->setLocked(!editable);
+}
+
+void PriceListForm::setRecordCommands(bool browse)
+{
+    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnElimina"})
+        button(QString::fromLatin1(name))->setEnabled(browse);
+    for (const char* name : {"BtnSalva", "BtnAnnulla"})
+        button(QString::fromLatin1(name))->setEnabled(!browse);
+}
+
+void PriceListForm::onNuovo()
+{
+    IsNewRecord = true;
+    setRecordCommands(false);
+    if (TabStrip1->SelectedItem() != 2)
+        TabStrip1->selectTab(2);
+    TabStrip1->setEnabled(false);
+    ClearFormFields(this);
+    setBoxesEditable(true);
+    platform::runSteps({
+        [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
+        [this] { RefreshItems(false); },
+        [this] { clickFirstItem(); },
+    });
+}
+
+void PriceListForm::onModifica()
+{
+    IsNewRecord = false;
+    setRecordCommands(false);
+    TabStrip1->selectTab(2);
+    TabStrip1->setEnabled(false);
+    setBoxesEditable(true);
+}
+
+bool PriceListForm::saveList()
+{
+    const QString code = fieldText(QStringLiteral("Codice"));
+    const QString codeSql = toSql(code);
+    const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");
+    auto taken = [&] {
+        da_.Execute(duplicate, true);
+        if (da_.RecordCount() == 0)
+            return false;
+        message(QStringLiteral("Il codice inserito è già presente."), platform::vbOKOnly | platform::vbInformation);
+        return true;
+    };
+    QStringList statements;
+    statements << sql("INSERT into {H} (Codice, [Descrizione]) ") + QStringLiteral("VALUES ('") + codeSql
+                      + QStringLiteral("','") + toSql(fieldText(QStringLiteral("Descrizione"))) + QStringLiteral("');");
+    const QString rowHead = sql("INSERT into {L} (codice,codicearticolo, ricarico,sconto,imponibile,prezzofinale) ")
+                            + QStringLiteral("VALUES ('") + codeSql + QStringLiteral("','");
+    const int rows = qMin(ListView2->topLevelItemCount(), ItemRateArrays.size());
+    for (int i = 0; i < rows; ++i)
+        statements << rowHead
+                          + QStringList{toSql(ListView2->topLevelItem(i)->text(0)), toSql(ItemRateArrays.ricarico[i]),
+                                        toSql(ItemRateArrays.sconto[i]), toSql(ItemRateArrays.imponibile[i]),
+                                        toSql(ItemRateArrays.prezzofinale[i])}
+                                .join(QStringLiteral("','"))
+                          + QStringLiteral("');");
+
+    // Deletions and insertions land together or not at all.
+    bool open = false;
+    try {
+        if (IsNewRecord && taken())
+            return false;
+        da_.BeginTrans();
+        open = true;
+        if (!IsNewRecord) {
+            for (const char* head : {"Delete from {H} where codice ='", "delete from {L} where codice='"})
+                if (!da_.Execute(sql(head) + codeSql + QStringLiteral("';"), false)) {
+                    da_.RollbackTrans();
+                    return false;
+                }
+            if (taken()) {
+                da_.RollbackTrans();
+                return false;
+            }
+        }
+        for (const QString& s : statements)
+            if (!da_.Execute(s, false)) {
+                da_.RollbackTrans();
+                return false;
+            }
+        open = false;
+        return da_.CommitTrans();
+    } catch (const std::exception& e) {
+        // A query that fails (a lost connection) is refused like a statement.
+        if (open)
+            platform::tryStep([this] { da_.RollbackTrans(); });
+        const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
+        platform::MsgBox(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()), platform::vbOKOnly,
+                         QStringLiteral("VaroltoData"));
+        return false;
+    }
+}
+
+void PriceListForm::onSalva()
+{
+    if (!saveList())
+        return;
+    // The list just saved, by its code: another user may have added lists.
+    platform::tryStep([this] {
+        da_.Execute(sql("select ID from {H} where codice = '") + toSql(fieldText(QStringLiteral("Codice")))
+                        + QStringLiteral("' order by ID"),
+                    true);
+        VaroltoData::DbRecordset ids;
+        const qint32 n = da_.RecordCount();
+        da_.GetData(ids, platform::Variant(n), platform::Variant(qint32(1)));
+        if (ids.RecordsCount() > 0)
+            CurrentListId = ids.GetFieldValue(0, 0);
+    });
+    setRecordCommands(true);
+    TabStrip1->setEnabled(true);
+    LockText();
+    TabStrip1->selectTab(1);
+    selectFirstRow();
+}
+
+void PriceListForm::onAnnulla()
+{
+    button(QStringLiteral("BtnNuovo"))->setEnabled(true);
+    if (!CurrentListId.isEmpty() && CurrentListId != QLatin1String("0"))
+        button(QStringLiteral("BtnModifica"))->setEnabled(true);
+    for (const char* name : {"BtnSalva", "BtnAnnulla"})
+        button(QString::fromLatin1(name))->setEnabled(false);
+    button(QStringLiteral("BtnElimina"))->setEnabled(true);
+    TabStrip1->setEnabled(true);
+    GetRecord();
+    LockText();
+    if (ListView1->topLevelItemCount() == 0)
+        ListView2->clear();
+}
+
+void PriceListForm::onElimina()
+{
+    QTreeWidgetItem* selected = ListView1->SelectedItem();
+    if (!selected)
+        return;
+    if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
+        == platform::vbNo)
+        return;
+    const int row = ListView1->indexOfTopLevelItem(selected);
+    platform::tryStep([&] {
+        const QString id = ListIds.GetFieldValue(row, QStringLiteral("ID"));
+        if (id.isEmpty())
+            return;
+        // The rows go by the code of that same list, read with its ID.
+        VaroltoData::DbRecordset rs;
+        da_.Execute(sql("select codice from {H} where ID=") + id, true);
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+        const QString code = rs.RecordsCount() > 0 ? rs.GetFieldValue(0, 0) : selected->text(0);
+        da_.BeginTrans();
+        if (da_.Execute(sql("DELETE from {H} where ID=") + id + QStringLiteral(";"), false)
+            && da_.Execute(sql("DELETE from {L} where codice='") + toSql(code) + QStringLiteral("';"), false))
+            da_.CommitTrans();
+        else
+            da_.RollbackTrans();
+    });
+    platform::runSteps({
+        [this] {
+            const bool onList = TabStrip1->SelectedItem() == 1;
+            // On the list the page is listed again first, so that its first
+            // row, not the deleted one, becomes the current list.
+            if (!onList)
+                clickList(0);
+            TabStrip1->selectTab(TabStrip1->SelectedItem());
+            if (onList)
+                clickList(0);
+        },
+        [this] {
+            if (ListIds.RecordsCount() == 0 || ListView1->topLevelItemCount() == 0) {
+                CurrentListId = QStringLiteral("0");
+                button(QStringLiteral("BtnModifica"))->setEnabled(false);
+            }
+        },
+    });
+}
+
+FListini::FListini()
+    : PriceListForm([] {
+          PriceListSetup s;
+          s.name = QStringLiteral("FListini");
+          s.title = QStringLiteral("Listini");
+          s.headerTable = QStringLiteral("listini");
+          s.linkTable = QStringLiteral("listiniarticoli");
+          s.itemTable = QStringLiteral("Articoli");
+          s.itemsCaption = QStringLiteral("Articoli:");
+          s.descriptionCaption = QStringLiteral("Descrizione listino:");
+          s.priceCaption = QStringLiteral("Prezzo di vendita");
+          s.costCaption = QStringLiteral("Costo €:");
+          s.costRule = ItemCostRule::SummedCost;
+          s.costBase = QStringLiteral("costo base");
+          s.costOthers = QStringLiteral("costo altri elementi");
+          return s;
+      }())
+{
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,56 @@
+#pragma once
+#include "platform/barcode/Barcode.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Picture.h"
+#include "services/FormStretch.h"
+
+#include <QList>
+#include <QRectF>
+
+namespace VaroltoBase {
+
+// A sheet of labels that all carry one barcode. Lengths in centimetres:
+// StepH is the gap between two rows, StepV between two labels of a row.
+struct LabelSheet {
+    QString Codice;
+    qint16 Start = 1; // row position of the first page where printing starts, from 1
+    qint16 Lines = 1; // rows of labels
+    double LWidth = 0, LHeight = 0, StepH = 0, StepV = 0, TopMargin = 0, LeftMargin = 0;
+};
+
+// "Anteprima": the preview of the first page of a label sheet, and the
+// printing of the whole sheet on the system printer. Both lay the sheet out
+// alike; only the page and its unit differ.
+class FInv : public platform::Form {
+    Q_OBJECT
+public:
+    FInv();
+
+    // Draws the first page into the page box and shows the estimated page count.
+    void PelPreview(const LabelSheet& sheet);
+    // Prints the sheet; a step that fails is skipped, and one message at the
+    // end tells that something failed.
+    void PrintLabels(const LabelSheet& sheet);
+
+    platform::Barcode* barcode() const { return Axbarcode1; }
+    // The barcodes that the last preview drew, in pixels of the page box.
+    const QList<QRectF>& previewLabels() const { return previewLabels_; }
+
+protected:
+    void onLoad() override;
+
+private:
+    VaroltoData::FormStretch stretch_;
+    platform::PictureBox* Picture1 = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::FCommand* FCommand1 = nullptr;
+    platform::Barcode* Axbarcode1 = nullptr;
+    QList<QRectF> previewLabels_;
+};
+
+// The preview window of the library, loaded hidden when not loaded.
+FInv* labelPreview();
+
+} // namespace VaroltoBase

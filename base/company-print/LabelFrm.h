@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/EditControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/Picture.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "services/FormStretch.h"
+
+#include <QString>
+
+namespace VaroltoBase {
+
+struct LabelSheet;
+
+// "Stampa etichette": the geometry of a sheet of barcode labels, a library of
+// named geometries (table etichette), the symbology, and the preview or the
+// printout of the sheet. Every label carries the barcode that the article
+// window's card shows.
+class LabelFrm : public platform::Form {
+    Q_OBJECT
+public:
+    LabelFrm();
+
+    // Who opened the dialog and what it passed; kept, not used.
+    QString RptForm;
+    QString RptID;
+
+    // "Anteprima..." and "Stampa...".
+    void preview();
+    void print();
+
+    struct SheetField;
+
+protected:
+    void onLoad() override;
+    void onResize() override;
+
+private:
+    void buildWindow();
+    void applyRules(const SheetField& f);
+    void step(const SheetField& f, double sign);
+    void loadGeometry();
+    void showNewEntry(bool on);
+    void addGeometry();
+    void deleteGeometry();
+    // The list, then the record set, from the table in one order.
+    void reloadLibrary();
+    LabelSheet sheet();
+    QWidget* field(const SheetField& f) const;
+    QString text(const SheetField& f) const;
+    void setText(const SheetField& f, const QString& text);
+
+    VaroltoData::DataAccess da_;
+    VaroltoData::DbRecordset rs_;
+    VaroltoData::FormStretch stretch_;
+    bool TileMode = false;
+
+    platform::ListBox* List1 = nullptr;
+    platform::FFrame* Frame3 = nullptr;
+    platform::PictureBox* Picture2 = nullptr;
+    platform::FText* Text11 = nullptr;
+    platform::FCombo* FCombo1 = nullptr;
+    platform::Image* Image2 = nullptr;
+};
+
+// Shows the label dialog of the library modally for an opener.
+void showLabelDialog(const QString& opener, const QString& id = QString());
+
+} // namespace VaroltoBase

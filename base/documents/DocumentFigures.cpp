@@ -1,0 +1,130 @@
+#include "base/documents/DocumentFigures.h"
+
+#include "platform/runtime/Variant.h"
+
+#include <optional>
+
+namespace VaroltoBase {
+
+namespace {
+
+std::optional<double> number(const QString& text)
+{
+    double v = 0;
+    if (!platform::parseNumber(text, &v))
+        return std::nullopt;
+    return v;
+}
+
+// The document's discount and the expenses: an empty box counts as 0.
+std::optional<double> numberOrZero(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return number(text);
+}
+
+QString money(double v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
+QString plainMoney(double v) { return platform::format(platform::Variant(v), QStringLiteral("0.00")); }
+
+} // namespace
+
+void calcIva(DocumentFigures& f)
+{
+    using C = DocumentFigures;
+    const bool haveLine = f.selected >= 0 && f.selected < int(f.lines.size());
+    if (haveLine) {
+        QStringList& line = f.lines[size_t(f.selected)];
+        line[C::Quantita] = f.quantity;
+        line[C::Sconto] = f.lineDiscount;
+        // The discount of one unit; without both numbers there is none.
+        double unitDiscount = 0;
+        const auto discount = number(line[C::Sconto]);
+        const auto price = number(line[C::Prezzo]);
+        if (discount && price)
+            unitDiscount = (*discount * *price) / 100;
+        const auto quantity = number(f.quantity);
+        if (quantity && price)
+            line[C::Importo] = money(*quantity * (*price - unitDiscount));
+    }
+
+    f.amountsTotal = QStringLiteral("0");
+    for (const QStringList& line : f.lines) {
+        const auto amount = number(line[C::Importo]);
+        const auto sum = number(f.amountsTotal);
+        if (amount && sum)
+            f.amountsTotal = money(*sum + *amount);
+    }
+
+    // Rates as the lines write them, in the order first met; a rate that is
+    // no number (a note's) has no tax and is left out.
+    f.rates.clear();
+    for (const QStringList& line : f.lines) {
+        const QString& rate = line[C::Iva];
+        if (number(rate) && !f.rates.contains(rate))
+            f.rates << rate;
+    }
+
+    calcImposta(f);
+
+    if (!f.withholdingOn)
+        f.withholding = plainMoney(0);
+}
+
+void calcImposta(DocumentFigures& f)
+{
+    using C = DocumentFigures;
+    const auto discount = numberOrZero(f.discount);
+    if (const auto total = number(f.amountsTotal); total && discount)
+        f.net = money(*total - (*discount * *total) / 100);
+
+    // Each rate's tax on its amounts less the document's discount.
+    const double kept = discount ? 1 - *discount / 100 : 1;
+    f.taxes.clear();
+    for (const QString& rate : f.rates) {
+        const auto r = number(rate);
+        if (!r)
+            continue;
+        double amounts = 0;
+        for (const QStringList& line : f.lines)
+            if (line[C::Iva] == rate)
+                if (const auto amount = number(line[C::Importo]))
+                    amounts += *amount;
+        f.taxes << money((*r * amounts * kept) / 100);
+    }
+
+    double taxTotal = 0;
+    for (const QString& tax : f.taxes)
+        if (const auto t = number(tax))
+            taxTotal += *t;
+    f.taxTotal = money(taxTotal);
+
+    const auto bank = numberOrZero(f.bankCosts);
+    const auto transport = numberOrZero(f.transport);
+    if (bank && transport)
+        f.costs = money(*bank + *transport);
+    const auto net = number(f.net);
+    const auto costs = number(f.costs);
+    if (net && costs)
+        f.taxable = money(*net + *costs);
+
+    calcTot(f);
+}
+
+void calcTot(DocumentFigures& f)
+{
+    const auto taxable = number(f.taxable);
+    const auto tax = number(f.taxTotal);
+    if (!taxable || !tax)
+        return;
+    f.total = money(*taxable + *tax);
+    if (!f.withholdingOn)
+        return;
+    f.withholding = plainMoney((*taxable * 4) / 100);
+    const auto total = number(f.total);
+    const auto withholding = number(f.withholding);
+    if (total && withholding)
+        f.total = plainMoney(*total - *withholding);
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,410 @@
+#include "base/documents/FFatture.h"
+
+#include "base/PartyPickers.h"
+#include "base/documents/DocumentText.h"
+#include "base/parties/Module1.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <memory>
+
+namespace VaroltoBase {
+
+namespace {
+
+constexpr qint32 kPage = 500;
+
+// The outside bank picker, by its class identifier.
+const QString kBankPicker = QStringLiteral("{BBD4A052-72D2-4010-9C15-F97ACCA1508E}");
+
+// Header field, the column the load reads it from.
+struct Column {
+    const char* field;
+    const char* readAs;
+};
+const Column kHeader[] = {
+    {"NDoc", "ndoc"},
+    {"TxtData", "data"},
+    {"TxtDestinatario", "destinatario"},
+    {"TxtDestinazione", "luogo di destinazione"},
+    {"TxtCFiscale", "codice fiscale"},
+    {"TxtPIva", "partita iva"},
+    {"TxtMPagamento", "condizioni di pagamento"},
+    {"TxtBanca", "banca"},
+    {"TxtCC", "cc"},
+    {"TxtABI", "abi"},
+    {"TxtCAB", "cab"},
+    {"TxtBIC", "bic"},
+    {"TxtIBAN", "iban"},
+    {"QPagata", "Percentuale"},
+};
+const Column kExpensesAndNotes[] = {
+    {"TxtSBanca", "Spese bancarie"},
+    {"TxtSpTrasporto", "Trasporto"},
+    {"TxtSconto", "sconti"},
+    {"Annotazione", "annotazione"},
+    {"AnnotazioneEstesa", "annotazioneestesa"},
+    {"AspettoEBeni", "aspettoebeni"},
+    {"PesoLordo", "pesolordo"},
+    {"Colli", "colli"},
+    {"Porto", "porto"},
+    {"TrasportoACuraDi", "trasportoacuradi"},
+    {"DataInizio", "datainizio"},
+    {"OraInizio", "orainizio"},
+    {"Vettore", "vettore"},
+    {"Causale", "causale"},
+};
+// Line-list column, the dettaglifatture column the load reads it from.
+const char* const kLineColumns[] = {"Codice", "descrizione", "um", "quantita", "prezzo", "sconto", "importo", "iva"};
+
+// The fields stored after the number, in the order of the header's columns.
+const char* const kAfterNumber[] = {"TxtMPagamento", "TxtABI", "TxtCAB", "TxtBIC", "TxtIBAN", "TxtBanca", "TxtCC",
+                                    "TxtSconto", "TxtSBanca", "TxtSpTrasporto"};
+const char* const kNotes[] = {"Annotazione", "AnnotazioneEstesa", "AspettoEBeni", "PesoLordo", "Colli", "Porto",
+                              "TrasportoACuraDi", "DataInizio", "OraInizio", "Vettore", "Causale", "Txt4Imposta"};
+
+QString money(double v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
+
+} // namespace
+
+void FFatture::resetTotals()
+{
+    setText("TxtSBanca", money(0));
+    setText("TxtSpTrasporto", money(0));
+    setText("TxtSconto", QStringLiteral("0"));
+    for (const char* name : {"TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale",
+                             "TxtImportoTotale"})
+        setText(name, money(0));
+}
+
+void FFatture::GetRecord(const QString& ID)
+{
+    bool found = false;
+    platform::runSteps({
+        [this] { ListView2->clear(); },
+        [&] {
+            QString id;
+            // Only a record number reaches the statement.
+            if (!wholeNumber(ID, &id))
+                return;
+            da_.Execute(QStringLiteral("select * from Fatture where id=") + id, true);
+            found = da_.RecordCount() > 0;
+        },
+    });
+    if (!found) {
+        platform::tryStep([this] { ClearFormFields(this); });
+        return;
+    }
+    auto stored = [this](const char* column) { return WorkRecords.GetFieldValue(0, QString::fromLatin1(column)); };
+    QString number, year;
+    platform::runSteps({
+        [this] { da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1))); },
+        [&] {
+            for (const auto& c : kHeader)
+                platform::tryStep([&] { setText(c.field, stored(c.readAs)); });
+        },
+        [&] {
+            loaded_ = {stored("Emesso"), stored("Annullato"), stored("Pagato"), stored("Percentuale"),
+                       stored("Scaricato")};
+            RecipientCode = stored("CodCliente");
+        },
+        [&] {
+            cmd("FCommand7")->setValue(loaded_.Annullato == QLatin1String("1"));
+            cmd("FCommand8")->setValue(loaded_.Pagato == QLatin1String("1"));
+            cmd("FCommand6")->setValue(loaded_.Emesso == QLatin1String("1"));
+        },
+        [&] {
+            // A document whose stock was updated can no longer be edited.
+            const bool unloaded = loaded_.Scaricato == QLatin1String("1");
+            cmd("FCommand12")->setEnabled(!unloaded);
+            cmd("BtnModifica")->setEnabled(!unloaded);
+        },
+        [this] { resetTotals(); },
+        [&] {
+            for (const auto& c : kExpensesAndNotes)
+                platform::tryStep([&] { setText(c.field, stored(c.readAs)); });
+        },
+        [&] {
+            double withholding = 0;
+            if (platform::parseNumber(stored("Ritenuta"), &withholding) && withholding > 0) {
+                cmd("FCommand16")->setValue(true);
+            } else {
+                setText("Txt4Imposta", QString());
+                cmd("FCommand16")->setValue(false);
+            }
+        },
+        [&] {
+            number = text("NDoc");
+            year = yearOf(text("TxtData"));
+        },
+    });
+
+    // The lines: under the number and year, else under the bare number of
+    // documents stored before the year was part of the key.
+    bool haveLines = false;
+    const QString tail = QStringLiteral("' and [Tipo documento] ='") + da_.ToSql(kind()) + QStringLiteral("' order by ID;");
+    platform::tryStep([&] {
+        if (year.isEmpty())
+            return;
+        da_.Execute(QStringLiteral("select * from DettagliFatture where ndoc='") + da_.ToSql(number + year) + tail, true);
+        haveLines = da_.RecordCount() > 0;
+    });
+    if (!haveLines)
+        platform::tryStep([&] {
+            da_.Execute(QStringLiteral("select * from DettagliFatture where ndoc='") + da_.ToSql(number) + tail, true);
+            haveLines = da_.RecordCount() > 0;
+        });
+    if (!haveLines)
+        return;
+    platform::runSteps({
+        [this] {
+            da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+            for (qint32 r = 0; r < WorkRecords.RecordsCount(); ++r) {
+                QStringList columns;
+                for (const char* c : kLineColumns)
+                    columns << WorkRecords.GetFieldValue(r, QString::fromLatin1(c));
+                appendLine(columns);
+            }
+        },
+        [this] {
+            // The first line into the boxes before anything works the totals
+            // out, so that no line takes the boxes of the last document.
+            if (ListView2->topLevelItemCount() > 0)
+                ListView2->setSelectedItem(ListView2->topLevelItem(0));
+            onLineSelected();
+        },
+        [this] {
+            if (text("TxtSconto").isEmpty())
+                setText("TxtSconto", QStringLiteral("0"));
+        },
+        [this] { CalcIva(); },
+    });
+}
+
+void FFatture::beginEditing(bool newDocument)
+{
+    cmd("BtnSalva")->setEnabled(true);
+    cmd("BtnAnnulla")->setEnabled(true);
+    for (const char* name : {"BtnElimina", "BtnNuovo", "BtnModifica", "FCommand13"})
+        cmd(name)->setEnabled(false);
+    auto* withholding = cmd("FCommand16");
+    withholding->setEnabled(true);
+    if (newDocument)
+        withholding->setValue(false);
+    UnLockText();
+}
+
+void FFatture::onNuovo()
+{
+    TabStrip1->selectTab(2);
+    ClearFormFields(this);
+    ListView2->clear();
+    setText("NDoc", proposedNumber(kind()));
+    setText("TxtData", today());
+    resetTotals();
+    IsNewRecord = -1;
+    RecipientCode = QStringLiteral("0");
+    keepStatus_ = false;
+    editedId_.clear();
+    beginEditing(true);
+}
+
+void FFatture::onModifica()
+{
+    const QString id = selectedId();
+    if (id.isEmpty())
+        return;
+    TabStrip1->selectTab(2);
+    IsNewRecord = 0;
+    keepStatus_ = true;
+    editedId_ = id;
+    editedNumber_ = text("NDoc");
+    editedYear_ = yearOf(text("TxtData"));
+    beginEditing(false);
+}
+
+void FFatture::onSalva()
+{
+    if (!saveDocument())
+        return;
+    platform::runSteps({
+        [this] {
+            TabStrip1->setEnabled(true);
+            for (const char* name : {"BtnNuovo", "BtnElimina", "Command4"})
+                cmd(name)->setEnabled(true);
+            for (const char* name : {"BtnSalva", "BtnAnnulla", "FCommand16"})
+                cmd(name)->setEnabled(false);
+        },
+        [this] { LockText(); },
+        [this] { cmd("FCommand13")->setEnabled(true); },
+        [this] { TabStrip1->selectTab(1); },
+    });
+}
+
+bool FFatture::saveDocument()
+{
+    const QString year = yearOf(text("TxtData"));
+    if (year.isEmpty()) {
+        message(QStringLiteral("La data inserita non è valida."), platform::vbOKOnly | platform::vbCritical);
+        txt("TxtData")->SetFocus();
+        return false;
+    }
+    QString number;
+    if (!wholeNumber(text("NDoc"), &number)) {
+        message(QStringLiteral("Il numero di documento inserito non è valido."), platform::vbOKOnly | platform::vbCritical);
+        txt("NDoc")->SetFocus();
+        return false;
+    }
+    if (!linesAreNumbers())
+        return false;
+    const QString docKind = da_.ToSql(kind());
+    const bool edit = IsNewRecord == 0;
+    auto sql = [this](const char* field) { return da_.ToSql(text(field)); };
+
+    try {
+        da_.BeginTrans();
+        auto refused = [this] {
+            platform::tryStep([this] { da_.RollbackTrans(); });
+            return false;
+        };
+        // The same number in the same kind and calendar year, the edited document aside.
+        da_.Execute(QStringLiteral("select * from fatture where [Tipo di documento] ='") + docKind
+                        + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and data>=#01/01/") + year
+                        + QStringLiteral(" # and data <=#31/12/") + year + QStringLiteral("#")
+                        + (edit ? QStringLiteral(" and ID<>") + editedId_ : QString()) + QStringLiteral(";"),
+                    true);
+        if (da_.RecordCount() > 0) {
+            refused();
+            message(QStringLiteral("Il numero di documento inserito è già presente."),
+                    platform::vbOKOnly | platform::vbInformation);
+            return false;
+        }
+        if (edit && !da_.Execute(QStringLiteral("DELETE from fatture where ID=") + editedId_ + QStringLiteral(";"), false))
+            return refused();
+        QString oldNumber;
+        if (edit && wholeNumber(editedNumber_, &oldNumber) && (oldNumber != number || editedYear_ != year)
+            && !da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(oldNumber + editedYear_)
+                                + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"),
+                            false))
+            return refused();
+        if (!da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(number + year)
+                             + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"),
+                         false))
+            return refused();
+
+        QStringList values = {sql("TxtData"), sql("TxtPIva"), sql("TxtCFiscale"), docKind, sql("TxtDestinatario"),
+                              sql("TxtDestinazione")};
+        QStringList rest;
+        for (const char* f : kAfterNumber)
+            rest << sql(f);
+        rest << QStringLiteral("0") << sql("TxtTotale") << da_.ToSql(RecipientCode);
+        for (const char* f : kNotes)
+            rest << sql(f);
+        QString columns = QStringLiteral(
+            "INSERT into fatture (data,[Partita Iva],[Codice fiscale],[Tipo di documento],[Destinatario],"
+            "[Luogo di destinazione], [NDOC] ,[Condizioni di pagamento],[Abi],[CAB] ,BIC,IBAN,[Banca], [CC],[sconti],"
+            "[spese bancarie],trasporto, [importo], [totale],CodCliente,[Annotazione], [AnnotazioneEstesa], "
+            "[AspettoEBeni],PesoLordo,[Colli], [Porto], [TrasportoACuraDi],DataInizio,[OraInizio], [Vettore], "
+            "[Causale],[Ritenuta]");
+        if (keepStatus_) {
+            columns += QStringLiteral(",[Emesso],[Annullato],[Pagato],[Percentuale],[Scaricato]");
+            for (const QString& v : {loaded_.Emesso, loaded_.Annullato, loaded_.Pagato, loaded_.Percentuale,
+                                     loaded_.Scaricato})
+                rest << da_.ToSql(v);
+        }
+        const QString header = columns + QStringLiteral(")VALUES  ('") + values.join(QStringLiteral("','"))
+                               + QStringLiteral("',") + number + QStringLiteral(",'")
+                               + rest.join(QStringLiteral("','")) + QStringLiteral("');");
+        if (!da_.Execute(header, false))
+            return refused();
+        if (!writeLines(number + year))
+            return refused();
+        if (IsNewRecord == -1 && documentKinds().contains(kind())
+            && !da_.Execute(QStringLiteral("UPDATE NumerazioneFatture SET [") + kind() + QStringLiteral("] ='") + number
+                                + QStringLiteral("'"),
+                            false))
+            return refused();
+        return da_.CommitTrans();
+    } catch (const platform::RuntimeError& e) {
+        // A statement that could not even be opened: nothing was written.
+        platform::tryStep([this] { da_.RollbackTrans(); });
+        platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
+        return false;
+    }
+}
+
+void FFatture::onElimina()
+{
+    const int rows = ListView1->topLevelItemCount();
+    if (rows == 0)
+        return;
+    if (rows == 1) {
+        for (const char* name : {"FCommand6", "FCommand7", "FCommand8"})
+            cmd(name)->setEnabled(false);
+        txt("QPagata")->setEnabled(false);
+    }
+    const QString id = selectedId();
+    if (id.isEmpty())
+        return;
+    if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
+        == platform::vbNo)
+        return;
+    QString checkedId;
+    if (wholeNumber(id, &checkedId))
+        da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false);
+    const QString year = yearOf(text("TxtData"));
+    if (!year.isEmpty())
+        da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(text("NDoc") + year)
+                        + QStringLiteral("' and [Tipo documento]='") + da_.ToSql(kind()) + QStringLiteral("';"),
+                    false);
+    platform::runSteps({
+        [this] { GetList(1, kPage); },
+        [this] {
+            // The page in view shows the list's first document.
+            if (TabStrip1->SelectedItem() != 1)
+                onTabClick();
+        },
+    });
+}
+
+void FFatture::chooseRecipient()
+{
+    std::unique_ptr<AddressPartyPicker> picker;
+    if (kind() == QLatin1String("Ordine a fornitore"))
+        picker = std::make_unique<SelezionaFornitori>();
+    else
+        picker = std::make_unique<SelezionaClienti>();
+    // A cancelled picker leaves the recipient as it was.
+    if (!picker->ShowSelectDialog())
+        return;
+    QString first = picker->Nome() + QStringLiteral(" ") + picker->Cognome();
+    if (!picker->RagioneSociale().isEmpty())
+        first = picker->RagioneSociale();
+    setText("TxtDestinatario", first + QStringLiteral("\r\n") + picker->Indirizzo() + QStringLiteral("\r\n")
+                                   + picker->CAP() + QStringLiteral(" ") + picker->Localita() + QStringLiteral(" ")
+                                   + picker->Provincia());
+    setText("TxtCFiscale", picker->CodiceFiscale());
+    setText("TxtPIva", picker->PartitaIva());
+    RecipientCode = picker->Codice();
+}
+
+void FFatture::chooseBank()
+{
+    std::shared_ptr<platform::Component> picker;
+    if (!platform::tryStep([&] { picker = platform::createObject(kBankPicker); }))
+        return;
+    const std::pair<const char*, const char*> fields[] = {
+        {"TxtBanca", "Banca"}, {"TxtABI", "ABI"}, {"TxtCAB", "CAB"},
+        {"TxtBIC", "BIC"},     {"TxtIBAN", "IBAN"}, {"TxtCC", "CC"},
+    };
+    platform::runSteps({
+        [&] { picker->invoke(QStringLiteral("ShowSelectDialog")); },
+        [&] {
+            for (const auto& [field, member] : fields)
+                platform::tryStep([&] { setText(field, picker->invoke(QString::fromLatin1(member)).toString()); });
+        },
+    });
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,203 @@
+#include "base/documents/FFatture.h"
+
+#include "base/ItemPickers.h"
+#include "base/documents/FattLinee.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <memory>
+
+namespace VaroltoBase {
+
+namespace {
+QString money(const QString& number)
+{
+    return platform::format(platform::Variant(number), QStringLiteral("#,0.00"));
+}
+} // namespace
+
+void FFatture::connectLineCommands()
+{
+    ListView2->onItemClick = [this](QTreeWidgetItem*) { onLineSelected(); };
+    cmd("FCommand2")->onClick = [this] {
+        SelezionaArticoli picker;
+        addPickedLine(picker, false);
+    };
+    cmd("FCommand11")->onClick = [this] {
+        SelezionaPrestazioni picker;
+        addPickedLine(picker, true);
+    };
+    cmd("FCommand3")->onClick = [this] { addFreeLine(); };
+    cmd("FCommand15")->onClick = [this] { editLine(); };
+    cmd("FCommand4")->onClick = [this] { deleteLine(); };
+}
+
+QTreeWidgetItem* FFatture::appendLine(const QStringList& columns)
+{
+    QTreeWidgetItem* item = ListView2->addListItem(columns.value(0));
+    for (int j = 1; j < 8; ++j)
+        platform::ListView::setSubItems(item, j, columns.value(j));
+    return item;
+}
+
+void FFatture::setLineBox(const char* name, const QString& value)
+{
+    // The change handling runs also when the box holds the text already, so
+    // that every new line is checked against the stock.
+    if (text(name) == value) {
+        if (auto* box = txt(name); box && box->onChange)
+            box->onChange();
+    } else {
+        setText(name, value);
+    }
+}
+
+void FFatture::endLineCommand()
+{
+    if (text("TxtSconto").isEmpty())
+        setText("TxtSconto", QStringLiteral("0"));
+    CalcIva(); // the change handling of TxtSconto
+}
+
+void FFatture::addPickedLine(ItemPickerClass& picker, bool service)
+{
+    if (!picker.ShowSelectDialog() || picker.Codice().isEmpty())
+        return;
+    const QString price = money(picker.Imponibile());
+    QTreeWidgetItem* line = appendLine({picker.Codice(), picker.Descrizione(),
+                                        service ? QStringLiteral("Ore") : picker.UM(), QStringLiteral("1"), price,
+                                        service ? QStringLiteral("0") : QString(), price, picker.Iva()});
+    ListView2->setSelectedItem(line);
+    setLineBox("TxtQT", QStringLiteral("1"));
+    setLineBox("TxtSC", QStringLiteral("0"));
+    endLineCommand();
+    CalcIva();
+    UnLockText();
+}
+
+void FFatture::addFreeLine()
+{
+    FattLinee::Edit = false;
+    QPointer<FattLinee> editor = new FattLinee(this);
+    platform::tryStep([&] { editor->loadForm(); });
+    editor->showModal();
+    delete editor.data();
+    endLineCommand();
+    UnLockText();
+}
+
+void FFatture::editLine()
+{
+    QTreeWidgetItem* line = ListView2->SelectedItem();
+    if (!line)
+        return;
+    QPointer<FattLinee> editor = new FattLinee(this);
+    const std::pair<const char*, int> copies[] = {{"Codice", 0}, {"Descrizione", 1}, {"Prezzo", 4}, {"Iva", 7},
+                                                  {"UM", 2},     {"Sconto", 5},      {"Quantita", 3}};
+    for (const auto& [field, column] : copies)
+        platform::tryStep([&, field = field, column = column] { editor->setField(field, line->text(column)); });
+    FattLinee::Edit = true;
+    editor->showModal();
+    delete editor.data();
+    CalcIva();
+    FattLinee::Edit = false;
+}
+
+void FFatture::takeEditorLine(const QStringList& columns, bool edit)
+{
+    QTreeWidgetItem* line = nullptr;
+    if (edit) {
+        line = ListView2->SelectedItem();
+        if (!line)
+            return;
+        for (int c = 0; c < 8; ++c)
+            line->setText(c, columns.value(c));
+    } else {
+        QStringList appended = columns;
+        appended[3] = QStringLiteral("1");
+        line = appendLine(appended);
+        ListView2->setSelectedItem(line);
+    }
+    setLineBox("TxtQT", columns.value(3));
+    setLineBox("TxtSC", columns.value(5));
+}
+
+void FFatture::takeEditorNote(const QString& description, bool edit)
+{
+    if (edit) {
+        QTreeWidgetItem* line = ListView2->SelectedItem();
+        if (!line)
+            return;
+        // A priced line made a note keeps its rate.
+        for (int c = 0; c < 7; ++c)
+            line->setText(c, c == 1 ? description : QString());
+    } else {
+        ListView2->setSelectedItem(appendLine({QString(), description}));
+    }
+    setLineBox("TxtQT", QString());
+    setLineBox("TxtSC", QString());
+}
+
+void FFatture::deleteLine()
+{
+    QTreeWidgetItem* line = ListView2->SelectedItem();
+    if (ListView2->topLevelItemCount() == 0 || !line)
+        return;
+    delete line;
+    if (ListView2->topLevelItemCount() > 0 && !ListView2->SelectedItem())
+        ListView2->setSelectedItem(ListView2->currentItem());
+    onLineSelected();
+    CalcIva();
+    UnLockText();
+}
+
+void FFatture::onLineSelected()
+{
+    LineLoadGuard = true;
+    QTreeWidgetItem* line = ListView2->SelectedItem();
+    // Without a selected line both boxes are emptied.
+    setText("TxtQT", line ? line->text(3) : QString());
+    setText("TxtSC", line ? line->text(5) : QString());
+    LineLoadGuard = false;
+}
+
+bool FFatture::linesAreNumbers()
+{
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* line = ListView2->topLevelItem(i);
+        const QString quantity = line->text(3), price = line->text(4), discount = line->text(5);
+        // A note carries neither quantity nor price; an empty discount is none.
+        if (quantity.isEmpty() && price.isEmpty() && discount.isEmpty())
+            continue;
+        if (platform::isNumeric(quantity) && platform::isNumeric(price)
+            && (discount.isEmpty() || platform::isNumeric(discount)))
+            continue;
+        ListView2->setSelectedItem(line);
+        onLineSelected();
+        message(QStringLiteral("La riga %1 ha una quantità, un prezzo o uno sconto che non è un numero.").arg(i + 1),
+                platform::vbOKOnly | platform::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+bool FFatture::writeLines(const QString& lineKey)
+{
+    const QString tail = QStringLiteral("','") + da_.ToSql(lineKey) + QStringLiteral("','") + da_.ToSql(kind())
+                         + QStringLiteral("');");
+    for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* line = ListView2->topLevelItem(i);
+        QStringList values;
+        for (int c = 0; c < 8; ++c)
+            values << da_.ToSql(line->text(c));
+        if (!da_.Execute(QStringLiteral("INSERT into dettaglifatture (Codice,Descrizione,UM,quantita,prezzo,sconto,"
+                                        "importo,iva,ndoc,[tipo documento])VALUES ('")
+                             + values.join(QStringLiteral("','")) + tail,
+                         false))
+            return false;
+    }
+    return true;
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,212 @@
+#include "base/documents/FFatture.h"
+
+#include "platform/components/Component.h"
+#include "platform/dialogs/Desktop.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/jet/Jet.h"
+#include "platform/printing/Printer.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+namespace VaroltoBase {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The folder of the print programs, their database and layouts.
+QString pelmoraFolder() { return platform::libraryFolder() + QStringLiteral("/Pelmora"); }
+
+QString reportConnectionString()
+{
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + pelmoraFolder()
+           + QStringLiteral("/PELDATA.MDB;Persist Security Info=False");
+}
+
+// The line rows' fields, each from its column of the line list.
+const char* const kLineFields[] = {"Codice", "Descrizione", "UM", "Quantità", "Prezzo unitario", "Sconto", "Importo",
+                                   "Iva"};
+
+QString insertRow(const QString& table, const QStringList& fields, const QStringList& values)
+{
+    QStringList names, quoted;
+    for (const QString& f : fields)
+        names << QLatin1Char('[') + f + QLatin1Char(']');
+    for (QString v : values)
+        quoted << v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO [") + table + QStringLiteral("] (") + names.join(QLatin1Char(','))
+           + QStringLiteral(") VALUES ('") + quoted.join(QStringLiteral("','")) + QStringLiteral("');");
+}
+
+} // namespace
+
+void FFatture::connectPrinting()
+{
+    cmd("Command4")->onClick = [this] { printDocument(); };
+    cmd("FCommand14")->onClick = [this] { manageLayouts(); };
+}
+
+QString FFatture::FillDatiAzienda() const
+{
+    auto value = [this](const char* column) {
+        QString v;
+        platform::tryStep([&] { v = WorkRecords.GetFieldValue(0, QString::fromLatin1(column)); });
+        return v;
+    };
+    QString block;
+    auto piece = [&](const char* column, const QString& before, const QString& after) {
+        const QString v = value(column);
+        if (!v.isEmpty())
+            block += before + v + after;
+    };
+    piece("ragione sociale", QString(), kCrLf);
+    piece("titolare", QString(), kCrLf);
+    piece("indirizzo", QString(), kCrLf);
+    piece("cap", QString(), QStringLiteral(" "));
+    piece("comune", QString(), QStringLiteral(" "));
+    piece("ncivico", QString(), kCrLf);
+    // The postcode and town end their line also without the province.
+    if (value("ncivico").isEmpty() && !(value("cap") + value("comune")).isEmpty()) {
+        block.chop(1);
+        block += kCrLf;
+    }
+    const QString phone = value("Telefono"), phone2 = value("Telefono2");
+    if (!phone.isEmpty())
+        block += QStringLiteral("Tel.: ") + phone;
+    if (!phone2.isEmpty())
+        block += (phone.isEmpty() ? QStringLiteral("Tel.: ") : QStringLiteral(" - ")) + phone2 + kCrLf;
+    else if (!phone.isEmpty())
+        block += kCrLf;
+    piece("Cellulare", QStringLiteral("Cellulare: "), kCrLf);
+    piece("fax", QStringLiteral("Fax: "), kCrLf);
+    piece("partita iva", QStringLiteral("Partita IVA: "), kCrLf);
+    piece("codice fiscale", QStringLiteral("Codice fiscale: "), kCrLf);
+    piece("capitale sociale", QStringLiteral("Capitale sociale: "), kCrLf);
+    piece("numero iscrizione tribunale", QStringLiteral("N° di iscrizione al tribunale: "), kCrLf);
+    piece("tribunale di", QStringLiteral("Tribunale di: "), kCrLf);
+    piece("numero di iscrizione alla cciaa", QStringLiteral("Numero di iscrizione alla C.C.I.A.A.: "), kCrLf);
+    return block;
+}
+
+void FFatture::printDocument()
+{
+    if (!platform::tryStep([] {
+            platform::printer().setFontBold(true);
+            platform::printer().setFontBold(false);
+        })) {
+        message(QStringLiteral("Nessuna stampante installata."), platform::vbOKOnly | platform::vbCritical);
+        return;
+    }
+    const QString docKind = kind();
+    auto lines = [](const platform::ListBox* list) {
+        QString all;
+        for (int i = 0; i < list->ListCount(); ++i)
+            all += list->List(i) + kCrLf;
+        return all;
+    };
+    platform::jet::Connection report;
+    try {
+        // Only the kinds have tables; any other text never names one.
+        if (!documentKinds().contains(docKind))
+            platform::raise(platform::ErrProvider,
+                            QStringLiteral("Il tipo di documento \"%1\" non ha tabelle di stampa.").arg(docKind));
+        da_.Execute(QStringLiteral("select * from azienda;"), true);
+        da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+        QString logo;
+        platform::tryStep([&] { logo = WorkRecords.GetFieldValue(0, QStringLiteral("logo aziendale")); });
+        QString total = text("TxtTotale");
+        if (cmd("FCommand16")->Value())
+            total = QStringLiteral("R.D.A. 4%: ") + text("Txt4Imposta") + kCrLf + QString(15, QLatin1Char('_')) + kCrLf
+                    + kCrLf + QStringLiteral("A pagare: ") + total;
+        const std::pair<const char*, QString> header[] = {
+            {"Logo", logo},
+            {"Tipo di documento", docKind},
+            {"Dati azienda", FillDatiAzienda()},
+            {"Numero documento", text("NDoc")},
+            {"Data documento", text("TxtData")},
+            {"Destinatario", text("TxtDestinatario")},
+            {"Destinazione", text("TxtDestinazione")},
+            {"Codice fiscale", text("TxtCFiscale")},
+            {"Partita iva", text("TxtPIva")},
+            {"Condizioni di pagamento", TxtMPagamento->text()},
+            {"Banca", text("TxtBanca")},
+            {"C/C", text("TxtCC")},
+            {"Cab", text("TxtCAB")},
+            {"Abi", text("TxtABI")},
+            {"Bic", text("TxtBIC")},
+            {"Iban", text("TxtIBAN")},
+            {"Importo totale", text("TxtImportoTotale")},
+            {"Spese bancarie", text("TxtSBanca")},
+            {"Spese di trasporto", text("TxtSpTrasporto")},
+            {"Imponibile", text("TxtImponibile")},
+            {"Annotazioni", text("Annotazione")},
+            {"Aspetto esteriore dei beni", text("AspettoEBeni")},
+            {"Peso lordo", text("PesoLordo")},
+            {"Colli", text("Colli")},
+            {"Porto", text("Porto")},
+            {"Trasporto a cura di", text("TrasportoACuraDi")},
+            {"Data inizio trasporto", text("DataInizio")},
+            {"Ora inizio trasporto", text("OraInizio")},
+            {"Vettore", text("Vettore")},
+            {"Causale del trasporto", text("Causale")},
+            {"Sconto %", text("TxtSconto")},
+            {"Importo netto", text("TxtINetto")},
+            {"Totale spese", text("TxtTotSpese")},
+            {"Iva %", lines(findChild<platform::ListBox*>(QStringLiteral("List1")))},
+            {"Imposta", lines(findChild<platform::ListBox*>(QStringLiteral("List2")))},
+            {"Totale imposta", text("TxtTotImposta")},
+            {"Totale", total},
+        };
+        QStringList fields, values;
+        for (const auto& [field, value] : header) {
+            fields << QString::fromUtf8(field);
+            values << value;
+        }
+        QStringList lineFields;
+        for (const char* f : kLineFields)
+            lineFields << QString::fromUtf8(f);
+
+        // The header and its lines land together or not at all.
+        report.open(reportConnectionString());
+        report.beginTrans();
+        report.execute(insertRow(docKind + QStringLiteral("-Intestazione"), fields, values));
+        for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* line = ListView2->topLevelItem(i);
+            QStringList row;
+            for (int c = 0; c < 8; ++c)
+                row << line->text(c);
+            report.execute(insertRow(docKind + QStringLiteral("-Dettagli"), lineFields, row));
+        }
+        report.commitTrans();
+        report.close();
+    } catch (const platform::RuntimeError& e) {
+        platform::tryStep([&] {
+            if (report.transactionLevel() > 0)
+                report.rollbackTrans();
+        });
+        message(QStringLiteral("Il documento non è stato passato alla stampa: ") + e.description(),
+                platform::vbOKOnly | platform::vbCritical);
+        return;
+    }
+
+    const QString program = pelmoraFolder() + QStringLiteral("/PelPreview");
+    const QString parameters = QStringLiteral("-") + QString::number(handle()) + QStringLiteral("-") + pelmoraFolder()
+                               + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
+    if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))
+        message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
+                platform::vbOKOnly | platform::vbCritical);
+}
+
+void FFatture::manageLayouts()
+{
+    const QString docKind = kind();
+    const QString program = pelmoraFolder() + QStringLiteral("/PelManager");
+    const QString parameters = QStringLiteral("-") + pelmoraFolder() + QStringLiteral("/Report/") + docKind
+                               + QStringLiteral("-") + docKind;
+    if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))
+        message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
+                platform::vbOKOnly | platform::vbCritical);
+}
+
+} // namespace VaroltoBase

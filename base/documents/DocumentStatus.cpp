@@ -1,0 +1,162 @@
+#include "base/documents/FFatture.h"
+
+#include "base/documents/DocumentText.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <optional>
+
+namespace VaroltoBase {
+
+namespace {
+
+constexpr qint32 kPage = 500;
+
+// A stock or cost as stored: an empty one counts as 0.
+std::optional<double> stored(const QString& text)
+{
+    double v = 0;
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    if (!platform::parseNumber(text, &v))
+        return std::nullopt;
+    return v;
+}
+
+// A step of the stock update that cannot be made: nothing of it is kept.
+struct StockRefused {
+    QString message; // "" when the database has already said why
+};
+
+} // namespace
+
+void FFatture::connectStatus()
+{
+    cmd("FCommand6")->onClick = [this] { setStatus("Emesso", cmd("FCommand6")->Value()); };
+    cmd("FCommand7")->onClick = [this] { setStatus("Annullato", cmd("FCommand7")->Value()); };
+    cmd("FCommand8")->onClick = [this] {
+        const bool paid = cmd("FCommand8")->Value();
+        setStatus("Pagato", paid);
+        txt("QPagata")->setEnabled(!paid);
+        findChild<QWidget*>(QStringLiteral("Qpagatal"))->setEnabled(!paid);
+    };
+    txt("QPagata")->onKeyPress = [this](int&) { cmd("FCommand9")->setEnabled(true); };
+    cmd("FCommand9")->onClick = [this] { confirmPaid(); };
+    cmd("FCommand12")->onClick = [this] { updateStock(); };
+}
+
+void FFatture::setStatus(const char* column, bool pressed)
+{
+    QString id;
+    if (!wholeNumber(selectedId(), &id))
+        return;
+    da_.Execute(QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
+                    + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("' WHERE ID=")
+                    + id + QStringLiteral(";"),
+                false);
+}
+
+void FFatture::confirmPaid()
+{
+    QString id;
+    if (!wholeNumber(selectedId(), &id))
+        return;
+    da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
+                    + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
+                false);
+    cmd("FCommand9")->setEnabled(false);
+    try {
+        GetList(PageOffset, kPage);
+    } catch (const platform::RuntimeError& e) {
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+    }
+}
+
+void FFatture::updateStock()
+{
+    QString id;
+    if (!wholeNumber(selectedId(), &id))
+        return;
+    const int answer = message(QStringLiteral("Questa operazione renderà definitivo ed immodificabile il documento "
+                                              "selezionato. Aggiornare lo stato del magazzino?"),
+                               platform::vbYesNo | platform::vbQuestion);
+    auto* command = cmd("FCommand12");
+    if (answer != platform::vbYes) {
+        command->setEnabled(false);
+        return;
+    }
+    const QString docKind = kind();
+    bool unload = false;
+    if (docKind == QLatin1String("Fattura") || docKind == QLatin1String("Ricevuta fiscale")
+        || docKind == QLatin1String("Fattura proforma"))
+        unload = true;
+    else if (docKind != QLatin1String("Ordine a fornitore")) {
+        command->setEnabled(false);
+        return;
+    }
+    cmd("BtnModifica")->setEnabled(false);
+    const QString reason = (unload ? QStringLiteral("(Scarico) ") : QStringLiteral("(Carico) ")) + docKind;
+    const QString date = text("TxtData");
+
+    // Every movement, every stock and the mark land together, each stock read
+    // inside the transaction; on any failure nothing is kept.
+    da_.BeginTrans();
+    try {
+        for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* line = ListView2->topLevelItem(i);
+            const QString code = line->text(0);
+            da_.Execute(QStringLiteral("select * from articoli where codice='") + da_.ToSql(code)
+                            + QStringLiteral("';"),
+                        true);
+            if (da_.RecordCount() == 0)
+                continue; // a service, a free line or a note
+            da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+            auto column = [this](const char* name) { return WorkRecords.GetFieldValue(0, QString::fromLatin1(name)); };
+            const auto base = stored(column("costo base"));
+            const auto others = stored(column("Costo altri elementi"));
+            const auto onHand = stored(column("giacenza"));
+            double quantity = 0;
+            if (!onHand || !platform::parseNumber(line->text(3), &quantity))
+                throw StockRefused{QStringLiteral("La quantità della riga %1 o la giacenza dell'articolo %2 non è un "
+                                                  "numero: il magazzino non è stato aggiornato.")
+                                       .arg(i + 1)
+                                       .arg(code)};
+            // A cost that is no number cannot be worked out: the movement goes without it.
+            const QString cost = base && others
+                                     ? platform::format(platform::Variant(*base + *others), QStringLiteral("#,0.00"))
+                                     : QString();
+            QStringList values{date, reason, code, line->text(1), line->text(3), cost, QStringLiteral("0"),
+                               column("Iva"), line->text(4)};
+            for (QString& v : values)
+                v = da_.ToSql(v);
+            if (!da_.Execute(QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione"
+                                            ",quantità,[costo di acquisto],imponibile,iva,[codice listino])VALUES ('")
+                                 + values.join(QStringLiteral("','")) + QStringLiteral("');"),
+                             false))
+                throw StockRefused{};
+            const double after = unload ? *onHand - quantity : quantity + *onHand;
+            if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='") + da_.ToSql(platform::numberToText(after))
+                                 + QStringLiteral("' where codice='") + da_.ToSql(code) + QStringLiteral("';"),
+                             false))
+                throw StockRefused{};
+        }
+        if (!da_.Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=") + id, false))
+            throw StockRefused{};
+        if (!da_.CommitTrans())
+            throw StockRefused{};
+    } catch (const StockRefused& e) {
+        platform::tryStep([this] { da_.RollbackTrans(); });
+        if (!e.message.isEmpty())
+            message(e.message, platform::vbOKOnly | platform::vbCritical);
+        cmd("BtnModifica")->setEnabled(true);
+    } catch (const platform::RuntimeError& e) {
+        platform::tryStep([this] { da_.RollbackTrans(); });
+        platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
+        cmd("BtnModifica")->setEnabled(true);
+    }
+    command->setEnabled(false);
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,47 @@
+#include "base/documents/FFatture.h"
+
+#include "base/SchemaUpgrade.h"
+#include "platform/runtime/Steps.h"
+
+namespace VaroltoBase {
+
+// Widens the lines' description to 255 characters (marked by the column Upg)
+// and adds the withholding column of the header, where they are missing.
+void FFatture::upgradeSchema()
+{
+    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select Upg from DettagliFatture;"), true); })) {
+        platform::tryStep([this] {
+            upgradeInOneTransaction(da_, {
+                                             "ALTER TABLE DettagliFatture Add column DescrizioneTmp Text (255)",
+                                             "update DettagliFatture set descrizionetmp=descrizione",
+                                             "ALTER TABLE DettagliFatture drop column Descrizione",
+                                             "ALTER TABLE DettagliFatture Add column Descrizione Text (255)",
+                                             "update DettagliFatture set descrizione=descrizionetmp",
+                                             "ALTER TABLE DettagliFatture drop column DescrizioneTmp Text",
+                                             "ALTER TABLE DettagliFatture Add column Upg Text (50)",
+                                         });
+        });
+    }
+    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select Ritenuta from Fatture;"), true); }))
+        platform::tryStep([this] { da_.Execute(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)"), false); });
+}
+
+// The payment drop-down: "(Cod." code ") " description, in the order of the codes.
+void FFatture::fillPaymentModes()
+{
+    platform::runSteps({
+        [this] {
+            WorkRecords.ClearRecords();
+            da_.Execute(QStringLiteral("select * from modalitadipagamento order by codice;"), true);
+            da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        },
+        [this] { TxtMPagamento->Clear(); },
+        [this] {
+            for (qint32 r = 0; r < WorkRecords.RecordsCount(); ++r)
+                TxtMPagamento->AddItem(QStringLiteral("(Cod.") + WorkRecords.GetFieldValue(r, QStringLiteral("Codice"))
+                                       + QStringLiteral(") ") + WorkRecords.GetFieldValue(r, QStringLiteral("Descrizione")));
+        },
+    });
+}
+
+} // namespace VaroltoBase

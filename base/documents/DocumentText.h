@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace VaroltoBase {
+
+// True when the text (blanks around it aside) is a whole number from 0 to
+// 2,147,483,647 written in digits; `normalised` then gets it without leading
+// zeros. Document numbers and counters are taken only in this form.
+bool wholeNumber(const QString& text, QString* normalised);
+
+// The four-digit year of a date text in the locale's form; "" when the text
+// is not a date.
+QString yearOf(const QString& dateText);
+
+// Today's date as the date fields show it.
+QString today();
+
+} // namespace VaroltoBase

@@ -1,0 +1,385 @@
+#include "base/documents/FFatture.h"
+
+#include "base/WindowParts.h"
+#include "base/parties/Module1.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+#include "services/Application.h"
+
+#include <QApplication>
+#include <QEvent>
+
+namespace VaroltoBase {
+
+namespace {
+constexpr qint32 kPage = 500;
+const QString kTitle = QStringLiteral("Brenvik 2");
+
+// Hides a list while its columns are laid out.
+template <class F>
+void withListHidden(QTreeWidget* list, F layout)
+{
+    const bool visible = !list->isHidden();
+    list->hide();
+    layout();
+    if (visible)
+        list->show();
+}
+} // namespace
+
+const QStringList& documentKinds()
+{
+    static const QStringList kinds = {
+        QStringLiteral("Fattura"),          QStringLiteral("DDT"),
+        QStringLiteral("Preventivo"),       QStringLiteral("Fattura proforma"),
+        QStringLiteral("Ricevuta fiscale"), QStringLiteral("Ordine a fornitore"),
+    };
+    return kinds;
+}
+
+FFatture::FFatture() : platform::Form(nullptr, QStringLiteral("FFatture"))
+{
+    buildWindow();
+    connectHandlers();
+}
+
+FFatture::~FFatture() = default;
+
+platform::FCommand* FFatture::cmd(const char* name) const
+{
+    return findChild<platform::FCommand*>(QString::fromLatin1(name));
+}
+
+platform::FText* FFatture::txt(const char* name) const
+{
+    return findChild<platform::FText*>(QString::fromLatin1(name));
+}
+
+QString FFatture::text(const char* name) const
+{
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+        return w->property("text").toString();
+    return QString();
+}
+
+void FFatture::setText(const char* name, const QString& value)
+{
+    if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
+        w->setProperty("text", value);
+}
+
+int FFatture::message(const QString& text, int buttons) const
+{
+    return platform::MsgBox(text, buttons, kTitle);
+}
+
+QString FFatture::kind() const { return TxtTipo->text(); }
+
+bool FFatture::isEditing() const { return cmd("BtnSalva")->isEnabled(); }
+
+void FFatture::connectHandlers()
+{
+    TabStrip1->onClick = [this] { onTabClick(); };
+    ListView1->onItemClick = [this](QTreeWidgetItem*) { onListClick(); };
+    ListView1->onDblClick = [this] { onListDoubleClick(); };
+    const std::pair<const char*, void (FFatture::*)()> handlers[] = {
+        {"BtnNuovo", &FFatture::onNuovo},
+        {"BtnModifica", &FFatture::onModifica},
+        {"BtnSalva", &FFatture::onSalva},
+        {"BtnAnnulla", &FFatture::onAnnulla},
+        {"BtnElimina", &FFatture::onElimina},
+        {"BtnNumerazione", &FFatture::showNumbering},
+        {"FCommand13", &FFatture::convert},
+        {"Command1", &FFatture::previousPage},
+        {"Command2", &FFatture::nextPage},
+        {"FCommand1", &FFatture::chooseRecipient},
+        {"FCommand5", &FFatture::chooseBank},
+        {"FCommand10", &FFatture::confirmNumbering},
+        {"IAnnulla", &FFatture::hideNumbering},
+    };
+    for (const auto& [name, handler] : handlers)
+        cmd(name)->onClick = [this, handler = handler] {
+            // A command that fails on the way (the database gone, a kind past
+            // the list's count) says so and leaves the window as it stands.
+            try {
+                (this->*handler)();
+            } catch (const platform::RuntimeError& e) {
+                message(e.description(), platform::vbOKOnly | platform::vbCritical);
+            }
+        };
+    cmd("BtnChiudi")->onClick = [this] { Unload(); };
+    Picture1->installEventFilter(this);
+    connectLineCommands();
+    connectTotals();
+    connectStatus();
+    connectPrinting();
+}
+
+void FFatture::onLoad()
+{
+    // The window comes up whatever fails here: each step is skipped on its failure.
+    platform::runSteps({
+        [this] { VaroltoData::Application().FlatListView(ListView2); },
+        [this] { loadChromePictures(ToolBarPicture, BackgroundPicture); },
+        [this] { TileBackground = tileModeSetting(); },
+        [this] { ClearFormFields(this); },
+        [this] { stretch_.Start(this); },
+        [this] { da_.Connect(); },
+        [this] { upgradeSchema(); },
+        [this] {
+            PageOffset = 1;
+            // ID last, so that the list and its IDs come in one and the same order.
+            ListClause = QStringLiteral(" order by data,destinatario,ID");
+        },
+        [this] { TabStrip1->selectTab(2); },
+        [this] { ResizeCount = 0; },
+        [this] { LockText(); },
+        [this] {
+            platform::Variant page(VaroltoData::Application::helpPage(QStringLiteral("::/Fatture.htm")));
+            VaroltoData::Application().SetHelp(page);
+        },
+        [this] { fillPaymentModes(); },
+    });
+}
+
+void FFatture::applyKind(const QString& newKind)
+{
+    if (isEditing())
+        onAnnulla();
+    Label1->setText(newKind);
+    TxtTipo->setText(newKind);
+    auto* conversion = cmd("FCommand13");
+    conversion->hide();
+    if (newKind == QLatin1String("Fattura")) {
+        conversion->setText(QStringLiteral("Compila DDT"));
+        conversion->show();
+    } else if (newKind == QLatin1String("DDT") || newKind == QLatin1String("Preventivo")) {
+        conversion->setText(QStringLiteral("Compila Fattura"));
+        conversion->show();
+    }
+    static const QStringList moving = {QStringLiteral("Fattura proforma"), QStringLiteral("Fattura"),
+                                       QStringLiteral("Ricevuta fiscale"), QStringLiteral("Ordine a fornitore")};
+    cmd("FCommand12")->setVisible(moving.contains(newKind));
+    TabStrip1->selectTab(1);
+}
+
+void FFatture::GetList(double Start, qint32 Length)
+{
+    const QString where = QStringLiteral(" from Fatture where [tipo di documento]='") + da_.ToSql(kind())
+                          + QStringLiteral("'") + ListClause;
+    da_.Execute(QStringLiteral("select Data,Destinatario, Percentuale, Totale") + where, true);
+    da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(double(Length)));
+    da_.Execute(QStringLiteral("select id") + where, true);
+    da_.GetData(ListIds, platform::Variant(Start), platform::Variant(double(Length)));
+    PageOffset = Start;
+
+    const qint32 count = da_.RecordCount();
+    cmd("Command2")->setEnabled(count > Start + ListIds.RecordsCount() - 1);
+    cmd("Command1")->setEnabled(Start > kPage);
+    layoutDocumentColumns();
+
+    const bool any = count > 0;
+    for (const char* name : {"FCommand6", "FCommand7", "FCommand8"})
+        cmd(name)->setEnabled(any);
+    txt("QPagata")->setEnabled(any);
+    if (!any) {
+        clearForEmptyList();
+        return;
+    }
+    if (!isEditing())
+        cmd("BtnElimina")->setEnabled(true);
+    ClearList();
+    if (ListView1->topLevelItemCount() > 0) {
+        ListView1->setSelectedItem(ListView1->topLevelItem(0));
+        onListClick();
+    }
+}
+
+void FFatture::clearForEmptyList()
+{
+    ClearFormFields(this);
+    ListView2->clear();
+    for (const char* name : {"FCommand6", "FCommand7", "FCommand8"})
+        cmd(name)->setValue(false);
+    for (const char* name : {"BtnModifica", "BtnElimina", "FCommand9", "FCommand12"})
+        cmd(name)->setEnabled(false);
+}
+
+void FFatture::ClearList()
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        const QString recipient = item->text(1);
+        const int cut = recipient.indexOf(QLatin1String("\r\n"));
+        if (cut >= 0)
+            item->setText(1, recipient.left(cut));
+    }
+}
+
+void FFatture::layoutDocumentColumns()
+{
+    withListHidden(ListView1, [this] {
+        static const double parts[] = {6, 2, 7, 8};
+        const double width = ListView1->width();
+        for (int c = 0; c < 4 && c < ListView1->columnCount(); ++c)
+            ListView1->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
+        if (ListView1->columnCount() >= 4) {
+            ListView1->headerItem()->setText(2, QStringLiteral("Quota pagata"));
+            ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+            for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+                ListView1->topLevelItem(i)->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
+        }
+    });
+}
+
+void FFatture::layoutLineColumns()
+{
+    withListHidden(ListView2, [this] {
+        static const double parts[] = {13, 3.5, 20, 10, 7, 12, 7, 11};
+        const double width = ListView2->width();
+        for (int c = 0; c < 8 && c < ListView2->columnCount(); ++c)
+            ListView2->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
+    });
+}
+
+QString FFatture::selectedId() const
+{
+    QTreeWidgetItem* item = ListView1->SelectedItem();
+    if (!item)
+        return QString();
+    return ListIds.GetFieldValue(ListView1->indexOfTopLevelItem(item), 0);
+}
+
+void FFatture::onListClick()
+{
+    const QString id = selectedId();
+    if (id.isEmpty())
+        return;
+    GetRecord(id);
+    if (ListView1->topLevelItemCount() > 0)
+        txt("QPagata")->setEnabled(true);
+}
+
+void FFatture::onListDoubleClick()
+{
+    TabStrip1->selectTab(2);
+}
+
+void FFatture::onTabClick()
+{
+    platform::runSteps({[this] {
+        for (auto* page : {Cont1, Cont2, Cont3})
+            page->hide();
+    }});
+    const int tab = TabStrip1->SelectedItem();
+    if (tab == 1) {
+        if (isEditing()) {
+            // The list cannot be shown while a document is being written.
+            TabStrip1->selectTab(2);
+            return;
+        }
+        platform::runSteps({
+            [this] { Cont1->show(); },
+            [this] { GetList(1, kPage); },
+        });
+        return;
+    }
+    platform::tryStep([&] { (tab == 2 ? Cont2 : Cont3)->show(); });
+    if (isEditing())
+        return;
+    platform::runSteps({
+        [this] { ListView2->clear(); },
+        [this] {
+            const QString id = selectedId();
+            if (id.isEmpty())
+                ClearFormFields(this);
+            else
+                GetRecord(id);
+        },
+    });
+}
+
+void FFatture::previousPage()
+{
+    cmd("Command2")->setEnabled(true);
+    GetList(PageOffset - kPage, kPage);
+}
+
+void FFatture::nextPage()
+{
+    cmd("Command1")->setEnabled(true);
+    GetList(PageOffset + kPage, kPage);
+}
+
+void FFatture::setFieldsLocked(bool locked)
+{
+    for (const char* name : {"NDoc", "TxtData", "TxtDestinatario", "TxtDestinazione", "TxtCFiscale", "TxtPIva",
+                             "TxtBanca", "TxtABI", "TxtCAB", "TxtBIC", "TxtIBAN", "TxtQT", "TxtSC", "TxtSBanca",
+                             "TxtSpTrasporto", "TxtSconto"})
+        txt(name)->setLocked(locked);
+    TxtMPagamento->setEnabled(!locked);
+    for (const char* name : {"FCommand5", "FCommand1", "FCommand2", "FCommand11", "FCommand3", "FCommand4"})
+        cmd(name)->setEnabled(!locked);
+    cmd("FCommand15")->setEnabled(!locked && ListView2->topLevelItemCount() > 0);
+}
+
+void FFatture::LockText() { setFieldsLocked(true); }
+
+void FFatture::UnLockText() { setFieldsLocked(false); }
+
+void FFatture::onAnnulla()
+{
+    platform::runSteps({
+        [this] {
+            cmd("BtnNuovo")->setEnabled(true);
+            cmd("BtnElimina")->setEnabled(true);
+            for (const char* name : {"BtnSalva", "BtnAnnulla", "FCommand16"})
+                cmd(name)->setEnabled(false);
+            TabStrip1->setEnabled(true);
+        },
+        [this] { GetList(1, kPage); },
+        [this] {
+            // The first document again; with none, the fields are cleared.
+            if (ListIds.RecordsCount() > 0)
+                GetRecord(ListIds.GetFieldValue(0, 0));
+            else
+                ClearFormFields(this);
+        },
+        [this] { LockText(); },
+        [this] { cmd("FCommand13")->setEnabled(true); },
+    });
+}
+
+void FFatture::paintPictures()
+{
+    paintChrome(ToolBar, {Cont1, Cont2, Cont3}, ToolBarPicture, BackgroundPicture, TileBackground);
+}
+
+void FFatture::onResize()
+{
+    if (ResizeCount < 255)
+        ++ResizeCount;
+    // The second resize after the load is the host's own fitting.
+    if (ResizeCount == 2)
+        return;
+    QSize toolBarPicture, background;
+    platform::runSteps({
+        [&] {
+            toolBarPicture = ToolBarPicture->size();
+            background = BackgroundPicture->size();
+        },
+        [this] { stretch_.Resize(this); },
+        [&] {
+            ToolBarPicture->resize(toolBarPicture);
+            BackgroundPicture->resize(background);
+        },
+        [this] { layoutDocumentColumns(); },
+        [this] { layoutLineColumns(); },
+        [this] { paintPictures(); },
+        [this] { stretch_.PaintAllTransparent(this); },
+    });
+}
+
+} // namespace VaroltoBase

@@ -1,0 +1,226 @@
+#pragma once
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/TabStrip.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "services/FormStretch.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace VaroltoBase {
+
+struct DocumentFigures;
+class FattLinee;
+class ItemPickerClass;
+
+// The six kinds of document that the window serves.
+const QStringList& documentKinds();
+
+// The documents window: one window for every kind of document. The kind in
+// force is the caption of TxtTipo; the list shows the documents of that kind,
+// the pages "Dettagli" and "Annotazioni" the selected one or the one being
+// written.
+//
+// The code is split by concern: the window, its list and states here
+// (FFatture.cpp, layout in FFattureLayout.cpp), the document tables
+// (DocumentTables.cpp), the header commands (DocumentHeader.cpp), numbering
+// and conversion (DocumentNumbering.cpp), the lines (DocumentLines.cpp) and
+// the totals (DocumentTotals.cpp).
+class FFatture : public platform::Form {
+    Q_OBJECT
+public:
+    FFatture();
+    ~FFatture() override;
+
+    // What Main does once the window is loaded: the titles and commands of
+    // the kind, then the list tab. An edit in progress ends first, as with
+    // "Annulla".
+    void applyKind(const QString& kind);
+
+    // Lists Length rows of the kind from row Start (from 1) and makes Start the
+    // page position; a failure reaches the caller.
+    void GetList(double Start, qint32 Length);
+    // Cuts the list's recipients before their first line break.
+    void ClearList();
+    void LockText();
+    void UnLockText();
+    // Loads the document of that ID into the pages and the status toggles;
+    // clears the fields when it is not stored.
+    void GetRecord(const QString& ID);
+
+    // The totals of the frame "Totali", worked out from the lines
+    // (DocumentTotals.cpp).
+    void CalcIva();
+    void CalcImposta();
+    void CalcTot();
+
+    // The company block of the print hand-off, from the company row that
+    // WorkRecords holds (DocumentPrint.cpp).
+    QString FillDatiAzienda() const;
+
+    // The kind in force: the caption of TxtTipo.
+    QString kind() const;
+    // A new, converted or edited document is being written ("Salva" enabled).
+    bool isEditing() const;
+    double pageOffset() const { return PageOffset; }
+    int resizeCount() const { return ResizeCount; }
+    bool tileBackground() const { return TileBackground; }
+
+protected:
+    void onLoad() override;
+    void onResize() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Layout (FFattureLayout.cpp).
+    void buildWindow();
+    void buildListPage();
+    void buildDetailsPage();
+    void buildNotesPage();
+    void buildNumberingPanel();
+    void connectHandlers();
+
+    // Window and list (FFatture.cpp).
+    void onTabClick();
+    void onListClick();
+    void onListDoubleClick();
+    void previousPage();
+    void nextPage();
+    void onAnnulla();
+    void layoutDocumentColumns();
+    void layoutLineColumns();
+    void paintPictures();
+    // The ID of the list's selected row in ListIds, "" when none is selected.
+    QString selectedId() const;
+    // Blanks the pages of a kind without documents and disables the commands
+    // that act on the selected document.
+    void clearForEmptyList();
+    // The fields that LockText and UnLockText switch.
+    void setFieldsLocked(bool locked);
+
+    // Document tables (DocumentTables.cpp).
+    void upgradeSchema();
+    void fillPaymentModes();
+
+    // Header (DocumentHeader.cpp).
+    void onNuovo();
+    void onModifica();
+    void onSalva();
+    // Writes the document; false when it was refused (nothing written then).
+    bool saveDocument();
+    void onElimina();
+    void chooseRecipient();
+    void chooseBank();
+    // Zero totals and expenses, as a new or a loaded document starts.
+    void resetTotals();
+    // Browse commands after a save or a cancel.
+    void endEditing();
+    // "Salva", "Annulla" on; "Elimina", "Nuovo...", "Modifica" and the
+    // conversion off; the fields editable.
+    void beginEditing(bool newDocument);
+
+    // Numbering and conversion (DocumentNumbering.cpp).
+    // The kind's counter plus 1; 1 for a text that is none of the six kinds.
+    QString proposedNumber(const QString& kind);
+    void showNumbering();
+    void confirmNumbering();
+    void hideNumbering();
+    void convert();
+
+    // Lines (DocumentLines.cpp).
+    // The handlers of the line commands and of the list's boxes.
+    void connectLineCommands();
+    // Copies the selected line's quantity and discount into TxtQT and TxtSC.
+    void onLineSelected();
+    // Appends a line: the eight columns from "Codice" to "Iva %".
+    QTreeWidgetItem* appendLine(const QStringList& columns);
+    // Writes every line of ListView2, in list order, under the line key.
+    bool writeLines(const QString& lineKey);
+    // Whether every priced line holds numbers; says which one does not.
+    bool linesAreNumbers();
+    void addPickedLine(ItemPickerClass& picker, bool service);
+    void addFreeLine();
+    void editLine();
+    void deleteLine();
+    // A line box set from a line command: its change handling runs even when
+    // the text stays the same.
+    void setLineBox(const char* name, const QString& value);
+    // The end of an add: an empty document discount becomes 0, the totals again.
+    void endLineCommand();
+    // "OK" of the line editor: a priced line or a note, appended or written
+    // over the selected line.
+    friend class FattLinee;
+    void takeEditorLine(const QStringList& columns, bool edit);
+    void takeEditorNote(const QString& description, bool edit);
+
+    // The handlers of the boxes of the frame "Totali" (DocumentTotals.cpp).
+    void connectTotals();
+    DocumentFigures figures() const;
+    void showFigures(const DocumentFigures& figures);
+    // Reads the figures, works them out with `calc`, shows them.
+    void recalculate(void (*calc)(DocumentFigures&));
+    // The change of TxtQT: the totals, then the stock warning.
+    void checkQuantity();
+
+    // Status toggles, amount paid and stock update (DocumentStatus.cpp).
+    void connectStatus();
+    void setStatus(const char* column, bool pressed);
+    void confirmPaid();
+    void updateStock();
+
+    // "Stampa documento" and "Gestione stampa" (DocumentPrint.cpp).
+    void connectPrinting();
+    void printDocument();
+    void manageLayouts();
+
+    // Shorthands for the window's controls by name.
+    platform::FCommand* cmd(const char* name) const;
+    platform::FText* txt(const char* name) const;
+    QString text(const char* name) const;
+    void setText(const char* name, const QString& value);
+    int message(const QString& text, int buttons) const;
+
+    mutable VaroltoData::DataAccess da_;
+    VaroltoData::DbRecordset WorkRecords;
+    VaroltoData::DbRecordset ListIds;
+    VaroltoData::FormStretch stretch_;
+    double PageOffset = 1;
+    QString ListClause;
+    qint16 IsNewRecord = 0;
+    QString RecipientCode;
+    bool LineLoadGuard = false;
+    // The totals are being written back: their boxes' change handling waits.
+    bool writingTotals_ = false;
+    bool TileBackground = false;
+    quint8 ResizeCount = 0;
+    // What the load read beyond the fields: the status columns, the amount
+    // paid and the recipient code, which an edit or a conversion keeps.
+    struct StoredStatus {
+        QString Emesso, Annullato, Pagato, Percentuale, Scaricato;
+    } loaded_;
+    bool keepStatus_ = false;
+    // The ID, number and year of the document being edited: the save replaces
+    // its header and, when number or year change, drops its old lines.
+    QString editedId_, editedNumber_, editedYear_;
+
+    platform::PictureBox* ToolBar = nullptr;
+    platform::Label* Label1 = nullptr;
+    platform::TabStrip* TabStrip1 = nullptr;
+    platform::PictureBox* Cont1 = nullptr;
+    platform::PictureBox* Cont2 = nullptr;
+    platform::PictureBox* Cont3 = nullptr;
+    platform::ListView* ListView1 = nullptr;
+    platform::ListView* ListView2 = nullptr;
+    platform::Label* TxtTipo = nullptr;
+    platform::FCombo* TxtMPagamento = nullptr;
+    platform::PictureBox* Picture1 = nullptr; // numbering pop-up
+    platform::Image* ToolBarPicture = nullptr;
+    platform::Image* BackgroundPicture = nullptr;
+};
+
+} // namespace VaroltoBase

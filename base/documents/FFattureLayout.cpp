@@ -1,0 +1,240 @@
+#include "base/documents/FFatture.h"
+
+#include "base/WindowParts.h"
+#include "platform/forms/Display.h"
+
+#include <tuple>
+
+namespace VaroltoBase {
+
+namespace {
+
+platform::Label* caption(QWidget* parent, const char* name, const char* text, int left, int top, int width)
+{
+    auto* l = new platform::Label(parent, QString::fromLatin1(name), QString::fromUtf8(text));
+    platform::moveTwips(l, left, top, width, 255);
+    return l;
+}
+
+platform::FCommand* command(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                            int height = 300)
+{
+    auto* c = new platform::FCommand(parent, QString::fromLatin1(name), QString::fromUtf8(text));
+    platform::moveTwips(c, left, top, width, height);
+    return c;
+}
+
+platform::FText* multiLine(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* f = new platform::FText(parent, QString::fromLatin1(name), true);
+    platform::moveTwips(f, left, top, width, height);
+    f->setVerticalScrollBar(true);
+    return f;
+}
+
+void alignRight(std::initializer_list<platform::FText*> fields)
+{
+    for (auto* f : fields)
+        f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+// A total that the window works out: locked and grey.
+void readOnly(std::initializer_list<platform::FText*> fields)
+{
+    for (auto* f : fields) {
+        QPalette face = f->palette();
+        face.setColor(QPalette::Base, platform::systemColour(platform::SystemColour::ButtonFace));
+        f->setPalette(face);
+        f->setLocked(true);
+    }
+}
+
+} // namespace
+
+void FFatture::buildWindow()
+{
+    setDesignSize(11940, 7920);
+    platform::setFontSize(this, 8.25);
+
+    ToolBar = new platform::PictureBox(this, QStringLiteral("ToolBar"));
+    platform::moveTwips(ToolBar, 0, 0, 2175, 7920);
+    Label1 = addTitleBand(ToolBar, 2175, QString());
+    addToolButtons(ToolBar, {
+                                {"BtnNuovo", "Nuovo...", 840},
+                                {"BtnModifica", "Modifica", 1440, false},
+                                {"BtnSalva", "Salva", 2040},
+                                {"BtnAnnulla", "Annulla", 2640},
+                                {"BtnElimina", "Elimina", 3360},
+                                {"Command4", "Stampa documento", 4080},
+                                {"FCommand14", "Gestione stampa", 4680},
+                                {"BtnNumerazione", "Numerazione...", 5880},
+                                {"BtnChiudi", "Chiudi", 6600},
+                                {"FCommand13", "", 7320, false},
+                            });
+    cmd("BtnSalva")->setEnabled(false);
+    cmd("BtnAnnulla")->setEnabled(false);
+    cmd("FCommand13")->hide();
+
+    TabStrip1 = new platform::TabStrip(this, QStringLiteral("TabStrip1"));
+    platform::moveTwips(TabStrip1, 2160, 0, 9780, 7935);
+    for (const char* tab : {"Elenco", "Dettagli", "Annotazioni"})
+        TabStrip1->addTab(QString::fromLatin1(tab));
+    // Pages in the order of their tabs; only the selected one is shown.
+    Cont1 = new platform::PictureBox(this, QStringLiteral("Cont1"));
+    Cont2 = new platform::PictureBox(this, QStringLiteral("Cont2"));
+    Cont3 = new platform::PictureBox(this, QStringLiteral("Cont3"));
+    for (auto* page : {Cont1, Cont2, Cont3}) {
+        platform::moveTwips(page, 2205, 360, 9705, 7530);
+        page->setScaleMode(platform::ScaleMode::Pixels);
+        page->hide();
+    }
+
+    buildListPage();
+    buildDetailsPage();
+    buildNotesPage();
+    buildNumberingPanel();
+
+    ToolBarPicture = new platform::Image(this, QStringLiteral("Image1"));
+    ToolBarPicture->hide();
+    BackgroundPicture = new platform::Image(this, QStringLiteral("Image2"));
+    BackgroundPicture->hide();
+}
+
+void FFatture::buildListPage()
+{
+    ListView1 = new platform::ListView(Cont1, QStringLiteral("ListView1"));
+    platform::moveTwips(ListView1, 0, 0, 9705, 6735);
+
+    int left = 0;
+    for (const auto& [name, text] : {std::pair{"FCommand6", "Documento emesso"},
+                                     std::pair{"FCommand7", "Documento annullato"},
+                                     std::pair{"FCommand8", "Documento pagato"}}) {
+        command(Cont1, name, text, left, 6780, 1935)->setToggle(true);
+        left += 2040;
+    }
+    caption(Cont1, "Qpagatal", "Quota pagata €:", 6120, 6810, 1395);
+    auto* paid = addLabelledField(Cont1, "QPagata", nullptr, nullptr, 7560, 6780, 2025, 0, 0);
+    paid->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    paid->setEnabled(false);
+    command(Cont1, "FCommand9", "Conferma", 7560, 7080, 2025, 285)->setEnabled(false);
+
+    command(Cont1, "Command1", "< Precedenti 500 record", 0, 7155, 2000)->setEnabled(false);
+    command(Cont1, "Command2", "Successivi 500 record >", 2040, 7155, 2000)->setEnabled(false);
+    command(Cont1, "FCommand12", "Aggiorna magazzino", 4080, 7155, 2000);
+}
+
+void FFatture::buildDetailsPage()
+{
+    QWidget* page = Cont2;
+    caption(page, "Label2", "Tipo documento:", 120, 150, 1335);
+    TxtTipo = caption(page, "TxtTipo", "", 1500, 150, 2655);
+    platform::setFontBold(TxtTipo, true);
+    auto* number = addLabelledField(page, "NDoc", "Label3", "Numero documento:", 5820, 120, 1275, 15, 4020);
+    addLabelledField(page, "TxtData", "Label4", "Data:", 7860, 120, 1725, 15, 7260);
+    alignRight({number});
+
+    command(page, "FCommand1", "Destinatario:", 120, 480, 1335, 285);
+    multiLine(page, "TxtDestinatario", 120, 795, 4560, 1095);
+    caption(page, "Label5", "Destinazione:", 120, 1950, 1335);
+    multiLine(page, "TxtDestinazione", 120, 2190, 4560, 510);
+
+    addLabelledField(page, "TxtCFiscale", "Label6", "Codice fiscale:", 6840, 480, 2745, 20, 4800);
+    addLabelledField(page, "TxtPIva", "Label7", "Partita iva:", 6840, 810, 2745, 15, 4800);
+    caption(page, "Label8", "Modalità di pagamento:", 4800, 1170, 1980);
+    TxtMPagamento = new platform::FCombo(page, QStringLiteral("TxtMPagamento"));
+    platform::moveTwips(TxtMPagamento, 6840, 1140, 2745, 315);
+
+    auto* bank = new platform::FFrame(page, QStringLiteral("FFrame1"), QStringLiteral("Banca"));
+    platform::moveTwips(bank, 4800, 1500, 4785, 1200);
+    addLabelledField(bank, "TxtBanca", "Label9", "Banca:", 720, 240, 3435, 50, 120);
+    command(bank, "FCommand5", "...", 4215, 240, 450, 285);
+    addLabelledField(bank, "TxtABI", "Label10", "ABI:", 600, 570, 900, 0, 120);
+    addLabelledField(bank, "TxtCAB", "Label11", "CAB:", 2100, 570, 900, 0, 1620);
+    addLabelledField(bank, "TxtCC", "Label12", "C/C:", 3540, 570, 1125, 0, 3060);
+    addLabelledField(bank, "TxtBIC", "Label13", "BIC:", 600, 900, 1200, 0, 120);
+    addLabelledField(bank, "TxtIBAN", "Label14", "IBAN:", 2520, 900, 2145, 0, 1920);
+
+    // The lines: the list, its commands and the boxes of the selected line.
+    auto* lines = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Dettaglio"));
+    platform::moveTwips(lines, 120, 2760, 9465, 2880);
+    // The list takes the frame's whole width, so that its eight columns show
+    // their captions whole; the commands and the line's boxes go below it.
+    ListView2 = new platform::ListView(lines, QStringLiteral("ListView2"));
+    platform::moveTwips(ListView2, 120, 240, 9225, 1620);
+    for (const char* h : {"Codice", "Descrizione", "UM", "Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"})
+        ListView2->addColumnHeader(QString::fromUtf8(h));
+    int left = 120;
+    for (const auto& [name, text, width] : {std::tuple{"FCommand2", "Aggiungi articolo...", 1800},
+                                            std::tuple{"FCommand11", "Aggiungi prestazione...", 2040},
+                                            std::tuple{"FCommand3", "Aggiungi riga libera...", 2040},
+                                            std::tuple{"FCommand15", "Modifica", 1440},
+                                            std::tuple{"FCommand4", "Elimina riga", 1545}}) {
+        command(lines, name, text, left, 1950, width);
+        left += width + 60;
+    }
+    auto* quantity = addLabelledField(lines, "TxtQT", "Label15", "Quantità:", 1140, 2430, 1200, 15, 120);
+    auto* discount = addLabelledField(lines, "TxtSC", "Label16", "Sconto %:", 3480, 2430, 1200, 15, 2460);
+    alignRight({quantity, discount});
+
+    // The totals.
+    auto* totals = new platform::FFrame(page, QStringLiteral("FFrame3"), QStringLiteral("Totali"));
+    platform::moveTwips(totals, 120, 5700, 9465, 1770);
+    auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1500, 240, 1455, 15, 120);
+    auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1500, 570, 1455, 15, 120);
+    auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1500, 900, 1455, 15, 120);
+    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4680, 240, 1455, 15, 3120);
+    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4680, 570, 1455, 15, 3120);
+    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4680, 900, 1455, 15, 3120);
+    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4680, 1230, 1455, 15, 3120);
+    caption(totals, "Label25", "Iva %:", 6240, 240, 660);
+    auto* rates = new platform::ListBox(totals, QStringLiteral("List1"));
+    platform::moveTwips(rates, 6240, 480, 660, 720);
+    caption(totals, "Label26", "Imposta €:", 6960, 240, 1035);
+    auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
+    platform::moveTwips(taxes, 6960, 480, 1035, 720);
+    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 6960, 1290, 1035, 15, 6240);
+    caption(totals, "Label21", "Totale imposta:", 8100, 240, 1245);
+    auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 8100, 480, 1245, 0, 0);
+    command(totals, "FCommand16", "Ritenuta 4%", 8100, 840, 1245)->setToggle(true);
+    auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 8100, 1170, 1245, 0, 0);
+    alignRight({amount, headerDiscount, net, bankCosts, transport, costs, taxable, total, tax, withholding});
+    readOnly({amount, net, costs, taxable, total, tax, withholding});
+}
+
+void FFatture::buildNotesPage()
+{
+    QWidget* page = Cont3;
+    caption(page, "Label30", "Annotazione riportata sulla stampa del documento:", 120, 120, 5000);
+    addLabelledField(page, "Annotazione", nullptr, nullptr, 120, 390, 9465, 49, 0);
+    caption(page, "Label31", "Annotazione estesa:", 120, 780, 3000);
+    multiLine(page, "AnnotazioneEstesa", 120, 1020, 9465, 2400);
+    addLabelledField(page, "AspettoEBeni", "Label32", "Aspetto esteriore dei beni:", 2520, 3600, 2280, 0, 120);
+    addLabelledField(page, "PesoLordo", "Label33", "Peso lordo:", 2520, 3960, 2280, 0, 120);
+    addLabelledField(page, "Colli", "Label34", "Colli:", 2520, 4320, 2280, 0, 120);
+    addLabelledField(page, "Porto", "Label35", "Porto:", 2520, 4680, 2280, 0, 120);
+    addLabelledField(page, "Causale", "Label36", "Causale trasporto:", 2520, 5040, 2280, 0, 120);
+    addLabelledField(page, "TrasportoACuraDi", "Label37", "Trasporto a cura di:", 6900, 3600, 2685, 0, 4920);
+    addLabelledField(page, "DataInizio", "Label38", "Data inizio trasporto:", 6900, 3960, 2685, 0, 4920);
+    addLabelledField(page, "OraInizio", "Label39", "Ora inizio trasporto:", 6900, 4320, 2685, 0, 4920);
+    addLabelledField(page, "Vettore", "Label40", "Vettore:", 6900, 4680, 2685, 0, 4920);
+}
+
+void FFatture::buildNumberingPanel()
+{
+    Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
+    platform::moveTwips(Picture1, 5400, 2700, 3000, 1845);
+    Picture1->setFrameShape(QFrame::Box);
+    Picture1->setBackColour(platform::systemColour(platform::SystemColour::ButtonFace));
+    Picture1->setFocusPolicy(Qt::StrongFocus);
+    caption(Picture1, "Label41", "Indice attuale", 120, 120, 2700);
+    auto* current = addLabelledField(Picture1, "FText1", nullptr, nullptr, 120, 390, 2700, 0, 0);
+    current->setLocked(true);
+    caption(Picture1, "Label42", "Nuovo indice:", 120, 780, 2700);
+    auto* next = addLabelledField(Picture1, "FText2", nullptr, nullptr, 120, 1050, 2700, 3, 0);
+    alignRight({current, next});
+    command(Picture1, "FCommand10", "OK", 120, 1440, 1275);
+    command(Picture1, "IAnnulla", "Annulla", 1545, 1440, 1275);
+    Picture1->hide();
+}
+
+} // namespace VaroltoBase

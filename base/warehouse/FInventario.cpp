@@ -1,0 +1,167 @@
+#include "base/warehouse/FInventario.h"
+
+#include "base/EntryClass.h"
+#include "base/parties/FilterDialog.h"
+#include "base/parties/Module1.h"
+#include "base/parties/RegistryReport.h"
+#include "platform/components/Component.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+
+#include <QRegularExpression>
+
+namespace VaroltoBase {
+
+namespace {
+
+const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
+const QString kMoney = QStringLiteral("#,0.00");
+const FixedColumns kPrintColumns{200, {1, 10, 80, 92, 105}};
+
+StockWindowSetup inventorySetup()
+{
+    StockWindowSetup s;
+    s.title = QStringLiteral("Inventario");
+    s.window = {0, 0, 12030, 8130};
+    s.toolButtons = {{"BtnCerca", "Filtro non attivo", 960},
+                     {"Command1", "Stampa elenco", 1680},
+                     {"BtnChiudi", "&Chiudi", 2400}};
+    s.tabs = {QStringLiteral("Elenco")};
+    s.tabsShown = false;
+    s.tabStrip = {2175, 0, 9855, 8130};
+    s.page = {2220, 60, 9750, 7950};
+    s.list = {120, 120, 9495, 5415};
+    s.details = {120, 6000, 4815, 1815};
+    s.graph = {5040, 6000, 4590, 1815};
+    s.chrome = WarehouseChrome::inventory();
+    return s;
+}
+
+// The same order for the list and its ids, ID last, whatever the clause
+// orders by (the database's own order when it orders by nothing).
+QString paired(const QString& clause)
+{
+    static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return clause + (orderBy.match(clause).hasMatch() ? QStringLiteral(", ID") : QStringLiteral(" order by ID"));
+}
+
+const platform::ClassRegistration entry(QStringLiteral("VaroltoBase.Inventario"),
+                                        [] { return std::make_shared<EntryClass<FInventario>>(); }, true,
+                                        QStringLiteral("Inventario"));
+
+} // namespace
+
+FInventario::FInventario() : StockDetailWindow(QStringLiteral("FInventario"), inventorySetup())
+{
+    button("BtnCerca")->setToggle(true);
+    Label5 = new platform::Label(Cont2, QStringLiteral("Label5"), kTotal);
+    platform::moveTwips(Label5, 120, 5640, 9495, 255);
+    Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    TabStrip1->onClick = [this] { listing(); };
+    button("BtnCerca")->onClick = [this] { runCommand([this] { toggleFilter(); }); };
+    button("Command1")->onClick = [this] { printList(); };
+}
+
+void FInventario::onLoad()
+{
+    pointReportEnvironment();
+    da_.Connect();
+    Statements.RecordQuery = QStringLiteral("select * from articoli ");
+    // A window loaded again never lists with an earlier filter.
+    ListClause.clear();
+
+    platform::runSteps({
+        [this] { LockText(); },
+        [this] { chrome_->load(); },
+        [this] { TabStrip1->selectTab(1); },
+        [this] { chrome_->capture(); },
+    });
+}
+
+void FInventario::listing()
+{
+    GetList(1, 500);
+    platform::tryStep([this] { chooseFirstRow(); });
+}
+
+void FInventario::GetList(qint32, qint32)
+{
+    ClearFormFields(this);
+    listAll(QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base] from articoli") + paired(ListClause),
+            {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
+             QStringLiteral("Costo base")});
+    readRowIds(QStringLiteral("Select ID from articoli") + paired(ListClause));
+
+    double total = 0;
+    platform::runSteps({
+        [this] {
+            ListView1->hide();
+            const int valore = ListView1->columnCount();
+            ListView1->setColumnCount(valore + 1);
+            ListView1->headerItem()->setText(valore, QStringLiteral("Valore"));
+        },
+        [&] {
+            // The rows are valued out of the list, where a change of a cell
+            // costs no search for its row.
+            const QList<QTreeWidgetItem*> rows = ListView1->invisibleRootItem()->takeChildren();
+            for (QTreeWidgetItem* row : rows) {
+                double cost = 0, stock = 0;
+                double value = 0;
+                if (platform::parseNumber(row->text(3), &cost) && platform::parseNumber(row->text(2), &stock))
+                    value = cost * stock;
+                // The total adds the values as they are, rounded only when shown.
+                total += value;
+                row->setText(4, platform::format(platform::Variant(value), kMoney));
+            }
+            ListView1->addTopLevelItems(rows);
+        },
+        [&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); },
+        [this] { ListView1->show(); },
+    });
+}
+
+QString FInventario::recordStatement()
+{
+    if (CurrentArticleId.isEmpty() || CurrentArticleId == QLatin1String("0"))
+        return QString();
+    return Statements.RecordQuery + QStringLiteral(" where ID=") + CurrentArticleId;
+}
+
+void FInventario::toggleFilter()
+{
+    auto* toggle = button("BtnCerca");
+    if (toggle->Value()) {
+        FilterDialog dialog;
+        dialog.KeyField(QStringLiteral("Codice"));
+        dialog.Reset();
+        dialog.AddField(QStringLiteral("Codice"), QStringLiteral("Codice"), platform::Variant(qint32(0)));
+        dialog.AddField(QStringLiteral("Descrizione:"), QStringLiteral("descrizione"), platform::Variant(qint32(0)));
+        dialog.Show();
+        // A cancelled dialog lists every article, by code.
+        ListClause = dialog.Result().isEmpty() ? QStringLiteral(" order by codice") : dialog.Result();
+    } else {
+        ListClause = QStringLiteral(" order by codice");
+    }
+    platform::runSteps({
+        [this] { TabStrip1->selectTab(1); },
+        [toggle] { toggle->setText(toggle->Value() ? QStringLiteral("Filtro attivo")
+                                                   : QStringLiteral("Filtro non attivo")); },
+    });
+}
+
+void FInventario::printList()
+{
+    QStringList lines{kPrintColumns.line({QStringLiteral("Codice"), QStringLiteral("Descrizione"),
+                                          QStringLiteral("Giacenza"), QStringLiteral("Costo base"),
+                                          QStringLiteral("Valore")})};
+    for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* row = ListView1->topLevelItem(r);
+        lines << kPrintColumns.line({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)});
+    }
+    print(QStringLiteral("Inventario"), 12, 8, lines, Label5->text());
+}
+
+} // namespace VaroltoBase

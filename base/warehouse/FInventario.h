@@ -1,0 +1,37 @@
+#pragma once
+#include "base/warehouse/StockDetailWindow.h"
+#include "platform/runtime/Steps.h"
+
+namespace VaroltoBase {
+
+// "Inventario": every article with its stock, base cost and the value of its
+// stock (cost times stock), the total value under the list, a filter through
+// the filter dialog, the chosen article's levels and gauge, and the list
+// printed as fixed columns with its total. Read only.
+class FInventario : public StockDetailWindow {
+    Q_OBJECT
+public:
+    FInventario();
+
+    void GetList(qint32 Start, qint32 Length) override;
+
+    QString listClause() const { return ListClause; }
+
+protected:
+    QString recordStatement() override;
+    void onLoad() override;
+    // The window shows no message of its own: a failing handler stops.
+    void runCommand(const std::function<void()>& command) override { platform::tryStep(command); }
+
+private:
+    void listing();
+    void toggleFilter();
+    void printList();
+
+    // Appended to both list statements: "" at load, " order by codice" with
+    // the filter off, the dialog's clause with it on.
+    QString ListClause;
+    platform::Label* Label5 = nullptr; // total
+};
+
+} // namespace VaroltoBase

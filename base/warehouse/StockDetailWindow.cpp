@@ -1,0 +1,182 @@
+#include "base/warehouse/StockDetailWindow.h"
+
+#include "base/articles/StockGauge.h"
+#include "base/parties/Module1.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/printing/Printer.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Steps.h"
+#include "platform/runtime/Variant.h"
+#include "services/Application.h"
+
+namespace VaroltoBase {
+
+namespace {
+
+void place(QWidget* w, const TwipsBox& b) { platform::moveTwips(w, b.left, b.top, b.width, b.height); }
+
+} // namespace
+
+StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup)
+    : platform::Form(nullptr, name), setup_(std::move(setup))
+{
+    setDesignSize(setup_.window.width, setup_.window.height);
+    platform::setFontSize(this, 8.25);
+
+    Picture1 = new platform::PictureBox(this, QStringLiteral("Picture1"));
+    platform::moveTwips(Picture1, 0, 0, 2175, setup_.window.height);
+    Label1 = addTitleBand(Picture1, 2175, setup_.title);
+    platform::moveTwips(Label1, 0, 120, 2100, 240);
+    addToolButtons(Picture1, setup_.toolButtons);
+    if (auto* close = button("BtnChiudi"))
+        close->onClick = [this] { Unload(); };
+
+    TabStrip1 = new platform::TabStrip(this, QStringLiteral("TabStrip1"));
+    place(TabStrip1, setup_.tabStrip);
+    for (const QString& caption : setup_.tabs)
+        TabStrip1->addTab(caption);
+    TabStrip1->setVisible(setup_.tabsShown);
+
+    Cont2 = new platform::PictureBox(this, QStringLiteral("Cont2"));
+    place(Cont2, setup_.page);
+    Cont2->setScaleMode(platform::ScaleMode::Pixels);
+    ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
+    place(ListView1, setup_.list);
+    ListView1->onItemClick = [this](QTreeWidgetItem* row) { runCommand([&] { chooseRow(row); }); };
+
+    // The gauge's frame first, so that clearing the window empties the
+    // percentage before the level boxes, whose changes then set it again.
+    Frame1 = new platform::FFrame(Cont2, QStringLiteral("Frame1"), QStringLiteral("Grafico"));
+    place(Frame1, setup_.graph);
+    auto* share = new platform::Label(Frame1, QStringLiteral("Label4"), QStringLiteral("Giacenza % su scorta massima:"));
+    platform::moveTwips(share, 120, 1440, 2940, 255);
+    PGiacenza = new platform::FText(Frame1, QStringLiteral("PGiacenza"));
+    platform::moveTwips(PGiacenza, 3120, 1410, 735, 285);
+    PGiacenza->setMaxLength(10);
+
+    Frame2 = new platform::FFrame(Cont2, QStringLiteral("Frame2"), QStringLiteral("Dettagli scorte"));
+    place(Frame2, setup_.details);
+    addLabelledField(Frame2, "Codice", "Label6", "Codice:", 1800, 240, 1335, 15, 120);
+    addLabelledField(Frame2, "Descrizione", "Label7", "Descrizione:", 1800, 600, 2655, 45, 120);
+    // In this order: clearing empties the maximum first and the stock last.
+    auto* max = addLabelledField(Frame2, "ScortaMassima", "Label8", "Scorta massima:", 1800, 1080, 735, 10, 120);
+    auto* min = addLabelledField(Frame2, "ScortaMinima", "Label9", "Scorta minima:", 1800, 1440, 735, 10, 120);
+    auto* reorder = addLabelledField(Frame2, "Riordino", "Label10", "Riordino:", 3720, 1440, 735, 10, 2640);
+    auto* stock = addLabelledField(Frame2, "Giacenza", "Label11", "Giacenza:", 3720, 1080, 735, 10, 2640);
+    gauge_ = new StockGauge(Frame1, max, min, stock, reorder, StockGauge::Style::StockLevels, PGiacenza);
+
+    chrome_ = new WarehouseChrome(this, setup_.chrome);
+}
+
+StockDetailWindow::~StockDetailWindow() = default;
+
+platform::FCommand* StockDetailWindow::button(const char* name) const
+{
+    return findChild<platform::FCommand*>(QString::fromLatin1(name));
+}
+
+void StockDetailWindow::LockText() { VaroltoData::Application().LockText(this, true); }
+
+void StockDetailWindow::readAll(const QString& statement, VaroltoData::DbRecordset& rs)
+{
+    da_.Execute(statement, true);
+    // Every row at once, whatever their number.
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+}
+
+void StockDetailWindow::listAll(const QString& statement, const QStringList& headers)
+{
+    da_.Execute(statement, true);
+    // Every row at once: these lists have no pages.
+    da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    for (int c = 0; c < ListView1->columnCount() && c < headers.size(); ++c)
+        ListView1->headerItem()->setText(c, headers[c]);
+}
+
+void StockDetailWindow::readRowIds(const QString& idStatement) { readAll(idStatement, RowIds); }
+
+void StockDetailWindow::chooseRow(QTreeWidgetItem* row)
+{
+    const int k = row ? ListView1->indexOfTopLevelItem(row) : -1;
+    if (ListView1->topLevelItemCount() > 0 && k >= 0)
+        CurrentArticleId = RowIds.GetFieldValue(k, QStringLiteral("ID"));
+    GetRecord();
+}
+
+void StockDetailWindow::chooseFirstRow()
+{
+    QTreeWidgetItem* first = ListView1->topLevelItem(0);
+    if (!first)
+        return;
+    ListView1->setSelectedItem(first);
+    chooseRow(first);
+}
+
+void StockDetailWindow::GetRecord()
+{
+    const QString statement = recordStatement();
+    if (statement.isEmpty()) {
+        ClearFormFields(this);
+        return;
+    }
+    VaroltoData::DbRecordset r;
+    readAll(statement, r);
+    if (r.RecordsCount() == 0) {
+        ClearFormFields(this);
+        return;
+    }
+    const std::pair<const char*, const char*> boxes[] = {
+        {"Codice", "Codice"},
+        {"Descrizione", "descrizione"},
+        {"ScortaMassima", "scorta massima"},
+        {"ScortaMinima", "scorta minima"},
+        {"Riordino", "riordino"},
+        {"Giacenza", "giacenza"},
+    };
+    for (const auto& [box, field] : boxes)
+        findChild<platform::FText*>(QString::fromLatin1(box))
+            ->setText(r.GetFieldValue(0, QString::fromLatin1(field)));
+}
+
+void StockDetailWindow::print(const QString& title, double titleSize, double bodySize, const QStringList& lines,
+                              const QString& footer)
+{
+    platform::Printer& p = platform::printer();
+    std::vector<std::function<void()>> steps{
+        [&] { p.setFontName(QStringLiteral("Courier new")); },
+        [&] { p.setFontSize(titleSize); },
+        [&] { p.Print(title + QStringLiteral("\r\n")); },
+        [&] { p.setFontSize(bodySize); },
+    };
+    for (const QString& line : lines)
+        steps.push_back([&p, &line] { p.Print(line); });
+    if (!footer.isEmpty()) {
+        steps.push_back([&] { p.Print(QStringLiteral("\r\n")); });
+        steps.push_back([&] { p.Print(footer); });
+    }
+    steps.push_back([&] { p.EndDoc(); });
+    for (const auto& step : steps)
+        platform::tryStep(step);
+}
+
+void StockDetailWindow::reportFailure(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik"));
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbOKOnly | platform::vbExclamation,
+                         QStringLiteral("Brenvik"));
+    }
+}
+
+void StockDetailWindow::onUnload()
+{
+    platform::tryStep([this] { da_.Disconnect(); });
+}
+
+void StockDetailWindow::onResize() { chrome_->resize(); }
+
+} // namespace VaroltoBase

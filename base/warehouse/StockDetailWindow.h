@@ -1,0 +1,114 @@
+#pragma once
+#include "base/WindowParts.h"
+#include "base/parties/Module1.h"
+#include "base/warehouse/WarehouseChrome.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/PlainControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/TabStrip.h"
+#include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace VaroltoBase {
+
+class StockGauge;
+
+// A place in twips.
+struct TwipsBox {
+    int left, top, width, height;
+};
+
+// What one read-only article list window lays out for itself.
+struct StockWindowSetup {
+    QString title;
+    TwipsBox window;  // width and height only
+    std::vector<ToolButton> toolButtons;
+    QStringList tabs;
+    bool tabsShown = true;
+    TwipsBox tabStrip, page, list, details, graph;
+    WarehouseChrome::Setup chrome;
+};
+
+// The read-only article windows of the warehouse (stock-level lists,
+// inventory): a tool bar, a list of articles filled whole in one step with
+// the ids of its rows beside it, and under it the detail frame "Dettagli
+// scorte" of the chosen article with the stock gauge in the frame "Grafico".
+// Each window says which articles it lists and how it prints them.
+class StockDetailWindow : public platform::Form {
+    Q_OBJECT
+public:
+    StockDetailWindow(const QString& name, StockWindowSetup setup);
+    ~StockDetailWindow() override;
+
+    // Fills the list (and RowIds) whole; the arguments are accepted and not
+    // used.
+    virtual void GetList(qint32 Start, qint32 Length) = 0;
+    // Shows the article of CurrentArticleId in the detail boxes.
+    void GetRecord();
+    // Every text box read-only; drop-downs, check and option boxes disabled.
+    void LockText();
+
+    QString currentArticleId() const { return CurrentArticleId; }
+    const VaroltoData::DbRecordset& rowIds() const { return RowIds; }
+    StockGauge* gauge() const { return gauge_; }
+    WarehouseChrome* chrome() const { return chrome_; }
+
+protected:
+    // The statement that reads the current article, or "" when there is
+    // none to read (the boxes are then emptied).
+    virtual QString recordStatement() = 0;
+
+    // The row click: the row's article becomes the current one, then GetRecord.
+    void chooseRow(QTreeWidgetItem* row);
+    // Acts as a click on the list's first row, after a listing.
+    void chooseFirstRow();
+    // Lists every row of a statement; the columns are headed as the
+    // statement names them, whatever the table's own spelling.
+    void listAll(const QString& statement, const QStringList& headers);
+    // Fills RowIds with every row of an id statement.
+    void readRowIds(const QString& idStatement);
+    // Runs a statement and copies all of its rows into `rs`.
+    void readAll(const QString& statement, VaroltoData::DbRecordset& rs);
+    // Prints a title (with an empty line after it), the lines under it and,
+    // when given, a footer after two empty lines, on the system printer in
+    // "Courier new", then ends the document. Each step skips its own failure.
+    static void print(const QString& title, double titleSize, double bodySize, const QStringList& lines,
+                      const QString& footer = QString());
+    // Runs a command; a failure (a refused statement, no printer) is told in
+    // a message box and the window carries on.
+    static void reportFailure(const std::function<void()>& command);
+    // How the window runs the handlers of its controls.
+    virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
+
+    void onUnload() override;
+    void onResize() override;
+
+    StockWindowSetup setup_;
+    mutable VaroltoData::DataAccess da_;
+    VaroltoData::DbRecordset RowIds;
+    QString CurrentArticleId;
+    // The window's own statements: it lists with them whatever other
+    // windows set.
+    ListStatements Statements;
+
+    platform::PictureBox* Picture1 = nullptr; // tool bar
+    platform::Label* Label1 = nullptr;        // title
+    platform::TabStrip* TabStrip1 = nullptr;
+    platform::PictureBox* Cont2 = nullptr;
+    platform::ListView* ListView1 = nullptr;
+    platform::FFrame* Frame1 = nullptr; // "Grafico"
+    platform::FFrame* Frame2 = nullptr; // "Dettagli scorte"
+    platform::FText* PGiacenza = nullptr;
+    WarehouseChrome* chrome_ = nullptr;
+    StockGauge* gauge_ = nullptr;
+
+    platform::FCommand* button(const char* name) const;
+};
+
+} // namespace VaroltoBase

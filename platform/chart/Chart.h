@@ -1,0 +1,100 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace platform {
+
+class TChart;
+
+// One point of a series as the window added it; the colour is the old
+// runtime's 0x00BBGGRR number.
+struct ChartPoint {
+    double value = 0;
+    QString label;
+    qint32 colour = 0;
+};
+
+// A series of the chart: the points in the order added and how it is drawn.
+class ChartSeries {
+public:
+    void Clear();
+    void Add(double value, const QString& label, qint32 colour);
+    int Count() const { return int(points_.size()); }
+    const ChartPoint& point(int index) const { return points_.at(size_t(index)); }
+    const std::vector<ChartPoint>& points() const { return points_; }
+
+    // Drawn at all (a switched-off series keeps its points, unseen).
+    bool Active() const { return active_; }
+    void setActive(bool on);
+    // Value marks beside the points.
+    bool MarksVisible() const { return marks_; }
+    void setMarksVisible(bool on);
+    QColor SeriesColor() const { return colour_; }
+    void setSeriesColor(const QColor& c);
+
+private:
+    friend class TChart;
+    explicit ChartSeries(TChart* chart) : chart_(chart) {}
+    TChart* chart_;
+    std::vector<ChartPoint> points_;
+    bool active_ = true;
+    bool marks_ = true;
+    QColor colour_;
+};
+
+// The texts of the chart that have a font of their own.
+enum class ChartText { Marks, LeftAxis, BottomAxis, Legend };
+
+// The chart control: a bar series (Series(0)) and a line series (Series(1))
+// whose points carry a label and a colour each, drawn over QtCharts with the
+// labels along the bottom axis. Fonts are a whole size and a name. Print puts
+// the chart on the system printer within margins given in percent of the
+// printable page, in proportion or filling them.
+class TChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit TChart(QWidget* parent = nullptr, const QString& name = QString());
+    ~TChart() override;
+
+    // 0 the bars, 1 the line; any other index raises 9.
+    ChartSeries& Series(int index);
+    const ChartSeries& Series(int index) const;
+
+    int fontSize(ChartText which) const;
+    void setFontSize(ChartText which, int size); // raises 380 when not above 0
+    QString fontName(ChartText which) const;
+    void setFontName(ChartText which, const QString& name);
+
+    void setPrintMargins(int left, int top, int right, int bottom);
+    void setPrintProportional(bool on) { proportional_ = on; }
+    // The rectangle of the page (twips) that Print fills.
+    QRectF printRect(double pageWidth, double pageHeight) const;
+    // Prints the chart as one document of the system printer.
+    void Print();
+
+    // The chart as drawn at its size, for printing and for tests.
+    QImage picture();
+
+private:
+    friend class ChartSeries;
+    struct View;
+    void changed();
+    void rebuild();
+    void applyFonts();
+
+    View* view_;
+    ChartSeries bars_{this};
+    ChartSeries line_{this};
+    struct Font {
+        int size = 8;
+        QString name = QStringLiteral("Arial");
+    };
+    Font fonts_[4];
+    int margins_[4] = {15, 35, 15, 35};
+    bool proportional_ = true;
+    bool pending_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#include "printing-programs/Pelmora.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pelmora {
+
+Arguments parseArguments(const QString& argument, bool withHandle)
+{
+    Arguments a;
+    if (!argument.startsWith(QLatin1Char('-')))
+        return a;
+    QString rest = argument.mid(1);
+    if (withHandle) {
+        const int dash = rest.indexOf(QLatin1Char('-'));
+        if (dash < 0)
+            return a;
+        a.handle = rest.left(dash);
+        rest = rest.mid(dash + 1);
+    }
+    const int last = rest.lastIndexOf(QLatin1Char('-'));
+    if (last <= 0)
+        return a;
+    a.layoutFolder = rest.left(last);
+    a.kind = rest.mid(last + 1);
+    a.valid = !a.kind.isEmpty();
+    return a;
+}
+
+QString componentFolder(const QString& layoutFolder)
+{
+    if (QFileInfo::exists(QDir::current().filePath(QStringLiteral("PELDATA.MDB"))))
+        return QDir::currentPath();
+    QDir dir(QDir::cleanPath(layoutFolder));
+    dir.cdUp();
+    dir.cdUp();
+    return dir.path();
+}
+
+} // namespace pelmora

@@ -1,0 +1,36 @@
+#pragma once
+#include "platform/forms/ListView.h"
+#include "statistics/StatisticsForm.h"
+
+namespace Statistiche {
+
+// Attendance at events: the members of each selected event, present or
+// absent, and the share of members present per event with its chart.
+class FEventi : public StatisticsForm {
+    Q_OBJECT
+public:
+    FEventi();
+
+    platform::ListView* ListView1 = nullptr;
+
+protected:
+    void firstLoadSteps() override;
+    void layoutOwnControls() override;
+    double chartFontDivisor() const override { return 1.2; }
+
+private:
+    void details();
+    void attendance();
+    void toggleChart();
+    // "Descrizione del Data inizio" of a row of the list.
+    QString eventTitle(int row) const;
+    // The member rows of the event of a list row into members; their number.
+    qint32 readMembers(int row, const QString& order);
+
+    platform::FCommand* FCommand1 = nullptr;
+    platform::FCommand* FCommand2 = nullptr;
+    platform::FCommand* FCommand3 = nullptr;
+    VaroltoData::DbRecordset members_;
+};
+
+} // namespace Statistiche

@@ -1,0 +1,102 @@
+#include "statistics/FFatturato.h"
+
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/Steps.h"
+
+namespace Statistiche {
+
+namespace {
+const EntryRegistration<FFatturato> registration(QStringLiteral("Statistiche.Fatturato"),
+                                                 QStringLiteral("Statistiche fatture"));
+
+constexpr int kFirstYear = 1980;
+constexpr int kLastYear = 2099;
+} // namespace
+
+FFatturato::FFatturato()
+    : StatisticsForm(QStringLiteral("FFatturato"), QStringLiteral("Statistiche fatture"), Design::Report,
+                     keptObjects<FFatturato>())
+{
+    addLabel(Cont1, QStringLiteral("Label1"), QStringLiteral("Selezionare l'anno:"), 240, 120);
+    Combo1 = new platform::FCombo(Cont1, QStringLiteral("Combo1"), true);
+    platform::moveTwips(Combo1, 1680, 120, 2055, 315);
+    Command1 = addCommand(Cont1, QStringLiteral("Command1"), QStringLiteral("&Esegui..."), 3840, 120, 1575, 255);
+    Command1->onClick = [this] { run(); };
+    Combo2 = new platform::FCombo(this, QStringLiteral("Combo2"), true);
+    Combo2->hide();
+}
+
+void FFatturato::firstLoadSteps()
+{
+    platform::runSteps({
+        [this] {
+            for (int year = kFirstYear; year <= kLastYear; ++year)
+                Combo1->AddItem(QString::number(year));
+            // a year outside the list selects nothing
+            Combo1->setListIndex(QDate::currentDate().year() - kFirstYear);
+        },
+        [this] {
+            for (int month = 1; month <= 12; ++month)
+                Combo2->AddItem(platform::locale().monthName(month, QLocale::LongFormat));
+        },
+    });
+}
+
+void FFatturato::run()
+{
+    try {
+        connectData();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+        return;
+    }
+    const QString year = Combo1->text();
+    QString text = QStringLiteral("          Statistiche fatturato dell'anno: ") + year + report::kCrLf;
+    platform::ChartSeries& bars = TChart1->Series(0);
+    platform::ChartSeries& line = TChart1->Series(1);
+    bars.Clear();
+    line.Clear();
+    double total = 0;
+    bool missing = false;
+    for (int m = 1; m <= 12; ++m) {
+        double sum = 0;
+        const bool read = platform::tryStep([&] {
+            int last = 31;
+            while (last >= 28 && !QDate(year.toInt(), m, last).isValid())
+                --last;
+            if (last < 28)
+                platform::raise(platform::ErrTypeMismatch);
+            const QString sql =
+                QStringLiteral("select totale from fatture where [tipo di documento]='Fattura' and data >=#")
+                + QStringLiteral("%1/1/%2").arg(m).arg(year) + QStringLiteral("# and data <=#")
+                + QStringLiteral("%1/%2/%3").arg(m).arg(last).arg(year) + QStringLiteral("#");
+            VaroltoData::DbRecordset& rs = records();
+            const qint32 rows = readAll(sql, rs);
+            for (qint32 j = 0; j < rows; ++j) {
+                double v = 0;
+                if (report::number(rs.GetFieldValue(j, 0), &v))
+                    sum += v;
+            }
+        });
+        if (!read) {
+            sum = 0;
+            missing = true;
+        }
+        total += sum;
+        const QString name = Combo2->List(m - 1);
+        text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")
+                + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
+                + platform::numberToText(sum) + report::kCrLf;
+        bars.Add(sum, name, report::rgb(21 * m, 16 * m, 15 * m));
+        line.Add(sum, name, report::rgb(21 * m, 0, 0));
+    }
+    text += report::kCrLf + report::kCrLf + QStringLiteral("Totale anno: ") + QString(16, QLatin1Char(' '))
+            + QStringLiteral(" € ") + platform::numberToText(total);
+    Text1->setText(text);
+    if (missing)
+        reportMissingFigures();
+}
+
+} // namespace Statistiche

@@ -1,0 +1,43 @@
+#include "statistics/FTei.h"
+
+#include "platform/runtime/Steps.h"
+
+namespace Statistiche {
+
+namespace {
+const EntryRegistration<FTei> registration(QStringLiteral("Statistiche.Tei"), QStringLiteral("Statistica soci"));
+} // namespace
+
+FTei::FTei()
+    : StatisticsForm(QStringLiteral("FTei"), QStringLiteral("Statistica soci"), Design::Members, keptObjects<FTei>())
+{
+    Command1->onClick = [this] { run(); };
+}
+
+void FTei::run()
+{
+    bool missing = !platform::tryStep([this] { connectData(); });
+    const QString today = report::dateLiteral(QDate::currentDate());
+    const std::pair<QString, QString> counts[] = {
+        {QStringLiteral("select * from soci where [fino al] >= #") + today + QStringLiteral("#"),
+         QStringLiteral("Soci iscritti: ")},
+        {QStringLiteral("select * from soci where [fino al] < #") + today + QStringLiteral("#"),
+         QStringLiteral("Soci non iscritti: ")},
+        {QStringLiteral("select * from soci where tesserato ='1';"), QStringLiteral("Soci tesserati: ")},
+        {QStringLiteral("select * from soci where tesserato <>'1';"), QStringLiteral("Soci non tesserati: ")},
+    };
+    QString text = QStringLiteral("Statistica Soci") + report::kCrLf + report::kCrLf;
+    for (const auto& [sql, label] : counts) {
+        const bool counted = platform::tryStep([&] {
+            data().Execute(sql, true);
+            text += label + QString::number(data().RecordCount()) + report::kCrLf + report::kCrLf;
+        });
+        missing = missing || !counted;
+    }
+    platform::tryStep([this] { data().Disconnect(); });
+    Text1->setText(text);
+    if (missing)
+        reportMissingFigures();
+}
+
+} // namespace Statistiche

@@ -1,0 +1,336 @@
+#include "statistics/StatisticsForm.h"
+
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Display.h"
+#include "platform/printing/Printer.h"
+#include "platform/runtime/CodePage.h"
+#include "platform/runtime/Locale.h"
+#include "platform/runtime/Steps.h"
+#include "platform/settings/Settings.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace Statistiche {
+
+namespace {
+const QString kTitle = QStringLiteral("Brenvik 2");
+const QString kSans = QStringLiteral("Microsoft Sans Serif");
+const QString kPrintFailed = QStringLiteral(
+    "Si è verificato un errore durante la stampa. Verificare che la stampante sia installata correttamente.");
+
+QString setting(const char* key)
+{
+    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key),
+                                QString());
+}
+
+// The design's fonts, with fonts of the same measures where they are missing.
+void setControlFont(QWidget* w, const QString& family, double points)
+{
+    QFont f = w->font();
+    f.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    w->setFont(f);
+    platform::setFontSize(w, points);
+}
+
+// Writes the text in the code page, CR LF as it stands, through a temporary
+// file beside the target that replaces it whole; a target that may not be
+// written, or is marked read-only (even for an administrator), stays as it was.
+bool writeAnsiFile(const QString& path, const QString& text)
+{
+    const QFileInfo target(path);
+    if (target.exists()
+        && (!target.isFile() || !target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = platform::toAnsi(text);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+} // namespace
+
+namespace report {
+QString cell(const QString& text, int width)
+{
+    return text + QString(std::max<qsizetype>(0, width - text.size()), QLatin1Char(' '));
+}
+
+QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
+
+bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
+
+qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)
+{
+    const QString wanted = platform::locale().toUpper(name);
+    for (qint32 i = 0; i < rs.FieldsCount(); ++i)
+        if (platform::locale().toUpper(rs.GetFieldName(i)) == wanted)
+            return i;
+    return 0;
+}
+
+qint32 pointColour(int i, int n)
+{
+    const double red = platform::roundHalfEven(i * (256.0 / n));
+    return rgb(int(std::min(255.0, red)), 0, 0);
+}
+} // namespace report
+
+StatisticsForm::StatisticsForm(const QString& name, const QString& title, Design design, KeptObjects& kept)
+    : platform::Form(nullptr, name), design_(design), kept_(kept)
+{
+    setWindowTitle(QStringLiteral("Statistiche fatturato"));
+    setScaleMode(platform::ScaleMode::Pixels);
+    setDesignSize(11940, 7950);
+    platform::setFontSize(this, 8.25);
+    buildToolBar(title);
+
+    QWidget* pane = this;
+    QRect text(2400, 3600, 9375, 3855);
+    if (design_ != Design::Events) {
+        Cont1 = new platform::PictureBox(this, QStringLiteral("Cont1"));
+        platform::moveTwips(Cont1, 2160, 0, 9795, 7950);
+        Cont1->setScaleMode(platform::ScaleMode::Pixels);
+        pane = Cont1;
+        text = design_ == Design::Report ? QRect(120, 480, 9495, 3375) : QRect(600, 960, 8775, 6135);
+    }
+    Text1 = new platform::FText(pane, QStringLiteral("Text1"), true);
+    platform::moveTwips(Text1, text.x(), text.y(), text.width(), text.height());
+    Text1->setVerticalScrollBar(true);
+    QFont fixed;
+    fixed.setFamilies(
+        {QStringLiteral("Lucida Console"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    Text1->setFont(fixed);
+    platform::setFontSize(Text1, 8.25);
+
+    if (design_ != Design::Members) {
+        TChart1 = new platform::TChart(pane, QStringLiteral("TChart1"));
+        if (design_ == Design::Report)
+            platform::moveTwips(TChart1, 120, 3960, 9495, 3915);
+        else
+            platform::moveTwips(TChart1, 2400, 3600, 9375, 3855);
+        TChart1->Series(0).setActive(false);
+        TChart1->Series(0).setMarksVisible(true);
+        TChart1->Series(1).setMarksVisible(design_ == Design::Report);
+    } else {
+        Command1 = addCommand(Cont1, QStringLiteral("Command1"), QStringLiteral("Esegui..."), 600, 120, 8775, 255);
+    }
+
+    Image2 = new platform::Image(this, QStringLiteral("Image2"));
+    Image2->hide();
+    Image1 = new platform::Image(this, QStringLiteral("Image1"));
+    Image1->hide();
+}
+
+void StatisticsForm::buildToolBar(const QString& title)
+{
+    ToolBar = new platform::PictureBox(this, QStringLiteral("ToolBar"));
+    platform::moveTwips(ToolBar, 0, 0, 2175, 7950);
+    ToolBar->setScaleMode(platform::ScaleMode::Pixels);
+    Picture2 = new platform::PictureBox(ToolBar, QStringLiteral("Picture2"));
+    platform::moveTwips(Picture2, 0, 0, 2175, 615);
+    Picture2->setBackColour(platform::systemColour(platform::SystemColour::ActiveTitleBar));
+    Label2 = new platform::Label(Picture2, QStringLiteral("Label2"), title);
+    platform::moveTwips(Label2, 0, 0, 2175, 615);
+    Label2->setAlignment(Qt::AlignCenter);
+    Label2->setWordWrap(true);
+    setControlFont(Label2, kSans, 9.75);
+    QPalette titlePalette = Label2->palette();
+    titlePalette.setColor(QPalette::WindowText, platform::systemColour(platform::SystemColour::HighlightText));
+    Label2->setPalette(titlePalette);
+
+    struct Button {
+        const char* name;
+        const char* caption;
+        int top;
+        const char* font;
+    };
+    const bool report = design_ == Design::Report;
+    const std::vector<Button> buttons =
+        report ? std::vector<Button>{{"Command2", "&Salva con nome...", 840, "Microsoft Sans Serif"},
+                                     {"FCommand1", "Stampa grafico...", 1440, "MS Sans Serif"},
+                                     {"FCommand2", "Stampa testo...", 2040, "MS Sans Serif"},
+                                     {"Command3", "&Chiudi", 3240, "Microsoft Sans Serif"}}
+               : std::vector<Button>{{"Command2", "Salva con nome...", 840, "Microsoft Sans Serif"},
+                                     {"Command3", "Chiudi", 1560, "Microsoft Sans Serif"}};
+    for (const auto& b : buttons) {
+        auto* cmd = new platform::FCommand(ToolBar, QString::fromLatin1(b.name), QString::fromUtf8(b.caption));
+        platform::moveTwips(cmd, 240, b.top, 1695, 495);
+        setControlFont(cmd, QString::fromLatin1(b.font), 8.25);
+    }
+    ToolBar->findChild<platform::FCommand*>(QStringLiteral("Command2"))->onClick = [this] { saveText(); };
+    ToolBar->findChild<platform::FCommand*>(QStringLiteral("Command3"))->onClick = [this] { Unload(); };
+    if (report) {
+        ToolBar->findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->onClick = [this] { printChart(); };
+        ToolBar->findChild<platform::FCommand*>(QStringLiteral("FCommand2"))->onClick = [this] { printText(); };
+    }
+}
+
+platform::Label* StatisticsForm::addLabel(QWidget* parent, const QString& name, const QString& caption, int left,
+                                          int top, int width, int height)
+{
+    auto* l = new platform::Label(parent, name, caption);
+    setControlFont(l, kSans, 8.25);
+    // a caption is never cut, whatever the font at hand
+    width = std::max(width, int(platform::pixelsToTwips(l->sizeHint().width())));
+    platform::moveTwips(l, left, top, width, height);
+    return l;
+}
+
+platform::FCommand* StatisticsForm::addCommand(QWidget* parent, const QString& name, const QString& caption, int left,
+                                               int top, int width, int height)
+{
+    auto* cmd = new platform::FCommand(parent, name, caption);
+    platform::moveTwips(cmd, left, top, width, height);
+    setControlFont(cmd, kSans, 8.25);
+    return cmd;
+}
+
+void StatisticsForm::addPeriodRow(const PeriodRow& at)
+{
+    addLabel(Cont1, QStringLiteral("Label1"), QStringLiteral("Data iniziale:"), at.label1, 120);
+    DTPicker1 = new platform::DTPicker(Cont1, QStringLiteral("DTPicker1"));
+    platform::moveTwips(DTPicker1, at.picker1, 75, 1935, 315);
+    addLabel(Cont1, QStringLiteral("Label3"), QStringLiteral("Data finale:"), at.label3, 120);
+    DTPicker2 = new platform::DTPicker(Cont1, QStringLiteral("DTPicker2"));
+    platform::moveTwips(DTPicker2, at.picker2, 75, 1935, 315);
+    Command1 = addCommand(Cont1, QStringLiteral("Command1"), QStringLiteral("&Esegui..."), at.command, 120, 1575, 255);
+}
+
+void StatisticsForm::onLoad()
+{
+    firstLoadSteps();
+    platform::runSteps({
+        [this] { Image2->loadPicture(setting("Sfondo")); },
+        [this] { Image1->loadPicture(setting("ToolBar")); },
+        [this] { readTileMode(); },
+        [this] { kept_.stretch.Start(this); },
+        [this] { Text1->setText(QString()); },
+    });
+    if (DTPicker1) {
+        platform::runSteps({
+            [this] { DTPicker1->setValue(QDate::currentDate()); },
+            [this] { DTPicker2->setValue(QDate::currentDate()); },
+        });
+    }
+    lastLoadSteps();
+}
+
+void StatisticsForm::readTileMode()
+{
+    // A text that is no yes/no value leaves the flag as it was.
+    TileMode = platform::Variant(setting("Mode")).toBool();
+}
+
+void StatisticsForm::onResize()
+{
+    platform::runSteps({
+        [this] { kept_.stretch.Resize(this); },
+        [this] { setChartFonts(); },
+        [this] { paintPictures(); },
+        [this] { layoutOwnControls(); },
+        [this] { kept_.stretch.PaintAllTransparent(this); },
+    });
+}
+
+void StatisticsForm::setChartFonts()
+{
+    if (!TChart1)
+        return;
+    const int size = int(platform::roundHalfEven(platform::fontSize(Text1) / chartFontDivisor()));
+    const QString name = Command1->font().family();
+    for (auto which : {platform::ChartText::Marks, platform::ChartText::LeftAxis, platform::ChartText::BottomAxis,
+                       platform::ChartText::Legend}) {
+        platform::tryStep([&] { TChart1->setFontSize(which, size); });
+        platform::tryStep([&] { TChart1->setFontName(which, name); });
+    }
+}
+
+void StatisticsForm::paintPictures()
+{
+    const QPixmap& background = Image2->Picture();
+    platform::tryStep([&] {
+        if (!Cont1)
+            setBackdrop(background, TileMode);
+        else if (TileMode || background.isNull())
+            Cont1->setBackdrop(background, TileMode);
+        else // stretched over the whole window, the pane showing its part
+            Cont1->setBackdrop(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
+    });
+    platform::tryStep([&] { ToolBar->setBackdrop(Image1->Picture(), TileMode); });
+}
+
+qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
+{
+    kept_.data.Execute(sql, true);
+    const qint32 count = kept_.data.RecordCount();
+    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(count));
+    return count;
+}
+
+void StatisticsForm::reportMissingFigures()
+{
+    platform::MsgBox(
+        QStringLiteral("Non è stato possibile leggere tutti i dati: alcune cifre della statistica mancano."),
+        platform::vbOKOnly | platform::vbExclamation, kTitle);
+}
+
+void StatisticsForm::saveText()
+{
+    QString file;
+    const bool ask = design_ != Design::Report;
+    const QString filter = design_ == Design::Report ? QStringLiteral("File di testo (*.txt)|*.txt")
+                                                     : QStringLiteral("File di testo|*.txt");
+    if (!platform::tryStep([&] { file = platform::GetSaveFileName(QString(), filter, QString(), ask); })
+        || file.isEmpty())
+        return;
+    if (!writeAnsiFile(file, Text1->text()))
+        platform::MsgBox(QStringLiteral("Impossibile salvare il file ") + file + QStringLiteral("."),
+                         platform::vbOKOnly | platform::vbCritical, kTitle);
+}
+
+void StatisticsForm::printText()
+{
+    platform::Printer& p = platform::printer();
+    bool failed = false;
+    auto step = [&failed](const std::function<void()>& f) {
+        if (!platform::tryStep(f))
+            failed = true;
+    };
+    step([&] { p.setFontSize(8); });
+    step([&] { p.setFontName(Text1->font().family()); });
+    step([&] {
+        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+        QStringList lines = Text1->text().split(lineEnd);
+        if (lines.size() > 1 && lines.back().isEmpty())
+            lines.pop_back(); // the break that ends the last line starts no line of its own
+        p.setCurrentX(0);
+        p.setCurrentY(0);
+        for (const QString& line : lines) {
+            if (p.CurrentY() > 0 && p.CurrentY() + p.TextHeight() > p.ScaleHeight())
+                p.NewPage();
+            p.Print(line);
+        }
+    });
+    step([&] { p.EndDoc(); });
+    if (failed)
+        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
+}
+
+void StatisticsForm::printChart()
+{
+    if (!platform::tryStep([this] { TChart1->Print(); }))
+        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
+}
+
+} // namespace Statistiche

@@ -1,0 +1,473 @@
+#include "support/SuiteTest.h"
+#include "support/WidgetDriver.h"
+
+#include "base/company-print/FCartaIntestata.h"
+#include "base/company-print/Form1.h"
+#include "base/parties/Module1.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/settings/Settings.h"
+#include "platform/forms/ListView.h"
+#include "platform/reports/Report.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QFile>
+#include <QImage>
+#include <QRegularExpression>
+
+using VaroltoBase::Form1;
+
+namespace {
+
+// The text drawn in a PDF that Qt wrote: its content streams name glyphs,
+// which each font's ToUnicode map turns back into characters.
+QString pdfText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray pdf = file.readAll();
+    QList<QByteArray> streams;
+    qsizetype at = 0;
+    while ((at = pdf.indexOf("stream", at)) >= 0) {
+        if (at >= 3 && pdf.mid(at - 3, 3) == "end") {
+            at += 6;
+            continue;
+        }
+        qsizetype begin = at + 6;
+        if (pdf.at(begin) == '\r')
+            ++begin;
+        if (pdf.at(begin) == '\n')
+            ++begin;
+        const qsizetype end = pdf.indexOf("endstream", begin);
+        if (end < 0)
+            break;
+        QByteArray data = pdf.mid(begin, end - begin);
+        const qsizetype dict = pdf.lastIndexOf("<<", at);
+        if (pdf.mid(dict, at - dict).contains("FlateDecode")) {
+            QByteArray sized(4, '\0');
+            const quint32 big = 64u << 20;
+            sized[0] = char(big >> 24);
+            sized[1] = char(big >> 16);
+            sized[2] = char(big >> 8);
+            sized[3] = char(big);
+            data = qUncompress(sized + data);
+        }
+        streams << data;
+        at = end + 9;
+    }
+    // Glyph to character, from every ToUnicode map ("<g> <u>" pairs and
+    // "<first> <last> [<u> ...]" or "<first> <last> <u>" ranges).
+    QHash<uint, QChar> glyphs;
+    static const QRegularExpression range(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
+    static const QRegularExpression pair(QStringLiteral("^<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*$"));
+    static const QRegularExpression code(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    for (const QByteArray& s : streams) {
+        if (!s.contains("beginbfchar") && !s.contains("beginbfrange"))
+            continue;
+        for (const QString& line : QString::fromLatin1(s).split(QLatin1Char('\n'))) {
+            if (auto m = pair.match(line); m.hasMatch()) {
+                glyphs.insert(m.captured(1).toUInt(nullptr, 16), QChar(m.captured(2).toUInt(nullptr, 16)));
+            } else if (auto r = range.match(line); r.hasMatch()) {
+                uint g = r.captured(1).toUInt(nullptr, 16);
+                const uint last = r.captured(2).toUInt(nullptr, 16);
+                if (r.captured(3).startsWith(QLatin1Char('['))) {
+                    auto it = code.globalMatch(r.captured(3));
+                    while (it.hasNext() && g <= last)
+                        glyphs.insert(g++, QChar(it.next().captured(1).toUInt(nullptr, 16)));
+                } else {
+                    for (uint u = r.captured(3).mid(1).chopped(1).toUInt(nullptr, 16); g <= last; ++g, ++u)
+                        glyphs.insert(g, QChar(u));
+                }
+            }
+        }
+    }
+    // One line per text object.
+    QString text;
+    static const QRegularExpression block(QStringLiteral("BT(.*?)ET"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression shown(QStringLiteral("<([0-9A-Fa-f]+)>\\s*Tj"));
+    for (const QByteArray& s : streams) {
+        auto blocks = block.globalMatch(QString::fromLatin1(s));
+        while (blocks.hasNext()) {
+            auto it = shown.globalMatch(blocks.next().captured(1));
+            while (it.hasNext()) {
+                const QString hex = it.next().captured(1);
+                for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
+                    const QChar c = glyphs.value(hex.mid(i, 4).toUInt(nullptr, 16), QLatin1Char('?'));
+                    text += c == QLatin1Char('\t') ? QLatin1Char(' ') : c; // Qt maps its space glyph to a tab
+                }
+            }
+            text += QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+class CompanyPrintTest : public test::DatabaseTest {
+protected:
+    void TearDown() override
+    {
+        platform::setModalHook(nullptr);
+        platform::setReportPreviewHook(nullptr);
+        delete platform::SingleWindow<Form1>::existing();
+        DatabaseTest::TearDown();
+    }
+
+    Form1* openCompany()
+    {
+        auto entry = platform::createObject(QStringLiteral("VaroltoBase.Azienda"));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        auto* w = qobject_cast<Form1*>(platform::windowFromHandle(args[0].toInt32()));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static QString field(QWidget* w, const char* name)
+    {
+        return w->findChild<platform::FText*>(QString::fromLatin1(name))->text();
+    }
+    static void setField(QWidget* w, const char* name, const QString& text)
+    {
+        w->findChild<platform::FText*>(QString::fromLatin1(name))->setText(text);
+    }
+
+    // A picture file of a size in the test's folder.
+    QString picture(const QString& name, int width, int height)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        const QString path = pathOf(name);
+        image.save(path);
+        return path;
+    }
+
+    // Runs an entry class whose Main shows a dialog modally.
+    qint32 runModal(const QString& progId, std::function<void(platform::Form&)> act)
+    {
+        platform::setModalHook([act](platform::Form& w) { act(w); });
+        auto entry = platform::createObject(progId);
+        std::vector<platform::Variant> args{platform::Variant(qint32(77))};
+        entry->invoke(QStringLiteral("Main"), args);
+        return args[0].toInt32();
+    }
+
+    static QStringList listed(const platform::Form& w)
+    {
+        QStringList out;
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            out << list->topLevelItem(i)->text(0);
+        return out;
+    }
+};
+
+const char* const kFields[] = {"RagioneSociale", "Titolare", "Indirizzo", "NCivico", "CAP", "Comune", "Nazione",
+                               "Telefono", "Telefono2", "Fax", "Cellulare", "Email", "PaginaWeb", "CodiceFiscale",
+                               "PartitaIva", "NTribunale", "TribunaleDi", "NCCIAA", "CapitaleSociale", "LogoAziendale"};
+const int kLimits[] = {250, 45, 45, 5, 10, 45, 45, 45, 45, 45, 45, 45, 45, 18, 13, 30, 45, 30, 45, 250};
+const char* const kColumns[] = {"[Ragione sociale]", "titolare", "Indirizzo", "ncivico", "cap", "comune",
+                                "Nazione", "Telefono", "Telefono2", "Fax", "Cellulare", "[E-mail]", "[Pagina Web]",
+                                "[Codice fiscale]", "[Partita iva]", "[numero iscrizione tribunale]",
+                                "[tribunale di]", "[numero di iscrizione alla cciaa]", "[capitale sociale]",
+                                "[logo aziendale]"};
+
+TEST_F(CompanyPrintTest, CompanyCardRoundTrip)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('')");
+    Form1* w = openCompany();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Azienda");
+    // Every field takes its longest text, typed; a key more is dropped.
+    QStringList typed;
+    for (size_t i = 0; i < std::size(kFields); ++i) {
+        auto* f = w->findChild<platform::FText*>(QString::fromLatin1(kFields[i]));
+        ASSERT_NE(f, nullptr) << kFields[i];
+        EXPECT_EQ(f->MaxLength(), kLimits[i]) << kFields[i];
+        QString text = QStringLiteral("L'àè%1").arg(i);
+        text += QString(kLimits[i] - text.size(), QLatin1Char('x'));
+        f->SetFocus();
+        if (i == 19)
+            text = QString(); // no logo
+        else
+            drive::type(f, text + QStringLiteral("y"));
+        EXPECT_EQ(f->text(), text) << kFields[i];
+        typed << text;
+    }
+    w->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(w->isUnloaded());
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        EXPECT_EQ(value(QStringLiteral("select %1 from Azienda").arg(QString::fromLatin1(kColumns[i]))), typed[int(i)])
+            << kColumns[i];
+
+    // Read back by the next opening.
+    w = openCompany();
+    for (size_t i = 0; i < std::size(kFields); ++i)
+        EXPECT_EQ(field(w, kFields[i]), typed[int(i)]);
+    EXPECT_EQ(platform::GetSetting("Telvano", "Generale", "HelpFile"),
+              "mk:@MSITStore:" + folder() + "/Guida/Guida.chm::/AAssociazione.htm");
+    // "Chiudi" drops what was typed.
+    setField(w, "Titolare", "Nessuno");
+    w->findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    EXPECT_TRUE(w->isUnloaded());
+    EXPECT_EQ(value("select titolare from Azienda"), typed[1]);
+}
+
+TEST_F(CompanyPrintTest, WithoutTheRowNothingIsSavedAndTheWindowStays)
+{
+    Form1* w = openCompany();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(field(w, "RagioneSociale"), "");
+    setField(w, "RagioneSociale", "Ditta");
+    w->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+    EXPECT_FALSE(w->isUnloaded());
+    EXPECT_EQ(value("select count(*) from Azienda"), "0");
+}
+
+TEST_F(CompanyPrintTest, TheUpdateRewritesEveryRow)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Prima')");
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Seconda')");
+    Form1* w = openCompany();
+    EXPECT_EQ(field(w, "RagioneSociale"), "Prima");
+    setField(w, "Comune", "Forlì");
+    w->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(rows("select [Ragione sociale], comune from Azienda order by ID"),
+              QList<QStringList>({{"Prima", "Forlì"}, {"Prima", "Forlì"}}));
+}
+
+TEST_F(CompanyPrintTest, FitLogoKeepsTheProportionsInsideTheBox)
+{
+    const QSizeF box(4575, 3375);
+    const struct {
+        const char* name;
+        QSizeF picture;
+        QRectF placed;
+    } cases[] = {
+        {"4:3 fills the height", {400, 300}, {37.5, 0, 4500, 3375}},
+        {"square", {128, 128}, {600, 0, 3375, 3375}},
+        {"3:1 fills the width", {300, 100}, {0, 925, 4575, 1525}},
+        {"equal shares: the width", {4575 * 2, 3375 * 2}, {0, 0, 4575, 3375}},
+        {"smaller than the box grows", {30, 10}, {0, 925, 4575, 1525}},
+        {"no picture", {0, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        const QRectF r = VaroltoBase::FitLogo(box, c.picture);
+        EXPECT_NEAR(r.x(), c.placed.x(), 1e-9) << c.name;
+        EXPECT_NEAR(r.y(), c.placed.y(), 1e-9) << c.name;
+        EXPECT_NEAR(r.width(), c.placed.width(), 1e-9) << c.name;
+        EXPECT_NEAR(r.height(), c.placed.height(), 1e-9) << c.name;
+    }
+}
+
+TEST_F(CompanyPrintTest, LogoIsFittedAndAMissingOneIsReported)
+{
+    const QString logo = picture("logo.png", 400, 300);
+    execute("INSERT INTO Azienda ([Ragione sociale], [logo aziendale]) VALUES ('Ditta', '" + logo + "')");
+    Form1* w = openCompany();
+    w->show();
+    EXPECT_TRUE(messages.empty());
+    auto* img = w->findChild<QWidget*>(QStringLiteral("LogoImg"));
+    auto* box = w->findChild<QWidget*>(QStringLiteral("LogoPic"));
+    EXPECT_EQ(img->height(), box->height());
+    EXPECT_NEAR(img->width(), box->height() * 4.0 / 3.0, 1);
+    EXPECT_NEAR(img->x(), (box->width() - img->width()) / 2.0, 1);
+
+    // A path typed by hand shows at the next resize, without a message.
+    setField(w, "LogoAziendale", picture("alto.png", 100, 300));
+    w->resize(w->width() + 60, w->height() + 40);
+    EXPECT_EQ(img->height(), box->height());
+    EXPECT_NEAR(img->width(), box->height() / 3.0, 1);
+    setField(w, "LogoAziendale", pathOf("manca.png"));
+    w->resize(w->width() + 60, w->height() + 40);
+    EXPECT_TRUE(messages.empty());
+
+    // "...": a cancelled dialog changes nothing; a file that is no picture
+    // keeps the picture shown, and its path is taken.
+    QString answer;
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+        EXPECT_EQ(r.filter, "Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif");
+        return answer;
+    });
+    auto* browse = w->findChild<platform::FCommand*>(QStringLiteral("Command3"));
+    setField(w, "LogoAziendale", logo);
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), logo);
+    answer = picture("largo.png", 300, 100);
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), answer);
+    EXPECT_EQ(img->width(), box->width());
+    EXPECT_NEAR(img->height(), box->width() / 3.0, 1);
+    QFile text(pathOf("nota.txt"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("testo");
+    text.close();
+    answer = pathOf("nota.txt");
+    browse->click();
+    EXPECT_EQ(field(w, "LogoAziendale"), answer);
+    EXPECT_EQ(img->width(), box->width());
+    EXPECT_TRUE(messages.empty());
+    platform::setFileDialogHook(nullptr);
+    delete w;
+
+    execute("UPDATE Azienda SET [logo aziendale] = '" + pathOf("manca.png") + "'");
+    w = openCompany();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.contains("manca.png")) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+}
+
+TEST_F(CompanyPrintTest, LetterheadPlacesTheChosenLayout)
+{
+    const QString logo = picture("logo.png", 200, 100);
+    execute("INSERT INTO Azienda ([Ragione sociale], Indirizzo, ncivico, Nazione, Fax, [logo aziendale]) VALUES "
+            "('L''Officina di Forlì', 'Via Roma 1', 'FC', 'Italia', '0543 1', '" + logo + "')");
+    const char* rowsOfLayout[][7] = {
+        {"Carta intestata", "L'intestata", "RagioneSociale", "50", "10", "40", ""},
+        {"Carta intestata", "L'intestata", "Logo", "10", "5", "20", "10"},
+        {"Carta intestata", "L'intestata", "Indirizzo", "x", "12,5", "30", "99"}, // a left that is no number
+        {"Carta intestata", "L'intestata", "ragionesociale", "0", "0", "0", ""},  // letter case differs: ignored
+        {"Carta intestata", "L'intestata", "Sconosciuto", "0", "0", "0", ""},
+        {"Fattura", "L'intestata", "NCivico", "120", "-5", "10", ""}, // another document, same name: applied
+        {"Fattura", "Solo fattura", "Fax", "1", "1", "1", ""},
+        {"Carta intestata", "Altra", "Fax", "1", "1", "1", ""},
+    };
+    for (const auto& r : rowsOfLayout)
+        execute(QStringLiteral("INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width], [height]) "
+                               "VALUES ('%1', '%2', '%3', '%4', '%5', '%6', '%7')")
+                    .arg(QString::fromUtf8(r[0]), QString::fromUtf8(r[1]).replace("'", "''"), QString::fromUtf8(r[2]),
+                         QString::fromUtf8(r[3]), QString::fromUtf8(r[4]), QString::fromUtf8(r[5]),
+                         QString::fromUtf8(r[6])));
+
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    const qint32 handle = runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        EXPECT_EQ(w.windowTitle(), "Stampa carta intestata");
+        QStringList names = listed(w);
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Altra", "Intestazione classica", "L'intestata"}));
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        list->setSelectedItem(list->findItems("L'intestata", Qt::MatchExactly).front());
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        // the dialog stays for another layout
+        list->setSelectedItem(list->findItems("Altra", Qt::MatchExactly).front());
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(shown.size(), 2u);
+    const platform::LaidOutReport& r = shown[0];
+    EXPECT_EQ(r.caption, "Stampa documento");
+    ASSERT_EQ(r.pages.size(), 1u);
+    auto item = [&](const platform::LaidOutReport& report, const char* name) -> const platform::ReportItem& {
+        const auto items = report.items(QString::fromLatin1(name));
+        EXPECT_EQ(items.size(), 1u) << name;
+        return *items.front();
+    };
+    const struct {
+        const char* control;
+        QRectF rect;
+        const char* text;
+    } placed[] = {
+        {"RagioneSociale", {5948.5, 1666.17, 4758.8, 225}, "L'Officina di Forlì"},
+        {"Logo", {1189.7, 833.085, 2379.4, 1666.17}, ""},
+        {"Indirizzo", {2720, 2082.7125, 3569.1, 225}, "Via Roma 1"},
+        {"NCivico", {14276.4, -833.085, 1189.7, 240}, "FC"},
+        {"Nazione", {5214, 566, 1440, 240}, "Nazione"}, // not in the layout: as designed
+        {"Fax", {2720, 1700, 1440, 240}, "Fax"},
+    };
+    for (const auto& p : placed) {
+        const platform::ReportItem& it = item(r, p.control);
+        EXPECT_NEAR(it.rect.x(), p.rect.x(), 1e-6) << p.control;
+        EXPECT_NEAR(it.rect.y(), p.rect.y(), 1e-6) << p.control;
+        EXPECT_NEAR(it.rect.width(), p.rect.width(), 1e-6) << p.control;
+        EXPECT_NEAR(it.rect.height(), p.rect.height(), 1e-6) << p.control;
+        EXPECT_EQ(it.text, QString::fromUtf8(p.text)) << p.control;
+    }
+    EXPECT_EQ(item(r, "Logo").picture.size(), QSize(200, 100));
+    // The second print starts from the template: the name is back at its place.
+    EXPECT_NEAR(item(shown[1], "RagioneSociale").rect.x(), 2720, 1e-9);
+    EXPECT_EQ(item(shown[1], "RagioneSociale").text, "Ragione Sociale");
+    EXPECT_NEAR(item(shown[1], "Fax").rect.x(), 118.97, 1e-9);
+    EXPECT_EQ(item(shown[1], "Fax").text, "0543 1");
+
+    const QString pdf = pathOf(QStringLiteral("carta.pdf"));
+    r.writePdf(pdf);
+    EXPECT_TRUE(pdfText(pdf).contains("L'Officina di Forlì")) << pdfText(pdf);
+}
+
+TEST_F(CompanyPrintTest, LetterheadOutOfTheBoxAndWithoutScratchTable)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        EXPECT_EQ(listed(w), QStringList({"Intestazione classica"}));
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        // the scratch database gone: every refresh fails
+        QFile::remove(scratchDatabase());
+        QFile broken(scratchDatabase());
+        broken.open(QIODevice::WriteOnly);
+        broken.write("not a database");
+        broken.close();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        EXPECT_TRUE(w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->isEnabled());
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    const auto name = shown[0].items("RagioneSociale");
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name.front()->text, "Ditta Srl");
+    EXPECT_NEAR(name.front()->rect.x(), 25 * 11897 / 100.0, 1e-9);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+}
+
+TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)
+{
+    execute("INSERT INTO stampa (documento, Descrizione, Campo) VALUES ('', 'Modello A', 'Logo')");
+    execute("INSERT INTO stampa (documento, Descrizione, Campo) VALUES ('', 'Modello A', 'Fax')");
+    execute("INSERT INTO stampa (documento, Descrizione, Campo) VALUES ('', 'Modello B', 'Fax')");
+    execute("INSERT INTO stampa (documento, Descrizione, Campo) VALUES (NULL, 'Modello C', 'Fax')");
+    // A background that cannot be read is left out.
+    QFile bad(pathOf("sfondo.png"));
+    bad.open(QIODevice::WriteOnly);
+    bad.write("no picture");
+    bad.close();
+    platform::SaveSetting("Telvano", "Generale", "Sfondo", pathOf("sfondo.png"));
+    bool shown = false;
+    const qint32 handle = runModal("VaroltoBase.GestioneStampe", [&](platform::Form& w) {
+        shown = true;
+        EXPECT_EQ(w.windowTitle(), "Modelli di stampa");
+        QStringList names = listed(w);
+        names.sort();
+        EXPECT_EQ(names, QStringList({"Modello A", "Modello B"}));
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        EXPECT_EQ(list->headerItem()->text(0), "Descrizione");
+        EXPECT_EQ(list->columnWidth(0), list->width() / 2);
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        EXPECT_TRUE(w.isUnloaded());
+    });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(handle, 0);
+    EXPECT_TRUE(messages.empty());
+
+    // Without a database the chooser does not show, and Main reports why.
+    QFile::remove(mainDatabase());
+    shown = false;
+    EXPECT_THROW(runModal("VaroltoBase.GestioneStampe", [&](platform::Form&) { shown = true; }),
+                 platform::RuntimeError);
+    EXPECT_FALSE(shown);
+}
+
+} // namespace

@@ -1,0 +1,613 @@
+#include "DocumentWindow.h"
+
+#include "platform/controls/PlainControls.h"
+#include "platform/dialogs/Desktop.h"
+#include "platform/forms/Form.h"
+#include "platform/jet/Jet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace {
+
+using Act = std::function<void(platform::Form& dialog)>;
+
+// The lines, totals, status and stock commands, and the print hand-off, of
+// the documents window, over two articles and a service.
+class DocumentDetail : public DocumentWindow {
+protected:
+    void SetUp() override
+    {
+        DocumentWindow::SetUp();
+        executeAll({
+            "INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva, UM, giacenza) "
+            "VALUES ('AR00001', 'Vite', '80,00', '20,00', '22', 'pz', '10')",
+            "INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva, UM, giacenza) "
+            "VALUES ('AR00002', 'Colla', '10,00', '2,50', '10', 'kg', '2')",
+            "INSERT INTO listini (codice, Descrizione) VALUES ('LI00001', 'Ingrosso')",
+            "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('LI00001', 'AR00001', "
+            "'20', '10')",
+            "INSERT INTO Prestazioni (Codice, Descrizione, Prezzo, Iva) VALUES ('PR00001', 'Consulenza', '30', '22')",
+        });
+    }
+    void TearDown() override
+    {
+        platform::setStartProgramHook(nullptr);
+        DocumentWindow::TearDown();
+    }
+
+    // Runs a command that shows a modal dialog; `act` works on the dialog.
+    void withDialog(const QString& command, const Act& act)
+    {
+        platform::setModalHook([&](platform::Form& d) { act(d); });
+        cmd(command)->click();
+        platform::setModalHook(nullptr);
+    }
+    static void pickRow(platform::Form& d, int row)
+    {
+        auto* list = d.findChild<platform::ListView*>("ListView1");
+        list->setSelectedItem(list->topLevelItem(row));
+        d.findChild<platform::FCommand*>("BtnChiudi")->click();
+    }
+    static void editor(platform::Form& d, const QStringList& values, bool note = false)
+    {
+        const char* names[] = {"Codice", "Descrizione", "Prezzo", "Iva", "UM", "Quantita", "Sconto"};
+        for (int i = 0; i < values.size(); ++i)
+            d.findChild<platform::FText*>(names[i])->setText(values[i]);
+        if (note)
+            d.findChild<platform::FCheck*>("FCheck1")->setValue(1);
+        d.findChild<platform::FCommand*>("FCommand1")->click();
+    }
+    QStringList lineOf(int row) const
+    {
+        QStringList out;
+        QTreeWidgetItem* item = list("ListView2")->topLevelItem(row);
+        for (int c = 0; c < 8; ++c)
+            out << (item ? item->text(c) : QString());
+        return out;
+    }
+    int lineCount() const { return list("ListView2")->topLevelItemCount(); }
+    void selectLine(int row)
+    {
+        auto* lines = list("ListView2");
+        lines->setSelectedItem(lines->topLevelItem(row));
+        lines->onItemClick(lines->topLevelItem(row));
+    }
+    QStringList entries(const char* name) const
+    {
+        auto* l = control<platform::ListBox>(name);
+        QStringList out;
+        for (int i = 0; i < l->ListCount(); ++i)
+            out << l->List(i);
+        return out;
+    }
+    // A new document with a recipient, ready for its lines.
+    void newDocument(const QString& kind)
+    {
+        openKind(kind);
+        cmd("BtnNuovo")->click();
+        setText("TxtData", "12/03/2026");
+        setText("TxtDestinatario", "Rossi Srl\r\nVia Roma 1\r\n00100 Roma RM");
+    }
+    // A new invoice of the worked example: 2 x 100,00 at 20% less 10% and
+    // 1 x 50,00 at 10%, a document discount of 10%, expenses 2,00 and 10,00.
+    void writeExample(const QString& firstDescription)
+    {
+        newDocument("Fattura");
+        withDialog("FCommand3", [&](platform::Form& d) {
+            editor(d, {"A", firstDescription, "100,00", "20", "pz", "2", "10"});
+        });
+        withDialog("FCommand3", [](platform::Form& d) { editor(d, {"B", "Secondo", "50,00", "10", "pz", "1", "0"}); });
+        setText("TxtSconto", "10");
+        setText("TxtSBanca", "2,00");
+        setText("TxtSpTrasporto", "10,00");
+    }
+};
+
+TEST_F(DocumentDetail, LinesFromThePickersAndTheEditorAreSavedAndReopened)
+{
+    newDocument("Fattura");
+    // A cancelled picker changes nothing.
+    withDialog("FCommand2", [](platform::Form& d) { d.findChild<platform::FCommand*>("FCommand1")->click(); });
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_FALSE(cmd("FCommand15")->isEnabled());
+
+    withDialog("FCommand2", [](platform::Form& d) { pickRow(d, 0); });
+    EXPECT_EQ(lineOf(0), QStringList({"AR00001", "Vite", "pz", "1", "110,00", "0", "110,00", "22"}));
+    EXPECT_EQ(text("TxtQT"), "1");
+    EXPECT_EQ(text("TxtSC"), "0");
+    EXPECT_TRUE(cmd("FCommand15")->isEnabled());
+
+    withDialog("FCommand11", [](platform::Form& d) { pickRow(d, 0); });
+    EXPECT_EQ(lineOf(1), QStringList({"PR00001", "Consulenza", "Ore", "1", "30,00", "0", "30,00", "22"}));
+
+    // A free line takes the editor's quantity and discount.
+    withDialog("FCommand3", [](platform::Form& d) {
+        EXPECT_EQ(d.windowTitle(), "Aggiungi riga");
+        EXPECT_EQ(d.findChild<platform::FText*>("Prezzo")->text(), "0,00");
+        editor(d, {"LIB", "Trasporto", "12,50", "10", "viaggio", "2", "10"});
+    });
+    EXPECT_EQ(lineOf(2), QStringList({"LIB", "Trasporto", "viaggio", "2", "12,50", "10", "22,50", "10"}));
+    // The editor's defaults as they come.
+    withDialog("FCommand3", [](platform::Form& d) { d.findChild<platform::FCommand*>("FCommand1")->click(); });
+    EXPECT_EQ(lineOf(3), QStringList({"", "", "", "0", "0,00", "0", "0,00", "0"}));
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"X", "Consegna a domicilio"}, true); });
+    EXPECT_EQ(lineOf(4), QStringList({"", "Consegna a domicilio", "", "", "", "", "", ""}));
+    EXPECT_EQ(text("TxtQT"), "");
+    EXPECT_EQ(text("TxtSC"), "");
+
+    // "Modifica" turns the empty free line into a note; its rate stays.
+    selectLine(3);
+    withDialog("FCommand15", [](platform::Form& d) {
+        EXPECT_EQ(d.findChild<platform::FCheck*>("FCheck1")->Value(), 0);
+        EXPECT_EQ(d.findChild<platform::FText*>("Quantita")->text(), "0");
+        editor(d, {"", "Nota finale"}, true);
+    });
+    EXPECT_EQ(lineOf(3), QStringList({"", "Nota finale", "", "", "", "", "", "0"}));
+
+    EXPECT_EQ(text("TxtImportoTotale"), "162,50");
+    EXPECT_EQ(entries("List1"), QStringList({"22", "10", "0"}));
+    EXPECT_EQ(entries("List2"), QStringList({"30,80", "2,25", "0,00"}));
+    EXPECT_EQ(text("TxtTotale"), "195,55");
+
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value("select totale from fatture"), "195,55");
+    ClearFormFields(window());
+    selectTab(2);
+    ASSERT_EQ(lineCount(), 5);
+    EXPECT_EQ(lineOf(2), QStringList({"LIB", "Trasporto", "viaggio", "2", "12,50", "10", "22,50", "10"}));
+    EXPECT_EQ(lineOf(3), QStringList({"", "Nota finale", "", "", "", "", "", "0"}));
+    EXPECT_EQ(text("TxtTotale"), "195,55");
+    // Locked after the save: no line command.
+    for (const char* name : {"FCommand2", "FCommand11", "FCommand3", "FCommand15", "FCommand4"})
+        EXPECT_FALSE(cmd(name)->isEnabled()) << name;
+}
+
+TEST_F(DocumentDetail, QuantityAboveTheStockWarnsAndDeletingTheLastLineEmptiesTheTotals)
+{
+    newDocument("Preventivo");
+    withDialog("FCommand2", [](platform::Form& d) { pickRow(d, 1); }); // Colla, stock 2
+    EXPECT_TRUE(messages.empty());
+    setText("TxtQT", "");
+    type("TxtQT", "2");
+    EXPECT_TRUE(messages.empty()); // empty, then equal to the stock
+    type("TxtQT", "3");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "La quantità selezionata è superiore alla giacenza. Giacenza: 2");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly);
+    EXPECT_EQ(messages[0].title, "VaroltoBase");
+    EXPECT_EQ(lineOf(0)[3], "23");
+    // Letters do not go into the boxes of numbers.
+    type("TxtSC", "x5"); // the caret stands before the "0" the program wrote
+    EXPECT_EQ(text("TxtSC"), "50");
+    type("TxtSBanca", "a");
+    EXPECT_EQ(text("TxtSBanca"), "0,00");
+    setText("TxtSpTrasporto", "xyz");
+    drive::activate(window());
+    field("TxtSpTrasporto")->SetFocus();
+    field("TxtSBanca")->SetFocus();
+    EXPECT_EQ(text("TxtSpTrasporto"), "0,00");
+
+    // A line selected by click fills the boxes and changes no total.
+    clearMessages();
+    const QString total = text("TxtTotale");
+    selectLine(0);
+    EXPECT_EQ(text("TxtQT"), "23");
+    EXPECT_EQ(text("TxtTotale"), total);
+    EXPECT_TRUE(messages.empty());
+
+    cmd("FCommand4")->click();
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(text("TxtQT"), "");
+    EXPECT_EQ(text("TxtSC"), "");
+    EXPECT_EQ(text("TxtImportoTotale"), "0");
+    EXPECT_EQ(text("TxtTotale"), "0,00");
+    EXPECT_FALSE(cmd("FCommand15")->isEnabled());
+}
+
+TEST_F(DocumentDetail, TotalsFollowTheBoxesTheToggleAndTheCaption)
+{
+    writeExample("Primo");
+    EXPECT_EQ(text("TxtImportoTotale"), "230,00");
+    EXPECT_EQ(text("TxtINetto"), "207,00");
+    EXPECT_EQ(entries("List2"), QStringList({"32,40", "4,50"}));
+    EXPECT_EQ(text("TxtTotImposta"), "36,90");
+    EXPECT_EQ(text("TxtImponibile"), "219,00");
+    EXPECT_EQ(text("TxtTotale"), "255,90");
+    EXPECT_EQ(text("Txt4Imposta"), "0,00");
+
+    cmd("FCommand16")->click();
+    EXPECT_EQ(text("Txt4Imposta"), "8,76");
+    EXPECT_EQ(text("TxtTotale"), "247,14");
+    control<platform::Label>("Label21")->onClick();
+    EXPECT_EQ(text("TxtTotale"), "247,14");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(rows("select totale, Ritenuta from fatture"), QList<QStringList>({{"247,14", "8,76"}}));
+    // Reopened, the withholding is pressed and the total the same.
+    selectTab(2);
+    EXPECT_TRUE(cmd("FCommand16")->Value());
+    EXPECT_EQ(text("TxtTotale"), "247,14");
+}
+
+TEST_F(DocumentDetail, SaveRefusesAPricedLineThatIsNoNumber)
+{
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Riga", "10,00", "22", "pz", "1", "0"}); });
+    list("ListView2")->topLevelItem(0)->setText(3, "tre");
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "La riga 1 ha una quantità, un prezzo o uno sconto che non è un numero.");
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+    EXPECT_TRUE(window()->isEditing());
+    EXPECT_EQ(count("select count(*) from fatture"), 0);
+}
+
+TEST_F(DocumentDetail, StatusTogglesAndAmountPaidWriteAtOnce)
+{
+    insertDocument("Fattura", 1, "3/1/2026", "Uno");
+    insertDocument("Fattura", 2, "3/2/2026", "Due");
+    openKind("Fattura");
+    const QString id = value("select ID from fatture where NDOC=1");
+    for (const auto& [button, column] : {std::pair{"FCommand6", "Emesso"}, std::pair{"FCommand7", "Annullato"},
+                                         std::pair{"FCommand8", "Pagato"}}) {
+        cmd(button)->click();
+        EXPECT_EQ(value(QStringLiteral("select [%1] from fatture where ID=%2").arg(column, id)), "1") << column;
+        cmd(button)->click();
+        EXPECT_EQ(value(QStringLiteral("select [%1] from fatture where ID=%2").arg(column, id)), "0") << column;
+    }
+    cmd("FCommand8")->click();
+    EXPECT_FALSE(field("QPagata")->isEnabled());
+    EXPECT_FALSE(control("Qpagatal")->isEnabled());
+    cmd("FCommand8")->click();
+    EXPECT_TRUE(field("QPagata")->isEnabled());
+
+    EXPECT_FALSE(cmd("FCommand9")->isEnabled());
+    type("QPagata", "50 euro");
+    EXPECT_TRUE(cmd("FCommand9")->isEnabled());
+    cmd("FCommand9")->click();
+    EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "50 euro");
+    EXPECT_FALSE(cmd("FCommand9")->isEnabled());
+    EXPECT_EQ(list()->topLevelItem(0)->text(2), "50 euro");
+}
+
+TEST_F(DocumentDetail, StockUpdateMovesEveryArticleOnceBothWays)
+{
+    execute("UPDATE articoli SET [costo altri elementi]='2,50' WHERE Codice='AR00001'");
+    insertDocument("Fattura", 1, "3/1/2026", "Uno");
+    for (const QString& line : {QStringLiteral("('AR00001', 'Vite', 'pz', '3', '110,00', '0', '330,00', '22', '12026', "
+                                               "'Fattura')"),
+                                QStringLiteral("('PR00001', 'Consulenza', 'Ore', '1', '30,00', '0', '30,00', '22', "
+                                               "'12026', 'Fattura')"),
+                                QStringLiteral("('', 'Nota', '', '', '', '', '', '', '12026', 'Fattura')")})
+        execute("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ndoc, "
+                "[tipo documento]) VALUES " + line);
+    openKind("Fattura");
+    EXPECT_TRUE(cmd("FCommand12")->isEnabled());
+    answer(platform::vbYes);
+    cmd("FCommand12")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Questa operazione renderà definitivo ed immodificabile il documento selezionato. "
+                                  "Aggiornare lo stato del magazzino?");
+    EXPECT_EQ(messages[0].buttons, platform::vbYesNo | platform::vbQuestion);
+    EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), "7");
+    EXPECT_EQ(rows("select causale, codice, descrizione, [quantità], [costo di acquisto], imponibile, iva, "
+                   "[codice listino] from MagazzinoC"),
+              QList<QStringList>({{"(Scarico) Fattura", "AR00001", "Vite", "3", "82,50", "0", "22", "110,00"}}));
+    EXPECT_EQ(value("select Scaricato from fatture"), "1");
+    EXPECT_FALSE(cmd("FCommand12")->isEnabled());
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+    // Loaded again, the document stays closed to edits and updates.
+    selectTab(2);
+    selectTab(1);
+    EXPECT_FALSE(cmd("FCommand12")->isEnabled());
+
+    // A supplier order loads the stock, past a negative one too.
+    execute("UPDATE articoli SET giacenza='-3' WHERE Codice='AR00002'");
+    insertDocument("Ordine a fornitore", 4, "3/2/2026", "Fornitore");
+    execute("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ndoc, "
+            "[tipo documento]) VALUES ('AR00002', 'Colla', 'kg', '5,5', '12,50', '0', '68,75', '10', '42026', "
+            "'Ordine a fornitore')");
+    mainKind("Ordine a fornitore");
+    clearMessages();
+    answer(platform::vbNo);
+    cmd("FCommand12")->click();
+    EXPECT_FALSE(cmd("FCommand12")->isEnabled());
+    EXPECT_EQ(value("select giacenza from articoli where Codice='AR00002'"), "-3");
+    selectTab(2);
+    selectTab(1);
+    answer(platform::vbYes);
+    cmd("FCommand12")->click();
+    EXPECT_EQ(value("select giacenza from articoli where Codice='AR00002'"), "2,5");
+    EXPECT_EQ(value("select causale from MagazzinoC where codice='AR00002'"), "(Carico) Ordine a fornitore");
+    EXPECT_EQ(count("select count(*) from MagazzinoC"), 2);
+}
+
+TEST_F(DocumentDetail, RefusedStockUpdateMovesNothing)
+{
+    execute("UPDATE articoli SET giacenza='molti' WHERE Codice='AR00002'");
+    insertDocument("Ricevuta fiscale", 1, "3/1/2026", "Uno");
+    for (const char* code : {"AR00001", "AR00002"})
+        execute(QStringLiteral("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
+                               "iva, ndoc, [tipo documento]) VALUES ('%1', 'Riga', 'pz', '1', '1,00', '0', '1,00', "
+                               "'22', '12026', 'Ricevuta fiscale')")
+                    .arg(code));
+    openKind("Ricevuta fiscale");
+    answer(platform::vbYes);
+    cmd("FCommand12")->click();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].prompt, "La quantità della riga 2 o la giacenza dell'articolo AR00002 non è un numero: il "
+                                  "magazzino non è stato aggiornato.");
+    EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), "10");
+    EXPECT_EQ(count("select count(*) from MagazzinoC"), 0);
+    EXPECT_EQ(value("select Scaricato from fatture"), "");
+    EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+}
+
+// The print hand-off: a report database in Pelmora, a company row, and the
+// started programs recorded instead of run.
+class DocumentPrint : public DocumentDetail {
+protected:
+    struct Started {
+        QString program;
+        QStringList arguments;
+        QString folder;
+    };
+    std::vector<Started> started;
+
+    void SetUp() override
+    {
+        DocumentDetail::SetUp();
+        QDir().mkpath(pelmora());
+        platform::jet::createDatabase(report(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
+        // No company but the test's own.
+        execute("DELETE FROM Azienda");
+        platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
+            started.push_back({program, arguments, folder});
+            return true;
+        });
+    }
+    QString pelmora() const { return folder() + "/Pelmora"; }
+    QString report() const { return pelmora() + "/PELDATA.MDB"; }
+    QList<QStringList> reportRows(const QString& sql) { return rows(sql, "Pelmora/PELDATA.MDB"); }
+};
+
+TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], titolare, Indirizzo, ncivico, cap, comune, Telefono, Telefono2, "
+            "[Partita iva], [logo aziendale]) VALUES ('Brenvik Srl', '', 'Via Po 3', 'TO', '10100', 'Torino', "
+            "'011 123', '011 456', '01234567890', '/loghi/brenvik.png')");
+    writeExample("L'articolo");
+    cmd("FCommand16")->click();
+
+    cmd("Command4")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    const auto header = reportRows("select Logo, [Tipo di documento], [Dati azienda], [Numero documento], "
+                                   "[Destinatario], [Iva %], Imposta, [Totale imposta], Totale from "
+                                   "[Fattura-Intestazione]");
+    ASSERT_EQ(header.size(), 1);
+    EXPECT_EQ(header[0], QStringList({"/loghi/brenvik.png", "Fattura",
+                                      "Brenvik Srl\r\nVia Po 3\r\n10100 Torino TO\r\nTel.: 011 123 - 011 456\r\n"
+                                      "Partita IVA: 01234567890\r\n",
+                                      "1", "Rossi Srl\r\nVia Roma 1\r\n00100 Roma RM", "20\r\n10\r\n",
+                                      "32,40\r\n4,50\r\n", "36,90",
+                                      "R.D.A. 4%: 8,76\r\n_______________\r\n\r\nA pagare: 247,14"}));
+    EXPECT_EQ(reportRows("select Codice, Descrizione, UM, [Quantità], [Prezzo unitario], Sconto, Importo, Iva from "
+                         "[Fattura-Dettagli] order by ID"),
+              QList<QStringList>({{"A", "L'articolo", "pz", "2", "100,00", "10", "180,00", "20"},
+                                  {"B", "Secondo", "pz", "1", "50,00", "0", "50,00", "10"}}));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, pelmora() + "/PelPreview");
+    EXPECT_EQ(started[0].arguments,
+              QStringList({"-" + QString::number(handle()) + "-" + pelmora() + "/Report/Fattura/-Fattura"}));
+    EXPECT_EQ(started[0].folder, pelmora());
+
+    // A second print appends; the earlier rows stay.
+    cmd("Command4")->click();
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"2"}}));
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), QList<QStringList>({{"4"}}));
+
+    cmd("FCommand14")->click();
+    ASSERT_EQ(started.size(), 3u);
+    EXPECT_EQ(started[2].program, pelmora() + "/PelManager");
+    EXPECT_EQ(started[2].arguments, QStringList({"-" + pelmora() + "/Report/Fattura-Fattura"}));
+}
+
+TEST_F(DocumentPrint, CompanyBlockLeavesOutWhatIsEmpty)
+{
+    struct Company {
+        const char* name;
+        const char* columns;
+        const char* values;
+        const char* block;
+    };
+    const Company companies[] = {
+        {"every piece",
+         "[Ragione sociale], titolare, Indirizzo, cap, comune, ncivico, Telefono, Telefono2, Cellulare, Fax, "
+         "[Partita iva], [Codice fiscale], [capitale sociale], [numero iscrizione tribunale], [tribunale di], "
+         "[numero di iscrizione alla cciaa]",
+         "'Ditta', 'Mario', 'Via Po 3', '10100', 'Torino', 'TO', '011 1', '011 2', '333 3', '011 4', '0123', 'CF1', "
+         "'10.000 euro', 'T55', 'Torino', 'CC66'",
+         "Ditta\r\nMario\r\nVia Po 3\r\n10100 Torino TO\r\nTel.: 011 1 - 011 2\r\nCellulare: 333 3\r\n"
+         "Fax: 011 4\r\nPartita IVA: 0123\r\nCodice fiscale: CF1\r\nCapitale sociale: 10.000 euro\r\n"
+         "N° di iscrizione al tribunale: T55\r\nTribunale di: Torino\r\n"
+         "Numero di iscrizione alla C.C.I.A.A.: CC66\r\n"},
+        {"no owner, no province, one phone", "[Ragione sociale], Indirizzo, cap, comune, Telefono, Fax",
+         "'Ditta', 'Via Po 3', '10100', 'Torino', '011 1', '011 4'",
+         "Ditta\r\nVia Po 3\r\n10100 Torino\r\nTel.: 011 1\r\nFax: 011 4\r\n"},
+        {"no company row", nullptr, nullptr, ""},
+    };
+    openKind("DDT");
+    cmd("BtnNuovo")->click();
+    for (const Company& c : companies) {
+        SCOPED_TRACE(c.name);
+        execute("DELETE FROM Azienda");
+        if (c.columns)
+            execute(QStringLiteral("INSERT INTO Azienda (%1) VALUES (%2)").arg(c.columns, c.values));
+        cmd("Command4")->click();
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(reportRows("select [Dati azienda] from [DDT-Intestazione] order by ID desc").value(0).value(0),
+                  QString::fromUtf8(c.block));
+    }
+    // A document without lines: no rates, no taxes, no line rows.
+    EXPECT_EQ(reportRows("select [Iva %], Imposta from [DDT-Intestazione]").value(0), QStringList({"", ""}));
+    EXPECT_EQ(reportRows("select count(*) from [DDT-Dettagli]"), QList<QStringList>({{"0"}}));
+}
+
+TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
+{
+    openKind("Ricevuta fiscale");
+    // Without the lines' table the header row goes back too.
+    platform::jet::Connection db(platform::jet::connectionStringFor(report()));
+    db.open();
+    db.execute("DROP TABLE [Ricevuta fiscale-Dettagli]");
+    db.close();
+    cmd("BtnNuovo")->click();
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Riga", "1,00", "22", "pz", "1", "0"}); });
+    cmd("Command4")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Il documento non è stato passato alla stampa: ")) << messages[0].prompt;
+    EXPECT_EQ(reportRows("select count(*) from [Ricevuta fiscale-Intestazione]"), QList<QStringList>({{"0"}}));
+    EXPECT_TRUE(started.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The text that a PDF written by Qt shows: the glyphs of its content streams
+// through the ToUnicode maps of their fonts.
+QString pdfText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString pdf = QString::fromLatin1(file.readAll());
+    QHash<int, QString> dicts, streams;
+    static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj(.*?)endobj"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = object.globalMatch(pdf); it.hasNext();) {
+        const auto m = it.next();
+        const int id = m.captured(1).toInt();
+        const QString body = m.captured(2);
+        const int at = body.indexOf(QStringLiteral("stream"));
+        if (at < 0) {
+            dicts.insert(id, body);
+            continue;
+        }
+        dicts.insert(id, body.left(at));
+        int start = at + 6;
+        if (body.mid(start, 2) == QStringLiteral("\r\n"))
+            start += 2;
+        else if (body.mid(start, 1) == QStringLiteral("\n"))
+            ++start;
+        QByteArray data = body.mid(start, body.lastIndexOf(QStringLiteral("endstream")) - start).toLatin1();
+        if (body.left(at).contains(QStringLiteral("/FlateDecode"))) {
+            QByteArray sized(4, '\0');
+            const quint32 room = quint32(data.size()) * 64 + 65536;
+            for (int i = 0; i < 4; ++i)
+                sized[i] = char((room >> (24 - 8 * i)) & 0xff);
+            data = qUncompress(sized + data);
+        }
+        streams.insert(id, QString::fromLatin1(data));
+    }
+    // Each font's glyphs and the characters they stand for.
+    QHash<int, QHash<uint, QString>> fonts;
+    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
+    static const QRegularExpression range(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    auto chars = [](const QString& code) {
+        QString s;
+        for (int i = 0; i + 4 <= code.size(); i += 4)
+            s += QChar(code.mid(i, 4).toUShort(nullptr, 16));
+        return s;
+    };
+    for (auto d = dicts.cbegin(); d != dicts.cend(); ++d) {
+        const auto m = toUnicode.match(d.value());
+        if (!m.hasMatch())
+            continue;
+        QHash<uint, QString>& map = fonts[d.key()];
+        for (auto sections = section.globalMatch(streams.value(m.captured(1).toInt())); sections.hasNext();) {
+            const auto sec = sections.next();
+            if (sec.captured(1) == QStringLiteral("bfchar")) {
+                for (auto it = single.globalMatch(sec.captured(2)); it.hasNext();) {
+                    const auto p = it.next();
+                    map.insert(p.captured(1).toUInt(nullptr, 16), chars(p.captured(2)));
+                }
+                continue;
+            }
+            for (auto it = range.globalMatch(sec.captured(2)); it.hasNext();) {
+                const auto p = it.next();
+                const uint from = p.captured(1).toUInt(nullptr, 16);
+                const uint to = p.captured(2).toUInt(nullptr, 16);
+                if (!p.captured(3).isEmpty()) {
+                    const uint first = p.captured(3).toUInt(nullptr, 16);
+                    for (uint g = from; g <= to; ++g)
+                        map.insert(g, QString(QChar(first + (g - from))));
+                    continue;
+                }
+                uint g = from;
+                for (auto each = hex.globalMatch(p.captured(4)); each.hasNext() && g <= to; ++g)
+                    map.insert(g, chars(each.next().captured(1)));
+            }
+        }
+    }
+    QString text;
+    static const QRegularExpression shown(QStringLiteral("/F(\\d+)\\s+[-\\d.]+\\s+Tf|<([0-9A-Fa-f]*)>\\s*Tj"));
+    for (const QString& content : std::as_const(streams)) {
+        int font = -1;
+        for (auto it = shown.globalMatch(content); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured(1).isEmpty()) {
+                font = m.captured(1).toInt();
+                text += QLatin1Char('\n');
+                continue;
+            }
+            const QString glyphs = m.captured(2);
+            for (int i = 0; i + 4 <= glyphs.size(); i += 4)
+                text += fonts.value(font).value(glyphs.mid(i, 4).toUInt(nullptr, 16));
+        }
+    }
+    // The blank's glyph is also the tab's, and Qt maps it to the tab.
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], Indirizzo, [Partita iva]) VALUES ('Brenvik Srl', 'Via Po 3', "
+            "'01234567890')");
+    writeExample("Viti inox");
+    cmd("FCommand16")->click();
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+
+    const QString pdf = folder() + "/documento.pdf";
+    QProcess preview;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PELPREVIEW_PDF", pdf);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    preview.setProcessEnvironment(environment);
+    preview.setWorkingDirectory(started[0].folder);
+    // The program as built, in place of the folder's copy.
+    preview.start(platform::binaryFolder() + "/Pelmora/PelPreview", started[0].arguments);
+    ASSERT_TRUE(preview.waitForFinished(60000));
+    EXPECT_EQ(preview.exitCode(), 0) << QString::fromLocal8Bit(preview.readAllStandardError());
+
+    const QString shown = pdfText(pdf);
+    for (const char* expected : {"Fattura n. 1 del 12/03/2026", "Brenvik Srl", "Rossi Srl", "Viti inox", "180,00",
+                                 "230,00", "207,00", "219,00", "32,40", "4,50", "36,90", "R.D.A. 4%: 8,76",
+                                 "A pagare: 247,14"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
+    // The rows printed are gone.
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), QList<QStringList>({{"0"}}));
+}
+
+} // namespace

@@ -1,0 +1,439 @@
+#include "support/RegistryWindow.h"
+
+#include "base/articles/StockGauge.h"
+#include "base/articles/TwipsGeometry.h"
+#include "base/parties/Module1.h"
+#include "base/warehouse/AFScorta.h"
+#include "base/warehouse/FInventario.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/printing/Printer.h"
+
+#include <QApplication>
+
+using VaroltoBase::AFScorta;
+using VaroltoBase::FInventario;
+
+namespace {
+
+// The printed lines, as plain strings so that a difference shows as text.
+std::vector<std::string> printedLines()
+{
+    std::vector<std::string> lines;
+    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
+        lines.push_back(r.text.toStdString());
+    return lines;
+}
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+// A window over articoli with helpers to add articles by their levels.
+template <class Window>
+class ArticleListWindow : public test::RegistryWindowTest<Window> {
+protected:
+    using Base = test::RegistryWindowTest<Window>;
+    explicit ArticleListWindow(const char* progId)
+        : Base(QString::fromLatin1(progId), QStringLiteral("articoli"), QStringLiteral("AR"))
+    {
+    }
+
+    void article(const QString& code, const QString& min, const QString& reorder, const QString& max,
+                 const QString& stock, const QString& cost = QStringLiteral("1,00"),
+                 const QString& description = QString(), const QString& supplier = QString())
+    {
+        this->execute("INSERT INTO articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], "
+                      "giacenza, [Costo base], fornitore) VALUES ('"
+                      + code + "', '" + quoted(description.isNull() ? "Vite " + code : description) + "', '" + min
+                      + "', '" + reorder + "', '" + max + "', '" + stock + "', '" + cost + "', '" + supplier + "')");
+    }
+    static QString quoted(QString s) { return s.replace("'", "''"); }
+    QStringList column(int c = 0)
+    {
+        QStringList out;
+        for (int r = 0; r < this->list()->topLevelItemCount(); ++r)
+            out << this->list()->topLevelItem(r)->text(c);
+        return out;
+    }
+    QStringList headers()
+    {
+        QStringList out;
+        for (int c = 0; c < this->list()->columnCount(); ++c)
+            out << this->list()->headerItem()->text(c);
+        return out;
+    }
+    void clickRow(int row)
+    {
+        QTreeWidgetItem* item = this->list()->topLevelItem(row);
+        ASSERT_NE(item, nullptr);
+        this->list()->setSelectedItem(item);
+        this->list()->onItemClick(item);
+    }
+    QStringList details()
+    {
+        QStringList out;
+        for (const char* box : {"Codice", "Descrizione", "ScortaMassima", "ScortaMinima", "Riordino", "Giacenza",
+                                "PGiacenza"})
+            out << this->text(QString::fromLatin1(box));
+        return out;
+    }
+};
+
+class StockLevelsWindow : public ArticleListWindow<AFScorta> {
+protected:
+    StockLevelsWindow() : ArticleListWindow("VaroltoBase.ArticoliFuoriScorta") {}
+};
+
+// Levels around the limits, kept as the article window shows them: each
+// article lands in the tabs it names, compared as numbers.
+TEST_F(StockLevelsWindow, EachArticleLandsInExactlyItsTabs)
+{
+    struct Case {
+        const char *code, *min, *reorder, *max, *stock;
+        bool below, reorderTab, above;
+    } cases[] = {
+        {"A01", "10", "20", "100", "9", true, false, false},       // "9" is below "10"
+        {"A02", "10", "20", "100", "10", false, false, false},     // equal to the minimum
+        {"A03", "10", "20", "100", "15", false, true, false},
+        {"A04", "10", "20", "100", "20", false, false, false},     // equal to the reorder level
+        {"A05", "5", "10", "1.000", "1.234", false, false, true},  // "1.234" is above "5" and "1.000"
+        {"A06", "10", "20", "100", "100", false, false, false},    // equal to the maximum
+        {"A07", "20", "10", "100", "15", true, false, false},      // reorder not above the minimum
+        {"A08", "10", "50", "30", "40", false, true, true},        // maximum below the reorder level
+        {"A09", "1.000", "2.000", "5.000", "999", true, false, false},
+        {"A10", "10", "20", "100", "", false, false, false},       // no stock: no number, no list
+        {"A11", "10", "20", "100", "-3", true, false, false},
+    };
+    for (const auto& c : cases)
+        article(c.code, c.min, c.reorder, c.max, c.stock);
+    open();
+    for (int tab = 1; tab <= 3; ++tab) {
+        SCOPED_TRACE(tab);
+        selectTab(tab);
+        QStringList expected;
+        for (const auto& c : cases)
+            if ((tab == 1 && c.below) || (tab == 2 && c.reorderTab) || (tab == 3 && c.above))
+                expected << c.code;
+        EXPECT_EQ(column(0), expected);
+        EXPECT_EQ(window()->rowIds().RecordsCount(), expected.size());
+    }
+    EXPECT_EQ(headers(), QStringList({"Codice", "Descrizione", "Scorta minima", "Riordino", "Scorta massima",
+                                      "Giacenza", "Fornitore"}));
+}
+
+TEST_F(StockLevelsWindow, OpensOnTheFirstTabShowingItsFirstRowReadOnly)
+{
+    article("AR00002", "10", "20", "100", "5");
+    article("AR00001", "10", "20", "100", "1");
+    open();
+    EXPECT_EQ(label("Label1")->text(), "Articoli fuori scorta");
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    EXPECT_EQ(tabs()->tabCaption(2), "Sotto livello di riordino");
+    EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002"}));
+    EXPECT_EQ(details(), QStringList({"AR00001", "Vite AR00001", "100", "10", "20", "1", "1"}));
+    EXPECT_EQ(window()->currentArticleId(), value("select ID from articoli where Codice='AR00001'"));
+    for (const char* box : {"Codice", "Descrizione", "ScortaMassima", "ScortaMinima", "Riordino", "Giacenza",
+                            "PGiacenza"})
+        EXPECT_TRUE(field(QString::fromLatin1(box))->Locked()) << box;
+    EXPECT_EQ(cmd("Command1")->text(), "Stampa elenco");
+    EXPECT_EQ(cmd("BtnChiudi")->text(), "Chiudi");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StockLevelsWindow, DetailsAndGaugeFollowTheChosenRowAndTheTab)
+{
+    for (int i = 1; i <= 6; ++i)
+        article(code(i), "10", "50", "200", QString::number(10 + i * 5)); // 15 … 40: below reorder
+    article("AR00009", "10", "20", "100", "150");
+    open();
+    selectTab(2);
+    clickRow(4);
+    EXPECT_EQ(details(), QStringList({"AR00005", "Vite AR00005", "200", "10", "50", "35", "17,5"}));
+    VaroltoBase::StockGauge* g = window()->gauge();
+    EXPECT_EQ(g->LGiacenza->text(), "35");
+    EXPECT_FLOAT_EQ(VaroltoBase::twips::width(g->Label17), 4335.0f * 35 / 200);
+
+    selectTab(3);
+    EXPECT_EQ(details(), QStringList({"AR00009", "Vite AR00009", "100", "10", "20", "150", "150"}));
+
+    // a tab that lists nothing leaves the boxes cleared, the gauge drawn for empty texts
+    selectTab(1);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(details(), QStringList({"", "", "", "", "0", "0", "0"}));
+    EXPECT_FLOAT_EQ(VaroltoBase::twips::width(g->Label17), 0);
+}
+
+TEST_F(StockLevelsWindow, ARowWhoseArticleNoLongerMeetsTheCriterionClearsTheBoxes)
+{
+    article("AR00001", "10", "20", "100", "1");
+    article("AR00002", "10", "20", "100", "2");
+    open();
+    execute("update articoli set giacenza='50' where Codice='AR00002'");
+    clickRow(1);
+    EXPECT_EQ(text("Codice"), "");
+    EXPECT_EQ(list()->topLevelItemCount(), 2); // the list stays as listed
+    clickRow(0);
+    EXPECT_EQ(text("Codice"), "AR00001");
+}
+
+TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
+{
+    article("AR00001", "10", "20", "100", "1", "1,00", "Bullone");
+    article("CODICELUNGO0015", "10", "20", "100", "2", "1,00", "Dado M6");
+    article("CODICELUNGO0016", "10", "20", "100", "3", "1,00", "");
+    article("AR00004", "10", "20", "100", "200", "1,00", "Rondella", "(Cod. FO00001) " + QString(120, 'x') + "FINE");
+    open();
+    // printed from the database, not from the list on screen
+    article("AR00002", "10", "20", "100", "4", "1,00", "Vite");
+    // another list window opened meanwhile changes nothing of this one
+    auto inventory = platform::createObject(QStringLiteral("VaroltoBase.Inventario"));
+    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+    inventory->invoke(QStringLiteral("Main"), args);
+
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Articoli sotto scorta minima");
+    EXPECT_EQ(lines[1].size(), 200u);
+    EXPECT_EQ(QString::fromStdString(lines[1]).trimmed(), "Codice   Descrizione                   Scorta minima       Riordino       "
+                                  "Scorta massima      Giacenza       Fornitore");
+    EXPECT_EQ(lines[2].substr(0, 109), str(QString("AR00001  Bullone").leftJustified(39) + QString("10").leftJustified(20)
+                                           + QString("20").leftJustified(15) + QString("100").leftJustified(20)
+                                           + QString("1").leftJustified(15)));
+    EXPECT_EQ(lines[3].substr(0, 14), "AR00002  Vite ");
+    // a code of 15 characters: 9 of them before the description, whole without one
+    EXPECT_EQ(lines[4].substr(0, 20), "CODICELUNDado M6    ");
+    EXPECT_EQ(lines[5].substr(0, 20), "CODICELUNGO0016     ");
+    const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
+    EXPECT_EQ(text[0].fontName, "Courier new");
+    EXPECT_EQ(text[0].fontSize, 10);
+    EXPECT_EQ(text[1].fontSize, 6);
+    EXPECT_GT(text[1].y - text[0].y, 1.5 * (text[2].y - text[1].y)); // an empty line after the title
+    EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
+
+    selectTab(3);
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    lines = printedLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "Articoli la giacenza massima");
+    EXPECT_EQ(lines[2].size(), 200u);
+    EXPECT_EQ(lines[2].substr(109), "(Cod. FO00001) " + std::string(76, 'x')); // cut at character 200
+
+    // an empty criterion prints its title and header only
+    selectTab(2);
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    EXPECT_EQ(printedLines().size(), 2u);
+    delete platform::SingleWindow<FInventario>::existing();
+}
+
+TEST_F(StockLevelsWindow, ReopensOnTheFirstTabAfterClosing)
+{
+    article("AR00001", "10", "20", "100", "1");
+    article("AR00002", "10", "20", "100", "500");
+    open();
+    const qint32 first = handle();
+    EXPECT_EQ(mainHandle(), first); // a second Main loads nothing again
+    selectTab(3);
+    cmd("BtnChiudi")->click();
+    open();
+    EXPECT_EQ(tabs()->SelectedItem(), 1);
+    EXPECT_EQ(text("Codice"), "AR00001");
+}
+
+// A listing the database refuses after the load is told, and the window
+// stays open.
+TEST_F(StockLevelsWindow, ARefusedListingIsToldAndTheWindowCarriesOn)
+{
+    open();
+    execute("drop table articoli");
+    selectTab(2);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Brenvik");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_FALSE(window()->isUnloaded());
+}
+
+TEST_F(StockLevelsWindow, ResizeKeepsTheFramesUnderTheList)
+{
+    article("AR00001", "10", "20", "100", "1");
+    open();
+    window()->show();
+    QApplication::processEvents();
+    const QSize design = window()->size();
+    window()->resize(QSize(int(design.width() * 1.4), int(design.height() * 1.3)));
+    QApplication::processEvents();
+    QWidget* l = control("ListView1");
+    QWidget* details = control("Frame2");
+    QWidget* graph = control("Frame1");
+    EXPECT_EQ(details->y(), graph->y());
+    EXPECT_LE(l->y() + l->height(), details->y());
+    EXPECT_LE(graph->x() + graph->width(), control("Cont2")->width());
+    // the columns take their fractions of the list's width
+    EXPECT_NEAR(list()->columnWidth(1), l->width() / 5.0, 1);
+    EXPECT_TRUE(control("Cont2")->isVisible());
+}
+
+class InventoryWindow : public ArticleListWindow<FInventario> {
+protected:
+    InventoryWindow() : ArticleListWindow("VaroltoBase.Inventario") {}
+    QString total() { return label("Label5")->text(); }
+    // Presses the filter toggle; the dialog gets the texts (or is cancelled).
+    void toggleFilter(const QString& code, const QString& description, bool cancel = false)
+    {
+        platform::setModalHook([&](platform::Form& dialog) {
+            EXPECT_EQ(dialog.findChild<QWidget*>("Label1")->property("text").toString(), "Codice");
+            EXPECT_EQ(dialog.findChild<QWidget*>("Label2")->property("text").toString(), "Descrizione:");
+            dialog.findChild<QWidget*>("Campo1")->setProperty("text", code);
+            dialog.findChild<QWidget*>("Campo2")->setProperty("text", description);
+            dialog.findChild<QAbstractButton*>(cancel ? "BtnAnnulla" : "BtnCerca")->click();
+        });
+        cmd("BtnCerca")->click();
+        platform::setModalHook(nullptr);
+    }
+};
+
+TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
+{
+    article("AR00003", "", "", "", "1.234", "2,50");
+    article("AR00001", "", "", "", "0,4", "0,01");
+    article("AR00002", "", "", "", "0,4", "0,01");
+    article("AR00004", "", "", "", "", "5,00");     // no stock: valued 0
+    article("AR00005", "", "", "", "3", "abc");     // no cost: valued 0
+    article("AR00006", "", "", "", "-2", "10,00");  // a negative stock lowers the total
+    open();
+    EXPECT_EQ(headers(), QStringList({"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"}));
+    // at load in the database's own order
+    EXPECT_EQ(column(0), QStringList({"AR00003", "AR00001", "AR00002", "AR00004", "AR00005", "AR00006"}));
+    EXPECT_EQ(column(2), QStringList({"1.234", "0,4", "0,4", "", "3", "-2"}));
+    EXPECT_EQ(column(4), QStringList({"3.085,00", "0,00", "0,00", "0,00", "0,00", "-20,00"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 3.065,01"));
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro non attivo");
+    EXPECT_EQ(cmd("BtnChiudi")->text(), "&Chiudi");
+    EXPECT_FALSE(tabs()->isVisible());
+    EXPECT_EQ(details(), QStringList({"AR00003", "Vite AR00003", "", "", "", "1.234", "0"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)
+{
+    article("AR00002", "", "", "", "2", "10,00", "Vite dell'alpino");
+    article("AR00001", "", "", "", "1", "10,00", "Bullone");
+    article("AR00003", "", "", "", "3", "10,00", "Vite dell'alpino grande");
+    open();
+    toggleFilter("", "dell'alpino");
+    EXPECT_EQ(window()->listClause(), " where descrizione like '%dell''alpino%' order by Codice");
+    EXPECT_EQ(column(0), QStringList({"AR00002", "AR00003"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 50,00"));
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro attivo");
+    EXPECT_EQ(text("Codice"), "AR00002");
+    clickRow(1);
+    EXPECT_EQ(text("Codice"), "AR00003");
+
+    toggleFilter("", "");
+    EXPECT_EQ(window()->listClause(), " order by codice");
+    EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002", "AR00003"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 60,00"));
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro non attivo");
+
+    // nothing matches: headers, no rows, a zero total, empty boxes
+    toggleFilter("ZZ", "");
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(headers().size(), 5);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 0,00"));
+    EXPECT_EQ(text("Codice"), "");
+
+    // a cancelled dialog lists every article by code
+    toggleFilter("", "");
+    toggleFilter("", "Vite", true);
+    EXPECT_EQ(window()->listClause(), " order by codice");
+    EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002", "AR00003"}));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(InventoryWindow, AWindowLoadedAgainListsUnfiltered)
+{
+    article("AR00001", "", "", "", "1", "1,00", "Bullone");
+    article("AR00002", "", "", "", "1", "1,00", "Vite");
+    open();
+    toggleFilter("", "Vite");
+    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    EXPECT_EQ(mainHandle(), handle()); // a second Main lists nothing again
+    cmd("BtnChiudi")->click();
+    open();
+    EXPECT_EQ(window()->listClause(), "");
+    EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro non attivo");
+    EXPECT_FALSE(cmd("BtnCerca")->Value());
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+}
+
+TEST_F(InventoryWindow, RowClickShowsItsArticleOrNothingWhenDeleted)
+{
+    article("AR00001", "10", "20", "200", "50");
+    article("AR00002", "5", "8", "40", "10");
+    open();
+    clickRow(1);
+    EXPECT_EQ(details(), QStringList({"AR00002", "Vite AR00002", "40", "5", "8", "10", "25"}));
+    EXPECT_EQ(window()->gauge()->LGiacenza->text(), "10");
+    execute("delete from articoli where Codice='AR00001'");
+    clickRow(0);
+    EXPECT_EQ(text("Codice"), "");
+    EXPECT_EQ(text("Giacenza"), "0");
+}
+
+TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
+{
+    article("AR00001", "", "", "", "12", "1,50", QString(75, 'd'));
+    article("AR00002", "", "", "", "1", "2,00", "Vite");
+    open();
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "Inventario");
+    EXPECT_EQ(lines[1].size(), 200u);
+    EXPECT_EQ(lines[1].substr(0, 110), str(QString("Codice").leftJustified(9) + QString("Descrizione").leftJustified(70)
+                                           + QString("Giacenza").leftJustified(12)
+                                           + QString("Costo base").leftJustified(13) + "Valore"));
+    // a long description loses the characters under the stock, keeps the ones after it
+    EXPECT_EQ(lines[2].substr(0, 110), str("AR00001  " + QString(70, 'd') + "12ddd" + QString(7, ' ')
+                                           + QString("1,50").leftJustified(13) + "18,00 "));
+    EXPECT_EQ(lines[3].substr(0, 14), "AR00002  Vite ");
+    EXPECT_EQ(lines[4], "Totale valore magazzino €: 20,00");
+    const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
+    EXPECT_EQ(text[0].fontSize, 12);
+    EXPECT_EQ(text[1].fontSize, 8);
+    EXPECT_EQ(text[1].fontName, "Courier new");
+    const double line = text[3].y - text[2].y;
+    EXPECT_NEAR(text[4].y - text[3].y, 3 * line, 1); // two empty lines before the total
+    EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
+}
+
+// Beyond a 16-bit count the list is still whole, and the total is that of
+// every article.
+TEST_F(InventoryWindow, ListsMoreArticlesThanA16BitCountHolds)
+{
+    execute("insert into articoli (Codice, Descrizione, giacenza, [Costo base]) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 33000) "
+            "select 'AR' || substr('0000' || i, -5), 'Vite', '1', '1,00' from n");
+    open();
+    EXPECT_EQ(list()->topLevelItemCount(), 33000);
+    EXPECT_EQ(window()->rowIds().RecordsCount(), 33000);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 33.000,00"));
+    clickRow(32999);
+    EXPECT_EQ(text("Codice"), "AR33000");
+}
+
+TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
+{
+    open();
+    EXPECT_EQ(headers().size(), 5);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 0,00"));
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "Totale valore magazzino €: 0,00");
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// The price-list card (every article in its grid with the stored rows of the
+// list) and the article picker (every article listed), on the benchmark
+// database of 100,000 articles, beside plain SQLite reading the same rows.
+#include "BenchSupport.h"
+#include "base/ItemPickers.h"
+#include "base/articles/PriceListForm.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Form.h"
+#include "platform/jet/Jet.h"
+
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+// One price list holding every article, made once.
+void ensurePriceList()
+{
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    bench::execute({QStringLiteral("insert into listini (codice, Descrizione) values ('LI00001', 'Ingrosso')"),
+                    QStringLiteral("insert into listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
+                                   "prezzofinale) select 'LI00001', Codice, '10', '5', '0', '0' from articoli")});
+}
+
+// The price-list window opened as the host opens it: the list of price lists
+// and the card of the first, its grid filled with every article.
+void BM_PriceListCardOpen(benchmark::State& state)
+{
+    ensurePriceList();
+    bench::openWindow<VaroltoBase::FListini>(state, "VaroltoBase.Listini", "ListView2");
+}
+BENCHMARK(BM_PriceListCardOpen)->Unit(benchmark::kMillisecond);
+
+void sqliteRead(benchmark::State& state, std::initializer_list<const char*> queries)
+{
+    ensurePriceList();
+    bench::sqliteRead(state, queries);
+}
+
+// The same rows with the plain SQLite API: every article and the list's rows.
+void BM_SqlitePriceListRows(benchmark::State& state)
+{
+    sqliteRead(state, {"select Codice, Descrizione from articoli order by codice collate nocase, ID",
+                       "select codicearticolo, ricarico, sconto, imponibile, prezzofinale from listiniarticoli "
+                       "where codice='LI00001' order by ID"});
+}
+BENCHMARK(BM_SqlitePriceListRows)->Unit(benchmark::kMillisecond);
+
+// The article picker shown and cancelled: its load lists every article.
+void BM_ArticlePickerOpen(benchmark::State& state)
+{
+    ensurePriceList();
+    int rows = 0;
+    platform::setModalHook([&](platform::Form& dialog) {
+        rows = dialog.findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount();
+        dialog.findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->click();
+    });
+    for (auto _ : state) {
+        VaroltoBase::SelezionaArticoli picker;
+        picker.ShowSelectDialog();
+        benchmark::DoNotOptimize(rows);
+    }
+    platform::setModalHook(nullptr);
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_ArticlePickerOpen)->Unit(benchmark::kMillisecond);
+
+void BM_SqliteArticlePickerRows(benchmark::State& state)
+{
+    sqliteRead(state, {"select Codice,Cbarre,[Descrizione estesa],Descrizione from articoli order by ID",
+                       "select codice, descrizione from listini"});
+}
+BENCHMARK(BM_SqliteArticlePickerRows)->Unit(benchmark::kMillisecond);
+
+} // namespace

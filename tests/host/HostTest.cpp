@@ -1,0 +1,219 @@
+#include "support/SuiteTest.h"
+#include "support/WidgetDriver.h"
+
+#include "host/Database.h"
+#include "host/MainWindow.h"
+#include "host/Modules.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Form.h"
+
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTreeWidget>
+
+namespace {
+
+QString plain(QString caption) { return caption.remove(QLatin1Char('&')); }
+
+class Host : public test::DatabaseTest {
+protected:
+    void TearDown() override
+    {
+        if (host) {
+            for (platform::Form* w : host->openWindows())
+                delete w;
+            host.reset();
+        }
+        DatabaseTest::TearDown();
+    }
+
+    void openHost()
+    {
+        host = std::make_unique<host::MainWindow>();
+        host->show();
+        QApplication::processEvents();
+    }
+
+    QMenu* menu(const QString& title) const
+    {
+        for (QAction* a : host->menuBar()->actions())
+            if (plain(a->text()) == title)
+                return a->menu();
+        return nullptr;
+    }
+    QStringList entries(const QString& title) const
+    {
+        QStringList out;
+        if (QMenu* m = menu(title))
+            for (QAction* a : m->actions())
+                if (!a->isSeparator())
+                    out << a->text();
+        return out;
+    }
+    void choose(const QString& area, const QString& caption)
+    {
+        QMenu* m = menu(area);
+        ASSERT_NE(m, nullptr) << area;
+        for (QAction* a : m->actions())
+            if (plain(a->text()) == caption) {
+                a->trigger();
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << caption.toStdString();
+    }
+    platform::Form* shown() const
+    {
+        auto* frame = host->findChild<QStackedWidget*>(QStringLiteral("Cornice"));
+        return qobject_cast<platform::Form*>(frame->currentWidget());
+    }
+
+    std::unique_ptr<host::MainWindow> host;
+};
+
+TEST_F(Host, ModulesAreOfferedByAreaWithMnemonicsAndInTheSideList)
+{
+    openHost();
+    QStringList titles;
+    for (QAction* a : host->menuBar()->actions())
+        titles << a->text();
+    // the areas that hold a module of the libraries present, in their order
+    EXPECT_EQ(titles, (QStringList{"&Anagrafiche", "&Listini e tariffe", "&Magazzino e lavori", "&Documenti",
+                                   "&Statistiche", "A&zienda", "S&trumenti"}));
+    EXPECT_EQ(entries("Anagrafiche"),
+              (QStringList{"&Clienti", "&Fornitori", "&Articoli", "C&ollaboratori", "&Prestazioni"}));
+    EXPECT_EQ(entries("Strumenti"), (QStringList{"&Soci", "&Esci"}));
+
+    auto* side = host->findChild<QTreeWidget*>(QStringLiteral("Moduli"));
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(side->topLevelItemCount(), 7);
+    EXPECT_EQ(side->topLevelItem(0)->text(0), "Anagrafiche");
+    EXPECT_EQ(side->topLevelItem(0)->child(1)->text(0), "Fornitori");
+    EXPECT_EQ(side->topLevelItem(6)->child(0)->text(0), "Soci");
+}
+
+TEST_F(Host, TheTablePlacesTheModulesThatLandLaterAndDocumentsByKind)
+{
+    platform::loadAllLibraries();
+    // Classes that other libraries will register take their place by name.
+    std::vector<platform::ClassInfo> classes;
+    for (const auto& c : platform::registeredClasses())
+        if (c.progId != "VaroltoBase.Tariffe") // a module whose library has not registered it
+            classes.push_back(c);
+    for (const char* id : {"VaroltoBase.Listini", "VaroltoBase.Fatture", "VaroltoBase.MagazzinoS",
+                           "Statistiche.Tei", "VaroltoBase.CartaIntestata", "Altra.Novita"})
+        classes.push_back({QString::fromLatin1(id), true, QStringLiteral("Novità")});
+    QStringList documents;
+    QHash<QString, QString> areaOf;
+    for (const host::Module& m : host::offeredModules(classes)) {
+        areaOf.insert(m.progId, m.area);
+        if (m.progId == "VaroltoBase.Fatture") {
+            EXPECT_EQ(m.tipoDoc, m.caption);
+            documents << m.tipoDoc;
+        }
+    }
+    EXPECT_EQ(documents, (QStringList{"Fattura", "DDT", "Preventivo", "Fattura proforma", "Ricevuta fiscale",
+                                      "Ordine a fornitore"}));
+    EXPECT_EQ(areaOf.value("VaroltoBase.Listini"), "Listini e tariffe");
+    EXPECT_EQ(areaOf.value("VaroltoBase.MagazzinoS"), "Magazzino e lavori");
+    EXPECT_EQ(areaOf.value("Statistiche.Tei"), "Statistiche");
+    EXPECT_EQ(areaOf.value("VaroltoBase.CartaIntestata"), "Azienda");
+    EXPECT_EQ(areaOf.value("VaroltoBase.Clienti"), "Anagrafiche");
+    EXPECT_EQ(areaOf.value("Altra.Novita"), "Strumenti"); // an entry class the table does not know
+    EXPECT_FALSE(areaOf.contains("VaroltoBase.Tariffe")); // not registered: absent
+}
+
+TEST_F(Host, TheTitleNamesTheOpenModule)
+{
+    openHost();
+    EXPECT_EQ(host->windowTitle(), "Telvano");
+    choose("Anagrafiche", "Fornitori");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
+    choose("Anagrafiche", "Clienti");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Clienti");
+    shown()->findChild<platform::FCommand*>("BtnChiudi")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
+}
+
+TEST_F(Host, ClosingRunsEveryModulesCloseGuardAndStaysOpenWhileOneRefuses)
+{
+    openHost();
+    choose("Anagrafiche", "Clienti");
+    platform::Form* customers = shown();
+    choose("Anagrafiche", "Fornitori");
+    customers->findChild<platform::FCommand*>("BtnNuovo")->click();
+    customers->findChild<platform::FText*>("RagioneSociale")->setText("Non salvato");
+
+    EXPECT_FALSE(host->close());
+    EXPECT_TRUE(host->isVisible());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
+    EXPECT_EQ(shown(), customers); // the module that refused comes to the front
+    EXPECT_EQ(host->openWindows().size(), 2);
+    EXPECT_EQ(customers->findChild<platform::FText*>("RagioneSociale")->text(), "Non salvato");
+
+    customers->findChild<platform::FCommand*>("BtnAnnulla")->click();
+    clearMessages();
+    EXPECT_TRUE(host->close());
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(host->openWindows().isEmpty());
+}
+
+TEST_F(Host, TheModuleFillsTheFrameGrowsWithItAndNeverShrinksBelowItsDesign)
+{
+    openHost();
+    choose("Anagrafiche", "Clienti");
+    platform::Form* w = shown();
+    const QSize design = w->minimumSize();
+    EXPECT_EQ(design, QSize(790, 524));
+    auto* salva = w->findChild<platform::FCommand*>("BtnSalva");
+    const int buttonWidth = salva->width();
+    const double font = salva->font().pointSizeF();
+
+    host->resize(1800, 1100); // maximised on a large screen
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), host->frameArea()->viewport()->size());
+    EXPECT_GT(w->width(), design.width());
+    EXPECT_GT(salva->width(), buttonWidth);
+    EXPECT_GT(salva->font().pointSizeF(), font);
+
+    host->resize(500, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(w->size(), design); // the frame scrolls instead
+    EXPECT_TRUE(host->frameArea()->horizontalScrollBar()->isVisible());
+    EXPECT_DOUBLE_EQ(salva->font().pointSizeF(), font);
+}
+
+TEST_F(Host, TheWholeWindowFitsASmallScreenWithAPanel)
+{
+    openHost();
+    choose("Anagrafiche", "Articoli");
+    choose("Anagrafiche", "Clienti");
+    // 1366 x 768 less a panel of 40 pixels and a title bar of 30
+    const QSize room(1366, 768 - 40 - 30);
+    EXPECT_LE(host->minimumSizeHint().width(), room.width());
+    EXPECT_LE(host->minimumSizeHint().height(), room.height());
+    host->resize(room);
+    QApplication::processEvents();
+    for (platform::Form* w : host->openWindows()) {
+        EXPECT_LE(w->minimumWidth(), host->frameArea()->viewport()->width()) << w->objectName();
+        EXPECT_LE(w->minimumHeight(), host->frameArea()->viewport()->height()) << w->objectName();
+    }
+    EXPECT_FALSE(host->frameArea()->verticalScrollBar()->isVisible());
+}
+
+TEST_F(Host, ANewDatabaseHoldsReferenceDataOnly)
+{
+    QFile::remove(mainDatabase());
+    EXPECT_EQ(host::prepareDatabases(), "");
+    for (const char* people : {"clienti", "fornitori", "soci", "articoli"})
+        EXPECT_EQ(value(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(people))), "0") << people;
+    EXPECT_NE(value("select count(*) from aliquoteiva"), "0");
+}
+
+} // namespace

@@ -1,0 +1,300 @@
+#include "statistics/StatisticsFixture.h"
+
+#include "platform/forms/Display.h"
+#include "platform/printing/Printer.h"
+#include "platform/settings/Settings.h"
+#include "statistics/FArticoli.h"
+#include "statistics/FClienti.h"
+#include "statistics/FEventi.h"
+#include "statistics/FFatturato.h"
+#include "statistics/FTei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+using platform::PrintRecord;
+
+namespace {
+
+// The six entry classes as the host finds them.
+TEST(StatisticsEntries, TheHostOffersTheSixStatistics)
+{
+    platform::createObject(QStringLiteral("Statistiche.Fatturato")); // loads the library
+    QMap<QString, QString> offered;
+    for (const auto& c : platform::registeredClasses())
+        if (c.progId.startsWith("Statistiche.") && c.entry)
+            offered[c.progId] = c.caption;
+    const QMap<QString, QString> expected = {
+        {"Statistiche.Fatturato", "Statistiche fatture"},
+        {"Statistiche.Acquisti", "Statistiche acquisti"},
+        {"Statistiche.Vendite", "Statistiche vendite articoli"},
+        {"Statistiche.Clienti", "Statistiche vendite per Clienti"},
+        {"Statistiche.PresenzaEventi", "Presenza agli eventi"},
+        {"Statistiche.Tei", "Statistica soci"},
+    };
+    EXPECT_EQ(offered, expected);
+}
+
+class Windows : public test::DatabaseTest {
+protected:
+    void TearDown() override
+    {
+        for (qint32 h : handles_)
+            delete platform::windowFromHandle(h);
+        platform::setFileDialogHook(nullptr);
+        DatabaseTest::TearDown();
+    }
+    platform::Form* open(const QString& progId)
+    {
+        auto entry = platform::createObject(progId);
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        handles_ << args[0].toInt32();
+        auto* w = qobject_cast<platform::Form*>(platform::windowFromHandle(args[0].toInt32()));
+        test::firstSizing(w);
+        return w;
+    }
+
+private:
+    QSet<qint32> handles_;
+};
+
+TEST_F(Windows, DesignOfEveryWindow)
+{
+    struct Case {
+        const char* progId;
+        const char* name;
+        const char* title;
+        bool printing;
+        bool chart;
+    };
+    const Case cases[] = {
+        {"Statistiche.Fatturato", "FFatturato", "Statistiche fatture", true, true},
+        {"Statistiche.Acquisti", "FAcquisti", "Statistiche acquisti", true, true},
+        {"Statistiche.Vendite", "FVendite", "Statistiche vendite articoli", true, true},
+        {"Statistiche.Clienti", "FClienti", "Statistiche vendite per Clienti", true, true},
+        {"Statistiche.PresenzaEventi", "FEventi", "Presenza agli eventi", false, true},
+        {"Statistiche.Tei", "FTei", "Statistica soci", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progId);
+        platform::Form* w = open(c.progId);
+        EXPECT_EQ(w->objectName(), c.name);
+        EXPECT_EQ(w->windowTitle(), "Statistiche fatturato");
+        EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(w->findChild<QLabel*>("Label2")->text(), c.title);
+        // print commands only in the report windows
+        QWidget* toolBar = w->findChild<QWidget*>("ToolBar");
+        EXPECT_EQ(toolBar->findChild<QWidget*>("FCommand1") != nullptr, c.printing);
+        EXPECT_EQ(toolBar->findChild<QWidget*>("FCommand2") != nullptr, c.printing);
+        EXPECT_NE(toolBar->findChild<QWidget*>("Command2"), nullptr);
+        EXPECT_NE(toolBar->findChild<QWidget*>("Command3"), nullptr);
+        EXPECT_EQ(w->findChild<platform::TChart*>("TChart1") != nullptr, c.chart);
+        auto* text = w->findChild<platform::FText*>("Text1");
+        EXPECT_EQ(text->text(), "");
+        EXPECT_EQ(text->font().family(), "Lucida Console");
+        // after the first rescale at the design size: the report's font 8, the chart's 7
+        EXPECT_DOUBLE_EQ(platform::fontSize(text), 8);
+        if (auto* chart = w->findChild<platform::TChart*>("TChart1")) {
+            for (auto which : {platform::ChartText::Marks, platform::ChartText::LeftAxis,
+                               platform::ChartText::BottomAxis, platform::ChartText::Legend}) {
+                EXPECT_EQ(chart->fontSize(which), 7);
+                EXPECT_EQ(chart->fontName(which), "Microsoft Sans Serif");
+            }
+            EXPECT_FALSE(chart->Series(0).Active());
+        }
+        // a second Main gives the same window
+        const qint32 handle = platform::handleForWindow(w);
+        EXPECT_EQ(platform::windowFromHandle(handle), w);
+        EXPECT_EQ(open(c.progId), w);
+    }
+}
+
+TEST_F(Windows, TurnoverListsAndPeriodDatesAfterLoad)
+{
+    auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
+    ASSERT_EQ(w->Combo1->ListCount(), 120);
+    EXPECT_EQ(w->Combo1->List(0), "1980");
+    EXPECT_EQ(w->Combo1->List(119), "2099");
+    EXPECT_EQ(w->Combo1->text(), QString::number(QDate::currentDate().year()));
+    ASSERT_EQ(w->Combo2->ListCount(), 12);
+    EXPECT_EQ(w->Combo2->List(0), "gennaio");
+    EXPECT_EQ(w->Combo2->List(11), "dicembre");
+    EXPECT_FALSE(w->Combo2->isVisibleTo(w));
+
+    for (const char* progId : {"Statistiche.Acquisti", "Statistiche.Vendite", "Statistiche.Clienti"}) {
+        platform::Form* f = open(progId);
+        EXPECT_EQ(f->findChild<platform::DTPicker*>("DTPicker1")->Value(), QDate::currentDate());
+        EXPECT_EQ(f->findChild<platform::DTPicker*>("DTPicker2")->Value(), QDate::currentDate());
+    }
+}
+
+TEST_F(Windows, SecondMainKeepsTheReportAndCloseStartsAfresh)
+{
+    auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
+    w->Combo1->setText("2001");
+    w->Command1->click();
+    const QString report = w->Text1->text();
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(open("Statistiche.Fatturato"), w);
+    EXPECT_EQ(w->Text1->text(), report);
+    EXPECT_EQ(w->Combo1->text(), "2001");
+
+    w->findChild<platform::FCommand*>("Command3")->click();
+    EXPECT_TRUE(w->isUnloaded());
+    auto* again = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
+    EXPECT_EQ(again->Text1->text(), "");
+    EXPECT_EQ(again->Combo1->text(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(again->Combo1->ListCount(), 120);
+}
+
+TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    QList<platform::FileDialogRequest> asked;
+    QString answer = pathOf("rapporto");
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+        asked << r;
+        return answer;
+    });
+    auto save = [w] { w->findChild<platform::FCommand*>("Command2")->click(); };
+
+    w->Text1->setText(QString::fromUtf8("Totale €\r\nà è\r\n"));
+    save();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].save);
+    EXPECT_EQ(asked[0].filter, "File di testo (*.txt)|*.txt");
+    EXPECT_FALSE(asked[0].confirmOverwrite); // the report windows replace without a question
+    QFile file(answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)); // the name as chosen, no extension added
+    EXPECT_EQ(file.readAll(), QByteArray("Totale \x80\r\n\xE0 \xE8\r\n"));
+    file.close();
+
+    // an empty report replaces the file with one of 0 bytes
+    w->Text1->setText(QString());
+    save();
+    EXPECT_EQ(QFileInfo(answer).size(), 0);
+
+    // a cancelled dialog writes nothing
+    w->Text1->setText("nuovo");
+    answer.clear();
+    save();
+    EXPECT_EQ(QFileInfo(pathOf("rapporto")).size(), 0);
+    EXPECT_TRUE(messages.empty());
+
+    // a file that may not be written stays as it was; one message says so
+    answer = pathOf("protetto.txt");
+    {
+        QFile old(answer);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+    }
+    QFile::setPermissions(answer, QFileDevice::ReadOwner);
+    save();
+    QFile kept(answer);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "vecchio");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    QFile::setPermissions(answer, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(QDir(folder()).entryList({"*.txt.*", "rapporto.*"}, QDir::Files | QDir::Hidden).isEmpty())
+        << "no temporary file left behind";
+
+    // the event and member windows ask before they replace a file
+    for (const char* progId : {"Statistiche.PresenzaEventi", "Statistiche.Tei"}) {
+        asked.clear();
+        answer.clear();
+        open(progId)->findChild<platform::FCommand*>("Command2")->click();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_TRUE(asked[0].confirmOverwrite);
+        EXPECT_EQ(asked[0].filter, "File di testo|*.txt");
+    }
+}
+
+TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    platform::Printer& p = platform::printer();
+    p.clearRecorded();
+    w->Text1->setText("Prima riga\r\nSeconda riga modificata\r\n");
+    w->findChild<platform::FCommand*>("FCommand2")->click();
+    const auto texts = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "Prima riga");
+    EXPECT_EQ(texts[1].text, "Seconda riga modificata");
+    EXPECT_DOUBLE_EQ(texts[0].fontSize, 8);
+    EXPECT_EQ(texts[0].fontName, "Lucida Console");
+    EXPECT_DOUBLE_EQ(texts[0].y, 0);
+    EXPECT_EQ(p.recorded(PrintRecord::Kind::EndDoc).size(), 1u);
+    EXPECT_TRUE(messages.empty());
+
+    // a long report goes on over further pages
+    p.clearRecorded();
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QString("Riga %1").arg(i);
+    w->Text1->setText(lines.join("\r\n"));
+    w->findChild<platform::FCommand*>("FCommand2")->click();
+    const auto all = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(all.size(), 200u);
+    EXPECT_GT(all.back().page, 1);
+    for (const auto& t : all)
+        EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() + 1);
+}
+
+TEST_F(Windows, PrintChartFillsItsMargins)
+{
+    platform::Printer& p = platform::printer();
+    for (const char* progId : {"Statistiche.Acquisti", "Statistiche.Vendite"}) {
+        SCOPED_TRACE(progId);
+        platform::Form* w = open(progId);
+        p.clearRecorded();
+        w->findChild<platform::FCommand*>("FCommand1")->click();
+        const auto pictures = p.recorded(PrintRecord::Kind::Picture);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(p.recorded(PrintRecord::Kind::EndDoc).size(), 1u);
+        const PrintRecord& r = pictures[0];
+        const double width = p.ScaleWidth(), height = p.ScaleHeight();
+        if (QString(progId) == "Statistiche.Acquisti") { // fills its margins
+            EXPECT_NEAR(r.x, width * 0.14, 1);
+            EXPECT_NEAR(r.y, height * 0.34, 1);
+            EXPECT_NEAR(r.width, width * 0.71, 1);
+            EXPECT_NEAR(r.height, height * 0.32, 1);
+        } else { // in proportion, within the margins
+            EXPECT_GE(r.x, width * 0.15 - 1);
+            EXPECT_GE(r.y, height * 0.35 - 1);
+            EXPECT_LE(r.x + r.width, width * 0.85 + 1);
+            EXPECT_LE(r.y + r.height, height * 0.65 + 1);
+            const auto* chart = w->findChild<platform::TChart*>("TChart1");
+            EXPECT_NEAR(r.width / r.height, double(chart->width()) / chart->height(), 0.02);
+        }
+        EXPECT_FALSE(r.picture.isNull());
+    }
+}
+
+TEST_F(Windows, PicturesTiledOrStretchedByTheMode)
+{
+    QImage picture(20, 10, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(pathOf("sfondo.png")));
+    platform::SaveSetting("Telvano", "Generale", "Sfondo", pathOf("sfondo.png"));
+    platform::SaveSetting("Telvano", "Generale", "ToolBar", pathOf("sfondo.png"));
+
+    // an empty mode stretches: the background over the whole window, cut by the pane
+    platform::Form* w = open("Statistiche.Clienti");
+    auto* pane = w->findChild<platform::PictureBox*>("Cont1");
+    EXPECT_EQ(pane->canvas().backdrop().size(), w->size());
+    auto* toolBar = w->findChild<platform::PictureBox*>("ToolBar");
+    EXPECT_FALSE(toolBar->canvas().tiled());
+
+    platform::SaveSetting("Telvano", "Generale", "Mode", "1");
+    w = open("Statistiche.Vendite");
+    pane = w->findChild<platform::PictureBox*>("Cont1");
+    EXPECT_TRUE(pane->canvas().tiled());
+    EXPECT_EQ(pane->canvas().backdrop().size(), QSize(20, 10));
+    EXPECT_TRUE(w->findChild<platform::PictureBox*>("ToolBar")->canvas().tiled());
+}
+
+} // namespace

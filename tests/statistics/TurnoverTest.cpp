@@ -1,0 +1,136 @@
+#include "statistics/StatisticsFixture.h"
+
+#include "statistics/FFatturato.h"
+
+#include <QFile>
+
+using Statistiche::FFatturato;
+
+namespace {
+
+class Turnover : public test::StatisticsWindowTest<FFatturato> {
+protected:
+    Turnover() : StatisticsWindowTest(QStringLiteral("Statistiche.Fatturato")) {}
+
+    void chooseYear(const QString& year) { window()->Combo1->setText(year); }
+
+    // Two years of documents: 2024 (a leap year) and 2023.
+    void fixture()
+    {
+        document("1/31/2024", "Fattura", "CL00001", "100,50");
+        document("1/15/2024", "Fattura", "CL00002", "200,25");
+        document("2/1/2024", "Fattura", "CL00001", "1.234,50");
+        document("2/29/2024", "Fattura", "CL00003", "10");
+        document("3/1/2024", "Fattura", "CL00001", "100,50");
+        document("3/31/2024", "Fattura", "CL00002", "99,50");
+        document("3/15/2024", "Fattura", "CL00002", QString()); // no total
+        document("3/16/2024", "Fattura", "CL00002", "abc");     // no number
+        document("4/10/2024", "Fattura proforma", "CL00001", "500");
+        document("4/11/2024", "DDT", "CL00001", "600");
+        document("4/12/2024", "Preventivo", "CL00001", "700");
+        document("12/31/2024", "Fattura", "CL00003", "1");
+        document("1/1/2025", "Fattura", "CL00003", "1000");
+        document("2/28/2023", "Fattura", "CL00001", "7");
+        document("12/31/2023", "Fattura", "CL00001", "8");
+    }
+};
+
+TEST_F(Turnover, ReportOfALeapYear)
+{
+    fixture();
+    open();
+    chooseYear("2024");
+    run();
+    const QString expected = "          Statistiche fatturato dell'anno: 2024\r\n"
+                             "\r\nTotale gennaio:               € 300,75\r\n"
+                             "\r\nTotale febbraio:              € 1244,5\r\n"
+                             "\r\nTotale marzo:                 € 200\r\n"
+                             "\r\nTotale aprile:                € 0\r\n"
+                             "\r\nTotale maggio:                € 0\r\n"
+                             "\r\nTotale giugno:                € 0\r\n"
+                             "\r\nTotale luglio:                € 0\r\n"
+                             "\r\nTotale agosto:                € 0\r\n"
+                             "\r\nTotale settembre:             € 0\r\n"
+                             "\r\nTotale ottobre:               € 0\r\n"
+                             "\r\nTotale novembre:              € 0\r\n"
+                             "\r\nTotale dicembre:              € 1\r\n"
+                             "\r\n\r\nTotale anno:                  € 1746,25";
+    EXPECT_EQ(report(), expected);
+    const QStringList lines = reportLines();
+    ASSERT_EQ(lines.size(), 28);
+    for (int l : {2, 24, 27})
+        EXPECT_EQ(lines.at(l).indexOf(QChar(0x20AC)), 30) << l; // column 31
+    EXPECT_TRUE(messages.empty());
+
+    // one point per month in both series, with the month's colours
+    ASSERT_EQ(series(0).Count(), 12);
+    ASSERT_EQ(series(1).Count(), 12);
+    EXPECT_EQ(series(0).point(0).label, "gennaio");
+    EXPECT_DOUBLE_EQ(series(0).point(0).value, 300.75);
+    EXPECT_DOUBLE_EQ(series(1).point(1).value, 1244.5);
+    const int months[] = {1, 6, 12};
+    for (int m : months) {
+        EXPECT_EQ(series(0).point(m - 1).colour, test::rgbOf(21 * m, 16 * m, 15 * m));
+        EXPECT_EQ(series(1).point(m - 1).colour, test::rgbOf(21 * m, 0, 0));
+    }
+    EXPECT_EQ(series(0).point(5).colour, test::rgbOf(126, 96, 90));
+    EXPECT_EQ(series(0).point(11).colour, test::rgbOf(252, 192, 180));
+
+    // a second run replaces the report and the points
+    run();
+    EXPECT_EQ(report(), expected);
+    EXPECT_EQ(series(0).Count(), 12);
+    EXPECT_EQ(series(1).Count(), 12);
+}
+
+TEST_F(Turnover, FebruaryOfAnOrdinaryYearAndAYearWithoutInvoices)
+{
+    fixture();
+    document("2/29/2024", "Fattura", "CL00001", "5"); // 2024 only
+    open();
+    chooseYear("2023");
+    run();
+    EXPECT_TRUE(report().contains("Totale febbraio:              € 7\r\n"));
+    EXPECT_TRUE(report().endsWith("Totale anno:                  € 15"));
+
+    chooseYear("1999");
+    run();
+    const QStringList lines = reportLines();
+    ASSERT_EQ(lines.size(), 28);
+    for (int l = 2; l <= 24; l += 2)
+        EXPECT_TRUE(lines.at(l).endsWith("€ 0")) << lines.at(l);
+    EXPECT_EQ(lines.at(27), "Totale anno:                  € 0");
+    EXPECT_DOUBLE_EQ(series(1).point(11).value, 0);
+}
+
+TEST_F(Turnover, RefusedQueriesStillFinishTheReportAndSaySoOnce)
+{
+    open();
+    execute("DROP TABLE fatture");
+    window()->Combo1->setText("2024");
+    run();
+    EXPECT_EQ(reportLines().size(), 28);
+    EXPECT_TRUE(report().endsWith("Totale anno:                  € 0"));
+    EXPECT_EQ(series(1).Count(), 12);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+}
+
+TEST_F(Turnover, WithoutADatabaseTheReportAndChartStayAsTheyWere)
+{
+    fixture();
+    open();
+    chooseYear("2024");
+    run();
+    const QString before = report();
+    ASSERT_TRUE(QFile::remove(mainDatabase()));
+    chooseYear("2023");
+    run();
+    EXPECT_EQ(report(), before);
+    EXPECT_DOUBLE_EQ(series(1).point(0).value, 300.75);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+}
+
+} // namespace
