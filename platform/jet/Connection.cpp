@@ -379,23 +379,59 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     checkin(st, statement);
 }
 
+namespace {
+constexpr int kShapes = 64;
+}
+
 std::vector<Translated> Connection::translateHere(const QString& sql, int* statementCount)
 {
     requireOpen();
-    return translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
+    // A text seen before with other literals is not read again: its literals
+    // are bound in their places.
+    QString key;
+    QStringList literals;
+    const bool shaped = literalShape(sql, &key, &literals);
+    if (shaped) {
+        checkSchemaVersion();
+        if (auto it = shapes_.constFind(key); it != shapes_.constEnd() && it->literalCount == int(literals.size())) {
+            Translated t = it.value();
+            for (size_t i = 0; i < t.params.size(); ++i)
+                if (t.sources[i] >= 0)
+                    t.params[i] = storedValue(t.stores[i], literalFromText(literals[t.sources[i]]));
+            t.literals = literals;
+            if (statementCount)
+                *statementCount = 1;
+            return {t};
+        }
+    }
+    auto out = translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
+    if (shaped && out.size() == 1 && out.front().reusable && out.front().alteredTable.isEmpty()
+        && out.front().literals == literals && (!statementCount || *statementCount == 1)) {
+        if (shapes_.size() >= kShapes)
+            shapes_.clear();
+        shapes_.insert(key, out.front());
+    }
+    return out;
 }
 
-const TableColumns* Connection::columnsOf(const QString& table)
+void Connection::checkSchemaVersion()
 {
-    auto* db = static_cast<sqlite3*>(db_);
     static const QString version = QStringLiteral("PRAGMA schema_version");
     auto* st = static_cast<sqlite3_stmt*>(checkout(version, {}));
     const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
     checkin(st, version);
     if (v != schemaVersion_) {
+        // the stored forms follow the columns' types
         columns_.clear();
+        shapes_.clear();
         schemaVersion_ = v;
     }
+}
+
+const TableColumns* Connection::columnsOf(const QString& table)
+{
+    auto* db = static_cast<sqlite3*>(db_);
+    checkSchemaVersion();
     const QString key = table.toLower();
     auto it = columns_.find(key);
     if (it == columns_.end()) {

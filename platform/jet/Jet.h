@@ -46,6 +46,13 @@ struct Translated {
     QString sql;
     QString alteredTable; // a table whose columns the statement changes (its stored forms are refreshed)
     std::vector<Variant> params; // the values bound to the statement's parameters, in order
+    // Where each bound value comes from: the number of a literal of the text
+    // (-1 a constant), and the kind of column it is written into.
+    std::vector<int> sources;
+    std::vector<char> stores;
+    bool reusable = false; // the same text with other literals binds them in their places
+    int literalCount = 0;
+    QStringList literals; // the literals of the text, in order
 };
 // The columns of a table and the kind of value each stores: 'd' date, 'b'
 // yes/no, 'i' whole number, 'n' other number, 0 text and the rest.
@@ -125,6 +132,9 @@ private:
     void releaseReaders();
     QHash<QString, TableColumns> columns_;
     int schemaVersion_ = -1;
+    // Translations by the text with its literals left out.
+    QHash<QString, Translated> shapes_;
+    void checkSchemaVersion();
 };
 
 struct Field {

@@ -30,6 +30,11 @@ void registerFunctions(sqlite3* db);
 Variant storedValue(char kind, const Variant& v);
 // The kind of the values a declared column type stores (0 for texts and the rest).
 char kindOfDeclared(const QString& declared, bool primaryKey);
+// The text of a statement with its literals left out, and the literals in
+// order; false for a text that is not read this way (comments).
+bool literalShape(const QString& sql, QString* key, QStringList* literals);
+// A literal's value as the statement's text writes it.
+Variant literalFromText(const QString& text);
 // Drops the triggers with which older builds kept the stored forms.
 void dropOldStoreTriggers(sqlite3* db);
 

@@ -14,32 +14,72 @@ enum class Tok { Word, Number, String, Bracket, Quoted, Date, Space, Punct };
 struct Token {
     Tok kind;
     QString text;
+    // The literal of the statement's text that the token stands for, by its
+    // number; -1 for none (or a constant of the text), kValueDependent when
+    // the rest of the statement depends on the literal's value.
+    int literal = -1;
+    char store = 0; // the kind of column that the literal is written into
 };
+constexpr int kValueDependent = -2;
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// The position of the character that closes a quote or bracket opened at
+// `from` (a doubled quote stands for itself); -1 when none closes it.
+int closingAt(const QString& s, int from, QChar close)
+{
+    const int n = int(s.size());
+    int j = from + 1;
+    while (j < n) {
+        if (s[j] == close) {
+            if ((close == QLatin1Char('\'') || close == QLatin1Char('"')) && j + 1 < n && s[j + 1] == close) {
+                j += 2;
+                continue;
+            }
+            return j;
+        }
+        ++j;
+    }
+    return -1;
+}
+
+bool startsNumber(const QString& s, int i)
+{
+    return s[i].isDigit() || (s[i] == QLatin1Char('.') && i + 1 < int(s.size()) && s[i + 1].isDigit());
+}
+
+// The end of a number that begins at `from`, and whether it is a number at
+// all: a word that begins with digits ("1a") is one word, whose end it gives.
+int numberEnd(const QString& s, int from, bool* isNumber)
+{
+    const int n = int(s.size());
+    int j = from;
+    while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
+        ++j;
+    if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
+        int k = j + 1;
+        if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
+            ++k;
+        if (k < n && s[k].isDigit()) {
+            j = k;
+            while (j < n && s[j].isDigit())
+                ++j;
+        }
+    }
+    *isNumber = !(j < n && isWordChar(s[j]) && !s[j].isDigit());
+    if (!*isNumber)
+        while (j < n && isWordChar(s[j]))
+            ++j;
+    return j;
+}
 
 // Splits the text into tokens; comments are dropped.
 std::vector<Token> tokenize(const QString& s)
 {
     std::vector<Token> out;
     const int n = s.size();
+    int literals = 0;
     int i = 0;
-    auto closing = [&](QChar close, int from) {
-        int j = from + 1;
-        while (j < n) {
-            if (s[j] == close) {
-                if (close == QLatin1Char('\'') || close == QLatin1Char('"')) {
-                    if (j + 1 < n && s[j + 1] == close) {
-                        j += 2;
-                        continue;
-                    }
-                }
-                return j;
-            }
-            ++j;
-        }
-        return -1;
-    };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) {
@@ -54,7 +94,7 @@ std::vector<Token> tokenize(const QString& s)
             out.push_back({Tok::Space, QStringLiteral(" ")});
         } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
             const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            const int j = closing(close, i);
+            const int j = closingAt(s, i, close);
             if (j < 0) {
                 if (c == QLatin1Char('#')) { // a lone number sign is an operator of no use here
                     out.push_back({Tok::Punct, c});
@@ -67,29 +107,15 @@ std::vector<Token> tokenize(const QString& s)
                 : c == QLatin1Char('"')             ? Tok::Quoted
                 : c == QLatin1Char('[')             ? Tok::Bracket
                                                     : Tok::Date;
-            out.push_back({kind, s.mid(i, j - i + 1)});
+            out.push_back({kind, s.mid(i, j - i + 1), kind == Tok::String ? literals++ : -1});
             i = j + 1;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
-            int j = i;
-            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.')))
-                ++j;
-            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E'))) {
-                int k = j + 1;
-                if (k < n && (s[k] == QLatin1Char('+') || s[k] == QLatin1Char('-')))
-                    ++k;
-                if (k < n && s[k].isDigit()) {
-                    j = k;
-                    while (j < n && s[j].isDigit())
-                        ++j;
-                }
-            }
-            // a word that begins with digits ("1a") is one word
-            if (j < n && isWordChar(s[j]) && !s[j].isDigit()) {
-                while (j < n && isWordChar(s[j]))
-                    ++j;
+        } else if (startsNumber(s, i)) {
+            bool number = false;
+            const int j = numberEnd(s, i, &number);
+            if (!number) {
                 out.push_back({Tok::Word, s.mid(i, j - i)});
             } else {
-                out.push_back({Tok::Number, s.mid(i, j - i)});
+                out.push_back({Tok::Number, s.mid(i, j - i), literals++});
             }
             i = j;
         } else if (isWordChar(c)) {
@@ -452,6 +478,8 @@ void indexableLikes(std::vector<Token>& t)
         const QString next = followingPrefix(prefix);
         if (!next.isEmpty())
             range += QStringLiteral(" AND ") + column + QStringLiteral(" < ") + quoteText(next) + collate;
+        if (t[pat].literal >= 0)
+            t[pat].literal = kValueDependent; // the range is written from it
         std::vector<Token> repl = {{Tok::Punct, QStringLiteral("(")}, {Tok::Word, range + QStringLiteral(" AND ")}};
         for (int k = colStart; k <= pat; ++k)
             repl.push_back(t[k]);
@@ -535,7 +563,19 @@ void storeExpression(std::vector<Token>& t, int from, int to, char kind, int* sh
     Variant v;
     std::vector<Token> repl;
     if (literalValue(t, from, to, &v)) {
-        repl.push_back(literalToken(detail::storedValue(kind, v)));
+        Token stored = literalToken(detail::storedValue(kind, v));
+        int literal = -1, literals = 0, solid = 0;
+        for (int i = from; i < to; ++i) {
+            solid += t[i].kind != Tok::Space;
+            if (t[i].literal != -1) {
+                literal = t[i].literal;
+                ++literals;
+            }
+        }
+        // a negative number is two tokens: its value decides the statement
+        stored.literal = literals == 1 && solid == 1 ? literal : (literals ? kValueDependent : -1);
+        stored.store = kind;
+        repl.push_back(stored);
     } else {
         repl.push_back({Tok::Word, QStringLiteral("jet_store('%1', ").arg(QLatin1Char(kind))});
         repl.insert(repl.end(), t.begin() + from, t.begin() + to);
@@ -661,8 +701,9 @@ std::vector<Token> storeTypedValues(std::vector<Token> t, const SchemaLookup& lo
 // the same for every value and its prepared form is used again. The select
 // list keeps its literals (they name its columns), as do ORDER BY and GROUP
 // BY (a number there names a column).
-void bindLiterals(std::vector<Token>& t, std::vector<Variant>& params)
+void bindLiterals(std::vector<Token>& t, Translated& out)
 {
+    auto& params = out.params;
     struct Level {
         int clause; // 0 values may be bound, 1 select list, 2 order or group
         bool frozen;
@@ -698,6 +739,8 @@ void bindLiterals(std::vector<Token>& t, std::vector<Variant>& params)
             && !tok.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
             continue; // a whole number past 32 bits stays as written
         params.push_back(v);
+        out.sources.push_back(tok.literal);
+        out.stores.push_back(tok.store);
         tok = {Tok::Punct, QStringLiteral("?")};
     }
 }
@@ -791,8 +834,23 @@ std::vector<Translated> translateOne(std::vector<Token> t, const SchemaLookup& l
     if (lookup && std::any_of(std::begin(dml), std::end(dml), [&](const char* w) { return isWord(t[first], w); })) {
         t = storeTypedValues(std::move(t), lookup);
         Translated out;
-        bindLiterals(t, out.params);
+        bindLiterals(t, out);
         out.sql = join(t).trimmed();
+        // The same text with other literals is this statement with other values
+        // bound, when every literal became one bound value and nothing else.
+        std::vector<int> seen;
+        out.reusable = std::none_of(t.begin(), t.end(), [](const Token& k) { return k.literal != -1; });
+        for (int source : out.sources) {
+            if (source == kValueDependent)
+                out.reusable = false;
+            else if (source >= 0)
+                seen.push_back(source);
+        }
+        std::sort(seen.begin(), seen.end());
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i] != int(i))
+                out.reusable = false;
+        out.literalCount = int(seen.size());
         return {out};
     }
     if (isWord(t[first], "create") || isWord(t[first], "alter")) {
@@ -834,15 +892,88 @@ std::vector<std::vector<Token>> statements(const QString& sql)
 
 } // namespace
 
+namespace detail {
+
+bool literalShape(const QString& s, QString* key, QStringList* literals)
+{
+    // the same reading of the text as tokenize, keeping only the literals apart
+    const int n = s.size();
+    key->clear();
+    key->reserve(n);
+    literals->clear();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        // a comment, or a character that stands for a literal in the key
+        if ((c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) || c.unicode() < 3)
+            return false;
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[') || c == QLatin1Char('#')) {
+            const int found = closingAt(s, i, c == QLatin1Char('[') ? QLatin1Char(']') : c);
+            const int j = found < 0 ? n : found;
+            if (j >= n) {
+                if (c != QLatin1Char('#'))
+                    return false;
+                *key += c;
+                ++i;
+                continue;
+            }
+            if (c == QLatin1Char('\'')) {
+                *literals << s.mid(i, j - i + 1);
+                *key += QChar(1);
+            } else {
+                *key += QStringView(s).mid(i, j - i + 1);
+            }
+            i = j + 1;
+        } else if (startsNumber(s, i)) {
+            bool number = false;
+            const int j = numberEnd(s, i, &number);
+            if (!number) {
+                *key += QStringView(s).mid(i, j - i);
+            } else {
+                *literals << s.mid(i, j - i);
+                *key += QChar(2);
+            }
+            i = j;
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(s[j]))
+                ++j;
+            *key += QStringView(s).mid(i, j - i);
+            i = j;
+        } else {
+            *key += c;
+            ++i;
+        }
+    }
+    return true;
+}
+
+Variant literalFromText(const QString& text)
+{
+    std::vector<Token> t{{text.startsWith(QLatin1Char('\'')) ? Tok::String : Tok::Number, text}};
+    Variant v;
+    literalValue(t, 0, 1, &v);
+    return v;
+}
+
+} // namespace detail
+
 std::vector<Translated> translate(const QString& jetSql, const SchemaLookup& lookup, int* statementCount)
 {
     std::vector<Translated> out;
     auto parts = statements(jetSql);
+    QStringList literals;
+    for (const auto& part : parts)
+        for (const auto& tok : part)
+            if (tok.literal >= 0)
+                literals << tok.text;
     if (statementCount)
         *statementCount = int(parts.size());
     for (auto& st : parts)
         for (auto& tr : translateOne(std::move(st), lookup))
             out.push_back(std::move(tr));
+    if (out.size() == 1)
+        out.front().literals = literals;
     return out;
 }
 

@@ -72,7 +72,6 @@ void createFolder(int n)
     // documents: a year of at most 100,000, the rest in the years before
     c.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS fatture (ID Counter PRIMARY KEY, data DateTime, "
                              "[Tipo di documento] Text (50), NDOC Long, totale Text (50))"));
-    c.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS FattureData ON fatture (data)"));
     c.execute(QStringLiteral("insert into fatture (data, [Tipo di documento], NDOC, totale) "
                              "with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
                              "select (%2 - i / %3) || '-' || substr('0' || (1 + (i % %3) * 12 / %3), -2) || '-' || substr('0' || (1 + i % 28), -2) || ' 00:00:00', "
@@ -86,13 +85,40 @@ void createFolder(int n)
     folders()[n] = std::move(f);
 }
 
-// Points the libraries' folder at the folder of that size.
-const Folder& use(int n)
+// Points the libraries' folder at the folder of that size while it lives,
+// and back at the shared folder of the other benchmarks after.
+class Sized {
+public:
+    explicit Sized(int n) : previous_(qgetenv("VAROLTO_DIR"))
+    {
+        if (!folders().count(n))
+            createFolder(n);
+        folder_ = folders()[n].get();
+        qputenv("VAROLTO_DIR", folder_->dir.path().toLocal8Bit());
+    }
+    ~Sized() { qputenv("VAROLTO_DIR", previous_); }
+    QString database() const { return folder_->database(); }
+
+private:
+    QByteArray previous_;
+    const Folder* folder_ = nullptr;
+};
+
+// The folder that the other window benchmarks share: 100,000 articles.
+QTemporaryDir* shared = nullptr;
+void createSharedFolder()
 {
-    if (!folders().count(n))
-        createFolder(n);
-    qputenv("VAROLTO_DIR", folders()[n]->dir.path().toLocal8Bit());
-    return *folders()[n];
+    shared = new QTemporaryDir;
+    qputenv("VAROLTO_DIR", shared->path().toLocal8Bit());
+    const QString db = shared->filePath(QStringLiteral("telvano.mdb"));
+    platform::jet::createDatabase(db, QStringLiteral("wqz"), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
+    platform::jet::createDatabase(shared->filePath(QStringLiteral("tmp.mdb")), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/tmp.sql"));
+    platform::jet::Connection c(platform::jet::connectionStringFor(db, QStringLiteral("wqz")));
+    c.open();
+    c.execute(QStringLiteral(
+        "insert into articoli (Codice, CBarre, Descrizione, giacenza, [Costo base], UM, Iva) "
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100000) "
+        "select 'AR' || substr('0000' || i, -5), '80' || i, 'Articolo di prova numero ' || i, '1.234', '12,50', 'pz', '22' from n"));
 }
 
 // ---- plain SQLite -------------------------------------------------------
@@ -232,7 +258,7 @@ const Registry& registryOf(const benchmark::State& state) { return state.range(1
 
 void BM_Open(benchmark::State& state)
 {
-    use(int(state.range(0)));
+    const Sized sized(int(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
         auto* w = new Window(registryOf(state));
@@ -246,7 +272,8 @@ void BM_Open(benchmark::State& state)
 
 void BM_OpenPlain(benchmark::State& state)
 {
-    Plain p(use(int(state.range(0))).database());
+    const Sized sized(int(state.range(0)));
+    Plain p(sized.database());
     const Registry& r = registryOf(state);
     QTreeWidget list;
     for (auto _ : state) {
@@ -259,7 +286,7 @@ void BM_OpenPlain(benchmark::State& state)
 // On to the second page and back to the first: two page turns.
 void BM_PageTurn(benchmark::State& state)
 {
-    use(int(state.range(0)));
+    const Sized sized(int(state.range(0)));
     Window w(registryOf(state));
     for (auto _ : state) {
         w.click("Command2");
@@ -270,7 +297,8 @@ void BM_PageTurn(benchmark::State& state)
 
 void BM_PageTurnPlain(benchmark::State& state)
 {
-    Plain p(use(int(state.range(0))).database());
+    const Sized sized(int(state.range(0)));
+    Plain p(sized.database());
     const Registry& r = registryOf(state);
     QTreeWidget list;
     for (auto _ : state) {
@@ -285,7 +313,7 @@ void BM_PageTurnPlain(benchmark::State& state)
 // "Modifica" then "Salva" on the first row: the card, the update, the list again.
 void BM_Save(benchmark::State& state)
 {
-    use(int(state.range(0)));
+    const Sized sized(int(state.range(0)));
     Window w(registryOf(state));
     for (auto _ : state) {
         w.click("BtnModifica");
@@ -296,7 +324,8 @@ void BM_Save(benchmark::State& state)
 
 void BM_SavePlain(benchmark::State& state)
 {
-    Plain p(use(int(state.range(0))).database());
+    const Sized sized(int(state.range(0)));
+    Plain p(sized.database());
     const Registry& r = registryOf(state);
     const QString code = QString::fromLatin1(r.prefix) + QStringLiteral("00001");
     QTreeWidget list;
@@ -311,7 +340,7 @@ void BM_SavePlain(benchmark::State& state)
 // "Nuovo..." (the next code) then "Salva": the duplicate test, the insert, the list again.
 void BM_New(benchmark::State& state)
 {
-    use(int(state.range(0)));
+    const Sized sized(int(state.range(0)));
     Window w(registryOf(state));
     for (auto _ : state) {
         w.click("BtnNuovo");
@@ -322,7 +351,8 @@ void BM_New(benchmark::State& state)
 
 void BM_NewPlain(benchmark::State& state)
 {
-    Plain p(use(int(state.range(0))).database());
+    const Sized sized(int(state.range(0)));
+    Plain p(sized.database());
     const Registry& r = registryOf(state);
     QTreeWidget list;
     for (auto _ : state) {
@@ -345,7 +375,8 @@ constexpr int kInserts = 10000;
 
 void prefillInserts(int n)
 {
-    Plain p(use(n).database());
+    const Sized sized(n);
+    Plain p(sized.database());
     if (p.count("select count(*) from inserimenti") >= n)
         return;
     p.exec(QStringLiteral("insert into inserimenti (Codice, Descrizione, Quantita, Prezzo, Giorno, Fatto) "
@@ -360,6 +391,7 @@ void BM_Inserts(benchmark::State& state)
 {
     const int n = int(state.range(0));
     prefillInserts(n);
+    const Sized sized(n);
     VaroltoData::DataAccess da;
     da.Connect();
     for (auto _ : state) {
@@ -382,7 +414,8 @@ void BM_InsertsPlain(benchmark::State& state)
 {
     const int n = int(state.range(0));
     prefillInserts(n);
-    Plain p(use(n).database());
+    const Sized sized(n);
+    Plain p(sized.database());
     for (auto _ : state) {
         p.exec("BEGIN IMMEDIATE");
         sqlite3_stmt* st = p.prepare("INSERT INTO inserimenti (Codice, Descrizione, Quantita, Prezzo, Giorno, Fatto) "
@@ -415,7 +448,7 @@ int lastDay(int month) { return QDate(kYear, month, 1).daysInMonth(); }
 // set and summed with the locale's conversion.
 void BM_Turnover(benchmark::State& state)
 {
-    use(int(state.range(0)));
+    const Sized sized(int(state.range(0)));
     VaroltoData::DataAccess da;
     VaroltoData::DbRecordset rs;
     double year = 0;
@@ -443,7 +476,8 @@ void BM_Turnover(benchmark::State& state)
 
 void BM_TurnoverPlain(benchmark::State& state)
 {
-    Plain p(use(int(state.range(0))).database());
+    const Sized sized(int(state.range(0)));
+    Plain p(sized.database());
     double year = 0;
     for (auto _ : state) {
         year = 0;
@@ -549,6 +583,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    createSharedFolder();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -556,5 +591,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     platform::setMsgBoxHook(nullptr);
     folders().clear();
+    delete shared;
     return 0;
 }

@@ -373,6 +373,35 @@ TEST_F(JetTest, TypedValuesAreStoredAsTheyAreWritten)
     EXPECT_EQ(names.recordCount(), 1);
 }
 
+// A statement seen before with other values is not read again; what its
+// values decide (a like's range, the rows of a top, the stored forms of the
+// columns as they are now) still follows them.
+TEST_F(JetTest, AStatementSeenBeforeTakesItsNewValues)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table t (ID Counter, Quando DateTime, Pezzi Long, Nota Text (20))"));
+    for (int i = 1; i <= 4; ++i)
+        c->execute(QStringLiteral("insert into t (Quando, Pezzi, Nota) values ('%1/03/2024', '%1,5', 'n%1')").arg(i));
+    EXPECT_THROW(c->execute(QStringLiteral("insert into t (Quando, Pezzi, Nota) values ('domani', '1', 'x')")), RuntimeError);
+    auto texts = [&](const QString& sql) {
+        Recordset rs;
+        rs.open(sql, c);
+        QStringList out;
+        for (const auto& row : rs.rows())
+            out << row[0].text() + QLatin1Char('|') + row[1].text();
+        return out;
+    };
+    EXPECT_EQ(texts(QStringLiteral("select Quando, Pezzi from t where Nota = 'n1'")), QStringList{"01/03/2024|2"});
+    EXPECT_EQ(texts(QStringLiteral("select Quando, Pezzi from t where Nota = 'n3'")), QStringList{"03/03/2024|4"});
+    EXPECT_EQ(texts(QStringLiteral("select Nota, ID from t where Nota like 'n2%'")), QStringList{"n2|2"});
+    EXPECT_EQ(texts(QStringLiteral("select Nota, ID from t where Nota like 'n4%'")), QStringList{"n4|4"});
+    EXPECT_EQ(texts(QStringLiteral("select top 1 Nota, ID from t order by ID")).size(), 1);
+    EXPECT_EQ(texts(QStringLiteral("select top 3 Nota, ID from t order by ID")).size(), 3);
+    c->execute(QStringLiteral("alter table t alter column Pezzi Double"));
+    c->execute(QStringLiteral("insert into t (Quando, Pezzi, Nota) values ('5/03/2024', '5,5', 'n5')"));
+    EXPECT_EQ(texts(QStringLiteral("select Quando, Pezzi from t where Nota = 'n5'")), QStringList{"05/03/2024|5,5"});
+}
+
 // A database written by an older build kept the stored forms with triggers;
 // it opens without them, and its typed columns keep their forms.
 TEST_F(JetTest, OlderDatabasesLoseTheirStoreTriggers)
