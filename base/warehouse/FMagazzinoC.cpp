@@ -35,9 +35,9 @@ const FixedColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
 std::vector<ToolButton> toolButtons()
 {
     return {
-        {"BtnNuovo", "Nuovo...", 840},     {"BtnSalva", "Salva", 1440},
-        {"BtnAnnulla", "Annulla", 2040},   {"BtnElimina", "Elimina", 2880},
-        {"FCommand1", "Stampa elenco...", 3600}, {"BtnChiudi", "Chiudi", 4440},
+        {"BtnNuovo", "&Nuovo...", 840},     {"BtnSalva", "&Salva", 1440},
+        {"BtnAnnulla", "&Annulla", 2040},   {"BtnElimina", "&Elimina", 2880},
+        {"FCommand1", "Stampa elenco...", 3600}, {"BtnChiudi", "&Chiudi", 4440},
     };
 }
 
@@ -433,8 +433,6 @@ void FMagazzinoC::pickArticle()
                 choosePriceRow(first);
             }
         },
-        // A quantity typed before the article was chosen moves its stock too.
-        [&] { RecomputeStock(); },
         [&] { UpdateGraph(); },
     });
 }
