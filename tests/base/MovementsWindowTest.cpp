@@ -136,6 +136,34 @@ TEST_F(MovementsWindow, OpensOnAnEmptyTable)
     EXPECT_TRUE(listed);
 }
 
+TEST_F(MovementsWindow, CaptionsAsDesigned)
+{
+    open();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BtnNuovo", "&Nuovo..."},     {"BtnSalva", "&Salva"},
+        {"BtnAnnulla", "&Annulla"},    {"BtnElimina", "&Elimina"},
+        {"FCommand1", "Stampa elenco..."}, {"BtnChiudi", "&Chiudi"},
+        {"Command1", "< Precedenti 500 record"}, {"Command2", "Successivi 500 record >"},
+        {"Command5", "..."},
+    };
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(cmd(QString::fromLatin1(name))->text(), QString::fromUtf8(caption)) << name;
+    QStringList captions;
+    for (auto* l : window()->findChildren<platform::Label*>())
+        captions << l->text();
+    for (auto* f : window()->findChildren<platform::FFrame*>())
+        captions << f->property("text").toString();
+    for (const char* c : {"Data:", "Causale:", "Articolo", "Codice articolo:", "Quantità:", "Descrizione:",
+                          "Scorta massima:", "Scorta minima:", "Giacenza:", "Riordino:", "Prezzi", "Imponibile €:",
+                          "% Iva:", "Iva €:", "Totale (Iva esc.) €:", "Totale (Iva inc.) €:", "Elenco listini:",
+                          "Prezzo di vendita (iva inc.) €:"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+    EXPECT_EQ(prices()->headerItem()->text(0), "Listino");
+    EXPECT_EQ(prices()->headerItem()->text(1), "Prezzo (iva esc.)");
+    EXPECT_EQ(tabs()->tabCaption(1), "Elenco");
+    EXPECT_EQ(tabs()->tabCaption(2), "Scheda");
+}
+
 struct StockCase {
     const char* name;
     int reason;           // 0 a load, 3 an unload
