@@ -223,6 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MovementsWindow, ReasonChosenAgainRecomputesFromTheStockAsStored)
 {
     article("AR00001", "10");
+    // a kind word with a small c is no load
+    execute("INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('carico', 'Prova')");
     openShown();
     cmd("BtnNuovo")->click();
     pick("AR00001");
@@ -238,6 +240,11 @@ TEST_F(MovementsWindow, ReasonChosenAgainRecomputesFromTheStockAsStored)
     drive::key(field("Quantita"), Qt::Key_Backspace, "\b");
     EXPECT_EQ(text("Quantita"), "0");
     EXPECT_EQ(text("Giacenza"), "10");
+    static_cast<QLineEdit*>(field("Quantita")->editor())->selectAll();
+    type("Quantita", "3");
+    chooseReason(6);
+    EXPECT_EQ(reasons()->text(), "(carico) Prova");
+    EXPECT_EQ(text("Giacenza"), "7");
 }
 
 TEST_F(MovementsWindow, PriceRowsOfTwoListsAndTheChosenPrice)
