@@ -116,7 +116,7 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
 
     auto* article = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Articolo"));
     platform::moveTwips(article, 120, 960, 6375, 3375);
-    auto* code = labelledField(article, "CodiceArticolo", "Label4", "Codice articolo:", 1560, 360, 2100, 0, 120);
+    auto* code = labelledField(article, "CodiceArticolo", "Label18", "Codice articolo:", 1560, 360, 2100, 0, 120);
     auto* pick = new platform::FCommand(article, QStringLiteral("Command5"), QStringLiteral("..."));
     platform::moveTwips(pick, 3720, 360, 255, 255);
     pick->onClick = [this] { pickArticle(); };

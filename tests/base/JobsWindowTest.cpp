@@ -155,6 +155,7 @@ TEST_F(JobsWindow, CaptionsAsDesigned)
     };
     for (const auto& [name, most] : limits)
         EXPECT_EQ(control(QString::fromLatin1(name))->property("MaxLength").toInt(), most) << name;
+    EXPECT_EQ(repeatedNames(), QStringList());
 }
 
 TEST_F(JobsWindow, DatesAreStoredDayFirstAndReadBackAsTyped)

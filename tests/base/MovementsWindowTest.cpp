@@ -162,6 +162,10 @@ TEST_F(MovementsWindow, CaptionsAsDesigned)
     EXPECT_EQ(prices()->headerItem()->text(1), "Prezzo (iva esc.)");
     EXPECT_EQ(tabs()->tabCaption(1), "Elenco");
     EXPECT_EQ(tabs()->tabCaption(2), "Scheda");
+    // each control found by its name is the one of that name: the gauge's
+    // fill is the only Label4
+    EXPECT_EQ(repeatedNames(), QStringList());
+    EXPECT_EQ(window()->findChild<QWidget*>("Label4"), window()->gauge()->Label17);
 }
 
 struct StockCase {

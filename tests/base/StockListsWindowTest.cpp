@@ -136,6 +136,7 @@ TEST_F(StockLevelsWindow, OpensOnTheFirstTabShowingItsFirstRowReadOnly)
     EXPECT_EQ(cmd("Command1")->text(), "Stampa elenco");
     EXPECT_EQ(cmd("BtnChiudi")->text(), "Chiudi");
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(repeatedNames(), QStringList());
 }
 
 TEST_F(StockLevelsWindow, DetailsAndGaugeFollowTheChosenRowAndTheTab)
@@ -313,6 +314,7 @@ TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
     EXPECT_FALSE(tabs()->isVisible());
     EXPECT_EQ(details(), QStringList({"AR00003", "Vite AR00003", "", "", "", "1.234", "0"}));
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(repeatedNames(), QStringList());
 }
 
 TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)
