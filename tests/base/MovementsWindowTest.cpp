@@ -539,4 +539,20 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
     }
 }
 
+TEST_F(MovementsWindow, ListPageShownAfterAResizeOnTheCardKeepsTheRescaledLayout)
+{
+    movements(3);
+    openShown();
+    ASSERT_EQ(tabs()->SelectedItem(), 2);
+    const QSize design = window()->size();
+    window()->resize(design * 1.5);
+    QApplication::processEvents();
+    selectTab(1);
+    QApplication::processEvents();
+    // the page changed size while hidden: its controls stand where the
+    // rescale put them, by proportion
+    EXPECT_NEAR(list()->height(), 6975.0 / 15 * 1.5, 2);
+    EXPECT_NEAR(cmd("Command1")->y(), 7050.0 / 15 * 1.5, 2);
+}
+
 } // namespace

@@ -438,4 +438,14 @@ TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
     EXPECT_EQ(lines[2], "Totale valore magazzino €: 0,00");
 }
 
+TEST_F(InventoryWindow, ShownAtItsDesignSizeTheTotalStandsUnderTheList)
+{
+    article("AR00001", "", "", "", "1", "1,00");
+    open();
+    window()->show();
+    QApplication::processEvents();
+    EXPECT_LT(list()->geometry().bottom(), label("Label5")->y());
+    EXPECT_LT(label("Label5")->geometry().bottom(), control("Frame2")->y());
+}
+
 } // namespace
