@@ -156,6 +156,10 @@ TEST_F(JobsWindow, CaptionsAsDesigned)
     for (const auto& [name, most] : limits)
         EXPECT_EQ(control(QString::fromLatin1(name))->property("MaxLength").toInt(), most) << name;
     EXPECT_EQ(repeatedNames(), QStringList());
+    for (const char* op : {"LockText", "UnLockText", "CalcTot"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetRecord", Q_ARG(QString, QString())));
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
 }
 
 TEST_F(JobsWindow, DatesAreStoredDayFirstAndReadBackAsTyped)

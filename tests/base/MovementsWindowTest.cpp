@@ -166,6 +166,10 @@ TEST_F(MovementsWindow, CaptionsAsDesigned)
     // fill is the only Label4
     EXPECT_EQ(repeatedNames(), QStringList());
     EXPECT_EQ(window()->findChild<QWidget*>("Label4"), window()->gauge()->Label17);
+    // the window's operations answer to their names
+    for (const char* op : {"GetRecord", "LockText", "UnLockText", "UpdateGraph"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
 }
 
 struct StockCase {

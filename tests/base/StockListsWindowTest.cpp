@@ -137,6 +137,11 @@ TEST_F(StockLevelsWindow, OpensOnTheFirstTabShowingItsFirstRowReadOnly)
     EXPECT_EQ(cmd("BtnChiudi")->text(), "Chiudi");
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(repeatedNames(), QStringList());
+    // the window's operations answer to their names
+    for (const char* op : {"GetRecord", "LockText"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
+    EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002"}));
 }
 
 TEST_F(StockLevelsWindow, DetailsAndGaugeFollowTheChosenRowAndTheTab)
