@@ -35,9 +35,9 @@ const FixedColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
 std::vector<ToolButton> toolButtons()
 {
     return {
-        {"BtnNuovo", "Nuovo...", 840},     {"BtnSalva", "Salva", 1440},
-        {"BtnAnnulla", "Annulla", 2040},   {"BtnElimina", "Elimina", 2880},
-        {"FCommand1", "Stampa elenco...", 3600}, {"BtnChiudi", "Chiudi", 4440},
+        {"BtnNuovo", "&Nuovo...", 840},     {"BtnSalva", "&Salva", 1440},
+        {"BtnAnnulla", "&Annulla", 2040},   {"BtnElimina", "&Elimina", 2880},
+        {"FCommand1", "Stampa elenco...", 3600}, {"BtnChiudi", "&Chiudi", 4440},
     };
 }
 
@@ -116,7 +116,7 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
 
     auto* article = new platform::FFrame(page, QStringLiteral("Frame1"), QStringLiteral("Articolo"));
     platform::moveTwips(article, 120, 960, 6375, 3375);
-    auto* code = labelledField(article, "CodiceArticolo", "Label4", "Codice articolo:", 1560, 360, 2100, 0, 120);
+    auto* code = labelledField(article, "CodiceArticolo", "Label18", "Codice articolo:", 1560, 360, 2100, 0, 120);
     auto* pick = new platform::FCommand(article, QStringLiteral("Command5"), QStringLiteral("..."));
     platform::moveTwips(pick, 3720, 360, 255, 255);
     pick->onClick = [this] { pickArticle(); };
@@ -433,8 +433,6 @@ void FMagazzinoC::pickArticle()
                 choosePriceRow(first);
             }
         },
-        // A quantity typed before the article was chosen moves its stock too.
-        [&] { RecomputeStock(); },
         [&] { UpdateGraph(); },
     });
 }

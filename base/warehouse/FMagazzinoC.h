@@ -20,13 +20,13 @@ public:
     ~FMagazzinoC() override;
 
     // Lists the rows Start to Start + Length - 1 of the movements.
-    void GetList(qint32 Start, qint32 Length) override;
+    Q_INVOKABLE void GetList(qint32 Start, qint32 Length) override;
     // Fills the card with the current movement.
-    void GetRecord();
-    void LockText() override;
-    void UnLockText() override;
+    Q_INVOKABLE void GetRecord();
+    Q_INVOKABLE void LockText() override;
+    Q_INVOKABLE void UnLockText() override;
     // Draws the stock gauge of the card.
-    void UpdateGraph();
+    Q_INVOKABLE void UpdateGraph();
 
     qint32 currentMovementId() const { return CurrentMovementId; }
     qint32 pageOffset() const { return PageOffset; }

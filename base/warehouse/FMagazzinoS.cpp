@@ -93,10 +93,10 @@ RegistrySetup jobsSetup()
         {QStringLiteral("Note:"), QStringLiteral("Note"), {}},
     };
     s.toolButtons = {
-        {"BtnNuovo", "Nuovo...", 840},          {"BtnModifica", "Modifica", 1440},
-        {"BtnSalva", "Salva", 2040},            {"BtnAnnulla", "Annulla", 2640},
-        {"BtnElimina", "Elimina", 3360},        {"BtnCerca", "Filtro non attivo", 4200},
-        {"FCommand6", "Stampa scheda...", 4920}, {"BtnChiudi", "Chiudi", 5760},
+        {"BtnNuovo", "&Nuovo...", 840},         {"BtnModifica", "&Modifica", 1440},
+        {"BtnSalva", "&Salva", 2040},           {"BtnAnnulla", "&Annulla", 2640},
+        {"BtnElimina", "&Elimina", 3360},       {"BtnCerca", "Filtro non attivo", 4200},
+        {"FCommand6", "Stampa scheda...", 4920}, {"BtnChiudi", "&Chiudi", 5760},
     };
     return s;
 }

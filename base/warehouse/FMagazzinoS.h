@@ -20,12 +20,14 @@ public:
     ~FMagazzinoS() override;
 
     // Lists the rows Start to Start + Length - 1 of the jobs.
-    void GetList(qint32 Start, qint32 Length) override;
+    Q_INVOKABLE void GetList(qint32 Start, qint32 Length) override;
     // Loads the job of that code into the card.
-    void GetRecord(const QString& Code) override;
+    Q_INVOKABLE void GetRecord(const QString& Code) override;
+    Q_INVOKABLE void LockText() override { RegistryForm::LockText(); }
+    Q_INVOKABLE void UnLockText() override { RegistryForm::UnLockText(); }
     // The total from the amount, the markup and the expenses, when all three
     // are numbers.
-    void CalcTot();
+    Q_INVOKABLE void CalcTot();
 
     // The status that "Salva" stores and the card prints.
     QString status() const { return Stato; }

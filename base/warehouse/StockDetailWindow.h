@@ -48,11 +48,11 @@ public:
 
     // Fills the list (and RowIds) whole; the arguments are accepted and not
     // used.
-    virtual void GetList(qint32 Start, qint32 Length) = 0;
+    Q_INVOKABLE virtual void GetList(qint32 Start, qint32 Length) = 0;
     // Shows the article of CurrentArticleId in the detail boxes.
-    void GetRecord();
+    Q_INVOKABLE void GetRecord();
     // Every text box read-only; drop-downs, check and option boxes disabled.
-    void LockText();
+    Q_INVOKABLE void LockText();
 
     QString currentArticleId() const { return CurrentArticleId; }
     const VaroltoData::DbRecordset& rowIds() const { return RowIds; }

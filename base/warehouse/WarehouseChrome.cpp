@@ -8,6 +8,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -265,7 +266,11 @@ void WarehouseChrome::applyListPageRule()
 
 bool WarehouseChrome::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Cont2"))
+    // A page resized while hidden hears of it only when shown, after the
+    // rescale has placed its controls; the rule would then undo that
+    // placement, so it runs only for a change heard when it happens.
+    if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Cont2")
+        && static_cast<QResizeEvent*>(event)->oldSize().isValid())
         platform::tryStep([this] { applyListPageRule(); });
     return QObject::eventFilter(watched, event);
 }

@@ -128,6 +128,40 @@ TEST_F(JobsWindow, EmptyTableOpensOnAnEmptyLockedCard)
     EXPECT_TRUE(listed);
 }
 
+TEST_F(JobsWindow, CaptionsAsDesigned)
+{
+    open();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BtnNuovo", "&Nuovo..."},   {"BtnModifica", "&Modifica"},         {"BtnSalva", "&Salva"},
+        {"BtnAnnulla", "&Annulla"},  {"BtnElimina", "&Elimina"},           {"BtnCerca", "Filtro non attivo"},
+        {"FCommand6", "Stampa scheda..."}, {"BtnChiudi", "&Chiudi"},
+        {"Command1", "< Precedenti 500 record"}, {"Command2", "Successivi 500 record >"},
+        {"FCommand1", "..."},        {"FCommand2", "..."},
+        {"FCommand5", "Da iniziare"}, {"FCommand3", "In lavorazione"},     {"FCommand4", "Chiusa"},
+    };
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(cmd(QString::fromLatin1(name))->text(), QString::fromUtf8(caption)) << name;
+    QStringList captions;
+    for (auto* l : window()->findChildren<platform::Label*>())
+        captions << l->text();
+    for (const char* c : {"Codice:", "Data:", "Data intervento:", "Descrizione:", "Cliente:", "Collaboratore:",
+                          "Stato lavorazione:", "Preventivo:", "Acconto:", "Importo intervento:", "Ricarico %:",
+                          "Totale intervento:", "Spese:", "Netto da pagare:", "Note:"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+    const std::pair<const char*, int> limits[] = {
+        {"TxtCodice", 15},     {"Data", 15},       {"TxtDescrizione", 50}, {"TxtCliente", 50},
+        {"TxtCollaboratore", 50}, {"TxtPreventivo", 10}, {"TxtAcconto", 10}, {"TxtImporto", 10},
+        {"TxtRicarico", 10},   {"TxtTotale", 10},  {"TxtSpese", 10},       {"TxtNetto", 10},
+    };
+    for (const auto& [name, most] : limits)
+        EXPECT_EQ(control(QString::fromLatin1(name))->property("MaxLength").toInt(), most) << name;
+    EXPECT_EQ(repeatedNames(), QStringList());
+    for (const char* op : {"LockText", "UnLockText", "CalcTot"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetRecord", Q_ARG(QString, QString())));
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
+}
+
 TEST_F(JobsWindow, DatesAreStoredDayFirstAndReadBackAsTyped)
 {
     open();

@@ -136,12 +136,49 @@ TEST_F(MovementsWindow, OpensOnAnEmptyTable)
     EXPECT_TRUE(listed);
 }
 
+TEST_F(MovementsWindow, CaptionsAsDesigned)
+{
+    open();
+    const std::pair<const char*, const char*> buttons[] = {
+        {"BtnNuovo", "&Nuovo..."},     {"BtnSalva", "&Salva"},
+        {"BtnAnnulla", "&Annulla"},    {"BtnElimina", "&Elimina"},
+        {"FCommand1", "Stampa elenco..."}, {"BtnChiudi", "&Chiudi"},
+        {"Command1", "< Precedenti 500 record"}, {"Command2", "Successivi 500 record >"},
+        {"Command5", "..."},
+    };
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(cmd(QString::fromLatin1(name))->text(), QString::fromUtf8(caption)) << name;
+    QStringList captions;
+    for (auto* l : window()->findChildren<platform::Label*>())
+        captions << l->text();
+    for (auto* f : window()->findChildren<platform::FFrame*>())
+        captions << f->property("text").toString();
+    for (const char* c : {"Data:", "Causale:", "Articolo", "Codice articolo:", "Quantità:", "Descrizione:",
+                          "Scorta massima:", "Scorta minima:", "Giacenza:", "Riordino:", "Prezzi", "Imponibile €:",
+                          "% Iva:", "Iva €:", "Totale (Iva esc.) €:", "Totale (Iva inc.) €:", "Elenco listini:",
+                          "Prezzo di vendita (iva inc.) €:"})
+        EXPECT_TRUE(captions.contains(QString::fromUtf8(c))) << c;
+    EXPECT_EQ(prices()->headerItem()->text(0), "Listino");
+    EXPECT_EQ(prices()->headerItem()->text(1), "Prezzo (iva esc.)");
+    EXPECT_EQ(tabs()->tabCaption(1), "Elenco");
+    EXPECT_EQ(tabs()->tabCaption(2), "Scheda");
+    // each control found by its name is the one of that name: the gauge's
+    // fill is the only Label4
+    EXPECT_EQ(repeatedNames(), QStringList());
+    EXPECT_EQ(window()->findChild<QWidget*>("Label4"), window()->gauge()->Label17);
+    // the window's operations answer to their names
+    for (const char* op : {"GetRecord", "LockText", "UnLockText", "UpdateGraph"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
+}
+
 struct StockCase {
     const char* name;
     int reason;           // 0 a load, 3 an unload
     const char* before;
     const char* quantity;
     enum Entry { TypedAfterPick, TypedBeforePick, Pasted } entry;
+    const char* shown; // on the card before "Salva"
     const char* after;
 };
 
@@ -169,7 +206,7 @@ TEST_P(MovementStock, SaveWritesTheMovementAndMovesTheStock)
         }
     }
     EXPECT_EQ(text("Quantita"), c.quantity);
-    EXPECT_EQ(text("Giacenza"), c.after);
+    EXPECT_EQ(text("Giacenza"), c.shown);
     cmd("BtnSalva")->click();
     EXPECT_TRUE(messages.empty()) << messages.front().prompt;
     EXPECT_EQ(stock("AR00001"), c.after);
@@ -182,16 +219,20 @@ TEST_P(MovementStock, SaveWritesTheMovementAndMovesTheStock)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovementStock,
-    ::testing::Values(StockCase{"Load", 0, "10", "3", StockCase::TypedAfterPick, "13"},
-                      StockCase{"Unload", 3, "10", "3", StockCase::TypedAfterPick, "7"},
-                      StockCase{"UnloadBelowZero", 3, "2", "5", StockCase::TypedAfterPick, "-3"},
-                      StockCase{"QuantityBeforeArticle", 0, "10", "3", StockCase::TypedBeforePick, "13"},
-                      StockCase{"Pasted", 3, "1.000", "250", StockCase::Pasted, "750"}),
+    ::testing::Values(StockCase{"Load", 0, "10", "3", StockCase::TypedAfterPick, "13", "13"},
+                      StockCase{"Unload", 3, "10", "3", StockCase::TypedAfterPick, "7", "7"},
+                      StockCase{"UnloadBelowZero", 3, "2", "5", StockCase::TypedAfterPick, "-3", "-3"},
+                      // the article's load shows its stock as stored; "Salva"
+                      // still moves it by the quantity
+                      StockCase{"QuantityBeforeArticle", 0, "10", "3", StockCase::TypedBeforePick, "10", "13"},
+                      StockCase{"Pasted", 3, "1.000", "250", StockCase::Pasted, "750", "750"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MovementsWindow, ReasonChosenAgainRecomputesFromTheStockAsStored)
 {
     article("AR00001", "10");
+    // a kind word with a small c is no load
+    execute("INSERT INTO CausaliDiMagazzino (CaricoScarico, Descrizione) VALUES ('carico', 'Prova')");
     openShown();
     cmd("BtnNuovo")->click();
     pick("AR00001");
@@ -207,6 +248,11 @@ TEST_F(MovementsWindow, ReasonChosenAgainRecomputesFromTheStockAsStored)
     drive::key(field("Quantita"), Qt::Key_Backspace, "\b");
     EXPECT_EQ(text("Quantita"), "0");
     EXPECT_EQ(text("Giacenza"), "10");
+    static_cast<QLineEdit*>(field("Quantita")->editor())->selectAll();
+    type("Quantita", "3");
+    chooseReason(6);
+    EXPECT_EQ(reasons()->text(), "(carico) Prova");
+    EXPECT_EQ(text("Giacenza"), "7");
 }
 
 TEST_F(MovementsWindow, PriceRowsOfTwoListsAndTheChosenPrice)
@@ -495,6 +541,22 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
         for (const char* b : {"Command1", "Command2"})
             EXPECT_EQ(cmd(b)->y(), page.height() - cmd(b)->height()) << b;
     }
+}
+
+TEST_F(MovementsWindow, ListPageShownAfterAResizeOnTheCardKeepsTheRescaledLayout)
+{
+    movements(3);
+    openShown();
+    ASSERT_EQ(tabs()->SelectedItem(), 2);
+    const QSize design = window()->size();
+    window()->resize(design * 1.5);
+    QApplication::processEvents();
+    selectTab(1);
+    QApplication::processEvents();
+    // the page changed size while hidden: its controls stand where the
+    // rescale put them, by proportion
+    EXPECT_NEAR(list()->height(), 6975.0 / 15 * 1.5, 2);
+    EXPECT_NEAR(cmd("Command1")->y(), 7050.0 / 15 * 1.5, 2);
 }
 
 } // namespace

@@ -136,6 +136,12 @@ TEST_F(StockLevelsWindow, OpensOnTheFirstTabShowingItsFirstRowReadOnly)
     EXPECT_EQ(cmd("Command1")->text(), "Stampa elenco");
     EXPECT_EQ(cmd("BtnChiudi")->text(), "Chiudi");
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(repeatedNames(), QStringList());
+    // the window's operations answer to their names
+    for (const char* op : {"GetRecord", "LockText"})
+        EXPECT_TRUE(QMetaObject::invokeMethod(window(), op)) << op;
+    EXPECT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(qint32, 1), Q_ARG(qint32, 500)));
+    EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002"}));
 }
 
 TEST_F(StockLevelsWindow, DetailsAndGaugeFollowTheChosenRowAndTheTab)
@@ -313,6 +319,7 @@ TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
     EXPECT_FALSE(tabs()->isVisible());
     EXPECT_EQ(details(), QStringList({"AR00003", "Vite AR00003", "", "", "", "1.234", "0"}));
     EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(repeatedNames(), QStringList());
 }
 
 TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)
@@ -434,6 +441,16 @@ TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
     const std::vector<std::string> lines = printedLines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "Totale valore magazzino €: 0,00");
+}
+
+TEST_F(InventoryWindow, ShownAtItsDesignSizeTheTotalStandsUnderTheList)
+{
+    article("AR00001", "", "", "", "1", "1,00");
+    open();
+    window()->show();
+    QApplication::processEvents();
+    EXPECT_LT(list()->geometry().bottom(), label("Label5")->y());
+    EXPECT_LT(label("Label5")->geometry().bottom(), control("Frame2")->y());
 }
 
 } // namespace

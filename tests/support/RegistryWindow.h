@@ -9,6 +9,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/TabStrip.h"
 
+#include <QMap>
 #include <QTreeWidgetItem>
 
 namespace test {
@@ -74,6 +75,21 @@ protected:
         return control<platform::ListView>(name);
     }
     platform::TabStrip* tabs() const { return control<platform::TabStrip>(QStringLiteral("TabStrip1")); }
+
+    // The control names that more than one control of the window bears, so
+    // that a control found by its name may be another.
+    QStringList repeatedNames() const
+    {
+        QMap<QString, int> names;
+        for (QWidget* w : window_->template findChildren<QWidget*>())
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+                ++names[w->objectName()];
+        QStringList repeated;
+        for (auto it = names.cbegin(); it != names.cend(); ++it)
+            if (it.value() > 1)
+                repeated << it.key();
+        return repeated;
+    }
 
     QString text(const QString& name) const { return control(name)->property("text").toString(); }
     void setText(const QString& name, const QString& text) { control(name)->setProperty("text", text); }
