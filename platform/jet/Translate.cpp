@@ -950,6 +950,12 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
 
 Variant literalFromText(const QString& text)
 {
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+        QString inner = text.mid(1, text.size() - 2);
+        if (inner.contains(QLatin1Char('\'')))
+            inner.replace(QLatin1String("''"), QLatin1String("'"));
+        return Variant(inner);
+    }
     std::vector<Token> t{{text.startsWith(QLatin1Char('\'')) ? Tok::String : Tok::Number, text}};
     Variant v;
     literalValue(t, 0, 1, &v);
