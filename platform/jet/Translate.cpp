@@ -22,7 +22,13 @@ struct Token {
 };
 constexpr int kValueDependent = -2;
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
+    return c.isLetterOrNumber();
+}
 
 // The position of the character that closes a quote or bracket opened at
 // `from` (a doubled quote stands for itself); -1 when none closes it.

@@ -181,6 +181,16 @@ struct Plain {
     std::map<std::string, sqlite3_stmt*> statements;
 };
 
+// The plain side's list view, shown as the window's is, so that filling it
+// costs what it costs in a window.
+struct ShownList : QTreeWidget {
+    ShownList()
+    {
+        resize(640, 360);
+        show();
+    }
+};
+
 // What one registry asks of plain SQLite.
 struct Registry {
     const char* progId;
@@ -275,7 +285,7 @@ void BM_OpenPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p.count(r.count));
         p.fillList(list, r.page, 0);
@@ -300,7 +310,7 @@ void BM_PageTurnPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         for (int offset : {kPage, 0}) {
             benchmark::DoNotOptimize(p.count(r.count));
@@ -328,7 +338,7 @@ void BM_SavePlain(benchmark::State& state)
     Plain p(sized.database());
     const Registry& r = registryOf(state);
     const QString code = QString::fromLatin1(r.prefix) + QStringLiteral("00001");
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         benchmark::DoNotOptimize(readCard(p, r, code));
         writeCode(p, r.update, code);
@@ -354,7 +364,7 @@ void BM_NewPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         sqlite3_stmt* st = p.prepare(r.last);
         sqlite3_step(st);
