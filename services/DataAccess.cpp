@@ -272,6 +272,18 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
         return true;
     }
     requireConnection();
+    if (conn_->transactionLevel() > 0) {
+        // Inside the caller's transaction no savepoint is needed: a refused
+        // statement is undone whole and the transaction goes on.
+        try {
+            conn_->executeOne(SQL);
+        } catch (const std::exception& e) {
+            conn_->forgetEndedTransaction();
+            platform::MsgBox(errorText(e), platform::vbOKOnly, kTitle);
+            return false;
+        }
+        return true;
+    }
     try {
         conn_->beginTrans();
         conn_->executeOne(SQL);

@@ -159,6 +159,15 @@ void ListView::sortRows()
         return;
     QScopedValueRollback guard(sorting_, true);
     header()->setSortIndicator(sortKey_, Qt::AscendingOrder);
+    // rows read in order (a list ordered by its code) stay as they are; with
+    // one row current and at most it selected, that is all a sort would leave
+    QTreeWidgetItem* root = invisibleRootItem();
+    bool inOrder = root->childCount() == 0
+        || (currentItem() && selectedItems().size() <= (currentItem()->isSelected() ? 1 : 0));
+    for (int i = 1; inOrder && i < root->childCount(); ++i)
+        inOrder = compareTexts(root->child(i - 1)->text(sortKey_), root->child(i)->text(sortKey_)) <= 0;
+    if (inOrder)
+        return;
     QTreeWidgetItem* current = currentItem();
     const bool wasSelected = current && current->isSelected();
     // All rows out and back in at once: taken one by one, every row costs the

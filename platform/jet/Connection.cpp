@@ -398,10 +398,12 @@ std::vector<Translated> Connection::translateHere(const QString& sql, int* state
             for (size_t i = 0; i < t.params.size(); ++i)
                 if (t.sources[i] >= 0)
                     t.params[i] = storedValue(t.stores[i], literalFromText(literals[t.sources[i]]));
-            t.literals = literals;
+            t.literals = std::move(literals);
             if (statementCount)
                 *statementCount = 1;
-            return {t};
+            std::vector<Translated> out;
+            out.push_back(std::move(t));
+            return out;
         }
     }
     auto out = translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
@@ -527,6 +529,12 @@ void Connection::commitTrans()
     }
     run(level_ == 1 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE jet_level_%1").arg(level_), {});
     --level_;
+}
+
+void Connection::forgetEndedTransaction()
+{
+    if (db_ && level_ > 0 && sqlite3_get_autocommit(static_cast<sqlite3*>(db_)))
+        level_ = 0;
 }
 
 void Connection::rollbackTrans()

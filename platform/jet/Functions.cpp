@@ -49,10 +49,32 @@ bool parseStoredDate(const QString& text, QDate* day, QTime* time)
 
 QByteArray storedDateText(const QDate& day, const QTime& t)
 {
-    char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", day.year(), day.month(), day.day(),
-        t.hour(), t.minute(), t.second());
-    return QByteArray(buf, n);
+    const int y = day.year();
+    if (y < 0 || y > 9999 || !day.isValid() || !t.isValid()) {
+        char buf[32];
+        const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, day.month(), day.day(),
+            t.hour(), t.minute(), t.second());
+        return QByteArray(buf, n);
+    }
+    // the common case without printf: it is on every typed write
+    char buf[19];
+    auto two = [&buf](int at, int v) {
+        buf[at] = char('0' + v / 10);
+        buf[at + 1] = char('0' + v % 10);
+    };
+    two(0, y / 100);
+    two(2, y % 100);
+    buf[4] = '-';
+    two(5, day.month());
+    buf[7] = '-';
+    two(8, day.day());
+    buf[10] = ' ';
+    two(11, t.hour());
+    buf[13] = ':';
+    two(14, t.minute());
+    buf[16] = ':';
+    two(17, t.second());
+    return QByteArray(buf, 19);
 }
 
 int typeOfDeclared(const QString& declared)

@@ -102,6 +102,9 @@ public:
     void commitTrans();
     void rollbackTrans();
     int transactionLevel() const { return level_; }
+    // After a failed statement: a transaction that SQLite ended whole (a full
+    // disk, an I/O error) is no longer counted as open.
+    void forgetEndedTransaction();
 
 private:
     friend class Recordset;

@@ -22,7 +22,13 @@ struct Token {
 };
 constexpr int kValueDependent = -2;
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 128)
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '$';
+    return c.isLetterOrNumber();
+}
 
 // The position of the character that closes a quote or bracket opened at
 // `from` (a doubled quote stands for itself); -1 when none closes it.
@@ -950,6 +956,12 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
 
 Variant literalFromText(const QString& text)
 {
+    if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
+        QString inner = text.mid(1, text.size() - 2);
+        if (inner.contains(QLatin1Char('\'')))
+            inner.replace(QLatin1String("''"), QLatin1String("'"));
+        return Variant(inner);
+    }
     std::vector<Token> t{{text.startsWith(QLatin1Char('\'')) ? Tok::String : Tok::Number, text}};
     Variant v;
     literalValue(t, 0, 1, &v);

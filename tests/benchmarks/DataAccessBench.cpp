@@ -161,6 +161,16 @@ struct Plain {
         sqlite3_reset(st);
         return n;
     }
+    // Whether a row stands at that offset: the window learns so whether a
+    // next page exists, without counting the table.
+    bool hasRow(const char* sql, int offset)
+    {
+        sqlite3_stmt* st = prepare(sql);
+        sqlite3_bind_int(st, 1, offset);
+        const bool found = sqlite3_step(st) == SQLITE_ROW;
+        sqlite3_reset(st);
+        return found;
+    }
     // A page of a list statement into a list view, as the window shows it.
     void fillList(QTreeWidget& list, const char* sql, int offset)
     {
@@ -181,10 +191,20 @@ struct Plain {
     std::map<std::string, sqlite3_stmt*> statements;
 };
 
+// The plain side's list view, shown as the window's is, so that filling it
+// costs what it costs in a window.
+struct ShownList : QTreeWidget {
+    ShownList()
+    {
+        resize(640, 360);
+        show();
+    }
+};
+
 // What one registry asks of plain SQLite.
 struct Registry {
     const char* progId;
-    const char* count;
+    const char* past;   // ?1 the offset of the row after the page
     const char* page;   // ?1 the offset
     const char* card;   // ?1 the code
     const char* update; // ?1 the code
@@ -194,8 +214,8 @@ struct Registry {
 };
 const Registry kArticles{
     "VaroltoBase.Articoli",
-    "select count(*) from articoli",
-    "select Codice,Descrizione from articoli limit 500 offset ?1",
+    "select 1 from articoli order by Codice limit 1 offset ?1",
+    "select Codice,Descrizione from articoli order by Codice limit 500 offset ?1",
     "select * from articoli where Codice = ?1",
     "update articoli set Descrizione = Descrizione where Codice = ?1",
     "select codice from articoli where codice >= 'AR' and codice < 'AS' order by codice desc limit 1",
@@ -204,8 +224,8 @@ const Registry kArticles{
 };
 const Registry kCustomers{
     "VaroltoBase.Clienti",
-    "select count(*) from clienti",
-    "select Codice,[Ragione sociale], Nome, Cognome from clienti limit 500 offset ?1",
+    "select 1 from clienti order by Codice limit 1 offset ?1",
+    "select Codice,[Ragione sociale], Nome, Cognome from clienti order by Codice limit 500 offset ?1",
     "select * from clienti where Codice = ?1",
     "update clienti set [Ragione sociale] = [Ragione sociale] where Codice = ?1",
     "select codice from clienti where codice >= 'CL' and codice < 'CM' order by codice desc limit 1",
@@ -275,9 +295,9 @@ void BM_OpenPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(p.count(r.count));
+        benchmark::DoNotOptimize(p.hasRow(r.past, kPage));
         p.fillList(list, r.page, 0);
     }
     state.counters["rows"] = list.topLevelItemCount();
@@ -300,10 +320,10 @@ void BM_PageTurnPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         for (int offset : {kPage, 0}) {
-            benchmark::DoNotOptimize(p.count(r.count));
+            benchmark::DoNotOptimize(p.hasRow(r.past, offset + kPage));
             p.fillList(list, r.page, offset);
         }
     }
@@ -328,11 +348,11 @@ void BM_SavePlain(benchmark::State& state)
     Plain p(sized.database());
     const Registry& r = registryOf(state);
     const QString code = QString::fromLatin1(r.prefix) + QStringLiteral("00001");
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         benchmark::DoNotOptimize(readCard(p, r, code));
         writeCode(p, r.update, code);
-        benchmark::DoNotOptimize(p.count(r.count));
+        benchmark::DoNotOptimize(p.hasRow(r.past, kPage));
         p.fillList(list, r.page, 0);
     }
 }
@@ -354,7 +374,7 @@ void BM_NewPlain(benchmark::State& state)
     const Sized sized(int(state.range(0)));
     Plain p(sized.database());
     const Registry& r = registryOf(state);
-    QTreeWidget list;
+    ShownList list;
     for (auto _ : state) {
         sqlite3_stmt* st = p.prepare(r.last);
         sqlite3_step(st);
@@ -363,7 +383,7 @@ void BM_NewPlain(benchmark::State& state)
         const QString code = QString::fromLatin1(r.prefix) + QStringLiteral("%1").arg(last.mid(2).toInt() + 1, 5, 10, QLatin1Char('0'));
         benchmark::DoNotOptimize(readCard(p, r, code));
         writeCode(p, r.insert, code);
-        benchmark::DoNotOptimize(p.count(r.count));
+        benchmark::DoNotOptimize(p.hasRow(r.past, kPage));
         p.fillList(list, r.page, 0);
     }
 }

@@ -42,6 +42,13 @@ TEST(Variant, TextToNumberInItalianLocale)
         if (c.numeric)
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
+    // plain digits are read to the very same double as the full reading gives
+    for (const char* text : {"0,1", "12,50", "0,3", "123456789012345", "99999,99999", "2,675", "0000,10", "7"}) {
+        double v = -1;
+        ASSERT_TRUE(platform::parseNumber(QString::fromLatin1(text), &v)) << text;
+        EXPECT_EQ(v, QString::fromLatin1(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()) << text;
+    }
+    EXPECT_FALSE(platform::parseNumber(QStringLiteral("1,2,"), nullptr));
 }
 
 TEST(Variant, NumbersAndDatesToText)
