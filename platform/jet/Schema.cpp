@@ -56,6 +56,57 @@ QSet<QString> existingTables(Connection& c)
     return names;
 }
 
+// The column definitions of a CREATE TABLE statement, each with its name
+// (table constraints and the key column left out: they cannot be added).
+QList<QPair<QString, QString>> columnsOf(const QString& statement)
+{
+    QList<QPair<QString, QString>> columns;
+    const qsizetype open = statement.indexOf(QLatin1Char('('));
+    const qsizetype close = statement.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close <= open)
+        return columns;
+    QStringList parts;
+    QString part;
+    int depth = 0;
+    for (QChar ch : statement.mid(open + 1, close - open - 1)) {
+        if (ch == QLatin1Char('(') || ch == QLatin1Char('['))
+            ++depth;
+        else if (ch == QLatin1Char(')') || ch == QLatin1Char(']'))
+            --depth;
+        if (ch == QLatin1Char(',') && depth == 0) {
+            parts << part.trimmed();
+            part.clear();
+        } else {
+            part += ch;
+        }
+    }
+    parts << part.trimmed();
+    static const QRegularExpression name(QStringLiteral("^(\\[[^\\]]+\\]|\\S+)"));
+    static const QRegularExpression constraint(QStringLiteral("^(primary|unique|constraint|foreign|check)\\b|primary\\s+key"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const QString& def : parts) {
+        const auto m = name.match(def);
+        if (def.isEmpty() || !m.hasMatch() || constraint.match(def).hasMatch())
+            continue;
+        columns.append({unbracket(m.captured(1)), def});
+    }
+    return columns;
+}
+
+// Adds to a table the columns that the schema names and the table lacks. The
+// marker of a widened description is left to the windows, which add it once
+// they have widened the column.
+void addMissingColumns(Connection& c, const QString& table, const QString& statement)
+{
+    Recordset rs;
+    rs.open(QStringLiteral("select * from [%1] where 1=0").arg(table), std::shared_ptr<Connection>(&c, [](Connection*) {}));
+    for (const auto& [column, def] : columnsOf(statement)) {
+        if (column.compare(QLatin1String("Upg"), Qt::CaseInsensitive) == 0 || rs.fieldIndex(column) >= 0)
+            continue;
+        c.execute(QStringLiteral("ALTER TABLE [%1] ADD COLUMN %2").arg(table, def));
+    }
+}
+
 } // namespace
 
 void createDatabase(const QString& path, const QString& password, const QString& sqlFile)
@@ -106,6 +157,8 @@ void ensureTables(const QString& path, const QString& password, const QString& s
             const QString table = tableOf(s, &creates);
             if (creates && !existing.contains(table))
                 added.insert(table);
+            else if (creates)
+                addMissingColumns(c, table, s);
             if (!table.isEmpty() && added.contains(table))
                 c.execute(s);
         }

@@ -568,6 +568,21 @@ TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
     EXPECT_FALSE(failure([&] { createDatabase(mainDatabase(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); }).isEmpty());
 }
 
+TEST_F(JetTest, EnsureTablesAddsTheColumnsAnOlderTableLacks)
+{
+    execute(QStringLiteral("drop table listiniarticoli"));
+    execute(QStringLiteral("CREATE TABLE listiniarticoli (ID Counter PRIMARY KEY, codice Text (15), codicearticolo Text (15), "
+                           "ricarico Text (50), sconto Text (50))"));
+    execute(QStringLiteral("insert into listiniarticoli (codice, codicearticolo) values ('LI00001', 'AR00001')"));
+    execute(QStringLiteral("ALTER TABLE articoli DROP COLUMN Upg"));
+    ensureTables(mainDatabase(), mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
+    execute(QStringLiteral("update listiniarticoli set imponibile='10,00', prezzofinale='12,20'"));
+    EXPECT_EQ(rows(QStringLiteral("select codice, imponibile, prezzofinale from listiniarticoli")),
+        (QList<QStringList>{{"LI00001", "10,00", "12,20"}}));
+    // the marker of a widened description stays for the article window to add
+    EXPECT_FALSE(failure([&] { value(QStringLiteral("select Upg from articoli")); }).isEmpty());
+}
+
 TEST_F(JetTest, SchemaReferenceData)
 {
     EXPECT_EQ(value(QStringLiteral("select Descrizione from [categorie soci] where ClienteFornitore='Clienti'")), QStringLiteral("Privati"));
