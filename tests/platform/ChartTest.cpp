@@ -1,23 +1,15 @@
 #include "platform/chart/Chart.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/RuntimeError.h"
+#include "services/ErrorOf.h"
 #include "support/SuiteTest.h"
 
 using platform::ChartText;
 using platform::PrintRecord;
 using platform::TChart;
+using test::errorOf;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const platform::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 TEST(Chart, SeriesKeepTheirPointsInOrder)
 {
