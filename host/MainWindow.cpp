@@ -116,30 +116,30 @@ void MainWindow::buildSideList()
 
 void MainWindow::buildMenus()
 {
-    static const char* const mnemonics[] = {"&Anagrafiche", "&Listini e tariffe", "&Magazzino e lavori",
-                                            "&Documenti", "&Statistiche", "A&zienda", "S&trumenti"};
-    const QStringList names = areas();
-    for (qsizetype a = 0; a < names.size(); ++a) {
+    // every area takes its letter, present or not, so that each keeps the same one
+    QSet<QChar> areaLetters;
+    for (const QString& area : areas()) {
+        const QString title = withMnemonic(area, areaLetters);
         QMenu* menu = nullptr;
+        auto ensureMenu = [&] {
+            if (menu)
+                return false;
+            menu = menuBar()->addMenu(title);
+            menu->setObjectName(QStringLiteral("Menu") + QString(area).remove(QLatin1Char(' ')));
+            return true;
+        };
         QSet<QChar> taken;
         for (const Module& m : modules_) {
-            if (m.area != names[a])
+            if (m.area != area)
                 continue;
-            if (!menu) {
-                menu = menuBar()->addMenu(QString::fromUtf8(mnemonics[a]));
-                menu->setObjectName(QStringLiteral("Menu") + QString(names[a]).remove(QLatin1Char(' ')));
-            }
+            ensureMenu();
             QAction* act = menu->addAction(withMnemonic(m.caption, taken));
             const size_t i = size_t(&m - modules_.data());
             connect(act, &QAction::triggered, this, [this, i] { openModule(modules_[i]); });
         }
-        if (names[a] == QLatin1String("Strumenti")) {
-            if (!menu) {
-                menu = menuBar()->addMenu(QString::fromUtf8(mnemonics[a]));
-                menu->setObjectName(QStringLiteral("MenuStrumenti"));
-            } else {
+        if (area == QLatin1String("Strumenti")) {
+            if (!ensureMenu())
                 menu->addSeparator();
-            }
             QAction* quit = menu->addAction(withMnemonic(QStringLiteral("Esci"), taken));
             quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
             connect(quit, &QAction::triggered, this, &QWidget::close);
