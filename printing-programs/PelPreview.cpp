@@ -233,9 +233,7 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("Uso: PelPreview -<finestra>-<cartella del modello>-<tipo di documento>"), quiet);
     const QString database = pelmora::componentFolder(args.layoutFolder) + QStringLiteral("/PELDATA.MDB");
     try {
-        auto db = std::make_shared<platform::jet::Connection>(
-            QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + database
-            + QStringLiteral(";Persist Security Info=False"));
+        auto db = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database));
         db->open();
         const Document d = readNewest(db, args.kind);
         if (d.headerId.isEmpty())
