@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace pelmora {
 
@@ -23,7 +24,11 @@ Arguments parseArguments(const QString& argument, bool withHandle)
         return a;
     a.layoutFolder = rest.left(last);
     a.kind = rest.mid(last + 1);
-    a.valid = !a.kind.isEmpty();
+    // The kind names the report database's tables: only the six it holds.
+    static const QStringList kinds = {QStringLiteral("Fattura"), QStringLiteral("DDT"), QStringLiteral("Preventivo"),
+                                      QStringLiteral("Fattura proforma"), QStringLiteral("Ricevuta fiscale"),
+                                      QStringLiteral("Ordine a fornitore")};
+    a.valid = kinds.contains(a.kind);
     return a;
 }
 

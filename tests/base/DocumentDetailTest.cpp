@@ -609,6 +609,17 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     // The rows printed are gone.
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), QList<QStringList>({{"0"}}));
+
+    // A kind that is none of the six names no table: refused, nothing read or deleted.
+    writeExample("Viti inox");
+    cmd("Command4")->click();
+    QStringList forged = started.back().arguments;
+    forged.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
+    preview.start(platform::binaryFolder() + "/Pelmora/PelPreview", forged);
+    ASSERT_TRUE(preview.waitForFinished(60000));
+    EXPECT_NE(preview.exitCode(), 0);
+    EXPECT_TRUE(QString::fromLocal8Bit(preview.readAllStandardError()).contains("Uso: PelPreview"));
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
 }
 
 } // namespace
