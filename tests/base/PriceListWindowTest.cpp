@@ -72,10 +72,8 @@ protected:
     // Types into a box, replacing its text, and leaves it for the code box.
     void enter(const QString& name, const QString& keys)
     {
-        platform::TextField* f = field(name);
-        f->setText(QString());
-        f->SetFocus();
-        drive::type(f, keys);
+        field(name)->setText(QString());
+        type(name, keys);
         field("Codice")->SetFocus();
     }
     QStringList prices() const { return {text("Costo"), text("Ricarico"), text("Sconto"), text("Imponibile"), text("Prezzofinale")}; }

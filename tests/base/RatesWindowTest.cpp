@@ -42,10 +42,8 @@ protected:
     }
     void enter(const QString& name, const QString& keys)
     {
-        platform::TextField* f = field(name);
-        f->setText(QString());
-        f->SetFocus();
-        drive::type(f, keys);
+        field(name)->setText(QString());
+        type(name, keys);
         field("Codice")->SetFocus();
     }
     QStringList prices() const { return {text("Costo"), text("Imponibile"), text("Prezzofinale")}; }
