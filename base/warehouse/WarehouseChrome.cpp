@@ -1,11 +1,11 @@
 #include "base/warehouse/WarehouseChrome.h"
 
+#include "base/WindowParts.h"
+
 #include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
-#include "platform/runtime/Variant.h"
-#include "platform/settings/Settings.h"
 
 #include <QEvent>
 #include <QResizeEvent>
@@ -15,12 +15,6 @@
 namespace VaroltoBase {
 
 namespace {
-
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key),
-                                QString());
-}
 
 // A size the control cannot take (negative) is refused: it keeps its own.
 void setWidth(QWidget* w, int width)
@@ -114,11 +108,8 @@ T* WarehouseChrome::control(const char* name) const
 
 void WarehouseChrome::load()
 {
-    platform::runSteps({
-        [this] { Image2->loadPicture(setting("Sfondo")); },
-        [this] { Image1->loadPicture(setting("ToolBar")); },
-        [this] { tiled_ = platform::Variant(setting("Mode")).toBool(); },
-    });
+    loadChromePictures(Image1, Image2);
+    platform::tryStep([this] { tiled_ = tileModeSetting(); });
 }
 
 void WarehouseChrome::capture() { stretch_.Start(window_); }
