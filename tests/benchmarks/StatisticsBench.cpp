@@ -1,24 +1,19 @@
 // Turnover by month and sales per customer over a year of 100,000 documents
 // and 1,000 customers, run as the windows run them, beside plain SQLite
 // working out the same sums in one statement.
-#include "platform/components/Component.h"
+#include "BenchSupport.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
-#include "platform/jet/Jet.h"
 #include "statistics/FClienti.h"
 #include "statistics/FFatturato.h"
 
-#include <QDir>
-#include <benchmark/benchmark.h>
-#include <sqlite3.h>
-
 namespace {
+
+using bench::database;
 
 constexpr int kDocuments = 100000;
 constexpr int kCustomers = 1000;
-
-QString database() { return QDir(platform::libraryFolder()).filePath(QStringLiteral("telvano.mdb")); }
 
 // The year's documents and the customers, added once to the benchmarks' database.
 void createDocuments()
@@ -28,15 +23,12 @@ void createDocuments()
         return;
     done = true;
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
-    auto c = std::make_shared<platform::jet::Connection>(
-        platform::jet::connectionStringFor(database(), QStringLiteral("wqz")));
-    c->open();
-    c->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) "
-                              "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                              "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
-                   .arg(kCustomers));
-    // Eight in ten documents are invoices; totals in the locale's form.
-    c->execute(
+    bench::execute({
+        QStringLiteral("insert into clienti (Codice, [Ragione sociale]) "
+                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                       "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
+            .arg(kCustomers),
+        // Eight in ten documents are invoices; totals in the locale's form.
         QStringLiteral(
             "insert into fatture (data, [Tipo di documento], CodCliente, totale, NDOC) "
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
@@ -44,44 +36,38 @@ void createDocuments()
             "case when i % 10 < 8 then 'Fattura' else 'DDT' end, "
             "'CL' || substr('0000' || (i % %2 + 1), -5), (i % 2000) || ',' || substr('0' || (i % 100), -2), i from n")
             .arg(kDocuments)
-            .arg(kCustomers));
+            .arg(kCustomers),
+    });
 }
 
+// Times the window's Esegui again and again; counts the chart's points.
 template <class Window>
-Window* openWindow(const char* progId)
+void timeRuns(benchmark::State& state, Window* w)
 {
-    auto entry = platform::createObject(QString::fromLatin1(progId));
-    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-    entry->invoke(QStringLiteral("Main"), args);
-    return dynamic_cast<Window*>(platform::windowFromHandle(args[0].toInt32()));
-}
-
-void BM_TurnoverWindowRun(benchmark::State& state)
-{
-    createDocuments();
-    auto* w = openWindow<Statistiche::FFatturato>("Statistiche.Fatturato");
-    w->Combo1->setText(QStringLiteral("2024"));
     for (auto _ : state) {
         w->Command1->click();
         benchmark::DoNotOptimize(w->Text1->text().size());
     }
     state.counters["points"] = w->TChart1->Series(1).Count();
     delete w;
+}
+
+void BM_TurnoverWindowRun(benchmark::State& state)
+{
+    createDocuments();
+    auto* w = bench::openWindow<Statistiche::FFatturato>(QStringLiteral("Statistiche.Fatturato"));
+    w->Combo1->setText(QStringLiteral("2024"));
+    timeRuns(state, w);
 }
 BENCHMARK(BM_TurnoverWindowRun)->Unit(benchmark::kMillisecond);
 
 void BM_SalesPerCustomerWindowRun(benchmark::State& state)
 {
     createDocuments();
-    auto* w = openWindow<Statistiche::FClienti>("Statistiche.Clienti");
+    auto* w = bench::openWindow<Statistiche::FClienti>(QStringLiteral("Statistiche.Clienti"));
     w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"))->setValue(QDate(2024, 1, 1));
     w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(QDate(2024, 12, 31));
-    for (auto _ : state) {
-        w->Command1->click();
-        benchmark::DoNotOptimize(w->Text1->text().size());
-    }
-    state.counters["points"] = w->TChart1->Series(1).Count();
-    delete w;
+    timeRuns(state, w);
 }
 BENCHMARK(BM_SalesPerCustomerWindowRun)->Unit(benchmark::kMillisecond);
 
