@@ -345,7 +345,7 @@ qint32 DataAccess::RecordCount() const
 bool DataAccess::HasRecord(qint32 Position) const
 {
     requireResult();
-    return Position >= 1 && rs_->row(qint64(Position) - 1) != nullptr;
+    return Position >= 1 && rs_->hasRow(qint64(Position) - 1);
 }
 
 DataAccess::Page DataAccess::page(Variant& Start, Variant& Length)
@@ -400,6 +400,7 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
             for (int i = 0; i < n; ++i)
                 fields.push_back(rs_->field(i));
             QList<QTreeWidgetItem*> items;
+            items.reserve(qMin(p.last + 1, 4096));
             for (qint32 i = 0; i <= p.last; ++i) {
                 const auto* at = rs_->row(qint64(p.first) + i);
                 if (!at)

@@ -203,7 +203,6 @@ void AArticoli::UnLockText()
 
 void AArticoli::onLoad()
 {
-    buildCard(Cont1);
     setEditCommandsEnabled(false);
 
     VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));

@@ -123,7 +123,6 @@ void PriceListForm::buildCard(platform::PictureBox* page)
 
 void PriceListForm::onLoad()
 {
-    buildCard(Cont1);
     for (const char* name : {"Costo", "Ricarico", "Sconto"})
         setFieldText(QString::fromLatin1(name), QStringLiteral("0"));
     pageOffset_ = 0;

@@ -3,6 +3,7 @@
 #include "base/company-print/LabelFrm.h"
 #include "base/parties/Module1.h"
 #include "base/parties/RegistryReport.h"
+#include "platform/controls/TextField.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
@@ -157,10 +158,14 @@ void RegistryForm::setEditCommandsEnabled(bool on)
             b->setEnabled(on);
 }
 
-void RegistryForm::onLoad()
+void RegistryForm::onBuild()
 {
     // The card is the registry's own, built once its constructor has run.
     buildCard(Cont1);
+}
+
+void RegistryForm::onLoad()
+{
     setEditCommandsEnabled(false);
 
     if (!setup_.reportQuery.isEmpty())
@@ -345,8 +350,12 @@ void RegistryForm::setCardLocked(bool locked)
 {
     for (QWidget* c : Controls()) {
         const QString type = platform::typeName(c);
-        if (type == QLatin1String("FText") || type == QLatin1String("TextBox"))
-            c->setProperty("Locked", locked);
+        if (type == QLatin1String("FText") || type == QLatin1String("TextBox")) {
+            if (auto* field = qobject_cast<platform::TextField*>(c))
+                field->setLocked(locked);
+            else
+                c->setProperty("Locked", locked);
+        }
         else if (type == QLatin1String("ComboBox") || type == QLatin1String("FCheck")
                  || type == QLatin1String("FOption") || type == QLatin1String("FCombo"))
             c->setEnabled(!locked);

@@ -151,6 +151,7 @@ protected:
     // A message with the registry windows' title.
     static int message(const QString& text, int buttons);
 
+    void onBuild() override;
     void onLoad() override;
     void onQueryUnload(bool& Cancel) override;
     void onUnload() override;

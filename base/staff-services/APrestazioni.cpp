@@ -95,7 +95,6 @@ void APrestazioni::buildCard(platform::PictureBox* page)
 
 void APrestazioni::onLoad()
 {
-    buildCard(Cont1);
     VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
     pointReportEnvironment();
     pageOffset_ = 0;

@@ -181,7 +181,6 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
 
 void FMagazzinoC::onLoad()
 {
-    buildCard(Cont1);
     PageOffset = 1;
     da_.Connect();
     listStatement_ = QStringLiteral("select Data,Causale,codice,Quantità,[codice listino] from MagazzinoC") + kOrder;

@@ -215,7 +215,6 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
 
 void FMagazzinoS::onLoad()
 {
-    buildCard(Cont1);
     setEditCommandsEnabled(false);
     platform::tryStep([this] { VaroltoData::Application().FlatListView(ListView1); });
     pageOffset_ = 0;

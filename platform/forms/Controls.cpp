@@ -1,19 +1,40 @@
 #include "platform/forms/Controls.h"
 
+#include <QHash>
 #include <QPalette>
 #include <QVariant>
 #include <QWidget>
 
 namespace platform {
 
+namespace {
+// The type of every named control by its address: windows ask it of every
+// control on each lock and resize, and a property lookup by name walks the
+// whole class chain first.
+QHash<const QObject*, QString>& typeNames()
+{
+    static QHash<const QObject*, QString> names;
+    return names;
+}
+} // namespace
+
 QString typeName(const QWidget* control)
 {
-    return control ? control->property("typeName").toString() : QString();
+    if (!control)
+        return QString();
+    const auto& names = typeNames();
+    const auto it = names.constFind(control);
+    return it != names.constEnd() ? *it : control->property("typeName").toString();
 }
 
 void setTypeName(QWidget* control, const char* name)
 {
-    control->setProperty("typeName", QString::fromLatin1(name));
+    const QString type = QString::fromLatin1(name);
+    control->setProperty("typeName", type);
+    auto& names = typeNames();
+    if (!names.contains(control))
+        QObject::connect(control, &QObject::destroyed, [](QObject* gone) { typeNames().remove(gone); });
+    names.insert(control, type);
 }
 
 void nameControl(QWidget* control, const QString& name, const char* type)

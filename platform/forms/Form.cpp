@@ -76,8 +76,17 @@ void Form::loadForm()
     QScopedValueRollback guard(loading_, true);
     // the events that the load raises pass their failures to it
     CodeRunning running;
+    buildForm();
     onLoad();
     loaded_ = true;
+}
+
+void Form::buildForm()
+{
+    if (built_)
+        return;
+    built_ = true;
+    onBuild();
 }
 
 qint32 Form::handle() { return handleForWindow(this); }

@@ -36,6 +36,9 @@ public:
     // unloaded. Later calls do nothing.
     void loadForm();
     bool isLoaded() const { return loaded_; }
+    // Builds the window's designed controls, once; the load does it first
+    // when it has not been done.
+    void buildForm();
     // Closes the window as "Unload Me" does: onQueryUnload may refuse (the
     // result is then false); otherwise onUnload runs and the window goes.
     bool Unload();
@@ -75,6 +78,8 @@ public:
     void setBackdrop(const QPixmap& picture, bool tile);
 
 protected:
+    // The designed controls that the derived window adds to its base's.
+    virtual void onBuild() {}
     virtual void onLoad() {}
     virtual void onQueryUnload(bool& Cancel) { Q_UNUSED(Cancel); }
     virtual void onUnload() {}
@@ -88,6 +93,7 @@ protected:
 
 private:
     Canvas canvas_;
+    bool built_ = false;
     bool loaded_ = false;
     bool loading_ = false;
     bool unloaded_ = false;

@@ -26,7 +26,10 @@ void setHeaderButtons(QTreeWidget* list, bool on)
     QHeaderView* h = list->header();
     h->setSectionsClickable(on);
     h->setHighlightSections(false);
-    h->setStyleSheet(on ? QString() : QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }"));
+    // setting a style sheet, even the same one, restyles the header
+    const QString sheet = on ? QString() : QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }");
+    if (h->styleSheet() != sheet)
+        h->setStyleSheet(sheet);
 }
 
 ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
@@ -197,6 +200,17 @@ void ListView::headerClicked(int section)
     if (sorted_)
         sortRows();
     runEvent(onColumnClick, section + 1);
+}
+
+void ListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // A hidden list (filled while hidden) has no row to repaint: the tree's
+    // own handling would lay out every row just to find the one to repaint.
+    if (!isVisible()) {
+        QAbstractItemView::currentChanged(current, previous);
+        return;
+    }
+    QTreeWidget::currentChanged(current, previous);
 }
 
 void ListView::mouseDoubleClickEvent(QMouseEvent* e)

@@ -187,6 +187,9 @@ public:
     Variant value(const QString& name) const;
     // The row at a 0-based position, nullptr past the last; read on demand.
     const std::vector<Variant>* row(qint64 index) const;
+    // Whether a row stands at a 0-based position, stepping the cursor to it
+    // without reading the block that holds it.
+    bool hasRow(qint64 index) const;
     // Every row, for readers that take the whole result.
     const std::vector<std::vector<Variant>>& rows() const;
 
@@ -221,6 +224,9 @@ private:
     mutable std::vector<std::pair<qint64, std::vector<std::vector<Variant>>>> blocks_; // most recent last
     mutable std::vector<std::vector<Variant>> all_;
     mutable bool allRead_ = false;
+    // The row that hasRow stepped onto, kept for the block that starts there.
+    mutable std::vector<Variant> peeked_;
+    mutable qint64 peekedAt_ = -1;
 };
 
 std::vector<Translated> translate(const QString& jetSql, const SchemaLookup& lookup = {}, int* statementCount = nullptr);

@@ -76,6 +76,7 @@ void Recordset::reset()
     count_ = -1;
     stepped_ = 0;
     pos_ = 0;
+    peekedAt_ = -1;
 }
 
 void Recordset::release() const
@@ -157,6 +158,7 @@ void Recordset::restart() const
     cursor_ = fresh;
     connection_->addReader(const_cast<Recordset*>(this));
     stepped_ = 0;
+    peekedAt_ = -1;
 }
 
 bool Recordset::skipRow() const
@@ -200,13 +202,19 @@ void Recordset::readBlock(qint64 block) const
         return;
     if (!connection_ || !connection_->isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
-    if (!cursor_ || stepped_ > from)
-        restart();
-    while (stepped_ < from)
-        if (!skipRow())
-            return;
     std::vector<std::vector<Variant>> rows;
     rows.reserve(size_t(kBlock));
+    if (cursor_ && peekedAt_ == from && stepped_ == from + 1) {
+        // the block starts at the row a look-ahead already read, in the same snapshot
+        rows.push_back(std::move(peeked_));
+        peekedAt_ = -1;
+    } else {
+        if (!cursor_ || stepped_ > from)
+            restart();
+        while (stepped_ < from)
+            if (!skipRow())
+                return;
+    }
     while (qint64(rows.size()) < kBlock && skipRow()) {
         rows.emplace_back();
         readRow(rows.back());
@@ -235,6 +243,29 @@ const std::vector<Variant>* Recordset::row(qint64 index) const
         if (it->first == block)
             return index % kBlock < qint64(it->second.size()) ? &it->second[size_t(index % kBlock)] : nullptr;
     return nullptr;
+}
+
+bool Recordset::hasRow(qint64 index) const
+{
+    requireOpen();
+    if (index < 0 || (count_ >= 0 && index >= count_))
+        return false;
+    const qint64 block = index / kBlock;
+    for (const auto& b : blocks_)
+        if (b.first == block)
+            return index % kBlock < qint64(b.second.size());
+    if (count_ >= 0 || (cursor_ && peekedAt_ == index && stepped_ == index + 1))
+        return true;
+    // "Is there a page after this one": the first row of the next block, right
+    // where the cursor stands, is read alone and kept for that block. Any other
+    // row is read with its block, so that no row of the snapshot is passed unread.
+    if (!cursor_ || index % kBlock != 0 || stepped_ != index)
+        return row(index) != nullptr;
+    if (!skipRow())
+        return false;
+    readRow(peeked_);
+    peekedAt_ = index;
+    return true;
 }
 
 void Recordset::requireOpen() const

@@ -16,8 +16,35 @@ const QCollator& collator()
 }
 } // namespace
 
+namespace {
+// Letters, digits and blanks alone: the collator orders them as their
+// upper-case codes do.
+bool plainText(const QString& s)
+{
+    for (const QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' '))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 int compareTexts(const QString& a, const QString& b)
 {
+    if (plainText(a) && plainText(b)) {
+        const qsizetype n = qMin(a.size(), b.size());
+        for (qsizetype i = 0; i < n; ++i) {
+            char16_t ca = a[i].unicode(), cb = b[i].unicode();
+            if (ca >= u'a')
+                ca -= 32;
+            if (cb >= u'a')
+                cb -= 32;
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    }
     const int r = collator().compare(a, b);
     if (r != 0 || a == b)
         return r;

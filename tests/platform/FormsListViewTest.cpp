@@ -4,6 +4,9 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/TabStrip.h"
 
+#include "platform/runtime/TextOrder.h"
+
+#include <QCollator>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -92,6 +95,19 @@ TEST(ListViewTest, ColumnClickSortsTextsAsTheDatabaseDoes)
     emit list.header()->sectionClicked(1);
     EXPECT_EQ(column(list, 1), (QStringList{"alfa", "Bravo", "Èlite", "Òttica", "Zeta"}));
     EXPECT_EQ(column(list, 0), (QStringList{"1", "2", "3", "4", "5"}));
+}
+
+TEST(ListViewTest, PlainTextsOrderAsTheCollatorOrdersThem)
+{
+    // letters, digits and blanks take a quicker road than the collator: it must agree
+    QCollator italian(QLocale(QLocale::Italian, QLocale::Italy));
+    italian.setCaseSensitivity(Qt::CaseInsensitive);
+    const QStringList texts{"", " ", "0", "9", "09", "a", "A", "Z", "z1", "ab", "a b", "a0", "AR00001", "ar00002",
+                            "AR1", "Articolo 10", "Articolo 9", "articolo", "ZZ", "zz ", "1 a", "10a"};
+    auto sign = [](int r) { return (r > 0) - (r < 0); };
+    for (const QString& a : texts)
+        for (const QString& b : texts)
+            EXPECT_EQ(sign(compareTexts(a, b)), sign(italian.compare(a, b))) << a.toStdString() << " / " << b.toStdString();
 }
 
 TEST(ListViewTest, SortingMovesTheRowsAllAtOnce)

@@ -170,6 +170,23 @@ TEST_F(DataAccessTest, CountAndPagesComeFromTheResultAsOpened)
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(DataAccessTest, LookingPastAPageKeepsTheNextPageInTheSameResult)
+{
+    addArticles(1200);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice from articoli order by Codice"), true);
+    da.RetriveData(&list, Variant(1), Variant(500));
+    EXPECT_TRUE(da.HasRecord(501));
+    execute(QStringLiteral("delete from articoli where Codice in ('AR00501', 'AR00502')"));
+    da.RetriveData(&list, Variant(501), Variant(500));
+    ASSERT_EQ(list.topLevelItemCount(), 500);
+    EXPECT_EQ(list.topLevelItem(0)->text(0), QStringLiteral("AR00501"));
+    EXPECT_EQ(list.topLevelItem(1)->text(0), QStringLiteral("AR00502"));
+    EXPECT_EQ(list.topLevelItem(499)->text(0), QStringLiteral("AR01000"));
+    EXPECT_TRUE(da.HasRecord(1001));
+    EXPECT_EQ(da.RecordCount(), 1200);
+}
+
 TEST_F(DataAccessTest, StartAndLengthComeBackAsNumbers)
 {
     addArticles(3);
