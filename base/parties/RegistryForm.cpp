@@ -138,16 +138,30 @@ platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, 
     return addLabelledField(parent, name, labelName, label, left, top, width, maxLength, labelLeft);
 }
 
+QWidget* RegistryForm::field(const QString& name) const
+{
+    const QPointer<QWidget> known = fields_.value(name);
+    if (known && known->objectName() == name && isAncestorOf(known))
+        return known;
+    auto* w = findChild<QWidget*>(name);
+    fields_.insert(name, w);
+    return w;
+}
+
 QString RegistryForm::fieldText(const QString& name) const
 {
-    if (auto* w = findChild<QWidget*>(name))
-        return w->property("text").toString();
-    return QString();
+    QWidget* w = field(name);
+    if (auto* text = qobject_cast<platform::TextField*>(w))
+        return text->text();
+    return w ? w->property("text").toString() : QString();
 }
 
 void RegistryForm::setFieldText(const QString& name, const QString& text)
 {
-    if (auto* w = findChild<QWidget*>(name))
+    QWidget* w = field(name);
+    if (auto* field = qobject_cast<platform::TextField*>(w))
+        field->setText(text);
+    else if (w)
         w->setProperty("text", text);
 }
 

@@ -11,6 +11,8 @@
 #include "services/DbRecordset.h"
 #include "services/FormStretch.h"
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -192,6 +194,9 @@ private:
     void buildWindow();
     void nextPage();
     void previousPage();
+    // A field by its name; the card's fields are asked for on every record.
+    QWidget* field(const QString& name) const;
+    mutable QHash<QString, QPointer<QWidget>> fields_;
 };
 
 } // namespace VaroltoBase

@@ -303,6 +303,35 @@ void BM_OpenPlain(benchmark::State& state)
     state.counters["rows"] = list.topLevelItemCount();
 }
 
+// The window's load alone: its controls are built before the clock runs, as
+// the designed controls of a window exist before it loads; the plain side has
+// its list view made once as well.
+platform::Form* unloadedWindow(const benchmark::State& state)
+{
+    if (state.range(1))
+        return new VaroltoBase::Form2;
+    return new VaroltoBase::AArticoli;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return 1; });
+    int rows = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::Form* w = unloadedWindow(state);
+        w->buildForm();
+        state.ResumeTiming();
+        w->loadForm();
+        state.PauseTiming();
+        rows = w->findChild<QTreeWidget*>(QStringLiteral("ListView1"))->topLevelItemCount();
+        delete w;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = rows;
+}
+
 // On to the second page and back to the first: two page turns.
 void BM_PageTurn(benchmark::State& state)
 {
@@ -532,6 +561,7 @@ void registrySizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Open)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_OpenPlain)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Load)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PageTurn)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PageTurnPlain)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Save)->Apply(registrySizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -569,13 +599,15 @@ public:
             return it == times.end() ? 0.0 : it->second;
         };
         std::printf("\n%-22s %10s %12s %12s %10s %10s\n", "measure", "rows", "engine ms", "plain ms", "× plain", "× 10k");
-        const char* measures[] = {"Open", "PageTurn", "Save", "New"};
+        const char* measures[] = {"Open", "Load", "PageTurn", "Save", "New"};
         for (int registry : {0, 1})
             for (const char* m : measures)
                 for (int n : kSizes) {
                     const std::string args = "/" + std::to_string(n) + "/" + std::to_string(registry);
                     const double e = time(std::string("BM_") + m + args);
-                    const double p = time(std::string("BM_") + m + "Plain" + args);
+                    // the load reads and shows what opening does
+                    const std::string plainOf = std::string(m) == "Load" ? "Open" : m;
+                    const double p = time(std::string("BM_") + plainOf + "Plain" + args);
                     const double base = time(std::string("BM_") + m + "/" + std::to_string(kSizes[0]) + "/" + std::to_string(registry));
                     const std::string label = std::string(registry ? "customers " : "articles ") + m;
                     if (e > 0)
