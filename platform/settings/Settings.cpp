@@ -24,7 +24,12 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     QSettings s = store(app);
-    s.setValue(path(section, key), value);
+    const QString k = path(section, key);
+    // windows store the same values at every load: the file is written only on a change
+    const QVariant now = s.value(k);
+    if (now.isValid() && now.toString() == value)
+        return;
+    s.setValue(k, value);
     s.sync();
 }
 

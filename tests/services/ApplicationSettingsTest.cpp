@@ -7,6 +7,10 @@
 #include "services/DbRecordset.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -91,6 +95,25 @@ TEST_F(ApplicationSettings, HelpPageOfAWindow)
     EXPECT_EQ(errorOf([&] { app.SetHelp(null); }), platform::ErrInvalidNull);
     EXPECT_EQ(errorOf([&] { app.ShowHelp(null); }), platform::ErrInvalidNull);
     EXPECT_EQ(helpFile(), Application::helpPage("::/AClienti.htm"));
+}
+
+TEST_F(ApplicationSettings, AValueStoredAgainLeavesTheFileAlone)
+{
+    // every window stores its help page as it loads
+    Variant page(Application::helpPage("::/AClienti.htm"));
+    app.SetHelp(page);
+    const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, "Brenvik", "Telvano").fileName();
+    const QDateTime written = QFileInfo(file).lastModified();
+    QThread::msleep(20);
+    app.SetHelp(page);
+    EXPECT_EQ(QFileInfo(file).lastModified(), written);
+
+    // an empty value is a value: it is stored where there was none
+    platform::SaveSetting("Telvano", "Generale", "Vuoto", "");
+    EXPECT_EQ(GetSetting("Telvano", "Generale", "Vuoto", "<manca>"), "");
+    page = Variant(Application::helpPage("::/AFornitori.htm"));
+    app.SetHelp(page);
+    EXPECT_EQ(helpFile(), Application::helpPage("::/AFornitori.htm"));
 }
 
 // Records the F1 presses it gets, with the help page set at that moment.
