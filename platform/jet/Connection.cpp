@@ -426,6 +426,11 @@ void Connection::checkSchemaVersion()
         // the stored forms follow the columns' types
         columns_.clear();
         shapes_.clear();
+        // A statement prepared on the schema this handle last read tells its
+        // old columns until it runs: the kept ones go, and the schema is read
+        // again before the next is prepared.
+        clearStatements();
+        sqlite3_exec(static_cast<sqlite3*>(db_), "select 1 from sqlite_master limit 0", nullptr, nullptr, nullptr);
         schemaVersion_ = v;
     }
 }

@@ -557,6 +557,32 @@ TEST_F(JetTest, TwoConnectionsWaitForEachOther)
     EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("2"));
 }
 
+// A table made again with other columns by another connection: a statement
+// kept from before reads the new columns.
+TEST_F(JetTest, AKeptQueryReadsATableMadeAgain)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table Tmp (A varchar (10))"));
+    c->execute(QStringLiteral("insert into Tmp (A) values ('a')"));
+    auto names = [&] {
+        Recordset rs;
+        rs.open(QStringLiteral("select * from Tmp"), c);
+        QStringList n;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            n << rs.field(i).name + QLatin1Char('=') + rs.value(i).toString();
+        return n;
+    };
+    EXPECT_EQ(names(), QStringList{"A=a"});
+    {
+        Connection other(connectionStringFor(mainDatabase(), QStringLiteral("wqz")) + QStringLiteral(";Mode=1"));
+        other.open();
+        other.execute(QStringLiteral("drop table Tmp"));
+        other.execute(QStringLiteral("create table Tmp (B varchar (10), C varchar (10))"));
+        other.execute(QStringLiteral("insert into Tmp (B, C) values ('b', 'c')"));
+    }
+    EXPECT_EQ(names(), (QStringList{"B=b", "C=c"}));
+}
+
 TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
 {
     execute(QStringLiteral("drop table aliquoteiva"));
