@@ -6,6 +6,13 @@
 #include <QMutex>
 #include <QRandomGenerator>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
+
 namespace platform::jet {
 
 namespace detail {
@@ -40,7 +47,7 @@ sqlite3* openFile(const QString& path)
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(path));
     }
     // two windows' connections to one file wait for each other
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_errcode(db);
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
@@ -146,6 +153,230 @@ bool isOpenHere(const QString& path)
 } // namespace detail
 
 using namespace detail;
+
+// The handles of closed connections, kept a while for the next open with the
+// same connection string: a fresh handle reads the whole schema before its
+// first statement, which is most of what opening costs.
+namespace {
+
+constexpr size_t kParkedHandles = 4;
+constexpr auto kParkedFor = std::chrono::seconds(30);
+
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t seconds = 0;
+    long nanoseconds = 0;
+    bool sameFile(const FileIdentity& o) const { return device == o.device && inode == o.inode; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(path.toUtf8().constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+}
+
+} // namespace
+
+struct ParkedHandle {
+    QString connectionString;
+    QString path;
+    QString key; // the file as registerOpen knows it
+    FileIdentity identity;
+    sqlite3* db = nullptr;
+    std::vector<Connection::Cached> statements;
+    QHash<QString, TableColumns> columns;
+    QHash<QString, Translated> shapes;
+    int schemaVersion = -1;
+    std::chrono::steady_clock::time_point since;
+
+    // Keeps the handle of a closing connection; false when it is not clean.
+    static bool park(Connection& c, sqlite3* db);
+    // The parked handle of the connection's string, its caches given back to
+    // the connection; nullptr when there is none still good.
+    static sqlite3* take(Connection& c, const QString& path);
+    void close();
+};
+
+namespace {
+
+std::atomic<bool> poolGone {false};
+
+struct Pool {
+    std::mutex mutex;
+    std::vector<ParkedHandle> handles; // oldest first
+    ~Pool()
+    {
+        poolGone = true;
+        for (auto& h : handles)
+            h.close();
+    }
+    // Moves into `out` the handles that `drop` selects.
+    template <class F> void takeOut(std::vector<ParkedHandle>& out, F&& drop)
+    {
+        for (auto it = handles.begin(); it != handles.end();) {
+            if (drop(*it)) {
+                out.push_back(std::move(*it));
+                it = handles.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    void expire(std::vector<ParkedHandle>& out)
+    {
+        const auto limit = std::chrono::steady_clock::now() - kParkedFor;
+        takeOut(out, [&](const ParkedHandle& h) { return h.since < limit; });
+    }
+};
+
+Pool& pool()
+{
+    static Pool p;
+    return p;
+}
+
+void closeAll(std::vector<ParkedHandle>& handles)
+{
+    for (auto& h : handles)
+        h.close();
+}
+
+} // namespace
+
+void ParkedHandle::close()
+{
+    for (auto& c : statements)
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(c.statement));
+    statements.clear();
+    // Another file at the path has journal files of its own: closing must
+    // neither fold them into this one nor remove them.
+    const auto now = identityOf(path);
+    if (now && !now->sameFile(identity))
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    closeFile(db);
+    db = nullptr;
+}
+
+bool ParkedHandle::park(Connection& c, sqlite3* db)
+{
+    if (poolGone || !sqlite3_get_autocommit(db))
+        return false;
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st))
+            return false;
+    if (!isOpenHere(c.path_)) {
+        // The last connection to the file folds the journal into it, as
+        // closing would: the file alone holds every change.
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    }
+    const auto identity = identityOf(c.path_);
+    if (!identity)
+        return false;
+    // the next user starts as on a fresh handle
+    sqlite3_set_last_insert_rowid(db, 0);
+    ParkedHandle h;
+    h.connectionString = c.connectionString_;
+    h.path = c.path_;
+    h.key = keyOf(c.path_);
+    h.identity = *identity;
+    h.db = db;
+    h.statements = std::move(c.idle_);
+    h.columns = std::move(c.columns_);
+    h.shapes = std::move(c.shapes_);
+    h.schemaVersion = c.schemaVersion_;
+    h.since = std::chrono::steady_clock::now();
+    c.idle_.clear();
+    c.columns_.clear();
+    c.shapes_.clear();
+    c.schemaVersion_ = -1;
+    std::vector<ParkedHandle> closing;
+    {
+        Pool& p = pool();
+        std::lock_guard l(p.mutex);
+        p.expire(closing);
+        p.handles.push_back(std::move(h));
+        while (p.handles.size() > kParkedHandles) {
+            closing.push_back(std::move(p.handles.front()));
+            p.handles.erase(p.handles.begin());
+        }
+    }
+    closeAll(closing);
+    return true;
+}
+
+sqlite3* ParkedHandle::take(Connection& c, const QString& path)
+{
+    if (poolGone)
+        return nullptr;
+    std::vector<ParkedHandle> closing;
+    std::optional<ParkedHandle> found;
+    {
+        Pool& p = pool();
+        std::lock_guard l(p.mutex);
+        p.expire(closing);
+        for (auto it = p.handles.rbegin(); it != p.handles.rend(); ++it) {
+            if (it->connectionString == c.connectionString_) {
+                found = std::move(*it);
+                p.handles.erase(std::next(it).base());
+                break;
+            }
+        }
+        if (found) {
+            // Handles of what the path named before are no use, and closing
+            // them all lets the file start afresh without their journal.
+            const auto now = identityOf(path);
+            const QString key = keyOf(path);
+            p.takeOut(closing, [&](const ParkedHandle& h) { return (h.path == path || h.key == key) && !(now && *now == h.identity); });
+            if (!now || !(*now == found->identity)) {
+                closing.push_back(std::move(*found));
+                found.reset();
+            }
+        }
+    }
+    closeAll(closing);
+    if (!found)
+        return nullptr;
+    c.idle_ = std::move(found->statements);
+    c.columns_ = std::move(found->columns);
+    c.shapes_ = std::move(found->shapes);
+    c.schemaVersion_ = found->schemaVersion;
+    return found->db;
+}
+
+namespace detail {
+
+void closeParkedHandles(const QString& path)
+{
+    if (poolGone)
+        return;
+    const QString key = keyOf(path);
+    std::vector<ParkedHandle> closing;
+    {
+        Pool& p = pool();
+        std::lock_guard l(p.mutex);
+        p.takeOut(closing, [&](const ParkedHandle& h) { return h.path == path || h.key == key; });
+    }
+    closeAll(closing);
+}
+
+int parkedHandles(const QString& path)
+{
+    if (poolGone)
+        return 0;
+    const QString key = keyOf(path);
+    Pool& p = pool();
+    std::lock_guard l(p.mutex);
+    return int(std::count_if(p.handles.begin(), p.handles.end(), [&](const ParkedHandle& h) { return h.key == key; }));
+}
+
+} // namespace detail
 
 namespace {
 
@@ -266,15 +497,26 @@ void Connection::open()
         fail(QStringLiteral("Provider cannot be found. It may not be properly installed."));
     if (info.dataSource.isEmpty())
         fail(QStringLiteral("Could not find file ''."));
-    sqlite3* db = openFile(info.dataSource);
+    sqlite3* db = ParkedHandle::take(*this, info.dataSource);
+    const bool reused = db != nullptr;
+    if (!reused) {
+        columns_.clear();
+        shapes_.clear();
+        schemaVersion_ = -1;
+        db = openFile(info.dataSource);
+    }
+    // the password may have changed while the handle was parked
     if (!passwordMatches(db, info.password)) {
+        clearStatements();
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
     }
-    // Readers keep their snapshot without holding up writers on other connections.
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
-    // typed values are converted as they are written: the triggers that did it go
-    dropOldStoreTriggers(db);
+    if (!reused) {
+        // Readers keep their snapshot without holding up writers on other connections.
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        // typed values are converted as they are written: the triggers that did it go
+        dropOldStoreTriggers(db);
+    }
     db_ = db;
     path_ = info.dataSource;
     level_ = 0;
@@ -287,13 +529,17 @@ void Connection::close()
         return;
     auto* db = static_cast<sqlite3*>(db_);
     releaseReaders();
-    clearStatements();
-    if (level_ > 0)
+    const bool inTransaction = level_ > 0;
+    if (inTransaction)
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    closeFile(db);
     db_ = nullptr;
     level_ = 0;
     registerClose(path_);
+    // a handle that was left in a transaction is not handed on
+    if (inTransaction || !ParkedHandle::park(*this, db)) {
+        clearStatements();
+        closeFile(db);
+    }
 }
 
 bool Connection::isOpen() const { return db_ != nullptr; }
@@ -426,6 +672,11 @@ void Connection::checkSchemaVersion()
         // the stored forms follow the columns' types
         columns_.clear();
         shapes_.clear();
+        // A statement prepared on the schema this handle last read tells its
+        // old columns until it runs: the kept ones go, and the schema is read
+        // again before the next is prepared.
+        clearStatements();
+        sqlite3_exec(static_cast<sqlite3*>(db_), "select 1 from sqlite_master limit 0", nullptr, nullptr, nullptr);
         schemaVersion_ = v;
     }
 }
@@ -563,6 +814,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
         fail(QStringLiteral("Could not find file '%1'.").arg(file));
     if (isOpenHere(file))
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
+    closeParkedHandles(file);
     sqlite3* db = openFile(file);
     sqlite3_busy_timeout(db, 0);
     try {

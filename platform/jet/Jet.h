@@ -108,6 +108,7 @@ public:
 
 private:
     friend class Recordset;
+    friend struct ParkedHandle;
     void requireOpen() const;
     void run(const QString& sqliteStatement, const std::vector<Variant>& params);
     // Prepared statements by their text, kept for the next use; a statement

@@ -17,6 +17,8 @@ QString engineMessage(const QString& sqliteMessage);
 [[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, engineMessage(message)); }
 [[noreturn]] void failDb(sqlite3* db);
 
+// How long a statement waits for another connection's lock.
+inline constexpr int kBusyTimeoutMs = 10000;
 // Opens a database file that must exist, with the suite's functions.
 sqlite3* openFile(const QString& path);
 void closeFile(sqlite3* db);
@@ -61,5 +63,9 @@ void storePassword(sqlite3* db, const QString& password);
 void registerOpen(const QString& path);
 void registerClose(const QString& path);
 bool isOpenHere(const QString& path);
+// Closed connections leave their handle parked for the next open with the same
+// connection string; what wants a file to itself closes its parked handles first.
+void closeParkedHandles(const QString& path);
+int parkedHandles(const QString& path);
 
 } // namespace platform::jet::detail

@@ -114,6 +114,8 @@ void createDatabase(const QString& path, const QString& password, const QString&
     const QStringList statements = readStatements(sqlFile);
     if (QFileInfo::exists(path))
         fail(QStringLiteral("Database '%1' already exists.").arg(path));
+    // handles of a file once at this path would pair their journal with the new one
+    closeParkedHandles(path);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));

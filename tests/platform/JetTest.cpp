@@ -1,4 +1,5 @@
 #include "platform/jet/Jet.h"
+#include "platform/jet/JetInternal.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/SuiteTest.h"
 
@@ -555,6 +556,144 @@ TEST_F(JetTest, TwoConnectionsWaitForEachOther)
     first->commitTrans();
     other.join();
     EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("2"));
+}
+
+// A closed connection leaves its handle for the next open with the same
+// connection string; a fresh connection's state is all the next user sees.
+TEST_F(JetTest, AClosedConnectionsHandleServesTheNextOpenOfItsString)
+{
+    const QString file = mainDatabase();
+    const QString cs = connectionStringFor(file, QStringLiteral("wqz"));
+    {
+        auto c = connect();
+        EXPECT_EQ(detail::parkedHandles(file), 0);
+        c->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+    }
+    EXPECT_EQ(detail::parkedHandles(file), 1);
+    {
+        auto c = connect();
+        EXPECT_EQ(detail::parkedHandles(file), 0);
+        Recordset rs;
+        rs.open(QStringLiteral("SELECT @@IDENTITY"), c);
+        EXPECT_EQ(rs.value(0).toInt32(), 0);
+        EXPECT_EQ(value(QStringLiteral("select Codice from clienti")), QStringLiteral("A"));
+    }
+
+    // at most four wait, the longest waiting going first
+    std::vector<std::unique_ptr<Connection>> open;
+    for (int i = 1; i <= 5; ++i) {
+        open.push_back(std::make_unique<Connection>(cs + QStringLiteral(";Mode=%1").arg(i)));
+        open.back()->open();
+    }
+    open.clear();
+    EXPECT_EQ(detail::parkedHandles(file), 4);
+    Connection first(cs + QStringLiteral(";Mode=1"));
+    first.open();
+    EXPECT_EQ(detail::parkedHandles(file), 4);
+    Connection last(cs + QStringLiteral(";Mode=5"));
+    last.open();
+    EXPECT_EQ(detail::parkedHandles(file), 3);
+}
+
+// A parked handle serves only the file it was opened on, and never a
+// connection string whose password no longer opens the file.
+TEST_F(JetTest, AParkedHandleServesOnlyItsOwnFileAndPassword)
+{
+    const QString file = mainDatabase();
+    const QString other = pathOf(QStringLiteral("altro.mdb"));
+    auto makeOther = [&] {
+        QFile::remove(other);
+        createDatabase(other, QStringLiteral("wqz"), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
+        Connection c(connectionStringFor(other, QStringLiteral("wqz")));
+        c.open();
+        for (int i = 0; i < 300; ++i)
+            c.execute(QStringLiteral("insert into clienti (Codice) values ('B%1')").arg(i, 3, 10, QLatin1Char('0')));
+        c.close();
+        detail::closeParkedHandles(other); // its journal folded in: the file stands alone
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        QString seen;    // the first code the old connection string reads after the change, or its failure
+        int parkedAfter; // the file's parked handles after that
+    };
+    const Case cases[] = {
+        {"another file renamed onto the path", [&] {
+             makeOther();
+             QFile::remove(file);
+             QFile::rename(other, file);
+         }, QStringLiteral("B000"), 1},
+        {"the file written over in place", [&] {
+             makeOther();
+             QFile from(other), to(file);
+             ASSERT_TRUE(from.open(QIODevice::ReadOnly));
+             ASSERT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             to.write(from.readAll());
+         }, QStringLiteral("B000"), 1},
+        {"the file deleted", [&] { QFile::remove(file); }, QStringLiteral("Could not find file '%1'.").arg(file), 0},
+        {"the password changed here", [&] { changePassword(file, QStringLiteral("wqz"), QStringLiteral("nuova")); },
+            QStringLiteral("Not a valid password."), 0},
+        {"the password changed by another program", [&] {
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+             detail::storePassword(db, QStringLiteral("nuova"));
+             sqlite3_close(db);
+         }, QStringLiteral("Not a valid password."), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        createDatabases();
+        connect()->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+        // another string's handle of the same file
+        Connection(connectionStringFor(file, QStringLiteral("wqz")) + QStringLiteral(";Mode=1")).open();
+        ASSERT_EQ(detail::parkedHandles(file), 2);
+        c.change();
+        QString seen;
+        const QString failed = failure([&] { seen = query(QStringLiteral("select Codice from clienti order by Codice")).value(0).toString(); });
+        EXPECT_EQ(failed == QStringLiteral("<no failure>") ? seen : failed, c.seen);
+        EXPECT_EQ(detail::parkedHandles(file), c.parkedAfter);
+        if (c.seen == QStringLiteral("Not a valid password."))
+            EXPECT_TRUE(connect(QStringLiteral("telvano.mdb"), QStringLiteral("nuova"))->isOpen());
+    }
+}
+
+TEST_F(JetTest, AConnectionClosedInATransactionLosesItsChangesAndItsHandle)
+{
+    {
+        auto c = connect();
+        c->beginTrans();
+        c->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+        c->beginTrans();
+        c->execute(QStringLiteral("insert into listini (codice) values ('LI00002')"));
+    }
+    EXPECT_EQ(detail::parkedHandles(mainDatabase()), 0);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("0"));
+}
+
+// A table made again with other columns by another connection: a statement
+// kept from before reads the new columns.
+TEST_F(JetTest, AKeptQueryReadsATableMadeAgain)
+{
+    auto c = connect();
+    c->execute(QStringLiteral("create table Tmp (A varchar (10))"));
+    c->execute(QStringLiteral("insert into Tmp (A) values ('a')"));
+    auto names = [&] {
+        Recordset rs;
+        rs.open(QStringLiteral("select * from Tmp"), c);
+        QStringList n;
+        for (int i = 0; i < rs.fieldCount(); ++i)
+            n << rs.field(i).name + QLatin1Char('=') + rs.value(i).toString();
+        return n;
+    };
+    EXPECT_EQ(names(), QStringList{"A=a"});
+    {
+        Connection other(connectionStringFor(mainDatabase(), QStringLiteral("wqz")) + QStringLiteral(";Mode=1"));
+        other.open();
+        other.execute(QStringLiteral("drop table Tmp"));
+        other.execute(QStringLiteral("create table Tmp (B varchar (10), C varchar (10))"));
+        other.execute(QStringLiteral("insert into Tmp (B, C) values ('b', 'c')"));
+    }
+    EXPECT_EQ(names(), (QStringList{"B=b", "C=c"}));
 }
 
 TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
