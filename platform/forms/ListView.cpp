@@ -5,7 +5,12 @@
 #include "platform/forms/Controls.h"
 #include "platform/runtime/TextOrder.h"
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -19,6 +24,40 @@ bool headerButtons(const QTreeWidget* list)
     return list && list->header()->sectionsClickable();
 }
 
+namespace {
+// Headers that are no buttons are drawn flat: the section's background
+// without its raised border. One style serves every such header (a style
+// sheet would build a style of its own for each).
+class FlatHeaderStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        if (element == CE_HeaderSection) {
+            painter->fillRect(option->rect, option->palette.button());
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    // the caption keeps the room round it that a raised section has
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_HeaderMargin)
+            return 4;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* flatHeaderStyle()
+{
+    static QPointer<FlatHeaderStyle> style;
+    if (!style) {
+        style = new FlatHeaderStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+} // namespace
+
 void setHeaderButtons(QTreeWidget* list, bool on)
 {
     if (!list)
@@ -26,10 +65,15 @@ void setHeaderButtons(QTreeWidget* list, bool on)
     QHeaderView* h = list->header();
     h->setSectionsClickable(on);
     h->setHighlightSections(false);
-    // setting a style sheet, even the same one, restyles the header
-    const QString sheet = on ? QString() : QStringLiteral("QHeaderView::section { border: 0px; padding: 2px; }");
-    if (h->styleSheet() != sheet)
-        h->setStyleSheet(sheet);
+    const bool flat = h->style() == flatHeaderStyle();
+    if (flat == !on)
+        return;
+    h->setStyle(on ? nullptr : flatHeaderStyle());
+    // a flat header keeps the font it had, whatever the list's becomes
+    if (on)
+        h->setFont(QFont());
+    else
+        h->setFont(h->font());
 }
 
 ListView::ListView(QWidget* parent, const QString& name) : QTreeWidget(parent)
