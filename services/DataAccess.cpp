@@ -373,6 +373,10 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
 {
     if (!ListView)
         return;
+    // The room for the new rows is taken before the old rows go, so that
+    // their memory serves the new rows instead of being merged away.
+    QList<QTreeWidgetItem*> items;
+    platform::tryStep([&] { items.reserve(qBound(0, int(Length.toDouble()), 4096)); });
     ListView->setVisible(false);
     platform::tryStep([&] {
         ListView->clear();
@@ -399,8 +403,6 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
             std::vector<jet::Field> fields;
             for (int i = 0; i < n; ++i)
                 fields.push_back(rs_->field(i));
-            QList<QTreeWidgetItem*> items;
-            items.reserve(qMin(p.last + 1, 4096));
             for (qint32 i = 0; i <= p.last; ++i) {
                 const auto* at = rs_->row(qint64(p.first) + i);
                 if (!at)
