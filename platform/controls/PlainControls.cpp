@@ -55,8 +55,10 @@ void addComboItem(QComboBox* combo, const QString& item)
     const QString text = combo->currentText();
     const QSignalBlocker quiet(combo);
     combo->addItem(item);
-    combo->setCurrentIndex(keep);
-    if (combo->isEditable())
+    // only the first item of an empty list moves the selection and the text
+    if (combo->currentIndex() != keep)
+        combo->setCurrentIndex(keep);
+    if (combo->isEditable() && combo->currentText() != text)
         combo->setEditText(text);
 }
 
