@@ -25,7 +25,8 @@ PricedItemForm::PricedItemForm(const QString& name, RegistrySetup setup, PriceFr
 void PricedItemForm::upgradeSchema()
 {
     const QString& t = prices_.table;
-    if (platform::tryStep([&] { da_.Execute(QStringLiteral("select Upg from %1;").arg(t), true); }))
+    // whether the marker column exists: one row tells as well as all
+    if (platform::tryStep([&] { da_.Execute(QStringLiteral("select top 1 Upg from %1;").arg(t), true); }))
         return;
     const QStringList steps = {
         QStringLiteral("ALTER TABLE %1 Add column DescrizioneTmp Text (255)").arg(t),

@@ -9,7 +9,7 @@ namespace VaroltoBase {
 // and adds the withholding column of the header, where they are missing.
 void FFatture::upgradeSchema()
 {
-    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select Upg from DettagliFatture;"), true); })) {
+    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select top 1 Upg from DettagliFatture;"), true); })) {
         platform::tryStep([this] {
             upgradeInOneTransaction(da_, {
                                              "ALTER TABLE DettagliFatture Add column DescrizioneTmp Text (255)",
