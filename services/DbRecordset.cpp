@@ -1,5 +1,7 @@
 #include "services/DbRecordset.h"
 
+#include <algorithm>
+
 #include "platform/runtime/Locale.h"
 
 #include <limits>
@@ -57,12 +59,28 @@ qint32 DbRecordset::fieldIndex(const Variant& field) const
 {
     if (platform::isNumeric(field))
         return field.toInt32();
-    const QString name = platform::locale().toUpper(field.toString());
+    const QString asked = field.toString();
     if (!namesSized_)
         platform::raise(platform::ErrSubscript);
-    for (qint32 i = 0; i < fieldsCount_; ++i)
-        if (platform::locale().toUpper(fieldNames_.at(i)) == name)
+    // Names in plain letters compare without the locale; any other name is
+    // compared as the locale writes it in capitals.
+    auto plain = [](const QString& s) {
+        return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 128; });
+    };
+    const bool askedPlain = plain(asked);
+    QString upper;
+    for (qint32 i = 0; i < fieldsCount_; ++i) {
+        const QString& name = fieldNames_.at(i);
+        if (askedPlain && plain(name)) {
+            if (name.compare(asked, Qt::CaseInsensitive) == 0)
+                return i;
+            continue;
+        }
+        if (upper.isNull())
+            upper = platform::locale().toUpper(asked);
+        if (platform::locale().toUpper(name) == upper)
             return i;
+    }
     return 0;
 }
 

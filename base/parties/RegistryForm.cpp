@@ -138,8 +138,24 @@ platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, 
     return addLabelledField(parent, name, labelName, label, left, top, width, maxLength, labelLeft);
 }
 
+namespace {
+// Every named widget below `parent`, each name with the widget that a search
+// by name finds first: the children, then each child's own in turn.
+void indexNamed(const QObject* parent, QHash<QString, QPointer<QWidget>>& out)
+{
+    const QObjectList& children = parent->children();
+    for (QObject* c : children)
+        if (auto* w = qobject_cast<QWidget*>(c); w && !w->objectName().isEmpty() && !out.contains(w->objectName()))
+            out.insert(w->objectName(), w);
+    for (QObject* c : children)
+        indexNamed(c, out);
+}
+} // namespace
+
 QWidget* RegistryForm::field(const QString& name) const
 {
+    if (fields_.isEmpty())
+        indexNamed(this, fields_);
     const QPointer<QWidget> known = fields_.value(name);
     if (known && known->objectName() == name && isAncestorOf(known))
         return known;

@@ -54,6 +54,15 @@ TEST(DbRecordset, FieldNamesMatchWithoutRegardToCase)
     EXPECT_EQ(rs.GetFieldValue(0, QStringLiteral("Cognome")), "CL00001");
     rs.SetFieldValue(0, QStringLiteral("Cognome"), "CL00002");
     EXPECT_EQ(rs.GetFieldValue(0, 0), "CL00002");
+
+    // accented names too, and a plain name never matches an accented one
+    rs.AddFieldName("Città");
+    rs.AddFieldName("Citta");
+    rs.SetFieldValue(0, QStringLiteral("CITTÀ"), "Roma");
+    rs.SetFieldValue(0, QStringLiteral("citta"), "Bari");
+    EXPECT_EQ(rs.GetFieldValue(0, 2), "Roma");
+    EXPECT_EQ(rs.GetFieldValue(0, QStringLiteral("città")), "Roma");
+    EXPECT_EQ(rs.GetFieldValue(0, QStringLiteral("CITTA")), "Bari");
 }
 
 TEST(DbRecordset, NumericTextIsAnIndexNotAName)
