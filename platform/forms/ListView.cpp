@@ -211,8 +211,12 @@ void ListView::sortRows()
     QTreeWidgetItem* root = invisibleRootItem();
     bool inOrder = root->childCount() == 0
         || (currentItem() && selectedItems().size() <= (currentItem()->isSelected() ? 1 : 0));
-    for (int i = 1; inOrder && i < root->childCount(); ++i)
-        inOrder = compareTexts(root->child(i - 1)->text(sortKey_), root->child(i)->text(sortKey_)) <= 0;
+    QString previous = inOrder && root->childCount() > 0 ? root->child(0)->text(sortKey_) : QString();
+    for (int i = 1; inOrder && i < root->childCount(); ++i) {
+        QString next = root->child(i)->text(sortKey_);
+        inOrder = compareTexts(previous, next) <= 0;
+        previous = std::move(next);
+    }
     if (inOrder)
         return;
     QTreeWidgetItem* current = currentItem();

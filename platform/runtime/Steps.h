@@ -1,11 +1,22 @@
 #pragma once
+#include <exception>
 #include <functional>
 #include <initializer_list>
 
 namespace platform {
 
 // Runs one step and swallows its failure; returns whether it went through.
-bool tryStep(const std::function<void()>& step);
+// A template, so that a step run once per row costs no function object.
+template <class Step>
+bool tryStep(Step&& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 // Runs every step in order; a failing step is skipped and the next one runs.
 // Only for the routines that are meant to carry on past their own failures.
