@@ -1,6 +1,7 @@
 // The registry windows, inserts and the turnover query at 10,000, 100,000 and
 // 1,000,000 rows, each beside plain SQLite doing the same reads and writes in
-// the same run; the ratios are printed at the end.
+// the same run; the ratios are printed at the end (of the medians, when the
+// runs are repeated with --benchmark_repetitions).
 #include "base/articles/AArticoli.h"
 #include "base/parties/Form2.h"
 #include "platform/components/Component.h"
@@ -587,9 +588,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        // with --benchmark_repetitions the median of the repetitions counts
+        for (const auto& r : runs) {
+            if (r.error_occurred)
+                continue;
+            if (r.run_type == Run::RT_Iteration)
                 times[plainName(r.benchmark_name())] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "median")
+                times[plainName(r.run_name.str())] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void printRatios() const
