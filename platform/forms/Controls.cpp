@@ -23,8 +23,9 @@ QString typeName(const QWidget* control)
     if (!control)
         return QString();
     const auto& names = typeNames();
+    // a widget without a type (the parts inside a control) is no control
     const auto it = names.constFind(control);
-    return it != names.constEnd() ? *it : control->property("typeName").toString();
+    return it != names.constEnd() ? *it : QString();
 }
 
 void setTypeName(QWidget* control, const char* name)
