@@ -520,6 +520,7 @@ void Connection::open()
     db_ = db;
     path_ = info.dataSource;
     level_ = 0;
+    schemaHeld_ = false;
     registerOpen(path_);
 }
 
@@ -610,9 +611,22 @@ void Connection::addReader(Recordset* rs)
 
 void Connection::removeReader(Recordset* rs) { std::erase(readers_, rs); }
 
+namespace {
+bool changesSchema(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char* word : {"CREATE", "DROP", "ALTER"})
+        if (s.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
 void Connection::run(const QString& statement, const std::vector<Variant>& params)
 {
     auto* db = static_cast<sqlite3*>(db_);
+    if (schemaHeld_ && changesSchema(statement))
+        schemaHeld_ = false;
     auto* st = static_cast<sqlite3_stmt*>(checkout(statement, params));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -664,6 +678,10 @@ std::vector<Translated> Connection::translateHere(const QString& sql, int* state
 
 void Connection::checkSchemaVersion()
 {
+    auto* db = static_cast<sqlite3*>(db_);
+    if (schemaHeld_ && level_ > 0 && !sqlite3_get_autocommit(db))
+        return;
+    schemaHeld_ = false;
     static const QString version = QStringLiteral("PRAGMA schema_version");
     auto* st = static_cast<sqlite3_stmt*>(checkout(version, {}));
     const int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
@@ -679,6 +697,7 @@ void Connection::checkSchemaVersion()
         sqlite3_exec(static_cast<sqlite3*>(db_), "select 1 from sqlite_master limit 0", nullptr, nullptr, nullptr);
         schemaVersion_ = v;
     }
+    schemaHeld_ = level_ > 0 && !sqlite3_get_autocommit(db);
 }
 
 const TableColumns* Connection::columnsOf(const QString& table)
@@ -761,8 +780,10 @@ int Connection::beginTrans()
     requireOpen();
     auto* db = static_cast<sqlite3*>(db_);
     (void)db;
-    if (level_ == 0)
+    if (level_ == 0) {
         releaseReaders();
+        schemaHeld_ = false;
+    }
     run(level_ == 0 ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("SAVEPOINT jet_level_%1").arg(level_ + 1), {});
     return ++level_;
 }

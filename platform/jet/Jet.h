@@ -136,6 +136,9 @@ private:
     void releaseReaders();
     QHash<QString, TableColumns> columns_;
     int schemaVersion_ = -1;
+    // The version was read inside the transaction now open: it holds the
+    // write lock, so only this connection's own statements can change it.
+    bool schemaHeld_ = false;
     // Translations by the text with its literals left out.
     QHash<QString, Translated> shapes_;
     void checkSchemaVersion();

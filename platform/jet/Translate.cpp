@@ -902,12 +902,21 @@ namespace detail {
 
 bool literalShape(const QString& s, QString* key, QStringList* literals)
 {
-    // the same reading of the text as tokenize, keeping only the literals apart
-    const int n = s.size();
+    // the same reading of the text as tokenize, keeping only the literals
+    // apart; what lies between them goes into the key in whole runs
+    const int n = int(s.size());
+    const QStringView all(s);
     key->clear();
     key->reserve(n);
     literals->clear();
     int i = 0;
+    int run = 0;
+    auto literal = [&](int from, int to, QChar marker) {
+        key->append(all.mid(run, from - run));
+        *literals << s.mid(from, to - from);
+        *key += marker;
+        run = to;
+    };
     while (i < n) {
         const QChar c = s[i];
         // a comment, or a character that stands for a literal in the key
@@ -919,38 +928,26 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
             if (j >= n) {
                 if (c != QLatin1Char('#'))
                     return false;
-                *key += c;
                 ++i;
                 continue;
             }
-            if (c == QLatin1Char('\'')) {
-                *literals << s.mid(i, j - i + 1);
-                *key += QChar(1);
-            } else {
-                *key += QStringView(s).mid(i, j - i + 1);
-            }
+            if (c == QLatin1Char('\''))
+                literal(i, j + 1, QChar(1));
             i = j + 1;
         } else if (startsNumber(s, i)) {
             bool number = false;
             const int j = numberEnd(s, i, &number);
-            if (!number) {
-                *key += QStringView(s).mid(i, j - i);
-            } else {
-                *literals << s.mid(i, j - i);
-                *key += QChar(2);
-            }
+            if (number)
+                literal(i, j, QChar(2));
             i = j;
         } else if (isWordChar(c)) {
-            int j = i;
-            while (j < n && isWordChar(s[j]))
-                ++j;
-            *key += QStringView(s).mid(i, j - i);
-            i = j;
+            while (i < n && isWordChar(s[i]))
+                ++i;
         } else {
-            *key += c;
             ++i;
         }
     }
+    key->append(all.mid(run, n - run));
     return true;
 }
 

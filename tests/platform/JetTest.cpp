@@ -696,6 +696,24 @@ TEST_F(JetTest, AKeptQueryReadsATableMadeAgain)
     EXPECT_EQ(names(), (QStringList{"B=b", "C=c"}));
 }
 
+TEST_F(JetTest, ATransactionSeesTheColumnsItsOwnStatementsMake)
+{
+    // within a transaction the columns are read once, until the transaction
+    // itself changes them: a value written after is stored by the new column's type
+    auto c = connect();
+    c->execute(QStringLiteral("create table Tmp (A varchar (10))"));
+    c->execute(QStringLiteral("insert into Tmp (A) values ('uno')"));
+    c->beginTrans();
+    c->execute(QStringLiteral("insert into Tmp (A) values ('due')"));
+    c->execute(QStringLiteral("alter table Tmp add column N Double"));
+    c->execute(QStringLiteral("insert into Tmp (A, N) values ('tre', '12,5')"));
+    c->commitTrans();
+    Recordset rs;
+    rs.open(QStringLiteral("select N from Tmp where A = 'tre'"), c);
+    EXPECT_EQ(rs.value(0).type(), VarType::Double);
+    EXPECT_EQ(rs.value(0).toDouble(), 12.5);
+}
+
 TEST_F(JetTest, EnsureTablesAddsOnlyMissingTablesWithTheirRows)
 {
     execute(QStringLiteral("drop table aliquoteiva"));
