@@ -55,8 +55,10 @@ QString hostSetting(const char* key)
 
 void loadChromePictures(platform::Image* toolBar, platform::Image* background)
 {
-    platform::tryStep([&] { background->loadPicture(hostSetting("Sfondo")); });
-    platform::tryStep([&] { toolBar->loadPicture(hostSetting("ToolBar")); });
+    const QStringList files = platform::GetSettings(QStringLiteral("Telvano"), QStringLiteral("Generale"),
+                                                    {QStringLiteral("Sfondo"), QStringLiteral("ToolBar")});
+    platform::tryStep([&] { background->loadPicture(files.value(0)); });
+    platform::tryStep([&] { toolBar->loadPicture(files.value(1)); });
 }
 
 bool tileModeSetting()

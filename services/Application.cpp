@@ -36,12 +36,38 @@ const QString kGeneral = QStringLiteral("Generale");
 // The key lives in the settings so that an install can change it; every
 // program that shares a "ConnStr.INI" must use the same one.
 // An empty setting would scramble nothing, so it falls back to the old key.
-QString scramblerKey()
+const QString kOldKey = QStringLiteral("Rb7");
+const QString kDatabase = QStringLiteral("Database");
+QString scramblerKey(const QString& setting) { return setting.isEmpty() ? kOldKey : setting; }
+QString scramblerKey() { return scramblerKey(platform::GetSetting(kApp, kDatabase, QStringLiteral("Chiave"), kOldKey)); }
+
+// The database password of the default connection string, kept in the settings.
+const QString kPasswordKey = QStringLiteral("Password");
+const QString kOldPassword = QStringLiteral("wqz");
+
+void scramble(QString& Password, const QString& key)
 {
-    const QString oldKey = QStringLiteral("Rb7");
-    const QString key = platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Chiave"), oldKey);
-    return key.isEmpty() ? oldKey : key;
+    if (Password.size() > 32767)
+        platform::raise(platform::ErrOverflow);
+    // A character outside the code page passes unchanged, so a folder name
+    // with such a letter survives scrambling and unscrambling in memory; only
+    // the file, which holds 8-bit codes, turns it into "?".
+    for (qsizetype i = 0; i < Password.size(); ++i) {
+        uchar code;
+        if (ansiCode(Password[i], &code))
+            Password[i] = ansiChar(code ^ ansiCode(key[i % key.size()]));
+    }
 }
+
+QString defaultConnectionStringWith(const QString& password)
+{
+    // a password holding ";" is quoted, so that it reads back whole
+    return platform::jet::connectionStringFor(platform::libraryFolder() + QStringLiteral("/telvano.mdb"), password);
+}
+
+// The record kept in a connection-string file, "" when it holds none; a
+// missing file is created, empty, and then stands for the default.
+QString storedConnStr(const QString& fileName);
 
 // Type codes of the serialized value record.
 constexpr quint16 kRecordEmpty = 0;
@@ -224,20 +250,7 @@ void Application::GetComponentList(DbRecordset& Recordset)
 
 // Each character is combined by exclusive or with a key character taken in
 // turn; the same call unscrambles.
-void Application::CriptPwD(QString& Password)
-{
-    if (Password.size() > 32767)
-        platform::raise(platform::ErrOverflow);
-    const QString key = scramblerKey();
-    // A character outside the code page passes unchanged, so a folder name
-    // with such a letter survives scrambling and unscrambling in memory; only
-    // the file, which holds 8-bit codes, turns it into "?".
-    for (qsizetype i = 0; i < Password.size(); ++i) {
-        uchar code;
-        if (ansiCode(Password[i], &code))
-            Password[i] = ansiChar(code ^ ansiCode(key[i % key.size()]));
-    }
-}
+void Application::CriptPwD(QString& Password) { scramble(Password, scramblerKey()); }
 
 void Application::SaveConnStr(Variant& FileName, Variant& ConnString)
 {
@@ -245,9 +258,9 @@ void Application::SaveConnStr(Variant& FileName, Variant& ConnString)
     replaceFile(fileName, valueRecord(ConnString));
 }
 
-void Application::LoadConnStr(Variant& FileName, Variant& ConnString)
+namespace {
+QString storedConnStr(const QString& fileName)
 {
-    const QString fileName = FileName.toString();
     QFile file(fileName);
     // A missing file is created, empty; it then stands for the default.
     const bool opened = file.exists()
@@ -259,12 +272,33 @@ void Application::LoadConnStr(Variant& FileName, Variant& ConnString)
     file.close();
 
     const Variant value = readRecord(contents);
-    QString text = value.isString() ? value.toString() : QString();
+    return value.isString() ? value.toString() : QString();
+}
+} // namespace
+
+void Application::LoadConnStr(Variant& FileName, Variant& ConnString)
+{
+    QString text = storedConnStr(FileName.toString());
     if (text.isEmpty()) {
         text = defaultConnectionString();
         CriptPwD(text);
     }
     ConnString = Variant(text);
+}
+
+QString Application::connectionString()
+{
+    // LoadConnStr and CriptPwD with one read of the database settings
+    const QStringList settings = platform::GetSettings(kApp, kDatabase, {kPasswordKey, QStringLiteral("Chiave")},
+                                                       {kOldPassword, kOldKey});
+    const QString key = scramblerKey(settings[1]);
+    QString text = storedConnStr(connStrFile());
+    if (text.isEmpty()) {
+        text = defaultConnectionStringWith(settings[0]);
+        scramble(text, key);
+    }
+    scramble(text, key);
+    return text;
 }
 
 // Telvano opens the page named in "HelpFile" when it sees F1.
@@ -298,9 +332,7 @@ QString Application::helpPage(const QString& topic)
 
 QString Application::defaultConnectionString()
 {
-    // a password holding ";" is quoted, so that it reads back whole
-    return platform::jet::connectionStringFor(platform::libraryFolder() + QStringLiteral("/telvano.mdb"),
-        platform::GetSetting(kApp, QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("wqz")));
+    return defaultConnectionStringWith(platform::GetSetting(kApp, kDatabase, kPasswordKey, kOldPassword));
 }
 
 QString Application::connStrFile() { return platform::libraryFolder() + QStringLiteral("/ConnStr.INI"); }

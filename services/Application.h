@@ -33,6 +33,9 @@ public:
     static QString defaultConnectionString();
     // The libraries' folder + "/ConnStr.INI".
     static QString connStrFile();
+    // The connection string of "ConnStr.INI" as LoadConnStr gives it,
+    // unscrambled with CriptPwD.
+    static QString connectionString();
 };
 
 } // namespace VaroltoData

@@ -193,12 +193,7 @@ void DataAccess::Connect()
     // the earlier connection and result are released, not reused
     conn_ = std::make_shared<jet::Connection>();
     rs_ = std::make_shared<jet::Recordset>();
-    Application app;
-    Variant file(platform::libraryFolder() + QStringLiteral("/ConnStr.INI"));
-    Variant stored;
-    app.LoadConnStr(file, stored);
-    QString cs = stored.toString();
-    app.CriptPwD(cs);
+    const QString cs = Application::connectionString();
     conn_->setConnectionString(cs);
     connStr_ = cs;
     conn_->open();

@@ -21,6 +21,18 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
     return v.isValid() ? v.toString() : defaultValue;
 }
 
+QStringList GetSettings(const QString& app, const QString& section, const QStringList& keys, const QStringList& defaults)
+{
+    QSettings s = store(app);
+    QStringList out;
+    out.reserve(keys.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QVariant v = s.value(path(section, keys[i]));
+        out << (v.isValid() ? v.toString() : defaults.value(i));
+    }
+    return out;
+}
+
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
     QSettings s = store(app);

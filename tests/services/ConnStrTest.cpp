@@ -85,6 +85,27 @@ TEST_F(ConnStr, PasswordAndKeyAreSettings)
     EXPECT_EQ(scrambled("ABCA"), QString(4, QChar(0x20)));
 }
 
+TEST_F(ConnStr, TheConnectionStringIsTheLoadedTextUnscrambled)
+{
+    // what a connection opens with: LoadConnStr then CriptPwD, whatever the settings
+    const QString file = Application::connStrFile();
+    auto loadedPlain = [&] {
+        QString text = load(file);
+        app.CriptPwD(text);
+        return text;
+    };
+    EXPECT_EQ(Application::connectionString(), Application::defaultConnectionString());
+    platform::SaveSetting("Telvano", "Database", "Password", "segreta");
+    platform::SaveSetting("Telvano", "Database", "Chiave", "xyz");
+    EXPECT_EQ(Application::connectionString(), loadedPlain());
+    EXPECT_TRUE(Application::connectionString().endsWith("Password=segreta"));
+    save(file, scrambled("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/altro.mdb"));
+    EXPECT_EQ(Application::connectionString(), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/altro.mdb");
+    EXPECT_EQ(Application::connectionString(), loadedPlain());
+    platform::SaveSetting("Telvano", "Database", "Chiave", "");
+    EXPECT_EQ(Application::connectionString(), loadedPlain());
+}
+
 TEST_F(ConnStr, ScramblingTwiceGivesTheTextBack)
 {
     for (const QString& text : {QString(), QStringLiteral("x"), QStringLiteral("Password=wqz;"),
