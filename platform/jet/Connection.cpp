@@ -654,10 +654,18 @@ std::vector<Translated> Connection::translateHere(const QString& sql, int* state
     if (shaped) {
         checkSchemaVersion();
         if (auto it = shapes_.constFind(key); it != shapes_.constEnd() && it->literalCount == int(literals.size())) {
-            Translated t = it.value();
-            for (size_t i = 0; i < t.params.size(); ++i)
-                if (t.sources[i] >= 0)
-                    t.params[i] = storedValue(t.stores[i], literalFromText(literals[t.sources[i]]));
+            // the kept statement with this text's values; where they came
+            // from stays with the kept one
+            const Translated& kept = it.value();
+            Translated t;
+            t.sql = kept.sql;
+            t.reusable = true;
+            t.literalCount = kept.literalCount;
+            t.params.reserve(kept.params.size());
+            for (size_t i = 0; i < kept.params.size(); ++i)
+                t.params.push_back(kept.sources[i] >= 0
+                                       ? storedValue(kept.stores[i], literalFromText(literals[kept.sources[i]]))
+                                       : kept.params[i]);
             t.literals = std::move(literals);
             if (statementCount)
                 *statementCount = 1;

@@ -909,6 +909,7 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
     key->clear();
     key->reserve(n);
     literals->clear();
+    literals->reserve(16);
     int i = 0;
     int run = 0;
     auto literal = [&](int from, int to, QChar marker) {
