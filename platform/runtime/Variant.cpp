@@ -38,6 +38,7 @@ QDateTime serialToDate(double v)
 } // namespace
 
 Variant::Variant(const QString& s) : type_(VarType::String), s_(s) {}
+Variant::Variant(QString&& s) : type_(VarType::String), s_(std::move(s)) {}
 Variant::Variant(const char* s) : type_(VarType::String), s_(QString::fromUtf8(s)) {}
 Variant::Variant(qint32 v) : type_(VarType::Long), i_(v) {}
 Variant::Variant(double v) : type_(VarType::Double), d_(v) {}

@@ -28,6 +28,7 @@ class Variant {
 public:
     Variant() = default;
     Variant(const QString& s);
+    Variant(QString&& s);
     Variant(const char* s);
     Variant(qint32 v);
     Variant(double v);
