@@ -125,8 +125,21 @@ QHash<QString, int>& openFiles()
 }
 QString keyOf(const QString& path)
 {
+    // Resolving a path asks the disk for each of its folders: a file keeps the
+    // key it first had, which also keeps it once the file is gone.
+    static QMutex mutex;
+    static QHash<QString, QString> known;
+    {
+        QMutexLocker l(&mutex);
+        if (auto it = known.constFind(path); it != known.constEnd())
+            return *it;
+    }
     const QString c = QFileInfo(path).canonicalFilePath();
-    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+    if (c.isEmpty())
+        return QFileInfo(path).absoluteFilePath();
+    QMutexLocker l(&mutex);
+    known.insert(path, c);
+    return c;
 }
 } // namespace
 
