@@ -799,8 +799,6 @@ qint64 Connection::rowsAffected() const
 int Connection::beginTrans()
 {
     requireOpen();
-    auto* db = static_cast<sqlite3*>(db_);
-    (void)db;
     if (level_ == 0) {
         releaseReaders();
         schemaHeld_ = false;
