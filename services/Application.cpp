@@ -291,13 +291,11 @@ QString Application::connectionString()
     // LoadConnStr and CriptPwD with one read of the database settings
     const QStringList settings = platform::GetSettings(kApp, kDatabase, {kPasswordKey, QStringLiteral("Chiave")},
                                                        {kOldPassword, kOldKey});
-    const QString key = scramblerKey(settings[1]);
     QString text = storedConnStr(connStrFile());
-    if (text.isEmpty()) {
-        text = defaultConnectionStringWith(settings[0]);
-        scramble(text, key);
-    }
-    scramble(text, key);
+    // the default is built in the clear: scrambled and unscrambled it stays as it is
+    if (text.isEmpty())
+        return defaultConnectionStringWith(settings[0]);
+    scramble(text, scramblerKey(settings[1]));
     return text;
 }
 
