@@ -80,8 +80,7 @@ void MaskEdBox::setText(const QString& text)
         return;
     plain_ = text;
     display(text);
-    if (onChange)
-        onChange();
+    runEvent(onChange);
 }
 
 void MaskEdBox::focusInEvent(QFocusEvent* e)
