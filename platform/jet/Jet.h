@@ -255,7 +255,4 @@ void createDatabase(const QString& path, const QString& password, const QString&
 // the statements of the file that fill or index it.
 void ensureTables(const QString& path, const QString& password, const QString& sqlFile);
 
-// Text of a date as the database stores it ("yyyy-MM-dd HH:mm:ss").
-QString storedDate(const QDateTime& d);
-
 } // namespace platform::jet

@@ -1009,6 +1009,4 @@ void requireOneStatement(const QString& sql)
         detail::fail(QStringLiteral("Characters found after end of SQL statement."));
 }
 
-QString storedDate(const QDateTime& d) { return d.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-
 } // namespace platform::jet
