@@ -50,7 +50,6 @@ QString titleFor(const QString& caption)
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Telvano"));
-    platform::loadAllLibraries();
     modules_ = offeredModules();
 
     auto* central = new QWidget(this);

@@ -45,7 +45,6 @@ void lookAt(QWidget* w, const Module& m, const std::function<void(const WindowVi
 QStringList tourWindows(const std::function<void(const WindowView&)>& look)
 {
     QStringList failures;
-    platform::loadAllLibraries();
     for (const Module& m : offeredModules()) {
         // a module that shows its window modally is seen through the hook
         platform::setModalHook([&](platform::Form& dialog) {

@@ -13,12 +13,6 @@ const EntryRegistration<FVendite> vendite(QStringLiteral("Statistiche.Vendite"),
 constexpr int kCodeWidth = 10;
 constexpr int kDescriptionWidth = 55;
 constexpr int kQuantityWidth = 22;
-
-// A cell written whole when longer than its column keeps one blank before the next.
-QString articleCell(const QString& text, int width)
-{
-    return text.size() > width ? text + QLatin1Char(' ') : report::cell(text, width);
-}
 } // namespace
 
 FArticoli::FArticoli(const QString& name, const QString& title, KeptObjects& kept, ArticleStatistic statistic,
@@ -96,8 +90,8 @@ void FArticoli::run()
             quantity = amount = 0;
             missing = true;
         }
-        text += articleCell(code, kCodeWidth) + articleCell(description, kDescriptionWidth)
-                + articleCell(platform::numberToText(quantity), kQuantityWidth)
+        text += report::column(code, kCodeWidth) + report::column(description, kDescriptionWidth)
+                + report::column(platform::numberToText(quantity), kQuantityWidth)
                 + platform::format(platform::Variant(amount), QStringLiteral("#,0.00")) + report::kCrLf;
         line.Add(amount, code, report::pointColour(i, n));
     }

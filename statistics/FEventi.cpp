@@ -19,12 +19,6 @@ constexpr int kColumn = 30;
 // Events that start on the same day keep the order of their keys.
 const QString kOrder = QStringLiteral(" from calendarioeventi order by [Data inizio], ID;");
 
-// A name longer than its column keeps one blank before the next.
-QString memberCell(const QString& text)
-{
-    return text.size() > kColumn ? text + QLatin1Char(' ') : report::cell(text, kColumn);
-}
-
 // A share rounded to one decimal, halves to the even digit.
 double oneDecimal(double v) { return platform::roundHalfEven(v * 10) / 10; }
 } // namespace
@@ -105,13 +99,14 @@ void FEventi::details()
             n = 0; // the event shows no members and no share
             missing = true;
         }
-        text += memberCell(QStringLiteral("Cognome")) + memberCell(QStringLiteral("Nome"))
-                + memberCell(QStringLiteral("Presente")) + report::kCrLf + report::kCrLf;
+        text += report::column(QStringLiteral("Cognome"), kColumn) + report::column(QStringLiteral("Nome"), kColumn)
+                + report::column(QStringLiteral("Presente"), kColumn) + report::kCrLf + report::kCrLf;
         qint32 p = 0;
         for (qint32 j = 0; j < n; ++j) {
             const QString present = members_.GetFieldValue(j, QStringLiteral("Presente"));
-            text += memberCell(members_.GetFieldValue(j, QStringLiteral("Cognome")))
-                    + memberCell(members_.GetFieldValue(j, QStringLiteral("Nome"))) + present + report::kCrLf;
+            text += report::column(members_.GetFieldValue(j, QStringLiteral("Cognome")), kColumn)
+                    + report::column(members_.GetFieldValue(j, QStringLiteral("Nome")), kColumn) + present
+                    + report::kCrLf;
             if (present == kPresent)
                 ++p;
         }

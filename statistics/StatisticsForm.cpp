@@ -64,6 +64,11 @@ QString cell(const QString& text, int width)
     return text + QString(std::max<qsizetype>(0, width - text.size()), QLatin1Char(' '));
 }
 
+QString column(const QString& text, int width)
+{
+    return text.size() > width ? text + QLatin1Char(' ') : cell(text, width);
+}
+
 QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }

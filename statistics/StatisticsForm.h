@@ -122,6 +122,8 @@ namespace report {
 inline const QString kCrLf = QStringLiteral("\r\n");
 // The text followed by blanks up to width (none when it is as long or longer).
 QString cell(const QString& text, int width);
+// A cell of a column whose texts may be longer: those keep one blank before the next.
+QString column(const QString& text, int width);
 // A date as the statements write it: month/day/year, no leading zeros.
 QString dateLiteral(const QDate& d);
 // The number a report text holds; false for an empty text or one that is no number.

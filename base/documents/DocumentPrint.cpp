@@ -28,13 +28,14 @@ QString reportConnectionString()
 const char* const kLineFields[] = {"Codice", "Descrizione", "UM", "Quantità", "Prezzo unitario", "Sconto", "Importo",
                                    "Iva"};
 
-QString insertRow(const QString& table, const QStringList& fields, const QStringList& values)
+QString insertRow(const VaroltoData::DataAccess& da, const QString& table, const QStringList& fields,
+                  const QStringList& values)
 {
     QStringList names, quoted;
     for (const QString& f : fields)
         names << QLatin1Char('[') + f + QLatin1Char(']');
-    for (QString v : values)
-        quoted << v.replace(QLatin1Char('\''), QStringLiteral("''"));
+    for (const QString& v : values)
+        quoted << da.ToSql(v);
     return QStringLiteral("INSERT INTO [") + table + QStringLiteral("] (") + names.join(QLatin1Char(','))
            + QStringLiteral(") VALUES ('") + quoted.join(QStringLiteral("','")) + QStringLiteral("');");
 }
@@ -168,13 +169,13 @@ void FFatture::printDocument()
         // The header and its lines land together or not at all.
         report.open(reportConnectionString());
         report.beginTrans();
-        report.execute(insertRow(docKind + QStringLiteral("-Intestazione"), fields, values));
+        report.execute(insertRow(da_, docKind + QStringLiteral("-Intestazione"), fields, values));
         for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
             QTreeWidgetItem* line = ListView2->topLevelItem(i);
             QStringList row;
             for (int c = 0; c < 8; ++c)
                 row << line->text(c);
-            report.execute(insertRow(docKind + QStringLiteral("-Dettagli"), lineFields, row));
+            report.execute(insertRow(da_, docKind + QStringLiteral("-Dettagli"), lineFields, row));
         }
         report.commitTrans();
         report.close();

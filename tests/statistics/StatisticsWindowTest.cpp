@@ -36,6 +36,25 @@ TEST(StatisticsEntries, TheHostOffersTheSixStatistics)
     EXPECT_EQ(offered, expected);
 }
 
+// A plain cell lets a long text run into the next; a column cell keeps one blank.
+TEST(ReportCells, PaddedUpToTheirWidthAndLongTextsWhole)
+{
+    namespace report = Statistiche::report;
+    const struct {
+        QString text;
+        QString cell, column;
+    } cases[] = {
+        {"", "     ", "     "},
+        {"abc", "abc  ", "abc  "},
+        {"abcde", "abcde", "abcde"},
+        {"abcdef", "abcdef", "abcdef "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(report::cell(c.text, 5), c.cell) << c.text;
+        EXPECT_EQ(report::column(c.text, 5), c.column) << c.text;
+    }
+}
+
 class Windows : public test::DatabaseTest {
 protected:
     void TearDown() override
