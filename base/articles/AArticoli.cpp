@@ -19,7 +19,6 @@ namespace VaroltoBase {
 
 namespace {
 
-const QString kNoAverage = QStringLiteral("Prezzo medio: ...");
 constexpr int kPage = 500;
 
 RegistrySetup articleSetup()
@@ -206,8 +205,7 @@ void AArticoli::onLoad()
     setEditCommandsEnabled(false);
 
     VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
-    setFieldText(QStringLiteral("Label30"), kNoAverage);
-    setFieldText(QStringLiteral("Label10"), kNoAverage);
+    resetAverages();
     pageOffset_ = 0;
     da_.Connect();
     upgradeSchema();
