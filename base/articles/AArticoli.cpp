@@ -19,8 +19,6 @@ namespace VaroltoBase {
 
 namespace {
 
-constexpr int kPage = 500;
-
 RegistrySetup articleSetup()
 {
     RegistrySetup s = tableSetup(QStringLiteral("articoli"), QStringLiteral("Codice,Descrizione"));

@@ -15,7 +15,6 @@ namespace VaroltoBase {
 
 namespace {
 
-constexpr int kPage = 500;
 const QString kMoney = QStringLiteral("#,0.00");
 
 RegistrySetup registrySetup(const PriceListSetup& list)
