@@ -191,10 +191,10 @@ void PriceListForm::GetList(qint32 Start, qint32 Length)
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
     da_.Execute(sql("select ID from {H} order by codice, ID"), true);
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(Length));
-    const qint32 lists = da_.RecordCount();
     platform::tryStep([this] { sizeListColumns(); });
     Command1->setEnabled(pageOffset_ >= kPage);
-    Command2->setEnabled(lists - pageOffset_ > kPage);
+    // a row past this page: no count of every list
+    Command2->setEnabled(da_.HasRecord(pageOffset_ + kPage + 1));
 }
 
 void PriceListForm::clickList(int row)
