@@ -31,13 +31,6 @@ RegistrySetup registrySetup(const PriceListSetup& list)
     return s;
 }
 
-bool isNumber(const QString& text)
-{
-    double v;
-    return platform::parseNumber(text, &v);
-}
-
-
 platform::ClassRegistration listini(QStringLiteral("VaroltoBase.Listini"),
                                     [] { return std::make_shared<EntryClass<FListini>>(); }, true,
                                     QStringLiteral("Listini"));
@@ -113,7 +106,7 @@ void PriceListForm::buildCard(platform::PictureBox* page)
     gross->onValidate = [this, gross](bool&) { keepSelectedRowText(gross, &ItemRates::prezzofinale); };
     if (list_.costRule == ItemCostRule::SummedCost)
         cost->onValidate = [cost](bool&) {
-            if (!isNumber(cost->text()))
+            if (!platform::isNumeric(cost->text()))
                 cost->setText(QStringLiteral("0"));
             cost->setText(platform::format(platform::Variant(numberOrZero(cost->text())), kMoney));
         };
@@ -392,7 +385,7 @@ QList<int> PriceListForm::selectedRows() const
 
 void PriceListForm::validateRate(platform::FText* field, QStringList ItemRates::*entries)
 {
-    if (!isNumber(field->text()))
+    if (!platform::isNumeric(field->text()))
         field->setText(QStringLiteral("0"));
     QStringList& values = ItemRateArrays.*entries;
     for (int row : selectedRows())
