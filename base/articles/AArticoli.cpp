@@ -19,9 +19,6 @@ namespace VaroltoBase {
 
 namespace {
 
-const QString kNoAverage = QStringLiteral("Prezzo medio: ...");
-constexpr int kPage = 500;
-
 RegistrySetup articleSetup()
 {
     RegistrySetup s = tableSetup(QStringLiteral("articoli"), QStringLiteral("Codice,Descrizione"));
@@ -206,8 +203,7 @@ void AArticoli::onLoad()
     setEditCommandsEnabled(false);
 
     VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
-    setFieldText(QStringLiteral("Label30"), kNoAverage);
-    setFieldText(QStringLiteral("Label10"), kNoAverage);
+    resetAverages();
     pageOffset_ = 0;
     da_.Connect();
     upgradeSchema();

@@ -15,7 +15,6 @@ namespace VaroltoBase {
 
 namespace {
 
-constexpr int kPage = 500;
 const QString kMoney = QStringLiteral("#,0.00");
 
 RegistrySetup registrySetup(const PriceListSetup& list)
@@ -31,13 +30,6 @@ RegistrySetup registrySetup(const PriceListSetup& list)
     s.listFillsPage = true;
     return s;
 }
-
-bool isNumber(const QString& text)
-{
-    double v;
-    return platform::parseNumber(text, &v);
-}
-
 
 platform::ClassRegistration listini(QStringLiteral("VaroltoBase.Listini"),
                                     [] { return std::make_shared<EntryClass<FListini>>(); }, true,
@@ -114,7 +106,7 @@ void PriceListForm::buildCard(platform::PictureBox* page)
     gross->onValidate = [this, gross](bool&) { keepSelectedRowText(gross, &ItemRates::prezzofinale); };
     if (list_.costRule == ItemCostRule::SummedCost)
         cost->onValidate = [cost](bool&) {
-            if (!isNumber(cost->text()))
+            if (!platform::isNumeric(cost->text()))
                 cost->setText(QStringLiteral("0"));
             cost->setText(platform::format(platform::Variant(numberOrZero(cost->text())), kMoney));
         };
@@ -192,10 +184,10 @@ void PriceListForm::GetList(qint32 Start, qint32 Length)
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
     da_.Execute(sql("select ID from {H} order by codice, ID"), true);
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(Length));
-    const qint32 lists = da_.RecordCount();
     platform::tryStep([this] { sizeListColumns(); });
     Command1->setEnabled(pageOffset_ >= kPage);
-    Command2->setEnabled(lists - pageOffset_ > kPage);
+    // a row past this page: no count of every list
+    Command2->setEnabled(da_.HasRecord(pageOffset_ + kPage + 1));
 }
 
 void PriceListForm::clickList(int row)
@@ -393,7 +385,7 @@ QList<int> PriceListForm::selectedRows() const
 
 void PriceListForm::validateRate(platform::FText* field, QStringList ItemRates::*entries)
 {
-    if (!isNumber(field->text()))
+    if (!platform::isNumeric(field->text()))
         field->setText(QStringLiteral("0"));
     QStringList& values = ItemRateArrays.*entries;
     for (int row : selectedRows())

@@ -14,7 +14,6 @@ namespace VaroltoBase {
 
 namespace {
 const QString kNoAverage = QStringLiteral("Prezzo medio: ...");
-constexpr int kPage = 500;
 } // namespace
 
 PricedItemForm::PricedItemForm(const QString& name, RegistrySetup setup, PriceFrameSetup prices)

@@ -1,23 +1,20 @@
 #include "base/parties/PickerChrome.h"
 
+#include "base/WindowParts.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
-#include "platform/settings/Settings.h"
 
 #include <QWidget>
 
 namespace VaroltoBase::PickerChrome {
 
-QString setting(const char* key)
-{
-    return platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Generale"), QString::fromLatin1(key));
-}
+QString setting(const char* key) { return hostSetting(key); }
 
 bool tileMode()
 {
     bool tile = false;
-    platform::tryStep([&] { tile = platform::Variant(setting("Mode")).toBool(); });
+    platform::tryStep([&] { tile = tileModeSetting(); });
     return tile;
 }
 

@@ -18,8 +18,6 @@ namespace VaroltoBase {
 
 namespace {
 const QString kTitle = QStringLiteral("Brenvik 2");
-constexpr int kPage = 500;
-
 } // namespace
 
 std::vector<ToolButton> standardToolButtons()

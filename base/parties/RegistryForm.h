@@ -167,6 +167,8 @@ protected:
 
     bool IsNewRecord = false;
     QString OriginalCode;
+    // Rows of one page of the list ("Successivi 500 record >").
+    static constexpr qint32 kPage = 500;
     qint32 pageOffset_ = 0;
     QString listClause_;
     bool TileMode = false;

@@ -13,8 +13,6 @@ namespace VaroltoBase {
 
 namespace {
 
-constexpr int kPage = 500;
-
 RegistrySetup serviceSetup()
 {
     RegistrySetup s = tableSetup(QStringLiteral("prestazioni"), QStringLiteral("Codice,Descrizione"));
