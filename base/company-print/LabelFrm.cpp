@@ -5,14 +5,13 @@
 #include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
 #include "base/company-print/FInv.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Display.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
-
-#include <QPainter>
 
 namespace VaroltoBase {
 
@@ -235,7 +234,7 @@ void LabelFrm::onLoad()
         [this] { Image2->loadPicture(hostSetting("Sfondo")); },
         [this] { TileMode = tileModeSetting(); },
         [this] { stretch_.Start(this); },
-        [this] { fitToScreen(this, 800, 600); },
+        [this] { PickerChrome::enlargeToScreen(this, QSize(800, 600)); },
         [this] { stretch_.Resize(this); },
         [this] {
             FCombo1->Clear();
