@@ -121,6 +121,10 @@ private:
     bool tiled_ = false;
 };
 
+// Runs a command; a failure (a refused statement, no printer) is told in a
+// message box and the window carries on.
+void reportFailure(const std::function<void()>& command);
+
 // A line of a fixed-column text printout: `width` blanks into which each text
 // is written from its column (counted from 1), a later text overwriting the
 // tail of an earlier, longer one; nothing passes the line's end.
