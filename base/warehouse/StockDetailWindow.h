@@ -57,7 +57,6 @@ public:
     QString currentArticleId() const { return CurrentArticleId; }
     const VaroltoData::DbRecordset& rowIds() const { return RowIds; }
     StockGauge* gauge() const { return gauge_; }
-    WarehouseChrome* chrome() const { return chrome_; }
 
 protected:
     // The statement that reads the current article, or "" when there is

@@ -90,9 +90,7 @@ public:
     void applyListPageRule();
 
     bool tiled() const { return tiled_; }
-    VaroltoData::FormStretch& stretch() { return stretch_; }
     platform::Image* background() const { return Image2; }
-    platform::Image* toolBarPicture() const { return Image1; }
 
     // Paints a picture onto containers: tiled at its natural size from 0,0
     // while the tile's corner lies within `bounds` (both edges included), or
