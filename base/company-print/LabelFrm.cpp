@@ -19,7 +19,6 @@ namespace {
 
 const QString kLengthFormat = QStringLiteral("#,#0.0 cm;(#,#0.0 cm)");
 const QString kAllRows = QStringLiteral("select * from etichette order by ID;");
-const QString kNames = QStringLiteral("select descrizione from etichette order by ID;");
 
 struct Rule {
     bool below; // else above; both strict
@@ -284,15 +283,11 @@ void LabelFrm::showNewEntry(bool on)
 void LabelFrm::reloadLibrary()
 {
     platform::tryStep([this] {
-        da_.Execute(kNames, true);
+        da_.Execute(kAllRows, true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(da_.RecordCount())));
         List1->Clear();
         for (qint32 i = 0; i < rs_.RecordsCount(); ++i)
             List1->AddItem(rs_.GetFieldValue(i, QStringLiteral("Descrizione")));
-    });
-    platform::tryStep([this] {
-        da_.Execute(kAllRows, true);
-        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(da_.RecordCount())));
     });
 }
 
