@@ -1,7 +1,6 @@
 #include "base/company-print/Chrome.h"
 
 #include "platform/forms/Display.h"
-#include "platform/runtime/Variant.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -19,13 +18,6 @@ void setDesignFont(QWidget* window, double points)
         f.setFamilies({QStringLiteral("Arial")});
     window->setFont(f);
     platform::setFontSize(window, points);
-}
-
-void fitToScreen(QWidget* dialog, double designWidth, double designHeight)
-{
-    const QSize screen = platform::screenPixels();
-    dialog->resize(int(platform::roundHalfEven(dialog->width() * (screen.width() / designWidth))),
-                   int(platform::roundHalfEven(dialog->height() * (screen.height() / designHeight))));
 }
 
 } // namespace VaroltoBase

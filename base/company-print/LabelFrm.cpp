@@ -5,6 +5,7 @@
 #include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
 #include "base/company-print/FInv.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/forms/Controls.h"
 #include "platform/forms/Display.h"
 #include "platform/dialogs/MessageBox.h"
@@ -12,15 +13,12 @@
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
-#include <QPainter>
-
 namespace VaroltoBase {
 
 namespace {
 
 const QString kLengthFormat = QStringLiteral("#,#0.0 cm;(#,#0.0 cm)");
 const QString kAllRows = QStringLiteral("select * from etichette order by ID;");
-const QString kNames = QStringLiteral("select descrizione from etichette order by ID;");
 
 struct Rule {
     bool below; // else above; both strict
@@ -235,7 +233,7 @@ void LabelFrm::onLoad()
         [this] { Image2->loadPicture(hostSetting("Sfondo")); },
         [this] { TileMode = tileModeSetting(); },
         [this] { stretch_.Start(this); },
-        [this] { fitToScreen(this, 800, 600); },
+        [this] { PickerChrome::enlargeToScreen(this, QSize(800, 600)); },
         [this] { stretch_.Resize(this); },
         [this] {
             FCombo1->Clear();
@@ -285,15 +283,11 @@ void LabelFrm::showNewEntry(bool on)
 void LabelFrm::reloadLibrary()
 {
     platform::tryStep([this] {
-        da_.Execute(kNames, true);
+        da_.Execute(kAllRows, true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(da_.RecordCount())));
         List1->Clear();
         for (qint32 i = 0; i < rs_.RecordsCount(); ++i)
             List1->AddItem(rs_.GetFieldValue(i, QStringLiteral("Descrizione")));
-    });
-    platform::tryStep([this] {
-        da_.Execute(kAllRows, true);
-        da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(da_.RecordCount())));
     });
 }
 

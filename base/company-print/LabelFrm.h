@@ -49,7 +49,7 @@ private:
     void showNewEntry(bool on);
     void addGeometry();
     void deleteGeometry();
-    // The list, then the record set, from the table in one order.
+    // The record set and the list of its names, from one reading of the table.
     void reloadLibrary();
     LabelSheet sheet();
     QWidget* field(const SheetField& f) const;

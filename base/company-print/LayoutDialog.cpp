@@ -2,6 +2,7 @@
 
 #include "base/WindowParts.h"
 #include "base/company-print/Chrome.h"
+#include "base/parties/PickerChrome.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
 #include "services/DataAccess.h"
@@ -31,7 +32,7 @@ void LayoutDialog::loadChrome()
 void LayoutDialog::fitLayout()
 {
     stretch_.Start(this);
-    fitToScreen(this, 800, 600);
+    PickerChrome::enlargeToScreen(this, QSize(800, 600));
     stretch_.Resize(this);
     setFixedSize(size());
 }

@@ -14,10 +14,6 @@ public:
 
     void GetList(qint32 Start, qint32 Length) override;
 
-    // The record, list and id statement of each tab, in tab order.
-    const QStringList& criterionQueries() const { return Statements.CriterionQueries; }
-    QString listQuery() const { return Statements.ListQuery; }
-
 protected:
     QString recordStatement() override;
     void onLoad() override;

@@ -11,7 +11,6 @@
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/Locale.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
@@ -661,7 +660,7 @@ void FMagazzinoC::onElimina()
 
 void FMagazzinoC::onPrintList()
 {
-    try {
+    reportFailure([this] {
         QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
         lines << kPrintHeading.line({QStringLiteral("Data"), QStringLiteral("Causale"), QStringLiteral("Cod. articolo"),
                                      QStringLiteral("Quantità"), QStringLiteral("Importo")})
@@ -679,12 +678,7 @@ void FMagazzinoC::onPrintList()
         p.setFontName(buffer->font().family());
         p.Print(buffer->text());
         p.EndDoc();
-    } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik"));
-    } catch (const std::exception& e) {
-        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbOKOnly | platform::vbExclamation,
-                         QStringLiteral("Brenvik"));
-    }
+    });
 }
 
 } // namespace VaroltoBase

@@ -29,10 +29,6 @@ public:
     // are numbers.
     Q_INVOKABLE void CalcTot();
 
-    // The status that "Salva" stores and the card prints.
-    QString status() const { return Stato; }
-    WarehouseChrome* chrome() const { return chrome_; }
-
 protected:
     void buildCard(platform::PictureBox* card) override;
     void fillCard(VaroltoData::DbRecordset& rs) override;

@@ -2,10 +2,8 @@
 
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
-#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
@@ -158,18 +156,6 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
     steps.push_back([&] { p.EndDoc(); });
     for (const auto& step : steps)
         platform::tryStep(step);
-}
-
-void StockDetailWindow::reportFailure(const std::function<void()>& command)
-{
-    try {
-        command();
-    } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik"));
-    } catch (const std::exception& e) {
-        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbOKOnly | platform::vbExclamation,
-                         QStringLiteral("Brenvik"));
-    }
 }
 
 void StockDetailWindow::onUnload()

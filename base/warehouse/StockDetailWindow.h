@@ -57,7 +57,6 @@ public:
     QString currentArticleId() const { return CurrentArticleId; }
     const VaroltoData::DbRecordset& rowIds() const { return RowIds; }
     StockGauge* gauge() const { return gauge_; }
-    WarehouseChrome* chrome() const { return chrome_; }
 
 protected:
     // The statement that reads the current article, or "" when there is
@@ -80,9 +79,6 @@ protected:
     // "Courier new", then ends the document. Each step skips its own failure.
     static void print(const QString& title, double titleSize, double bodySize, const QStringList& lines,
                       const QString& footer = QString());
-    // Runs a command; a failure (a refused statement, no printer) is told in
-    // a message box and the window carries on.
-    static void reportFailure(const std::function<void()>& command);
     // How the window runs the handlers of its controls.
     virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
 

@@ -2,6 +2,7 @@
 
 #include "base/WindowParts.h"
 
+#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
 #include "platform/runtime/RuntimeError.h"
@@ -277,6 +278,18 @@ QString FixedColumns::line(const QStringList& texts) const
         out.replace(from, t.size(), t);
     }
     return out;
+}
+
+void reportFailure(const std::function<void()>& command)
+{
+    try {
+        command();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik"));
+    } catch (const std::exception& e) {
+        platform::MsgBox(QString::fromLocal8Bit(e.what()), platform::vbOKOnly | platform::vbExclamation,
+                         QStringLiteral("Brenvik"));
+    }
 }
 
 } // namespace VaroltoBase

@@ -90,9 +90,7 @@ public:
     void applyListPageRule();
 
     bool tiled() const { return tiled_; }
-    VaroltoData::FormStretch& stretch() { return stretch_; }
     platform::Image* background() const { return Image2; }
-    platform::Image* toolBarPicture() const { return Image1; }
 
     // Paints a picture onto containers: tiled at its natural size from 0,0
     // while the tile's corner lies within `bounds` (both edges included), or
@@ -120,6 +118,10 @@ private:
     platform::Image* Image2 = nullptr; // background picture
     bool tiled_ = false;
 };
+
+// Runs a command; a failure (a refused statement, no printer) is told in a
+// message box and the window carries on.
+void reportFailure(const std::function<void()>& command);
 
 // A line of a fixed-column text printout: `width` blanks into which each text
 // is written from its column (counted from 1), a later text overwriting the

@@ -15,17 +15,6 @@ using VaroltoBase::FInventario;
 
 namespace {
 
-// The printed lines, as plain strings so that a difference shows as text.
-std::vector<std::string> printedLines()
-{
-    std::vector<std::string> lines;
-    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
-        lines.push_back(r.text.toStdString());
-    return lines;
-}
-
-std::string str(const QString& s) { return s.toStdString(); }
-
 // A window over articoli with helpers to add articles by their levels.
 template <class Window>
 class ArticleListWindow : public test::RegistryWindowTest<Window> {
@@ -196,19 +185,19 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
 
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    std::vector<std::string> lines = printedLines();
-    ASSERT_EQ(lines.size(), 6u);
+    QStringList lines = test::printedLines();
+    ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], "Articoli sotto scorta minima");
-    EXPECT_EQ(lines[1].size(), 200u);
-    EXPECT_EQ(QString::fromStdString(lines[1]).trimmed(), "Codice   Descrizione                   Scorta minima       Riordino       "
+    EXPECT_EQ(lines[1].size(), 200);
+    EXPECT_EQ(lines[1].trimmed(), "Codice   Descrizione                   Scorta minima       Riordino       "
                                   "Scorta massima      Giacenza       Fornitore");
-    EXPECT_EQ(lines[2].substr(0, 109), str(QString("AR00001  Bullone").leftJustified(39) + QString("10").leftJustified(20)
-                                           + QString("20").leftJustified(15) + QString("100").leftJustified(20)
-                                           + QString("1").leftJustified(15)));
-    EXPECT_EQ(lines[3].substr(0, 14), "AR00002  Vite ");
+    EXPECT_EQ(lines[2].left(109), QString("AR00001  Bullone").leftJustified(39) + QString("10").leftJustified(20)
+                                      + QString("20").leftJustified(15) + QString("100").leftJustified(20)
+                                      + QString("1").leftJustified(15));
+    EXPECT_EQ(lines[3].left(14), "AR00002  Vite ");
     // a code of 15 characters: 9 of them before the description, whole without one
-    EXPECT_EQ(lines[4].substr(0, 20), "CODICELUNDado M6    ");
-    EXPECT_EQ(lines[5].substr(0, 20), "CODICELUNGO0016     ");
+    EXPECT_EQ(lines[4].left(20), "CODICELUNDado M6    ");
+    EXPECT_EQ(lines[5].left(20), "CODICELUNGO0016     ");
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     EXPECT_EQ(text[0].fontName, "Courier new");
     EXPECT_EQ(text[0].fontSize, 10);
@@ -219,17 +208,17 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
     selectTab(3);
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    lines = printedLines();
-    ASSERT_EQ(lines.size(), 3u);
+    lines = test::printedLines();
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0], "Articoli la giacenza massima");
-    EXPECT_EQ(lines[2].size(), 200u);
-    EXPECT_EQ(lines[2].substr(109), "(Cod. FO00001) " + std::string(76, 'x')); // cut at character 200
+    EXPECT_EQ(lines[2].size(), 200);
+    EXPECT_EQ(lines[2].mid(109), "(Cod. FO00001) " + QString(76, 'x')); // cut at character 200
 
     // an empty criterion prints its title and header only
     selectTab(2);
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    EXPECT_EQ(printedLines().size(), 2u);
+    EXPECT_EQ(test::printedLines().size(), 2);
     delete platform::SingleWindow<FInventario>::existing();
 }
 
@@ -395,17 +384,17 @@ TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
     open();
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    const std::vector<std::string> lines = printedLines();
-    ASSERT_EQ(lines.size(), 5u);
+    const QStringList lines = test::printedLines();
+    ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "Inventario");
-    EXPECT_EQ(lines[1].size(), 200u);
-    EXPECT_EQ(lines[1].substr(0, 110), str(QString("Codice").leftJustified(9) + QString("Descrizione").leftJustified(70)
-                                           + QString("Giacenza").leftJustified(12)
-                                           + QString("Costo base").leftJustified(13) + "Valore"));
+    EXPECT_EQ(lines[1].size(), 200);
+    EXPECT_EQ(lines[1].left(110), QString("Codice").leftJustified(9) + QString("Descrizione").leftJustified(70)
+                                      + QString("Giacenza").leftJustified(12)
+                                      + QString("Costo base").leftJustified(13) + "Valore");
     // a long description loses the characters under the stock, keeps the ones after it
-    EXPECT_EQ(lines[2].substr(0, 110), str("AR00001  " + QString(70, 'd') + "12ddd" + QString(7, ' ')
-                                           + QString("1,50").leftJustified(13) + "18,00 "));
-    EXPECT_EQ(lines[3].substr(0, 14), "AR00002  Vite ");
+    EXPECT_EQ(lines[2].left(110), "AR00001  " + QString(70, 'd') + "12ddd" + QString(7, ' ')
+                                      + QString("1,50").leftJustified(13) + "18,00 ");
+    EXPECT_EQ(lines[3].left(14), "AR00002  Vite ");
     EXPECT_EQ(lines[4], "Totale valore magazzino €: 20,00");
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     EXPECT_EQ(text[0].fontSize, 12);
@@ -438,8 +427,8 @@ TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
     EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 0,00"));
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    const std::vector<std::string> lines = printedLines();
-    ASSERT_EQ(lines.size(), 3u);
+    const QStringList lines = test::printedLines();
+    ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[2], "Totale valore magazzino €: 0,00");
 }
 
