@@ -167,8 +167,8 @@ void AArticoli::setEditCommandsEnabled(bool on)
 
 void AArticoli::setDropDownsEnabled(bool on)
 {
-    findChild<platform::FCombo*>(QStringLiteral("Descrizione"))->setEnabled(on);
-    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setEnabled(on);
+    control<platform::FCombo>(QStringLiteral("Descrizione"))->setEnabled(on);
+    control<platform::FCombo>(QStringLiteral("CmbIva"))->setEnabled(on);
 }
 
 // The group and VAT lists keep their enabling through a lock or an unlock:
@@ -177,7 +177,7 @@ void AArticoli::setCardLockedKeepingDropDowns(bool locked)
 {
     std::vector<std::pair<QWidget*, bool>> kept;
     for (const char* name : {"Descrizione", "CmbIva"})
-        if (auto* c = findChild<platform::FCombo*>(QString::fromLatin1(name)))
+        if (auto* c = control<platform::FCombo>(QString::fromLatin1(name)))
             kept.emplace_back(c, !c->testAttribute(Qt::WA_ForceDisabled));
     setCardLocked(locked);
     for (const auto& [c, enabled] : kept)
@@ -195,14 +195,14 @@ void AArticoli::UnLockText()
     setCardLockedKeepingDropDowns(false);
     platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(true); });
     // The purchase cost follows the two costs and is never typed.
-    platform::tryStep([this] { findChild<platform::FText*>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
+    platform::tryStep([this] { control<platform::FText>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
 }
 
 void AArticoli::onLoad()
 {
     setEditCommandsEnabled(false);
 
-    VaroltoData::Application().FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
+    VaroltoData::Application().FlatListView(control<platform::ListView>(QStringLiteral("ListView2")));
     resetAverages();
     pageOffset_ = 0;
     da_.Connect();
@@ -228,14 +228,14 @@ void AArticoli::onLoad()
 
 void AArticoli::clearDropDowns()
 {
-    findChild<platform::FCombo*>(QStringLiteral("Descrizione"))->Clear();
+    control<platform::FCombo>(QStringLiteral("Descrizione"))->Clear();
     clearVatRates();
 }
 
 void AArticoli::fillDropDowns()
 {
     platform::tryStep([this] {
-        auto* group = findChild<platform::FCombo*>(QStringLiteral("Descrizione"));
+        auto* group = control<platform::FCombo>(QStringLiteral("Descrizione"));
         da_.Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
         for (qint32 r = 0; r < rs_.RecordsCount(); ++r)
@@ -270,12 +270,12 @@ void AArticoli::onResize()
 
 void AArticoli::clearPreview()
 {
-    findChild<platform::Image*>(QStringLiteral("Anteprima"))->setPicture(QPixmap());
+    control<platform::Image>(QStringLiteral("Anteprima"))->setPicture(QPixmap());
 }
 
 void AArticoli::loadPreview(const QString& path)
 {
-    findChild<platform::Image*>(QStringLiteral("Anteprima"))->loadPicture(path);
+    control<platform::Image>(QStringLiteral("Anteprima"))->loadPicture(path);
 }
 
 void AArticoli::onTabClick()
@@ -358,7 +358,7 @@ void AArticoli::onNuovo()
         },
         [this] { clearPreview(); },
         [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
-        [this] { findChild<QWidget*>(QStringLiteral("Modello"))->setFocus(); },
+        [this] { control<QWidget>(QStringLiteral("Modello"))->setFocus(); },
         [this] { setEditCommandsEnabled(true); },
         [this] { resetPriceFrame(); },
         [this] { selectFirstRate(); },

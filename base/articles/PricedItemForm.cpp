@@ -70,14 +70,14 @@ void PricedItemForm::buildPriceFrame(QWidget* page, int left, int top, int width
 
 void PricedItemForm::clearVatRates()
 {
-    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->Clear();
-    findChild<platform::ListBox*>(QStringLiteral("List1"))->Clear();
+    control<platform::FCombo>(QStringLiteral("CmbIva"))->Clear();
+    control<platform::ListBox>(QStringLiteral("List1"))->Clear();
 }
 
 void PricedItemForm::fillVatRates()
 {
-    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
-    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
+    auto* vat = control<platform::FCombo>(QStringLiteral("CmbIva"));
+    auto* rates = control<platform::ListBox>(QStringLiteral("List1"));
     da_.Execute(QStringLiteral("select * from [aliquoteiva];"), true);
     da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
     for (qint32 r = 0; r < rs_.RecordsCount(); ++r) {
@@ -89,8 +89,8 @@ void PricedItemForm::fillVatRates()
 void PricedItemForm::selectStoredRate(VaroltoData::DbRecordset& rs)
 {
     storedRate_ = rs.GetFieldValue(0, QStringLiteral("iva"));
-    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
-    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
+    auto* rates = control<platform::ListBox>(QStringLiteral("List1"));
+    auto* vat = control<platform::FCombo>(QStringLiteral("CmbIva"));
     int match = -1;
     for (int i = 0; i < rates->ListCount() && match < 0; ++i)
         if (rates->List(i) == storedRate_)
@@ -102,14 +102,14 @@ void PricedItemForm::selectStoredRate(VaroltoData::DbRecordset& rs)
 void PricedItemForm::selectFirstRate()
 {
     storedRate_.clear();
-    findChild<platform::FCombo*>(QStringLiteral("CmbIva"))->setListIndex(0);
-    findChild<platform::ListBox*>(QStringLiteral("List1"))->setListIndex(0);
+    control<platform::FCombo>(QStringLiteral("CmbIva"))->setListIndex(0);
+    control<platform::ListBox>(QStringLiteral("List1"))->setListIndex(0);
 }
 
 QString PricedItemForm::chosenRate() const
 {
-    auto* vat = findChild<platform::FCombo*>(QStringLiteral("CmbIva"));
-    auto* rates = findChild<platform::ListBox*>(QStringLiteral("List1"));
+    auto* vat = control<platform::FCombo>(QStringLiteral("CmbIva"));
+    auto* rates = control<platform::ListBox>(QStringLiteral("List1"));
     const int i = vat->ListIndex();
     return i >= 0 && i < rates->ListCount() ? rates->List(i) : storedRate_;
 }
@@ -118,7 +118,7 @@ void PricedItemForm::resetPriceFrame()
 {
     platform::runSteps({
         [this] {
-            auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+            auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
             prices->clear();
             prices->addListItem(prices_.noPrices);
         },
@@ -134,7 +134,7 @@ void PricedItemForm::resetAverages()
 
 void PricedItemForm::sizePriceColumns()
 {
-    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+    auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
     prices->hide();
     const double width = prices->width();
     prices->setColumnWidth(0, int(platform::roundHalfEven(width / 2.1)));
@@ -158,7 +158,7 @@ void PricedItemForm::GetRecord(const QString& IDCodice)
 
 void PricedItemForm::AggiornaListini()
 {
-    auto* prices = findChild<platform::ListView*>(QStringLiteral("ListView2"));
+    auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
     std::vector<ListTerms> terms;
     ListPrices computed;
     const QString money = QStringLiteral("€ #,0.00");

@@ -127,7 +127,7 @@ void RegistryForm::buildWindow()
 
 platform::FCommand* RegistryForm::button(const QString& name) const
 {
-    return findChild<platform::FCommand*>(name);
+    return control<platform::FCommand>(name);
 }
 
 platform::FText* RegistryForm::labelledField(QWidget* parent, const char* name, const char* labelName, const char* label,

@@ -192,12 +192,21 @@ protected:
     // "Mode" of the settings as a yes/no value: true tiles the pictures.
     void readTileMode();
 
+    // A field by its name; the card's fields are asked for on every record.
+    QWidget* field(const QString& name) const;
+    // A control by its name and type, found through the same index.
+    template <class T>
+    T* control(const QString& name) const
+    {
+        if (auto* t = qobject_cast<T*>(field(name)))
+            return t;
+        return findChild<T*>(name);
+    }
+
 private:
     void buildWindow();
     void nextPage();
     void previousPage();
-    // A field by its name; the card's fields are asked for on every record.
-    QWidget* field(const QString& name) const;
     mutable QHash<QString, QPointer<QWidget>> fields_;
 };
 

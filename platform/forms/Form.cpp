@@ -3,6 +3,7 @@
 #include "platform/forms/EventGuard.h"
 
 #include "platform/components/Component.h"
+#include "platform/settings/Settings.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -76,6 +77,8 @@ void Form::loadForm()
     QScopedValueRollback guard(loading_, true);
     // the events that the load raises pass their failures to it
     CodeRunning running;
+    // a load reads and stores several settings
+    const SettingsSession settings;
     buildForm();
     onLoad();
     loaded_ = true;

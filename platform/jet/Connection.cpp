@@ -64,24 +64,41 @@ void closeFile(sqlite3* db) { sqlite3_close_v2(db); }
 
 namespace {
 const char* kPasswordTable = "MSysPassword";
+const char* kPasswordRead = "select Salt, Hash from MSysPassword";
 
 QByteArray hashOf(const QByteArray& salt, const QString& password)
 {
     return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
 }
 
-bool readPassword(sqlite3* db, QByteArray* salt, QByteArray* hash)
+bool readPasswordWith(sqlite3_stmt* st, QByteArray* salt, QByteArray* hash)
 {
-    sqlite3_stmt* st = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(db, "select Salt, Hash from MSysPassword", -1, &st, nullptr) == SQLITE_OK
-        && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_step(st) == SQLITE_ROW) {
         *salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         *hash = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         found = true;
     }
+    sqlite3_reset(st);
+    return found;
+}
+
+bool readPassword(sqlite3* db, QByteArray* salt, QByteArray* hash)
+{
+    sqlite3_stmt* st = nullptr;
+    const bool found = sqlite3_prepare_v2(db, kPasswordRead, -1, &st, nullptr) == SQLITE_OK && readPasswordWith(st, salt, hash);
     sqlite3_finalize(st);
     return found;
+}
+
+bool hashMatches(const QByteArray& salt, const QByteArray& hash, const QString& password)
+{
+    const QByteArray h = hashOf(salt, password);
+    // the same time whatever the first wrong byte
+    unsigned char diff = h.size() == hash.size() ? 0 : 1;
+    for (int i = 0; i < qMin(h.size(), hash.size()); ++i)
+        diff |= static_cast<unsigned char>(h[i] ^ hash[i]);
+    return diff == 0;
 }
 } // namespace
 
@@ -94,14 +111,14 @@ bool hasPassword(sqlite3* db)
 bool passwordMatches(sqlite3* db, const QString& password)
 {
     QByteArray salt, hash;
-    if (!readPassword(db, &salt, &hash))
-        return true; // a database without password opens with any
-    const QByteArray h = hashOf(salt, password);
-    // the same time whatever the first wrong byte
-    unsigned char diff = h.size() == hash.size() ? 0 : 1;
-    for (int i = 0; i < qMin(h.size(), hash.size()); ++i)
-        diff |= static_cast<unsigned char>(h[i] ^ hash[i]);
-    return diff == 0;
+    // a database without password opens with any
+    return !readPassword(db, &salt, &hash) || hashMatches(salt, hash, password);
+}
+
+bool passwordMatches(sqlite3_stmt* read, const QString& password)
+{
+    QByteArray salt, hash;
+    return !readPasswordWith(read, &salt, &hash) || hashMatches(salt, hash, password);
 }
 
 void storePassword(sqlite3* db, const QString& password)
@@ -519,7 +536,7 @@ void Connection::open()
         db = openFile(info.dataSource);
     }
     // the password may have changed while the handle was parked
-    if (!passwordMatches(db, info.password)) {
+    if (!(reused ? passwordHolds(db, info.password) : passwordMatches(db, info.password))) {
         clearStatements();
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
@@ -535,6 +552,35 @@ void Connection::open()
     level_ = 0;
     schemaHeld_ = false;
     registerOpen(path_);
+}
+
+namespace {
+constexpr size_t kCachedStatements = 24;
+}
+
+bool Connection::passwordHolds(void* handle, const QString& password)
+{
+    // a reused handle keeps the check's statement with its others
+    auto* db = static_cast<sqlite3*>(handle);
+    const QString sql = QLatin1String(kPasswordRead);
+    sqlite3_stmt* st = nullptr;
+    for (auto it = idle_.begin(); it != idle_.end(); ++it)
+        if (it->sql == sql) {
+            st = static_cast<sqlite3_stmt*>(it->statement);
+            idle_.erase(it);
+            break;
+        }
+    if (!st && sqlite3_prepare_v3(db, kPasswordRead, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return true; // no password table: the database has no password
+    }
+    const bool holds = passwordMatches(st, password);
+    idle_.push_back({sql, st});
+    if (idle_.size() > kCachedStatements) {
+        sqlite3_finalize(static_cast<sqlite3_stmt*>(idle_.front().statement));
+        idle_.erase(idle_.begin());
+    }
+    return holds;
 }
 
 void Connection::close()
@@ -564,9 +610,6 @@ void Connection::requireOpen() const
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-namespace {
-constexpr size_t kCachedStatements = 24;
-}
 
 void* Connection::checkout(const QString& statement, const std::vector<Variant>& params)
 {

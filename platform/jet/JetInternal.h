@@ -56,6 +56,8 @@ QByteArray storedDateText(const QDate& day, const QTime& time);
 
 // The database password: a salted hash in a private table.
 bool passwordMatches(sqlite3* db, const QString& password);
+// The same check with a prepared "select Salt, Hash" statement, left reset.
+bool passwordMatches(sqlite3_stmt* read, const QString& password);
 bool hasPassword(sqlite3* db);
 void storePassword(sqlite3* db, const QString& password);
 

@@ -2,32 +2,63 @@
 
 #include <QSettings>
 
+#include <map>
+#include <memory>
+
 namespace platform {
 
 namespace {
 // One INI file per application under the user's configuration folder
 // (XDG_CONFIG_HOME moves it).
-QSettings store(const QString& app)
+std::unique_ptr<QSettings> open(const QString& app)
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenvik"), app);
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Brenvik"), app);
 }
+
+struct Session {
+    int depth = 0;
+    std::map<QString, std::unique_ptr<QSettings>> stores;
+};
+thread_local Session session;
+
+// The application's store: the session's own while a session lives, else a new one.
+class Store {
+public:
+    explicit Store(const QString& app)
+    {
+        if (session.depth == 0) {
+            owned_ = open(app);
+            s_ = owned_.get();
+            return;
+        }
+        auto& kept = session.stores[app];
+        if (!kept)
+            kept = open(app);
+        s_ = kept.get();
+    }
+    QSettings* operator->() const { return s_; }
+
+private:
+    std::unique_ptr<QSettings> owned_;
+    QSettings* s_ = nullptr;
+};
 QString path(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 } // namespace
 
 QString GetSetting(const QString& app, const QString& section, const QString& key, const QString& defaultValue)
 {
-    QSettings s = store(app);
-    const QVariant v = s.value(path(section, key));
+    Store s(app);
+    const QVariant v = s->value(path(section, key));
     return v.isValid() ? v.toString() : defaultValue;
 }
 
 QStringList GetSettings(const QString& app, const QString& section, const QStringList& keys, const QStringList& defaults)
 {
-    QSettings s = store(app);
+    Store s(app);
     QStringList out;
     out.reserve(keys.size());
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        const QVariant v = s.value(path(section, keys[i]));
+        const QVariant v = s->value(path(section, keys[i]));
         out << (v.isValid() ? v.toString() : defaults.value(i));
     }
     return out;
@@ -35,21 +66,29 @@ QStringList GetSettings(const QString& app, const QString& section, const QStrin
 
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
 {
-    QSettings s = store(app);
+    Store s(app);
     const QString k = path(section, key);
     // windows store the same values at every load: the file is written only on a change
-    const QVariant now = s.value(k);
+    const QVariant now = s->value(k);
     if (now.isValid() && now.toString() == value)
         return;
-    s.setValue(k, value);
-    s.sync();
+    s->setValue(k, value);
+    s->sync();
 }
 
 void DeleteSetting(const QString& app, const QString& section, const QString& key)
 {
-    QSettings s = store(app);
-    s.remove(key.isEmpty() ? section : path(section, key));
-    s.sync();
+    Store s(app);
+    s->remove(key.isEmpty() ? section : path(section, key));
+    s->sync();
+}
+
+SettingsSession::SettingsSession() { ++session.depth; }
+
+SettingsSession::~SettingsSession()
+{
+    if (--session.depth == 0)
+        session.stores.clear();
 }
 
 } // namespace platform

@@ -13,4 +13,15 @@ QStringList GetSettings(const QString& app, const QString& section, const QStrin
 void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value);
 void DeleteSetting(const QString& app, const QString& section, const QString& key = QString());
 
+// While one lives (on this thread), each application's store is opened once and
+// kept, instead of once per call: a window's load reads several settings, and
+// every opening asks the disk about four files. Sessions nest.
+class SettingsSession {
+public:
+    SettingsSession();
+    ~SettingsSession();
+    SettingsSession(const SettingsSession&) = delete;
+    SettingsSession& operator=(const SettingsSession&) = delete;
+};
+
 } // namespace platform
