@@ -18,37 +18,42 @@ Variant Component::invoke(const QString& member)
     return invoke(member, none);
 }
 
+const Component::Member* Component::find(const QString& name, bool (*has)(const Member&)) const
+{
+    // names match without regard to case; a later member of a name hides an earlier one
+    for (auto it = members_.rbegin(); it != members_.rend(); ++it)
+        if (has(*it) && it->name.compare(name, Qt::CaseInsensitive) == 0)
+            return &*it;
+    return nullptr;
+}
+
 Variant Component::invoke(const QString& member, std::vector<Variant>& args)
 {
-    const QString key = member.toLower();
-    if (auto m = methods_.find(key); m != methods_.end())
-        return m.value()(args);
-    if (auto g = getters_.find(key); g != getters_.end())
-        return g.value()();
+    if (const Member* m = find(member, [](const Member& m) { return bool(m.method); }))
+        return m->method(args);
+    if (const Member* g = find(member, [](const Member& m) { return bool(m.get); }))
+        return g->get();
     raise(ErrNotSupported);
 }
 
 void Component::setProperty(const QString& name, const Variant& value)
 {
-    auto s = setters_.find(name.toLower());
-    if (s == setters_.end() || !s.value())
+    const Member* s = find(name, [](const Member& m) { return bool(m.set); });
+    if (!s)
         raise(ErrNotSupported);
-    s.value()(value);
+    s->set(value);
 }
 
 bool Component::hasMember(const QString& member) const
 {
-    const QString key = member.toLower();
-    return methods_.contains(key) || getters_.contains(key);
+    return find(member, [](const Member& m) { return bool(m.method); }) || find(member, [](const Member& m) { return bool(m.get); });
 }
 
-void Component::addMethod(const QString& name, Method m) { methods_.insert(name.toLower(), std::move(m)); }
+void Component::addMethod(const QString& name, Method m) { members_.push_back({name, std::move(m), nullptr, nullptr}); }
 
 void Component::addProperty(const QString& name, Getter get, Setter set)
 {
-    getters_.insert(name.toLower(), std::move(get));
-    if (set)
-        setters_.insert(name.toLower(), std::move(set));
+    members_.push_back({name, nullptr, std::move(get), std::move(set)});
 }
 
 Variant& Component::arg(std::vector<Variant>& args, size_t i)

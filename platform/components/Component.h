@@ -40,9 +40,16 @@ protected:
     static Variant& arg(std::vector<Variant>& args, size_t i);
 
 private:
-    QHash<QString, Method> methods_;
-    QHash<QString, Getter> getters_;
-    QHash<QString, Setter> setters_;
+    // Kept as added, looked for from the last: a class registers a few dozen
+    // members at every construction and is asked for few of them.
+    struct Member {
+        QString name;
+        Method method;
+        Getter get;
+        Setter set;
+    };
+    std::vector<Member> members_;
+    const Member* find(const QString& name, bool (*has)(const Member&)) const;
 };
 
 using Factory = std::function<std::shared_ptr<Component>()>;
