@@ -190,6 +190,8 @@ void RegistryForm::onBuild()
 {
     // The card is the registry's own, built once its constructor has run.
     buildCard(Cont1);
+    // names looked up before the card existed are indexed again with it
+    fields_.clear();
 }
 
 void RegistryForm::onLoad()
