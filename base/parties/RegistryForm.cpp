@@ -190,8 +190,9 @@ void RegistryForm::onBuild()
 {
     // The card is the registry's own, built once its constructor has run.
     buildCard(Cont1);
-    // names looked up before the card existed are indexed again with it
+    // the index of names covers the card as well, built with it
     fields_.clear();
+    indexNamed(this, fields_);
 }
 
 void RegistryForm::onLoad()

@@ -128,7 +128,8 @@ void Recordset::load()
         throw;
     }
     // an expression has no declared type: its first value tells
-    const auto& first = blocks_.empty() ? std::vector<std::vector<Variant>>() : blocks_.front().second;
+    static const std::vector<std::vector<Variant>> none;
+    const auto& first = blocks_.empty() ? none : blocks_.front().second;
     for (int i = 0; i < n; ++i) {
         if (declared_[i])
             continue;
