@@ -3,7 +3,7 @@
 
 namespace platform {
 
-void runSteps(std::initializer_list<std::function<void()>> steps)
+void runSteps(std::initializer_list<StepRef> steps)
 {
     for (const auto& s : steps)
         tryStep(s);

@@ -1,7 +1,8 @@
 #pragma once
 #include <exception>
-#include <functional>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 
 namespace platform {
 
@@ -18,8 +19,25 @@ bool tryStep(Step&& step)
     }
 }
 
+// A step as runSteps takes it: the callable itself, not a copy, so that a
+// list of steps costs no allocation. It lives until the call ends.
+class StepRef {
+public:
+    template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, StepRef>>>
+    StepRef(F&& f) // NOLINT: a lambda stands for a step as it is
+        : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
+          call_([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); })
+    {
+    }
+    void operator()() const { call_(object_); }
+
+private:
+    void* object_;
+    void (*call_)(void*);
+};
+
 // Runs every step in order; a failing step is skipped and the next one runs.
 // Only for the routines that are meant to carry on past their own failures.
-void runSteps(std::initializer_list<std::function<void()>> steps);
+void runSteps(std::initializer_list<StepRef> steps);
 
 } // namespace platform
