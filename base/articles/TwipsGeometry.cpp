@@ -3,8 +3,9 @@
 #include "platform/forms/Controls.h"
 #include "platform/runtime/RuntimeError.h"
 
-#include <QVariant>
+#include <QHash>
 #include <QWidget>
+#include <array>
 #include <cfloat>
 #include <cmath>
 
@@ -15,17 +16,6 @@ namespace {
 constexpr int ErrInvalidPropertyValue = 380;
 
 enum class Side { Left, Top, Width, Height };
-
-const char* key(Side s)
-{
-    switch (s) {
-    case Side::Left: return "twipsLeft";
-    case Side::Top: return "twipsTop";
-    case Side::Width: return "twipsWidth";
-    case Side::Height: return "twipsHeight";
-    }
-    return "";
-}
 
 int pixelsOf(const QWidget* c, Side s)
 {
@@ -38,13 +28,30 @@ int pixelsOf(const QWidget* c, Side s)
     return 0;
 }
 
+// The twips a control was given, with the pixel it stood at then, by its
+// address: the gauge reads and moves its labels at every change of a field.
+struct Kept {
+    float value = 0;
+    int pixels = 0;
+    bool given = false;
+};
+using Sides = std::array<Kept, 4>;
+
+QHash<const QObject*, Sides>& kept()
+{
+    static QHash<const QObject*, Sides> table;
+    return table;
+}
+
 // The kept value counts only while the control still stands at its pixel.
 float read(const QWidget* c, Side s)
 {
-    const QVariantList kept = c->property(key(s)).toList();
     const int now = pixelsOf(c, s);
-    if (kept.size() == 2 && kept.at(1).toInt() == now)
-        return kept.at(0).toFloat();
+    if (const auto it = kept().constFind(c); it != kept().constEnd()) {
+        const Kept& k = (*it)[size_t(s)];
+        if (k.given && k.pixels == now)
+            return k.value;
+    }
     return float(platform::pixelsToTwips(now));
 }
 
@@ -72,7 +79,13 @@ void write(QWidget* c, Side s, double value)
     case Side::Height: g.setHeight(px); break;
     }
     c->setGeometry(g);
-    c->setProperty(key(s), QVariantList{QVariant(v), QVariant(pixelsOf(c, s))});
+    auto& table = kept();
+    auto it = table.find(c);
+    if (it == table.end()) {
+        QObject::connect(c, &QObject::destroyed, [](QObject* gone) { kept().remove(gone); });
+        it = table.insert(c, Sides{});
+    }
+    (*it)[size_t(s)] = {v, pixelsOf(c, s), true};
 }
 
 } // namespace

@@ -32,6 +32,11 @@ void ComboBox::setDropDownList(bool listOnly)
 {
     setEditable(!listOnly);
     setInsertPolicy(QComboBox::NoInsert);
+    // With a placeholder the first item added does not become current, so its
+    // text is not laid out in the edit field only to be taken back out: an
+    // added item selects nothing here. An editable box never shows it.
+    if (!listOnly && placeholderText().isEmpty())
+        setPlaceholderText(QStringLiteral(" "));
 }
 
 void ComboBox::setText(const QString& t) { setComboText(this, t); }
