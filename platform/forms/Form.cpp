@@ -90,6 +90,9 @@ void Form::buildForm()
         return;
     built_ = true;
     onBuild();
+    // the designed controls take their style as they are made, not when a
+    // page of them is first shown during the load
+    ensurePolished();
 }
 
 qint32 Form::handle() { return handleForWindow(this); }
