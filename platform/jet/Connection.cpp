@@ -699,13 +699,26 @@ namespace {
 constexpr int kShapes = 64;
 }
 
+namespace {
+bool sameTexts(const QStringList& a, const std::vector<QStringView>& b)
+{
+    if (size_t(a.size()) != b.size())
+        return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (a[qsizetype(i)] != b[i])
+            return false;
+    return true;
+}
+} // namespace
+
 std::vector<Translated> Connection::translateHere(const QString& sql, int* statementCount)
 {
     requireOpen();
     // A text seen before with other literals is not read again: its literals
     // are bound in their places.
     QString key;
-    QStringList literals;
+    std::vector<QStringView> literals;
+    literals.reserve(16);
     const bool shaped = literalShape(sql, &key, &literals);
     if (shaped) {
         checkSchemaVersion();
@@ -722,7 +735,6 @@ std::vector<Translated> Connection::translateHere(const QString& sql, int* state
                 t.params.push_back(kept.sources[i] >= 0
                                        ? storedValue(kept.stores[i], literalFromText(literals[kept.sources[i]]))
                                        : kept.params[i]);
-            t.literals = std::move(literals);
             if (statementCount)
                 *statementCount = 1;
             std::vector<Translated> out;
@@ -732,7 +744,7 @@ std::vector<Translated> Connection::translateHere(const QString& sql, int* state
     }
     auto out = translate(sql, [this](const QString& table) { return columnsOf(table); }, statementCount);
     if (shaped && out.size() == 1 && out.front().reusable && out.front().alteredTable.isEmpty()
-        && out.front().literals == literals && (!statementCount || *statementCount == 1)) {
+        && sameTexts(out.front().literals, literals) && (!statementCount || *statementCount == 1)) {
         if (shapes_.size() >= kShapes)
             shapes_.clear();
         shapes_.insert(key, out.front());

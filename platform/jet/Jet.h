@@ -52,7 +52,7 @@ struct Translated {
     std::vector<char> stores;
     bool reusable = false; // the same text with other literals binds them in their places
     int literalCount = 0;
-    QStringList literals; // the literals of the text, in order
+    QStringList literals; // the literals of the text, in order (a statement recognised by its shape has none)
 };
 // The columns of a table and the kind of value each stores: 'd' date, 'b'
 // yes/no, 'i' whole number, 'n' other number, 0 text and the rest.

@@ -34,9 +34,10 @@ Variant storedValue(char kind, const Variant& v);
 char kindOfDeclared(const QString& declared, bool primaryKey);
 // The text of a statement with its literals left out, and the literals in
 // order; false for a text that is not read this way (comments).
-bool literalShape(const QString& sql, QString* key, QStringList* literals);
+// The literals are views into `sql`.
+bool literalShape(const QString& sql, QString* key, std::vector<QStringView>* literals);
 // A literal's value as the statement's text writes it.
-Variant literalFromText(const QString& text);
+Variant literalFromText(QStringView text);
 // Drops the triggers with which older builds kept the stored forms.
 void dropOldStoreTriggers(sqlite3* db);
 

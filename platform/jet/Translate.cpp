@@ -900,7 +900,7 @@ std::vector<std::vector<Token>> statements(const QString& sql)
 
 namespace detail {
 
-bool literalShape(const QString& s, QString* key, QStringList* literals)
+bool literalShape(const QString& s, QString* key, std::vector<QStringView>* literals)
 {
     // the same reading of the text as tokenize, keeping only the literals
     // apart; what lies between them goes into the key in whole runs
@@ -909,12 +909,11 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
     key->clear();
     key->reserve(n);
     literals->clear();
-    literals->reserve(16);
     int i = 0;
     int run = 0;
     auto literal = [&](int from, int to, QChar marker) {
         key->append(all.mid(run, from - run));
-        *literals << s.mid(from, to - from);
+        literals->push_back(all.mid(from, to - from));
         *key += marker;
         run = to;
     };
@@ -952,15 +951,15 @@ bool literalShape(const QString& s, QString* key, QStringList* literals)
     return true;
 }
 
-Variant literalFromText(const QString& text)
+Variant literalFromText(QStringView text)
 {
     if (text.size() >= 2 && text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1Char('\''))) {
-        QString inner = text.mid(1, text.size() - 2);
+        const QStringView inner = text.mid(1, text.size() - 2);
         if (inner.contains(QLatin1Char('\'')))
-            inner.replace(QLatin1String("''"), QLatin1String("'"));
-        return Variant(inner);
+            return Variant(inner.toString().replace(QLatin1String("''"), QLatin1String("'")));
+        return Variant(inner.toString());
     }
-    std::vector<Token> t{{text.startsWith(QLatin1Char('\'')) ? Tok::String : Tok::Number, text}};
+    std::vector<Token> t{{text.startsWith(QLatin1Char('\'')) ? Tok::String : Tok::Number, text.toString()}};
     Variant v;
     literalValue(t, 0, 1, &v);
     return v;

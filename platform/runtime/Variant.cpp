@@ -3,7 +3,6 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QRegularExpression>
-#include <cfenv>
 #include <cmath>
 
 namespace platform {
@@ -355,11 +354,16 @@ bool isNumeric(const Variant& v)
 
 double roundHalfEven(double v)
 {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(old);
-    return r;
+    // Worked out by hand rather than under a switched rounding mode: switching
+    // costs more than the rest of a stored value's conversion. v - floor(v) is exact.
+    if (!std::isfinite(v))
+        return v;
+    const double below = std::floor(v);
+    const double rest = v - below;
+    double r = below + 1;
+    if (rest < 0.5 || (rest == 0.5 && std::fmod(below, 2.0) == 0))
+        r = below;
+    return r == 0 ? std::copysign(0.0, v) : r;
 }
 
 namespace {

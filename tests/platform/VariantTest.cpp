@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
 using platform::Variant;
 
 namespace {
@@ -28,6 +32,27 @@ TEST(Variant, WholeNumbersRoundHalfToEven)
     EXPECT_EQ(Variant(32767.4).toInt16(), 32767);
     EXPECT_EQ(errorOf([] { Variant("abc").toInt16(); }), platform::ErrTypeMismatch);
     EXPECT_EQ(errorOf([] { Variant::null().toInt32(); }), platform::ErrInvalidNull);
+}
+
+TEST(Variant, RoundingHalfToEvenMatchesTheMachinesOwnWhateverItsRoundingMode)
+{
+    const double values[] = {0.5,  1.5,   2.5,    -0.5,   -1.5,        -2.5,     0.49999999999999994, 2.5000001,
+                             -0.3, -0.0,  0.0,    1e300,  -4503599627370497.0, 4503599627370495.5, 123456.5,
+                             1e-300, -1e-300, std::numeric_limits<double>::infinity()};
+    for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (double v : values) {
+            std::fesetround(FE_TONEAREST);
+            const double expected = std::nearbyint(v);
+            std::fesetround(mode);
+            const double r = platform::roundHalfEven(v);
+            EXPECT_EQ(r, expected) << v << " mode " << mode;
+            EXPECT_EQ(std::signbit(r), std::signbit(expected)) << v << " mode " << mode;
+        }
+        EXPECT_TRUE(std::isnan(platform::roundHalfEven(std::nan(""))));
+        EXPECT_EQ(std::fegetround(), mode); // the caller's mode stays
+    }
+    std::fesetround(FE_TONEAREST);
 }
 
 TEST(Variant, TextToNumberInItalianLocale)
