@@ -28,6 +28,9 @@ public:
         : object_(const_cast<void*>(static_cast<const void*>(std::addressof(f)))),
           call_([](void* o) { (*static_cast<std::remove_reference_t<F>*>(o))(); })
     {
+        // written in place: a step that is a variable could be changed by a
+        // step before it, while this one refers to it
+        static_assert(std::is_rvalue_reference_v<F&&>, "a step is written in place");
     }
     void operator()() const { call_(object_); }
 
