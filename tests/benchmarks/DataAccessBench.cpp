@@ -1,7 +1,7 @@
 // The registry windows, inserts and the turnover query at 10,000, 100,000 and
 // 1,000,000 rows, each beside plain SQLite doing the same reads and writes in
-// the same run; the ratios are printed at the end (of the medians, when the
-// runs are repeated with --benchmark_repetitions).
+// the same run; the ratios are printed at the end (of the fastest repetitions,
+// when the runs are repeated with --benchmark_repetitions).
 #include "base/articles/AArticoli.h"
 #include "base/parties/Form2.h"
 #include "platform/components/Component.h"
@@ -588,14 +588,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        // with --benchmark_repetitions the median of the repetitions counts
+        // With --benchmark_repetitions the fastest repetition counts, on both
+        // sides: on a shared machine the noise only ever adds time, and a slow
+        // spell can cover most repetitions of one run.
         for (const auto& r : runs) {
-            if (r.error_occurred)
+            if (r.error_occurred || r.run_type != Run::RT_Iteration)
                 continue;
-            if (r.run_type == Run::RT_Iteration)
-                times[plainName(r.benchmark_name())] = r.GetAdjustedRealTime();
-            else if (r.aggregate_name == "median")
-                times[plainName(r.run_name.str())] = r.GetAdjustedRealTime();
+            const std::string name = plainName(r.benchmark_name());
+            const double t = r.GetAdjustedRealTime();
+            if (auto it = times.find(name); it == times.end() || r.repetition_index == 0 || t < it->second)
+                times[name] = t;
         }
         ConsoleReporter::ReportRuns(runs);
     }
