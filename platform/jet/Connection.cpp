@@ -536,8 +536,10 @@ void Connection::open()
         db = openFile(info.dataSource);
     }
     // the password may have changed while the handle was parked
-    if (!(reused ? passwordHolds(db, info.password) : passwordMatches(db, info.password))) {
+    db_ = db;
+    if (!(reused ? passwordHolds(info.password) : passwordMatches(db, info.password))) {
         clearStatements();
+        db_ = nullptr;
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
     }
@@ -547,39 +549,24 @@ void Connection::open()
         // typed values are converted as they are written: the triggers that did it go
         dropOldStoreTriggers(db);
     }
-    db_ = db;
     path_ = info.dataSource;
     level_ = 0;
     schemaHeld_ = false;
     registerOpen(path_);
 }
 
-namespace {
-constexpr size_t kCachedStatements = 24;
-}
-
-bool Connection::passwordHolds(void* handle, const QString& password)
+bool Connection::passwordHolds(const QString& password)
 {
     // a reused handle keeps the check's statement with its others
-    auto* db = static_cast<sqlite3*>(handle);
-    const QString sql = QLatin1String(kPasswordRead);
+    static const QString sql = QLatin1String(kPasswordRead);
     sqlite3_stmt* st = nullptr;
-    for (auto it = idle_.begin(); it != idle_.end(); ++it)
-        if (it->sql == sql) {
-            st = static_cast<sqlite3_stmt*>(it->statement);
-            idle_.erase(it);
-            break;
-        }
-    if (!st && sqlite3_prepare_v3(db, kPasswordRead, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
+    try {
+        st = static_cast<sqlite3_stmt*>(checkout(sql, {}));
+    } catch (const RuntimeError&) {
         return true; // no password table: the database has no password
     }
     const bool holds = passwordMatches(st, password);
-    idle_.push_back({sql, st});
-    if (idle_.size() > kCachedStatements) {
-        sqlite3_finalize(static_cast<sqlite3_stmt*>(idle_.front().statement));
-        idle_.erase(idle_.begin());
-    }
+    checkin(st, sql);
     return holds;
 }
 
@@ -610,6 +597,9 @@ void Connection::requireOpen() const
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
+namespace {
+constexpr size_t kCachedStatements = 24;
+}
 
 void* Connection::checkout(const QString& statement, const std::vector<Variant>& params)
 {
@@ -697,9 +687,7 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
 
 namespace {
 constexpr int kShapes = 64;
-}
 
-namespace {
 bool sameTexts(const QStringList& a, const std::vector<QStringView>& b)
 {
     if (size_t(a.size()) != b.size())

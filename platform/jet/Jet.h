@@ -110,7 +110,7 @@ private:
     friend class Recordset;
     friend struct ParkedHandle;
     void requireOpen() const;
-    bool passwordHolds(void* db, const QString& password);
+    bool passwordHolds(const QString& password);
     void run(const QString& sqliteStatement, const std::vector<Variant>& params);
     // Prepared statements by their text, kept for the next use; a statement
     // in use is taken out, so two users never share one.
