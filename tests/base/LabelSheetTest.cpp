@@ -150,6 +150,9 @@ TEST_F(LabelSheetTest, BarcodePictures)
 TEST_F(LabelSheetTest, StoredSheetsPrintTrueToTheirTable)
 {
     execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
+    // A sheet of its own on the paper its name begins with.
+    execute("INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], "
+            "[margine superiore], [margine laterale]) VALUES ('a5 2 x 5, 70 x 40 mm', '4', '7', '0', '0', '0,5', '0,4')");
     const struct {
         int entry; // in the library's order
         const char* start;
@@ -163,6 +166,7 @@ TEST_F(LabelSheetTest, StoredSheetsPrintTrueToTheirTable)
         {3, "9", "5", 4, {2, 3}, 48.5, 25.4, 0, 0, 21.5, 8},         // "A4 4 x 10", from the ninth row
         {0, "1", "7", 2, {7}, 99.1, 38.1, 2.5, 0, 15.1, 4.7},        // "A4 2 x 7"
         {1, "3", "6", 3, {5, 1}, 63.5, 38.1, 2.5, 0, 15.1, 7.2},     // "A4 3 x 7"
+        {4, "1", "6", 2, {5, 1}, 70, 40, 0, 0, 5, 4},                // A5: 14,8 x 21 cm
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.entry);
