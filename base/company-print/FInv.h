@@ -50,7 +50,8 @@ class FInv : public platform::Form {
 public:
     FInv();
 
-    // Draws the first page into the page box and shows the estimated page count.
+    // Draws the first page, the whole paper to scale, into the page box and
+    // shows the printout's page count.
     void PelPreview(const LabelSheet& sheet);
     // Prints the sheet; a step that fails is skipped, and one message at the
     // end tells that something failed.
