@@ -6,6 +6,7 @@
 #include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
+#include "platform/barcode/Barcode.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
@@ -14,6 +15,7 @@
 #include "services/Application.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 
 namespace VaroltoBase {
 
@@ -390,6 +392,7 @@ void AArticoli::onModifica()
 
 void AArticoli::onSalva()
 {
+    const QString barcode = fieldText(QStringLiteral("CABarre"));
     if (!saveCard())
         return;
     for (const char* name : {"BtnNuovo", "BtnModifica", "BtnElimina", "BtnCerca"})
@@ -403,6 +406,26 @@ void AArticoli::onSalva()
     AggiornaListini();
     TabStrip1->selectTab(1);
     selectFirstRow();
+    warnOfUnprintableBarcode(barcode);
+}
+
+// A barcode that labels could not carry is saved all the same, with a word:
+// thirteen digits are meant as an EAN-13, anything else goes as the labels'
+// default symbology.
+void AArticoli::warnOfUnprintableBarcode(const QString& barcode)
+{
+    if (barcode.isEmpty())
+        return;
+    static const QRegularExpression ean(QStringLiteral("^[0-9]{13}$"));
+    const int symbology =
+        ean.match(barcode).hasMatch() ? platform::Barcode::Ean13 : platform::Barcode::DefaultSymbology;
+    QString why;
+    if (!platform::encodeBarcode(symbology, barcode, &why).isNull())
+        return;
+    message(QStringLiteral("Il codice a barre \"%1\" non è un %2 valido: %3.\n"
+                           "L'articolo è stato salvato; correggere il codice prima di stamparne le etichette.")
+                .arg(barcode, platform::Barcode::SymbologyName(symbology), why),
+            platform::vbOKOnly | platform::vbExclamation);
 }
 
 void AArticoli::onAnnulla()

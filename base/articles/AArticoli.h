@@ -47,6 +47,7 @@ private:
     void clearPreview();
     void chooseSupplier();
     void browsePicture();
+    void warnOfUnprintableBarcode(const QString& barcode);
 
     bool IsEditing = false;
     int ResizeCount = 0;

@@ -7,6 +7,9 @@
 #include "platform/printing/Printer.h"
 #include "platform/runtime/Steps.h"
 
+#include <QPainter>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -15,39 +18,64 @@ namespace VaroltoBase {
 namespace {
 
 constexpr double TwipsPerCm = 1440 / 2.54;
+// A sheet's figures add up to its paper to a tenth of a millimetre.
+constexpr double Slack = 0.01;
 
-// Where the barcodes of a sheet go, in the page's own unit: `draw` gets each
-// barcode's box; `nextPage` is asked when the row after a row would pass the
-// bottom of the page, and stops the layout by returning false.
-void layOut(const LabelSheet& s, double pageWidth, double pageHeight, const QImage& picture,
-            const std::function<void(const QRectF&)>& draw, const std::function<bool()>& nextPage)
+// How many labels of a size, a gap apart, fit into a length.
+int fitting(double room, double size, double gap)
 {
-    const double bw = s.LWidth - s.LWidth / 10;
-    // No picture (empty or unencodable value): the labels stay blank.
-    const double bh = picture.isNull() ? 0 : bw / (double(picture.width()) / double(picture.height()));
-    const double pitchX = s.LWidth + s.StepV, pitchY = s.LHeight + s.StepH;
-    const int perRow = pitchX > 0 ? int(std::floor(pageWidth / pitchX)) : 0;
-    const int skipped = s.Start - 1;
-    const double x0 = s.LeftMargin + (s.LWidth - bw) / 2;
-    double y = s.TopMargin + (s.LHeight - bh) / 2 + pitchY * skipped;
-    for (int row = 0; row < s.Lines; ++row) {
-        double x = x0;
-        for (int c = 0; c < perRow; ++c) {
-            if (!picture.isNull())
-                draw(QRectF(x, y, bw, bh));
-            x += pitchX;
-        }
-        y += pitchY;
-        // After the last row no page follows.
-        if (y + s.LHeight > pageHeight && row + 1 < s.Lines) {
-            if (!nextPage())
-                return;
-            y = s.TopMargin + (s.LHeight - bh) / 2;
-        }
-    }
+    if (size <= 0 || size + gap <= 0)
+        return 0;
+    return std::max(0, int(std::floor((room + gap + Slack) / (size + gap))));
 }
 
 } // namespace
+
+LabelLayout layOutLabels(const LabelSheet& s)
+{
+    LabelLayout l;
+    l.across = fitting(s.PaperWidth - s.LeftMargin, s.LWidth, s.StepV);
+    l.down = fitting(s.PaperHeight - s.TopMargin, s.LHeight, s.StepH);
+    const QString paper = QStringLiteral("%1 (%2 x %3 cm)")
+                              .arg(s.PaperName, platform::numberToText(s.PaperWidth),
+                                   platform::numberToText(s.PaperHeight));
+    if (l.across < 1 || l.down < 1) {
+        l.problem = QStringLiteral("Le etichette non entrano nel foglio %1: controllare misure e margini.").arg(paper);
+        return l;
+    }
+    if (s.Start > l.down) {
+        l.problem = QStringLiteral("Il foglio %1 ha %2 righe di etichette: la riga di inizio non può essere %3.")
+                        .arg(paper)
+                        .arg(l.down)
+                        .arg(s.Start);
+        return l;
+    }
+    int row = std::max(1, int(s.Start)) - 1, page = 1;
+    for (int i = 0; i < s.Lines; ++i, ++row) {
+        if (row == l.down) {
+            row = 0;
+            ++page;
+        }
+        for (int c = 0; c < l.across; ++c)
+            l.labels.append({page, QRectF(s.LeftMargin + c * (s.LWidth + s.StepV),
+                                          s.TopMargin + row * (s.LHeight + s.StepH), s.LWidth, s.LHeight)});
+    }
+    l.pages = l.labels.isEmpty() ? 0 : page;
+    return l;
+}
+
+QRectF barcodeBox(const QRectF& label, const QSize& picture)
+{
+    if (picture.isEmpty())
+        return QRectF();
+    const double aspect = double(picture.width()) / picture.height();
+    double w = label.width() * 0.9, h = w / aspect;
+    if (h > label.height() * 0.9) {
+        h = label.height() * 0.9;
+        w = h * aspect;
+    }
+    return QRectF(label.center().x() - w / 2, label.center().y() - h / 2, w, h);
+}
 
 FInv* labelPreview() { return platform::SingleWindow<FInv>::get(); }
 
@@ -87,34 +115,48 @@ void FInv::PelPreview(const LabelSheet& sheet)
 {
     Picture1->Cls();
     previewLabels_.clear();
-    // The box stands for a page 21 cm wide and 27 cm high.
-    const double pageWidth = Picture1->ScaleWidth(), pageHeight = Picture1->ScaleHeight();
-    const double kx = pageWidth / 21, ky = pageHeight / 27;
-    LabelSheet s = sheet;
-    s.LWidth *= kx;
-    s.StepV *= kx;
-    s.LeftMargin *= kx;
-    s.LHeight *= ky;
-    s.StepH *= ky;
-    s.TopMargin *= ky;
-
-    Axbarcode1->setValue(s.Codice);
+    Axbarcode1->setValue(sheet.Codice);
     const QImage picture = Axbarcode1->Picture();
+    const LabelLayout layout = layOutLabels(sheet);
+    Label1->setText(QStringLiteral("N. pagine: ") + platform::numberToText(layout.pages));
 
-    // A label taller than the page leaves no whole row for the estimate.
-    const double pitchY = s.LHeight + s.StepH;
-    const int rowsPerPage = pitchY > 0 ? int(std::floor(pageHeight / pitchY)) : 0;
-    const double pages =
-        rowsPerPage > 0 ? platform::roundHalfEven(double(s.Start - 1 + s.Lines) / rowsPerPage + 0.4) : 0;
-    Label1->setText(QStringLiteral("N. pagine: ") + platform::numberToText(pages));
+    // The whole paper, one scale across and down, as the printout lays it.
+    const double boxWidth = Picture1->ScaleWidth(), boxHeight = Picture1->ScaleHeight();
+    const double k = std::min(boxWidth / sheet.PaperWidth, boxHeight / sheet.PaperHeight);
+    previewPaper_ = QRectF((boxWidth - sheet.PaperWidth * k) / 2, (boxHeight - sheet.PaperHeight * k) / 2,
+                           sheet.PaperWidth * k, sheet.PaperHeight * k);
+    auto toBox = [&](const QRectF& cm) {
+        return QRectF(previewPaper_.x() + cm.x() * k, previewPaper_.y() + cm.y() * k, cm.width() * k,
+                      cm.height() * k);
+    };
 
-    layOut(
-        s, pageWidth, pageHeight, picture,
-        [&](const QRectF& r) {
-            Picture1->PaintPicture(picture, r.x(), r.y(), r.width(), r.height());
-            previewLabels_ << r;
-        },
-        [] { return false; });
+    QImage page(QSize(int(boxWidth), int(boxHeight)), QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(0xd0, 0xd0, 0xd0));
+    QPainter p(&page);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.fillRect(previewPaper_, Qt::white);
+    QFont font = Picture1->font();
+    for (const LabelLayout::Label& label : layout.labels) {
+        if (label.page > 1)
+            break;
+        const QRectF box = toBox(label.box);
+        p.setPen(QPen(QColor(0xa0, 0xa0, 0xa0), 0));
+        p.drawRect(box);
+        if (picture.isNull()) {
+            // The label that would print blank says why.
+            font.setPixelSize(std::max(6, int(box.height() / 6)));
+            p.setFont(font);
+            p.setPen(Qt::red);
+            p.drawText(box.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                       sheet.Codice + QLatin1Char('\n') + Axbarcode1->ErrorText());
+            continue;
+        }
+        const QRectF bar = barcodeBox(box, picture.size());
+        p.drawImage(bar, picture);
+        previewLabels_ << bar;
+    }
+    p.end();
+    Picture1->PaintPicture(page, 0, 0, boxWidth, boxHeight);
 }
 
 void FInv::PrintLabels(const LabelSheet& sheet)
@@ -125,26 +167,28 @@ void FInv::PrintLabels(const LabelSheet& sheet)
         if (!platform::tryStep(f))
             failed = true;
     };
-    double pageWidth = 0, pageHeight = 0;
-    step([&] { pageWidth = printer.ScaleWidth() / TwipsPerCm; });
-    step([&] { pageHeight = printer.ScaleHeight() / TwipsPerCm; });
     QImage picture;
     step([&] {
         Axbarcode1->setValue(sheet.Codice);
         picture = Axbarcode1->Picture();
     });
-    layOut(
-        sheet, pageWidth, pageHeight, picture,
-        [&](const QRectF& r) {
-            step([&] {
-                printer.PaintPicture(picture, r.x() * TwipsPerCm, r.y() * TwipsPerCm, r.width() * TwipsPerCm,
-                                     r.height() * TwipsPerCm);
-            });
-        },
-        [&] {
+    const LabelLayout layout = layOutLabels(sheet);
+    // A sheet of blank labels is no use; the dialog has told why before.
+    if (picture.isNull() || layout.labels.isEmpty())
+        return;
+    step([&] { printer.setPaper(sheet.PaperWidth * TwipsPerCm, sheet.PaperHeight * TwipsPerCm); });
+    int page = 1;
+    for (const LabelLayout::Label& label : layout.labels) {
+        if (label.page > page) {
             step([&] { printer.NewPage(); });
-            return true;
+            page = label.page;
+        }
+        const QRectF r = barcodeBox(label.box, picture.size());
+        step([&] {
+            printer.PaintPicture(picture, r.x() * TwipsPerCm, r.y() * TwipsPerCm, r.width() * TwipsPerCm,
+                                 r.height() * TwipsPerCm);
         });
+    }
     step([&] { printer.EndDoc(); });
     if (failed)
         platform::MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),

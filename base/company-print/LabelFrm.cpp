@@ -13,12 +13,34 @@
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
+#include <QRegularExpression>
+
 namespace VaroltoBase {
 
 namespace {
 
 const QString kLengthFormat = QStringLiteral("#,#0.0 cm;(#,#0.0 cm)");
 const QString kAllRows = QStringLiteral("select * from etichette order by ID;");
+
+// Papers that a geometry's name can begin with, in cm; the first when it
+// names none.
+const struct Paper {
+    const char* name;
+    double width, height;
+} kPapers[] = {
+    {"A4", 21, 29.7}, {"A3", 29.7, 42}, {"A5", 14.8, 21}, {"A6", 10.5, 14.8},
+    {"Letter", 21.59, 27.94}, {"Legal", 21.59, 35.56},
+};
+
+int paperNamedIn(const QString& description)
+{
+    const QString first = description.section(QRegularExpression(QStringLiteral("[\\s,]+")), 0, 0,
+                                              QString::SectionSkipEmpty);
+    for (int i = 0; i < int(std::size(kPapers)); ++i)
+        if (first.compare(QString::fromLatin1(kPapers[i].name), Qt::CaseInsensitive) == 0)
+            return i;
+    return 0;
+}
 
 struct Rule {
     bool below; // else above; both strict
@@ -230,6 +252,7 @@ void LabelFrm::onLoad()
             setText(kStartRow, QStringLiteral("1"));
             setText(kRowCount, QStringLiteral("5"));
         },
+        [this] { paper_ = 0; },
         [this] { Image2->loadPicture(hostSetting("Sfondo")); },
         [this] { TileMode = tileModeSetting(); },
         [this] { stretch_.Start(this); },
@@ -267,6 +290,7 @@ void LabelFrm::loadGeometry()
     const int record = List1->ListIndex();
     if (record < 0)
         return;
+    platform::tryStep([&] { paper_ = paperNamedIn(rs_.GetFieldValue(record, QStringLiteral("Descrizione"))); });
     for (const SheetField& f : kGeometry)
         platform::tryStep([&] { setText(f, rs_.GetFieldValue(record, QString::fromLatin1(f.column))); });
 }
@@ -334,7 +358,34 @@ LabelSheet LabelFrm::sheet()
     s.LeftMargin = number(kGeometry[5]);
     s.Start = platform::Variant(text(kStartRow)).toInt16();
     s.Lines = platform::Variant(text(kRowCount)).toInt16();
+    s.PaperName = QString::fromLatin1(kPapers[paper_].name);
+    s.PaperWidth = kPapers[paper_].width;
+    s.PaperHeight = kPapers[paper_].height;
     return s;
+}
+
+QString LabelFrm::sheetProblem(const LabelSheet& s)
+{
+    const QString layout = layOutLabels(s).problem;
+    if (!layout.isEmpty())
+        return layout;
+    platform::Barcode* barcode = labelPreview()->barcode();
+    barcode->setValue(s.Codice);
+    if (!barcode->Picture().isNull())
+        return QString();
+    QWidget* card = platform::SingleWindow<AArticoli>::get();
+    auto cardText = [card](const char* name) {
+        const auto* field = card->findChild<QWidget*>(QString::fromLatin1(name));
+        return field ? field->property("text").toString().trimmed() : QString();
+    };
+    const QString code = cardText("Codice"), description = cardText("DescrizioneEstesa");
+    if (code.isEmpty())
+        return QStringLiteral("La scheda degli articoli non mostra alcun articolo: non c'è un codice a barre da stampare.");
+    const QString article = description.isEmpty() ? code : code + QStringLiteral(" (") + description + QLatin1Char(')');
+    if (s.Codice.isEmpty())
+        return QStringLiteral("L'articolo %1 non ha un codice a barre.").arg(article);
+    return QStringLiteral("Il codice a barre \"%1\" dell'articolo %2 non si può stampare in %3: %4.")
+        .arg(s.Codice, article, platform::Barcode::SymbologyName(barcode->Symbology()), barcode->ErrorText());
 }
 
 namespace {
@@ -354,7 +405,12 @@ void LabelFrm::preview()
     reported([this] {
         FInv* window = labelPreview();
         window->barcode()->setSymbology(FCombo1->ListIndex());
-        window->PelPreview(sheet());
+        const LabelSheet s = sheet();
+        // Told first; the preview then shows the sheet as it stands.
+        const QString problem = sheetProblem(s);
+        if (!problem.isEmpty())
+            platform::MsgBox(problem, platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik 2"));
+        window->PelPreview(s);
         window->showModal();
     });
 }
@@ -364,7 +420,14 @@ void LabelFrm::print()
     reported([this] {
         FInv* window = labelPreview();
         window->barcode()->setSymbology(FCombo1->ListIndex());
-        window->PrintLabels(sheet());
+        const LabelSheet s = sheet();
+        const QString problem = sheetProblem(s);
+        if (!problem.isEmpty()) {
+            platform::MsgBox(problem + QStringLiteral("\nNessuna etichetta è stata stampata."),
+                             platform::vbOKOnly | platform::vbExclamation, QStringLiteral("Brenvik 2"));
+            return;
+        }
+        window->PrintLabels(s);
     });
 }
 

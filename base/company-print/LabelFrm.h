@@ -52,6 +52,9 @@ private:
     // The record set and the list of its names, from one reading of the table.
     void reloadLibrary();
     LabelSheet sheet();
+    // Why the sheet in hand would not print as it shows ("" when it would),
+    // naming the article, its barcode and the reason.
+    QString sheetProblem(const LabelSheet& s);
     QWidget* field(const SheetField& f) const;
     QString text(const SheetField& f) const;
     void setText(const SheetField& f, const QString& text);
@@ -60,6 +63,8 @@ private:
     VaroltoData::DbRecordset rs_;
     VaroltoData::FormStretch stretch_;
     bool TileMode = false;
+    // The paper that the chosen geometry's name begins with.
+    int paper_ = 0;
 
     platform::ListBox* List1 = nullptr;
     platform::FFrame* Frame3 = nullptr;

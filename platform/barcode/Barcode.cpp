@@ -41,6 +41,27 @@ const Symbology kSymbologies[] = {
 };
 constexpr int kCount = int(std::size(kSymbologies));
 
+// libzint's reason, "NNN: text", told in Italian where it is a common one.
+QString italianReason(const char* errtxt)
+{
+    QString why = QString::fromLatin1(errtxt);
+    why.remove(QRegularExpression(QStringLiteral("^[0-9]+: ")));
+    static const QRegularExpression checkDigit(QStringLiteral("check digit '(.)', expecting '(.)'"));
+    static const QRegularExpression tooLong(QStringLiteral("^Input too long \\((\\d+) character"));
+    if (const auto m = checkDigit.match(why); m.hasMatch())
+        return QStringLiteral("cifra di controllo errata (è %1, dovrebbe essere %2)").arg(m.captured(1), m.captured(2));
+    if (const auto m = tooLong.match(why); m.hasMatch())
+        return QStringLiteral("codice troppo lungo (al massimo %1 caratteri)").arg(m.captured(1));
+    if (why.startsWith(QLatin1String("Input too long")))
+        return QStringLiteral("codice troppo lungo");
+    if (why.contains(QLatin1String("wrong length")) || why.startsWith(QLatin1String("Input length")))
+        return QStringLiteral("lunghezza del codice non ammessa");
+    if (why.contains(QLatin1String("Invalid character")))
+        return why.contains(QLatin1String("digits only")) ? QStringLiteral("il codice ammette solo cifre")
+                                                          : QStringLiteral("il codice contiene caratteri non ammessi");
+    return why;
+}
+
 struct SymbolDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
@@ -60,16 +81,16 @@ QImage encodeBarcode(int symbology, const QString& value, QString* error)
         symbology = Barcode::DefaultSymbology;
     const Symbology& s = kSymbologies[symbology];
     if (value.isEmpty())
-        return fail(QStringLiteral("No value to encode."));
+        return fail(QStringLiteral("nessun codice da stampare"));
     if (s.maxDigits > 0) {
         static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
         if (!digits.match(value).hasMatch() || value.size() < s.minDigits || value.size() > s.maxDigits)
-            return fail(QStringLiteral("%1 takes %2 or %3 digits.").arg(QString::fromLatin1(s.name)).arg(s.minDigits).arg(s.maxDigits));
+            return fail(QStringLiteral("servono %1 o %2 cifre").arg(s.minDigits).arg(s.maxDigits));
     }
 
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol)
-        return fail(QStringLiteral("Out of memory."));
+        return fail(QStringLiteral("memoria esaurita"));
     symbol->symbology = s.zint;
     symbol->input_mode = UNICODE_MODE;
     symbol->scale = 1;
@@ -77,7 +98,7 @@ QImage encodeBarcode(int symbology, const QString& value, QString* error)
     const int rc = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(utf8.constData()),
                                               int(utf8.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->bitmap || symbol->bitmap_width <= 0 || symbol->bitmap_height <= 0)
-        return fail(QString::fromLatin1(symbol->errtxt));
+        return fail(italianReason(symbol->errtxt));
 
     // zint's raster is packed RGB, one byte per channel.
     const int w = symbol->bitmap_width, h = symbol->bitmap_height;

@@ -14,6 +14,7 @@ class Barcode : public QWidget {
 public:
     // Code 128, which takes any text.
     static constexpr int DefaultSymbology = 8;
+    static constexpr int Ean13 = 10;
 
     explicit Barcode(QWidget* parent = nullptr, const QString& name = QString());
 
@@ -29,7 +30,7 @@ public:
 
     // The barcode of the value, its bars and its text, one pixel to the
     // picture's unit. Null when the value is empty or the symbology cannot
-    // encode it; ErrorText then tells why.
+    // encode it; ErrorText then tells why, in Italian, without a full stop.
     const QImage& Picture() const { return picture_; }
     QString ErrorText() const { return error_; }
 

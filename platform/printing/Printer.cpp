@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
@@ -119,6 +120,7 @@ void Printer::reset()
     fontBold_ = false;
     x_ = y_ = 0;
     page_ = 1;
+    paperWidth_ = paperHeight_ = 0;
     recWidth_ = A4Width;
     recHeight_ = A4Height;
 }
@@ -185,6 +187,11 @@ Printer::Device& Printer::device()
             d->printer.setOutputFileName(pdf);
             d->pdfFile = pdf;
         }
+        if (paperWidth_ > 0 && paperHeight_ > 0) {
+            d->printer.setFullPage(true);
+            d->printer.setPageSize(QPageSize(QSizeF(paperWidth_, paperHeight_) / TwipsPerPoint, QPageSize::Point));
+            d->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        }
         device_ = std::move(d);
     }
     return *device_;
@@ -192,12 +199,26 @@ Printer::Device& Printer::device()
 
 double Printer::ScaleWidth()
 {
+    if (paperWidth_ > 0)
+        return paperWidth_;
     return recording_ ? recWidth_ : device().pageTwips().width();
 }
 
 double Printer::ScaleHeight()
 {
+    if (paperHeight_ > 0)
+        return paperHeight_;
     return recording_ ? recHeight_ : device().pageTwips().height();
+}
+
+void Printer::setPaper(double width, double height)
+{
+    // Once drawing has begun the page is the document's.
+    if (device_ && device_->painter.isActive())
+        raise(5);
+    device_.reset();
+    paperWidth_ = width;
+    paperHeight_ = height;
 }
 
 void Printer::setFontSize(double points)
@@ -346,6 +367,7 @@ void Printer::EndDoc()
     }
     page_ = 1;
     x_ = y_ = 0;
+    paperWidth_ = paperHeight_ = 0;
 }
 
 void Printer::KillDoc()
@@ -363,6 +385,7 @@ void Printer::KillDoc()
     }
     page_ = 1;
     x_ = y_ = 0;
+    paperWidth_ = paperHeight_ = 0;
 }
 
 } // namespace platform

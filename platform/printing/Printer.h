@@ -49,6 +49,12 @@ public:
     double ScaleWidth();
     double ScaleHeight();
 
+    // The paper of the next document, in twips, drawn on from the paper's own
+    // corner rather than from the printable area: for sheets whose layout is
+    // measured on the paper, such as labels. ScaleWidth and ScaleHeight are
+    // then the paper's; it lasts until the document ends.
+    void setPaper(double width, double height);
+
     QString FontName() const { return fontName_; }
     void setFontName(const QString& name) { fontName_ = name; }
     double FontSize() const { return fontSize_; }
@@ -116,6 +122,7 @@ private:
     int page_ = 1;
     bool recording_ = false;
     double recWidth_ = 0, recHeight_ = 0;
+    double paperWidth_ = 0, paperHeight_ = 0; // 0: the printer's own page
     std::vector<PrintRecord> records_;
     std::unique_ptr<Device> device_;
     QString lastOutput_;

@@ -85,7 +85,7 @@ TEST_F(ArticleWindow, SaveAndReloadTheCard)
     open();
     twoLists("AR00000");
     cmd("BtnNuovo")->click();
-    setText("CABarre", "8001234567890");
+    setText("CABarre", "8001234567897");
     setText("UM", "pz");
     combo("Descrizione")->setText("Ferramenta");
     setText("Modello", "M'10");
@@ -101,7 +101,7 @@ TEST_F(ArticleWindow, SaveAndReloadTheCard)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(rows("select CBarre, UM, [Descrizione estesa], Modello, Descrizione, [Scorta minima], [Scorta massima], "
                    "giacenza, riordino, [Costo base], [costo altri elementi], Iva from articoli"),
-              (QList<QStringList>{{"8001234567890", "pz", "Ferramenta", "M'10", "Vite autofilettante", "10", "100", "40",
+              (QList<QStringList>{{"8001234567897", "pz", "Ferramenta", "M'10", "Vite autofilettante", "10", "100", "40",
                                    "20", "80,00", "20,00", "10"}}));
     EXPECT_EQ(tabs()->SelectedItem(), 1);
     EXPECT_FALSE(window()->isEditing());
@@ -112,6 +112,45 @@ TEST_F(ArticleWindow, SaveAndReloadTheCard)
     EXPECT_EQ(combo("CmbIva")->text(), "Iva 10%");
     ASSERT_EQ(prices()->topLevelItemCount(), 2);
     EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+}
+
+// A barcode that labels could not carry is saved all the same, with a word:
+// thirteen digits as an EAN-13, anything else as the labels' Code 128.
+TEST_F(ArticleWindow, BarcodeThatLabelsCannotCarryIsSavedWithAWarning)
+{
+    const QString saved = "\nL'articolo è stato salvato; correggere il codice prima di stamparne le etichette.";
+    const struct {
+        const char* barcode;
+        QString told;
+    } cases[] = {
+        {"5901234123450",
+         "Il codice a barre \"5901234123450\" non è un EAN-13 valido: cifra di controllo errata (è 0, dovrebbe essere 7)."
+             + saved},
+        {"VITE\u20ac10", "Il codice a barre \"VITE\u20ac10\" non è un Code 128 valido: il codice contiene caratteri non "
+                         "ammessi." + saved},
+        {"5901234123457", ""},
+        {"VITE-10", ""},
+        {"", ""},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        clearMessages();
+        cmd("BtnNuovo")->click();
+        const QString code = text("Codice");
+        setText("CABarre", QString::fromUtf8(c.barcode));
+        cmd("BtnSalva")->click();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, c.told);
+            EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+            EXPECT_EQ(messages[0].title, "Brenvik 2");
+        }
+        EXPECT_EQ(value("select CBarre from articoli where Codice = '" + code + "'"), QString::fromUtf8(c.barcode));
+        EXPECT_FALSE(cmd("BtnSalva")->isEnabled());
+    }
 }
 
 TEST_F(ArticleWindow, AClickIntoAPriceFieldThenTypingReplacesItsText)

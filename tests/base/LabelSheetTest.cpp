@@ -8,12 +8,15 @@
 #include "platform/barcode/Barcode.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
 #include "platform/printing/Printer.h"
 #include "platform/settings/Settings.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QTimer>
 
 using platform::PrintRecord;
 using VaroltoBase::FInv;
@@ -67,6 +70,12 @@ protected:
             } else if (auto* preview = qobject_cast<FInv*>(&w)) {
                 previewCount = preview->findChild<QLabel*>(QStringLiteral("Label1"))->text();
                 previewLabels = preview->previewLabels().size();
+                // Labels that would print blank are marked in red.
+                const QImage& page = preview->findChild<platform::PictureBox*>(QStringLiteral("Picture1"))->canvas().drawing();
+                previewMarked = false;
+                for (int y = 0; y < page.height() && !previewMarked; ++y)
+                    for (int x = 0; x < page.width() && !previewMarked; ++x)
+                        previewMarked = page.pixelColor(x, y).red() > 200 && page.pixelColor(x, y).green() < 100;
                 preview->findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->click();
             }
         });
@@ -83,6 +92,7 @@ protected:
     LabelFrm* dialog_ = nullptr;
     QString previewCount;
     qsizetype previewLabels = -1;
+    bool previewMarked = false;
 };
 
 TEST_F(LabelSheetTest, BarcodePictures)
@@ -110,6 +120,20 @@ TEST_F(LabelSheetTest, BarcodePictures)
         else
             EXPECT_FALSE(why.isEmpty());
     }
+    const struct {
+        int symbology;
+        QString value, why;
+    } reasons[] = {
+        {10, "5901234123450", "cifra di controllo errata (è 0, dovrebbe essere 7)"},
+        {10, "59012341234", "servono 12 o 13 cifre"},
+        {8, "", "nessun codice da stampare"},
+        {0, "12A", "il codice contiene caratteri non ammessi"},
+    };
+    for (const auto& c : reasons) {
+        QString why;
+        EXPECT_TRUE(platform::encodeBarcode(c.symbology, c.value, &why).isNull());
+        EXPECT_EQ(why, c.why) << c.value;
+    }
     platform::Barcode control;
     control.setSymbology(-1);
     EXPECT_EQ(control.Symbology(), platform::Barcode::DefaultSymbology);
@@ -119,92 +143,224 @@ TEST_F(LabelSheetTest, BarcodePictures)
     EXPECT_EQ(platform::Barcode::SymbologyName(-1), "");
 }
 
-// The printed sheet on the recorded A4 page (21 x 29.7 cm): labels per row,
-// rows per page, where the first barcode of each page lies, and that every
-// barcode keeps its picture's proportions.
-TEST_F(LabelSheetTest, PrintedLayout)
+// The stored sheets printed through the dialog land where their table puts
+// them on the A4 paper, millimetre for millimetre from its corner: as many
+// labels across and rows down as the name says, the start row on the first
+// page, the next pages from the top; every barcode whole inside its label.
+TEST_F(LabelSheetTest, StoredSheetsPrintTrueToTheirTable)
 {
+    execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
+    // A sheet of its own on the paper its name begins with.
+    execute("INSERT INTO etichette (Descrizione, altezza, larghezza, [passo verticale], [passo orrizzontale], "
+            "[margine superiore], [margine laterale]) VALUES ('a5 2 x 5, 70 x 40 mm', '4', '7', '0', '0', '0,5', '0,4')");
     const struct {
-        const char* name;
-        LabelSheet sheet;
-        int perRow;
+        int entry; // in the library's order
+        const char* start;
+        const char* lines;
+        int across;
         std::vector<int> rowsPerPage;
-        double firstLabelTop; // cm, label top of the first row printed
+        double width, height, gapAcross, gapDown, top, left; // mm, as the table gives them
     } cases[] = {
-        {"4x4 with gaps and margins", sheet(4, 4, 1, 1, 1, 1, 1, 8), 4, {5, 3}, 1},
-        {"start at row 3", sheet(4, 4, 1, 1, 1, 1, 3, 8), 4, {3, 5}, 11},
-        {"rows filling the last page exactly", sheet(4, 4, 1, 1, 1, 1, 1, 10), 4, {5, 5}, 1},
-        {"left margin ignored for the count", sheet(5, 4, 1, 0, 1, 3, 1, 1), 4, {1}, 1},
-        {"label taller than the page", sheet(5, 26, 2, 1, 1, 1, 1, 3), 3, {1, 1, 1}, 1},
+        {2, "1", "8", 3, {8}, 70, 37, 0, 0, 0.5, 0},                 // "A4 3 x 8, 70 x 37 mm": a page full
+        {2, "1", "20", 3, {8, 8, 4}, 70, 37, 0, 0, 0.5, 0},          // more rows than a page holds
+        {3, "9", "5", 4, {2, 3}, 48.5, 25.4, 0, 0, 21.5, 8},         // "A4 4 x 10", from the ninth row
+        {0, "1", "7", 2, {7}, 99.1, 38.1, 2.5, 0, 15.1, 4.7},        // "A4 2 x 7"
+        {1, "3", "6", 3, {5, 1}, 63.5, 38.1, 2.5, 0, 15.1, 7.2},     // "A4 3 x 7"
+        {4, "1", "6", 2, {5, 1}, 70, 40, 0, 0, 5, 4},                // A5: 14,8 x 21 cm
     };
-    auto* preview = VaroltoBase::labelPreview();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.entry);
         platform::printer().clearRecorded();
-        preview->barcode()->setSymbology(8);
-        preview->PrintLabels(c.sheet);
+        onDialog([&](LabelFrm&) {
+            library()->setCurrentRow(c.entry);
+            setText("Text7", c.start);
+            setText("Text10", c.lines);
+            click("Command2");
+        });
+        showDialog();
         EXPECT_TRUE(messages.empty());
 
-        const QImage picture = platform::encodeBarcode(8, c.sheet.Codice);
-        const double bw = c.sheet.LWidth * 0.9;
-        const double bh = bw * picture.height() / picture.width();
         const auto drawn = pictures();
-        std::vector<int> rows;
-        for (const auto& r : drawn) {
-            if (int(rows.size()) < r.page)
-                rows.resize(size_t(r.page), 0);
-            ++rows[size_t(r.page - 1)];
-            EXPECT_NEAR(cm(r.width), bw, 1e-9);
-            EXPECT_NEAR(cm(r.height), bh, 1e-9);
+        ASSERT_FALSE(drawn.empty());
+        std::vector<int> rows(size_t(drawn.back().page), 0);
+        int skipped = QString::fromLatin1(c.start).toInt() - 1;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const PrintRecord& r = drawn[i];
+            const int onPage = ++rows[size_t(r.page - 1)];
+            const int row = (onPage - 1) / c.across + (r.page == 1 ? skipped : 0);
+            const int column = (onPage - 1) % c.across;
+            // The label's box on the paper, mm from its corner.
+            const double left = c.left + column * (c.width + c.gapAcross), top = c.top + row * (c.height + c.gapDown);
+            const double x = cm(r.x) * 10, y = cm(r.y) * 10, w = cm(r.width) * 10, h = cm(r.height) * 10;
+            EXPECT_NEAR(x + w / 2, left + c.width / 2, 1e-6) << "label " << i;
+            EXPECT_NEAR(y + h / 2, top + c.height / 2, 1e-6) << "label " << i;
+            EXPECT_LE(w, c.width * 0.9 + 1e-6);
+            EXPECT_LE(h, c.height * 0.9 + 1e-6);
+            EXPECT_LE(top + c.height, 297 + 1e-6);
+            EXPECT_LE(left + c.width, 210 + 1e-6);
         }
         for (int& n : rows) {
-            EXPECT_EQ(n % c.perRow, 0);
-            n /= c.perRow;
+            EXPECT_EQ(n % c.across, 0);
+            n /= c.across;
         }
         EXPECT_EQ(rows, c.rowsPerPage);
-        ASSERT_FALSE(drawn.empty());
-        // Barcodes centred in their labels; columns a label and a gap apart.
-        const double x0 = c.sheet.LeftMargin + c.sheet.LWidth * 0.05;
-        for (int i = 0; i < c.perRow; ++i)
-            EXPECT_NEAR(cm(drawn[size_t(i)].x), x0 + i * (c.sheet.LWidth + c.sheet.StepV), 1e-9);
-        EXPECT_NEAR(cm(drawn.front().y), c.firstLabelTop + (c.sheet.LHeight - bh) / 2, 1e-9);
-        for (const auto& r : drawn)
-            if (r.page > 1 && &r == &*std::find_if(drawn.begin(), drawn.end(), [&](auto& d) { return d.page == r.page; }))
-                EXPECT_NEAR(cm(r.y), c.sheet.TopMargin + (c.sheet.LHeight - bh) / 2, 1e-9) << "page " << r.page;
-        // One new page between pages, none after the last row.
         EXPECT_EQ(platform::printer().recorded(PrintRecord::Kind::NewPage).size(), c.rowsPerPage.size() - 1);
         EXPECT_EQ(platform::printer().recorded(PrintRecord::Kind::EndDoc).size(), 1u);
     }
 }
 
-TEST_F(LabelSheetTest, PreviewPageCount)
+// The preview draws the printout's first page: the whole paper, one scale
+// across and down, each barcode where the printer puts it, none over the
+// next row; the page count is the printout's.
+TEST_F(LabelSheetTest, PreviewIsThePrintedFirstPage)
 {
     const struct {
-        const char* name;
         LabelSheet sheet;
         QString count;
-        int drawn;
     } cases[] = {
-        {"4x4, five rows", sheet(4, 4, 1, 1, 1, 1, 1, 5), "N. pagine: 1", 20},
-        {"only the first page is drawn", sheet(4, 4, 1, 1, 1, 1, 1, 8), "N. pagine: 2", 20},
-        {"14 rows of 13 estimated as one page", sheet(4, 1.5, 0.5, 1, 1, 1, 1, 14), "N. pagine: 1", 52},
-        {"start 3 makes two", sheet(4, 1.5, 0.5, 1, 1, 1, 3, 14), "N. pagine: 2", 44},
-        {"no row fits the page", sheet(4, 26, 2, 1, 1, 1, 1, 3), "N. pagine: 0", 4},
-        {"empty value: blank labels", sheet(4, 4, 1, 1, 1, 1, 1, 5, QString()), "N. pagine: 1", 0},
+        {sheet(7, 3.7, 0, 0, 0.05, 0, 1, 20, "5901234123457"), "N. pagine: 3"},
+        {sheet(4.85, 2.54, 0, 0, 2.15, 0.8, 9, 5), "N. pagine: 2"},
+        {sheet(4, 4, 1, 1, 1, 1, 1, 5), "N. pagine: 1"},
     };
     auto* preview = VaroltoBase::labelPreview();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.count.toStdString());
         preview->PelPreview(c.sheet);
         EXPECT_EQ(preview->findChild<QLabel*>(QStringLiteral("Label1"))->text(), c.count);
-        EXPECT_EQ(preview->previewLabels().size(), c.drawn);
+        const QRectF paper = preview->previewPaper();
+        EXPECT_NEAR(paper.width() / paper.height(), 21 / 29.7, 1e-9);
+        const auto* box = preview->findChild<platform::PictureBox*>(QStringLiteral("Picture1"));
+        EXPECT_TRUE(QRectF(0, 0, box->ScaleWidth(), box->ScaleHeight()).contains(paper));
+
+        platform::printer().clearRecorded();
+        preview->PrintLabels(c.sheet);
+        std::vector<QRectF> printed;
+        for (const auto& r : pictures())
+            if (r.page == 1)
+                printed.push_back(QRectF(cm(r.x), cm(r.y), cm(r.width), cm(r.height)));
+        const auto& shown = preview->previewLabels();
+        ASSERT_EQ(size_t(shown.size()), printed.size());
+        const double k = paper.width() / 21;
+        for (size_t i = 0; i < printed.size(); ++i) {
+            const QRectF& s = shown[qsizetype(i)];
+            EXPECT_NEAR((s.x() - paper.x()) / k, printed[i].x(), 1e-9);
+            EXPECT_NEAR((s.y() - paper.y()) / k, printed[i].y(), 1e-9);
+            EXPECT_NEAR(s.width() / k, printed[i].width(), 1e-9);
+            EXPECT_NEAR(s.height() / k, printed[i].height(), 1e-9);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(s.intersects(shown[qsizetype(j)])) << i << " over " << j;
+        }
     }
-    // Drawn to the scale of a 21 x 27 cm page box.
-    preview->PelPreview(sheet(4, 4, 1, 1, 1, 1, 1, 1));
-    const auto* box = preview->findChild<platform::PictureBox*>(QStringLiteral("Picture1"));
-    const double kx = box->ScaleWidth() / 21;
-    EXPECT_NEAR(preview->previewLabels().at(1).x(), (1 + 0.2 + 5) * kx, 1e-9);
-    EXPECT_NEAR(preview->previewLabels().at(1).width(), 3.6 * kx, 1e-9);
+}
+
+// A sheet that its paper cannot hold, or a start row past its last row, is
+// told and not laid out.
+TEST_F(LabelSheetTest, SheetsThatTheirPaperCannotHold)
+{
+    const struct {
+        LabelSheet sheet;
+        QString problem;
+    } cases[] = {
+        {sheet(7, 3.7, 0, 0, 0.05, 0, 9, 1),
+         "Il foglio A4 (21 x 29,7 cm) ha 8 righe di etichette: la riga di inizio non può essere 9."},
+        {sheet(21, 4, 0, 0, 0, 0.5, 1, 1), "Le etichette non entrano nel foglio A4 (21 x 29,7 cm): controllare misure e margini."},
+        {sheet(4, 21, 0, 0, 9, 0, 1, 1), "Le etichette non entrano nel foglio A4 (21 x 29,7 cm): controllare misure e margini."},
+    };
+    for (const auto& c : cases) {
+        const auto layout = VaroltoBase::layOutLabels(c.sheet);
+        EXPECT_EQ(layout.problem, c.problem);
+        EXPECT_TRUE(layout.labels.isEmpty());
+        platform::printer().clearRecorded();
+        VaroltoBase::labelPreview()->PrintLabels(c.sheet);
+        EXPECT_TRUE(platform::printer().recorded().empty());
+    }
+    // A sheet that fills its paper to the last tenth of a millimetre still fits.
+    EXPECT_EQ(VaroltoBase::layOutLabels(sheet(7, 3.7, 0, 0, 0.1, 0, 1, 8)).down, 8);
+    EXPECT_EQ(VaroltoBase::layOutLabels(sheet(7, 3.7, 0, 0, 0.15, 0, 1, 8)).down, 7);
+}
+
+// A barcode that the chosen symbology refuses, or none at all, is told
+// before the preview, which marks its labels, and in place of the printout,
+// naming the article, the code and why.
+TEST_F(LabelSheetTest, BarcodesThatCannotBeDrawnAreTold)
+{
+    const QString none = "\nNessuna etichetta è stata stampata.";
+    const struct {
+        const char* barcode;
+        int symbology;
+        QString told;
+    } cases[] = {
+        {"5901234123450", 10,
+         "Il codice a barre \"5901234123450\" dell'articolo AR00001 (Vite) non si può stampare in EAN-13: cifra di "
+         "controllo errata (è 0, dovrebbe essere 7)."},
+        {"VITE-1", 9,
+         "Il codice a barre \"VITE-1\" dell'articolo AR00001 (Vite) non si può stampare in EAN-8: servono 7 o 8 cifre."},
+        {"", 8, "L'articolo AR00001 (Vite) non ha un codice a barre."},
+        {"5901234123450", 8, ""}, // Code 128 takes it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.barcode);
+        execute("DELETE FROM articoli");
+        execute(QStringLiteral("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '%1')")
+                    .arg(QString::fromLatin1(c.barcode)));
+        delete platform::SingleWindow<VaroltoBase::AArticoli>::existing();
+        clearMessages();
+        platform::printer().clearRecorded();
+        onDialog([&](LabelFrm&) {
+            dialog_->findChild<platform::FCombo*>(QStringLiteral("FCombo1"))->setListIndex(c.symbology);
+            click("Command1");
+            click("Command2");
+        });
+        showDialog();
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_EQ(previewLabels, 20);
+            EXPECT_EQ(pictures().size(), 20u);
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[0].prompt, c.told);
+        EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+        EXPECT_EQ(messages[0].title, "Brenvik 2");
+        EXPECT_EQ(messages[1].prompt, c.told + none);
+        EXPECT_EQ(previewCount, "N. pagine: 1");
+        EXPECT_EQ(previewLabels, 0);
+        EXPECT_TRUE(previewMarked);
+        EXPECT_TRUE(platform::printer().recorded().empty());
+    }
+}
+
+// The dialog, its preview and its messages through the real modal loops, as
+// the program runs them.
+TEST_F(LabelSheetTest, PreviewAndPrintThroughTheModalLoops)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
+    QString count;
+    bool previewShown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = platform::SingleWindow<LabelFrm>::existing();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+        dialog->findChild<platform::ListBox*>(QStringLiteral("List1"))->setCurrentRow(2);
+        dialog->findChild<QWidget*>(QStringLiteral("Text10"))->setProperty("text", QStringLiteral("20"));
+        QTimer::singleShot(0, [&] {
+            auto* preview = platform::SingleWindow<FInv>::existing();
+            ASSERT_NE(preview, nullptr);
+            previewShown = preview->isVisible();
+            count = preview->findChild<QLabel*>(QStringLiteral("Label1"))->text();
+            preview->findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->click();
+        });
+        dialog->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        dialog->findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+        QTimer::singleShot(0, [dialog] { dialog->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click(); });
+    });
+    showDialog();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(previewShown);
+    EXPECT_EQ(count, "N. pagine: 3");
+    EXPECT_EQ(pictures().size(), 60u);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(LabelSheetTest, OpensWithDefaultsAndClampsEveryChange)
@@ -433,6 +589,30 @@ TEST_F(LabelSheetTest, ArticleWindowPrintsItsArticleIntoAPdf)
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/Image")); // the barcodes
+}
+
+// The printed file has the paper the sheet names, a page for each page of
+// labels, and the barcodes drawn from the paper's corner.
+TEST_F(LabelSheetTest, SheetPrintsToAPdfOfItsPaper)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
+    const QString pdf = pathOf(QStringLiteral("etichette.pdf"));
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), pdf);
+    platform::printer().setRecording(false);
+    onDialog([&](LabelFrm&) {
+        library()->setCurrentRow(2); // "A4 3 x 8, 70 x 37 mm"
+        setText("Text10", "20");
+        click("Command2");
+    });
+    showDialog();
+    platform::printer().setRecording(true);
+    EXPECT_TRUE(messages.empty());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    // A4 in points, whole, with no printer's margin around it.
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 59[56](\\.\\d+)? 84[12](\\.\\d+)?\\]"));
+    EXPECT_EQ(QString::fromLatin1(bytes).count(mediaBox), 3);
 }
 
 } // namespace
