@@ -1,5 +1,7 @@
 #include "printing-programs/Pelmora.h"
 
+#include "platform/components/Component.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -34,12 +36,16 @@ Arguments parseArguments(const QString& argument, bool withHandle)
 
 QString componentFolder(const QString& layoutFolder)
 {
-    if (QFileInfo::exists(QDir::current().filePath(QStringLiteral("PELDATA.MDB"))))
+    const QString database = QStringLiteral("PELDATA.MDB");
+    // The layout folder that the documents window names lies in the data
+    // folder's component folder, wherever the program itself is installed.
+    QDir named(QDir::cleanPath(layoutFolder));
+    if (named.cdUp() && named.cdUp() && QFileInfo::exists(named.filePath(database)))
+        return named.path();
+    // Started the old way, from inside the component folder.
+    if (QFileInfo::exists(QDir::current().filePath(database)))
         return QDir::currentPath();
-    QDir dir(QDir::cleanPath(layoutFolder));
-    dir.cdUp();
-    dir.cdUp();
-    return dir.path();
+    return platform::libraryFolder() + QStringLiteral("/Pelmora");
 }
 
 } // namespace pelmora

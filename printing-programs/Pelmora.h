@@ -15,9 +15,10 @@ struct Arguments {
 };
 Arguments parseArguments(const QString& argument, bool withHandle);
 
-// The folder of the component ("Pelmora"): the working folder when it holds
-// the report database, else the folder two levels above the layout folder
-// (".../Pelmora/Report/<kind>").
+// The folder of the component ("Pelmora") that holds the report database:
+// the one two levels above the layout folder (".../Pelmora/Report/<kind>"),
+// else the working folder, else the libraries' folder's "Pelmora" (the data
+// folder, VAROLTO_DIR). The first that holds the database wins.
 QString componentFolder(const QString& layoutFolder);
 
 } // namespace pelmora

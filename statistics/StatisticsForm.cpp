@@ -3,7 +3,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
-#include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/Steps.h"
@@ -308,28 +308,22 @@ void StatisticsForm::saveText()
 
 void StatisticsForm::printText()
 {
-    platform::Printer& p = platform::printer();
+    platform::TextPrintout out;
     bool failed = false;
     auto step = [&failed](const std::function<void()>& f) {
         if (!platform::tryStep(f))
             failed = true;
     };
-    step([&] { p.setFontSize(8); });
-    step([&] { p.setFontName(Text1->font().family()); });
+    step([&] { out.setFont(Text1->font().family(), 8); });
     step([&] {
         static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
         QStringList lines = Text1->text().split(lineEnd);
         if (lines.size() > 1 && lines.back().isEmpty())
             lines.pop_back(); // the break that ends the last line starts no line of its own
-        p.setCurrentX(0);
-        p.setCurrentY(0);
-        for (const QString& line : lines) {
-            if (p.CurrentY() > 0 && p.CurrentY() + p.TextHeight() > p.ScaleHeight())
-                p.NewPage();
-            p.Print(line);
-        }
+        for (const QString& line : lines)
+            out.line(line);
     });
-    step([&] { p.EndDoc(); });
+    step([&] { out.end(); });
     if (failed)
         platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
 }

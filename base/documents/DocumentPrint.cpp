@@ -9,14 +9,27 @@
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
+#include <QFileInfo>
+
 namespace VaroltoBase {
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The folder of the print programs, their database and layouts.
+// The folder of the print programs' database and layouts, with the data.
 QString pelmoraFolder() { return platform::libraryFolder() + QStringLiteral("/Pelmora"); }
+
+// A print program: the data folder's own when it holds one (a shop's own
+// print programs), else the one installed with the suite, beside the
+// libraries.
+QString printProgram(const QString& name)
+{
+    const QFileInfo own(pelmoraFolder() + QLatin1Char('/') + name);
+    if (own.isFile() && own.isExecutable())
+        return own.filePath();
+    return platform::binaryFolder() + QStringLiteral("/Pelmora/") + name;
+}
 
 QString reportConnectionString()
 {
@@ -189,7 +202,7 @@ void FFatture::printDocument()
         return;
     }
 
-    const QString program = pelmoraFolder() + QStringLiteral("/PelPreview");
+    const QString program = printProgram(QStringLiteral("PelPreview"));
     const QString parameters = QStringLiteral("-") + QString::number(handle()) + QStringLiteral("-") + pelmoraFolder()
                                + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
     if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))
@@ -200,7 +213,7 @@ void FFatture::printDocument()
 void FFatture::manageLayouts()
 {
     const QString docKind = kind();
-    const QString program = pelmoraFolder() + QStringLiteral("/PelManager");
+    const QString program = printProgram(QStringLiteral("PelManager"));
     const QString parameters = QStringLiteral("-") + pelmoraFolder() + QStringLiteral("/Report/") + docKind
                                + QStringLiteral("-") + docKind;
     if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))

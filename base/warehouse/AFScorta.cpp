@@ -29,7 +29,8 @@ const QStringList kColumns{QStringLiteral("Codice"),        QStringLiteral("Desc
                            QStringLiteral("Scorta minima"), QStringLiteral("Riordino"),
                            QStringLiteral("Scorta massima"), QStringLiteral("Giacenza"),
                            QStringLiteral("Fornitore")};
-const FixedColumns kPrintColumns{200, {1, 10, 40, 60, 75, 95, 110}};
+// The supplier has 40 characters to the line's end: the page's width.
+const FixedColumns kPrintColumns{150, {1, 10, 40, 60, 75, 95, 110}};
 
 StockWindowSetup stockLevelsSetup()
 {
@@ -130,14 +131,14 @@ void AFScorta::printList()
     // The rows as they stand now, whatever the list on screen shows.
     VaroltoData::DbRecordset p;
     readAll(Statements.ListQuery, p);
-    QStringList lines{kPrintColumns.line(kColumns)};
+    QList<QStringList> rows{kColumns};
     for (qint32 r = 0; r < p.RecordsCount(); ++r) {
         QStringList cells;
         for (qint32 f = 0; f < 7; ++f)
             cells << p.GetFieldValue(r, f);
-        lines << kPrintColumns.line(cells);
+        rows << cells;
     }
-    print(title, 10, 6, lines);
+    print(title, 10, 6, kPrintColumns, rows);
 }
 
 } // namespace VaroltoBase

@@ -17,7 +17,8 @@ namespace {
 
 const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
 const QString kMoney = QStringLiteral("#,0.00");
-const FixedColumns kPrintColumns{200, {1, 10, 80, 92, 105}};
+// The value has 15 characters to the line's end: the page's width.
+const FixedColumns kPrintColumns{120, {1, 10, 80, 92, 105}};
 
 StockWindowSetup inventorySetup()
 {
@@ -154,14 +155,13 @@ void FInventario::toggleFilter()
 
 void FInventario::printList()
 {
-    QStringList lines{kPrintColumns.line({QStringLiteral("Codice"), QStringLiteral("Descrizione"),
-                                          QStringLiteral("Giacenza"), QStringLiteral("Costo base"),
-                                          QStringLiteral("Valore")})};
+    QList<QStringList> rows{{QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
+                             QStringLiteral("Costo base"), QStringLiteral("Valore")}};
     for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
         QTreeWidgetItem* row = ListView1->topLevelItem(r);
-        lines << kPrintColumns.line({row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)});
+        rows << QStringList{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)};
     }
-    print(QStringLiteral("Inventario"), 12, 8, lines, Label5->text());
+    print(QStringLiteral("Inventario"), 12, 8, kPrintColumns, rows, Label5->text());
 }
 
 } // namespace VaroltoBase

@@ -9,7 +9,7 @@
 #include "platform/components/Component.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
-#include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -29,6 +29,7 @@ const QString kIds = QStringLiteral("select top %1 ID,codice,IsNull(codice) as S
 // ID last, so that rows of one article come back alike from both statements.
 const QString kOrder = QStringLiteral(" order by codice, ID");
 const FixedColumns kPrintColumns{150, {1, 15, 50, 70, 85}};
+// Printed, the amount has 15 characters to the line's end.
 const FixedColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
 
 std::vector<ToolButton> toolButtons()
@@ -661,23 +662,34 @@ void FMagazzinoC::onElimina()
 void FMagazzinoC::onPrintList()
 {
     reportFailure([this] {
-        QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString()};
-        lines << kPrintHeading.line({QStringLiteral("Data"), QStringLiteral("Causale"), QStringLiteral("Cod. articolo"),
-                                     QStringLiteral("Quantità"), QStringLiteral("Importo")})
-              << QString();
+        const QStringList heading{QStringLiteral("Data"), QStringLiteral("Causale"), QStringLiteral("Cod. articolo"),
+                                  QStringLiteral("Quantità"), QStringLiteral("Importo")};
+        QList<QStringList> rows;
         for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
             QTreeWidgetItem* item = ListView1->topLevelItem(r);
             QStringList cells;
             for (int c = 0; c < 5; ++c)
                 cells << item->text(c);
-            lines << kPrintColumns.line(cells);
+            rows << cells;
         }
+        // The text box keeps the list as fixed-column text; the printer gets
+        // each value cut at its column.
+        QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString(), kPrintHeading.line(heading),
+                          QString()};
+        for (const QStringList& cells : std::as_const(rows))
+            lines << kPrintColumns.line(cells);
         auto* buffer = findChild<platform::TextBox*>(QStringLiteral("Text1"));
         buffer->setText(lines.join(QStringLiteral("\r\n")));
-        platform::Printer& p = platform::printer();
-        p.setFontName(buffer->font().family());
-        p.Print(buffer->text());
-        p.EndDoc();
+        platform::TextPrintout out;
+        out.setFont(buffer->font().family(), platform::printer().FontSize());
+        out.line();
+        out.line(QStringLiteral("Elenco registrazioni"));
+        out.line();
+        kPrintHeading.print(out, heading);
+        out.line();
+        for (const QStringList& cells : std::as_const(rows))
+            kPrintHeading.print(out, cells);
+        out.end();
     });
 }
 

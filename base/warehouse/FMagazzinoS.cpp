@@ -9,7 +9,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/forms/EditControls.h"
-#include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
@@ -470,12 +470,11 @@ void FMagazzinoS::printCard()
             QStringLiteral("Totale intervento: ") + text("TxtTotale")->text(),
             QStringLiteral("Netto da pagare: ") + text("TxtNetto")->text(),
         };
-        platform::Printer& p = platform::printer();
-        p.setFontName(QStringLiteral("Arial"));
-        p.setFontSize(10);
+        platform::TextPrintout out;
+        out.setFont(QStringLiteral("Arial"), 10);
         for (const QString& line : lines)
-            p.Print(line);
-        p.EndDoc();
+            out.line(line);
+        out.end();
     } catch (const platform::RuntimeError& e) {
         message(e.description(), platform::vbOKOnly | platform::vbCritical);
     }

@@ -3,7 +3,7 @@
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
 #include "platform/forms/Display.h"
-#include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
@@ -137,23 +137,24 @@ void StockDetailWindow::GetRecord()
             ->setText(r.GetFieldValue(0, QString::fromLatin1(field)));
 }
 
-void StockDetailWindow::print(const QString& title, double titleSize, double bodySize, const QStringList& lines,
-                              const QString& footer)
+void StockDetailWindow::print(const QString& title, double titleSize, double bodySize, const FixedColumns& columns,
+                              const QList<QStringList>& rows, const QString& footer)
 {
-    platform::Printer& p = platform::printer();
+    platform::TextPrintout out;
     std::vector<std::function<void()>> steps{
-        [&] { p.setFontName(QStringLiteral("Courier new")); },
-        [&] { p.setFontSize(titleSize); },
-        [&] { p.Print(title + QStringLiteral("\r\n")); },
-        [&] { p.setFontSize(bodySize); },
+        [&] { out.setFont(QStringLiteral("Courier new"), titleSize); },
+        [&] { out.line(title); },
+        [&] { out.line(); },
+        [&] { out.setFont(QStringLiteral("Courier new"), bodySize); },
     };
-    for (const QString& line : lines)
-        steps.push_back([&p, &line] { p.Print(line); });
+    for (const QStringList& row : rows)
+        steps.push_back([&out, &columns, &row] { columns.print(out, row); });
     if (!footer.isEmpty()) {
-        steps.push_back([&] { p.Print(QStringLiteral("\r\n")); });
-        steps.push_back([&] { p.Print(footer); });
+        steps.push_back([&] { out.line(); });
+        steps.push_back([&] { out.line(); });
+        steps.push_back([&] { out.line(footer); });
     }
-    steps.push_back([&] { p.EndDoc(); });
+    steps.push_back([&] { out.end(); });
     for (const auto& step : steps)
         platform::tryStep(step);
 }

@@ -74,11 +74,12 @@ protected:
     void readRowIds(const QString& idStatement);
     // Runs a statement and copies all of its rows into `rs`.
     void readAll(const QString& statement, VaroltoData::DbRecordset& rs);
-    // Prints a title (with an empty line after it), the lines under it and,
-    // when given, a footer after two empty lines, on the system printer in
-    // "Courier new", then ends the document. Each step skips its own failure.
-    static void print(const QString& title, double titleSize, double bodySize, const QStringList& lines,
-                      const QString& footer = QString());
+    // Prints a title (with an empty line after it), the rows under it in
+    // their columns and, when given, a footer after two empty lines, on the
+    // system printer in "Courier new", then ends the document. Each step
+    // skips its own failure.
+    static void print(const QString& title, double titleSize, double bodySize, const FixedColumns& columns,
+                      const QList<QStringList>& rows, const QString& footer = QString());
     // How the window runs the handlers of its controls.
     virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
 

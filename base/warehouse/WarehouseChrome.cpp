@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 
@@ -278,6 +279,11 @@ QString FixedColumns::line(const QStringList& texts) const
         out.replace(from, t.size(), t);
     }
     return out;
+}
+
+void FixedColumns::print(platform::TextPrintout& out, const QStringList& texts) const
+{
+    out.columns(texts, positions, width);
 }
 
 void reportFailure(const std::function<void()>& command)

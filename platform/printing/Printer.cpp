@@ -1,10 +1,12 @@
 #include "platform/printing/Printer.h"
 
 #include "platform/components/Component.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -101,10 +103,14 @@ Printer::~Printer()
 {
     // A document still open at the end goes out, as the old runtime sent it;
     // after the application object is gone Qt can no longer be touched.
-    if (device_ && QCoreApplication::instance())
-        EndDoc();
-    else
+    // Nothing is told any more at that point.
+    if (device_ && QCoreApplication::instance()) {
+        if (device_->painter.isActive())
+            device_->painter.end();
+        device_.reset();
+    } else {
         (void)device_.release();
+    }
 }
 
 Printer& printer()
@@ -157,6 +163,26 @@ std::function<bool()>& printDialogHook()
 } // namespace
 
 void setPrintDialogHook(std::function<bool()> hook) { printDialogHook() = std::move(hook); }
+
+namespace {
+std::function<void(const QString&)>& printFileNoticeHook()
+{
+    static std::function<void(const QString&)> h;
+    return h;
+}
+} // namespace
+
+void setPrintFileNoticeHook(std::function<void(const QString& file)> hook) { printFileNoticeHook() = std::move(hook); }
+
+void noticePrintFile(const QString& file)
+{
+    if (printFileNoticeHook()) {
+        printFileNoticeHook()(file);
+        return;
+    }
+    MsgBox(QStringLiteral("Stampa salvata nel file:\n") + QDir::toNativeSeparators(file), vbOKOnly | vbInformation,
+           QStringLiteral("Stampa"));
+}
 
 bool Printer::PrintDialog()
 {
@@ -359,11 +385,18 @@ void Printer::EndDoc()
     if (recording_) {
         record(recordAt(PrintRecord::Kind::EndDoc, x_, y_));
     } else if (device_) {
-        if (device_->painter.isActive()) {
+        const bool ended = device_->painter.isActive();
+        if (ended) {
             device_->painter.end();
             lastOutput_ = device_->pdfFile;
         }
         device_.reset(); // the next document reads the settings again
+        page_ = 1;
+        x_ = y_ = 0;
+        // Without a printer the user must learn where the printout went.
+        if (ended && !lastOutput_.isEmpty())
+            noticePrintFile(lastOutput_);
+        return;
     }
     page_ = 1;
     x_ = y_ = 0;

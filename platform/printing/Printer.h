@@ -131,6 +131,15 @@ private:
 // The one printer of the process.
 Printer& printer();
 
+// Tells the user that a printout went to the PDF file `file` instead of a
+// printer: every document of the printer that ends in a file comes here, and
+// so does any other printout that writes a file for want of a printer. It
+// shows "Stampa salvata nel file: <file>" in a message box.
+void noticePrintFile(const QString& file);
+// Routes the notice to the hook (tests observe it); an empty hook restores
+// the message box.
+void setPrintFileNoticeHook(std::function<void(const QString& file)> hook);
+
 // Routes the print dialog to the hook (tests answer true to print, false to
 // cancel); an empty hook restores the real dialog.
 void setPrintDialogHook(std::function<bool()> hook);

@@ -1,6 +1,7 @@
 #include "platform/reports/Report.h"
 
 #include "platform/jet/Jet.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QTextLayout>
 #include <cmath>
 
 namespace platform {
@@ -31,34 +31,6 @@ T& byName(const std::vector<std::unique_ptr<T>>& list, const QString& name)
             return *item;
     }
     raise(ErrSubscript);
-}
-
-QStringList wrap(const QString& text, const QFont& font, double width)
-{
-    QStringList out;
-    if (text.isEmpty())
-        return out;
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    for (const QString& paragraph : text.split(breaks)) {
-        if (paragraph.isEmpty()) {
-            out << QString();
-            continue;
-        }
-        QTextLayout layout(paragraph, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(std::max(width, 1.0));
-            QString part = paragraph.mid(line.textStart(), line.textLength());
-            while (part.endsWith(QLatin1Char(' ')))
-                part.chop(1);
-            out << part;
-        }
-        layout.endLayout();
-    }
-    return out;
 }
 
 // What the layout needs of the rows: field positions and texts.
@@ -243,7 +215,7 @@ LaidOutReport Report::layout() const
                 it.text = c->kind == ReportControl::Kind::Label ? c->caption : bound.text(*c, row);
                 const QFont font = reportFont(c->font);
                 it.lineHeight = QFontMetricsF(font).lineSpacing();
-                it.lines = wrap(it.text, font, c->width);
+                it.lines = wrapToWidth(it.text, font, c->width);
                 double height = c->height;
                 if (c->canGrow) {
                     height = std::max(height, it.lines.size() * it.lineHeight);

@@ -150,12 +150,7 @@ void ReportPreview::printReport()
         Printer& out = printer();
         if (!out.PrintDialog())
             return;
-        report_.print();
-        // without a printer the document went to a file: the user must learn where
-        if (!out.recording() && !out.lastOutputFile().isEmpty())
-            MsgBox(QStringLiteral("Nessuna stampante disponibile: il documento è stato salvato nel file PDF\n")
-                       + QDir::toNativeSeparators(out.lastOutputFile()),
-                   vbOKOnly | vbInformation, report_.caption);
+        report_.print(); // a document that goes to a file says so itself
     } catch (const RuntimeError& e) {
         MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
     }

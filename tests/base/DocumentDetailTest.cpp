@@ -6,6 +6,9 @@
 #include "platform/jet/Jet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -373,6 +376,11 @@ protected:
     QString pelmora() const { return folder() + "/Pelmora"; }
     QString report() const { return pelmora() + "/PELDATA.MDB"; }
     QList<QStringList> reportRows(const QString& sql) { return rows(sql, "Pelmora/PELDATA.MDB"); }
+    // A print program as built, installed with the suite beside the libraries.
+    static QString installed(const char* program)
+    {
+        return platform::binaryFolder() + "/Pelmora/" + QString::fromLatin1(program);
+    }
 };
 
 TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
@@ -400,7 +408,7 @@ TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
               QList<QStringList>({{"A", "L'articolo", "pz", "2", "100,00", "10", "180,00", "20"},
                                   {"B", "Secondo", "pz", "1", "50,00", "0", "50,00", "10"}}));
     ASSERT_EQ(started.size(), 1u);
-    EXPECT_EQ(started[0].program, pelmora() + "/PelPreview");
+    EXPECT_EQ(started[0].program, installed("PelPreview"));
     EXPECT_EQ(started[0].arguments,
               QStringList({"-" + QString::number(handle()) + "-" + pelmora() + "/Report/Fattura/-Fattura"}));
     EXPECT_EQ(started[0].folder, pelmora());
@@ -412,7 +420,7 @@ TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
 
     cmd("FCommand14")->click();
     ASSERT_EQ(started.size(), 3u);
-    EXPECT_EQ(started[2].program, pelmora() + "/PelManager");
+    EXPECT_EQ(started[2].program, installed("PelManager"));
     EXPECT_EQ(started[2].arguments, QStringList({"-" + pelmora() + "/Report/Fattura-Fattura"}));
 }
 
@@ -596,8 +604,7 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     preview.setProcessEnvironment(environment);
     preview.setWorkingDirectory(started[0].folder);
-    // The program as built, in place of the folder's copy.
-    preview.start(platform::binaryFolder() + "/Pelmora/PelPreview", started[0].arguments);
+    preview.start(started[0].program, started[0].arguments);
     ASSERT_TRUE(preview.waitForFinished(60000));
     EXPECT_EQ(preview.exitCode(), 0) << QString::fromLocal8Bit(preview.readAllStandardError());
 
@@ -615,11 +622,74 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     cmd("Command4")->click();
     QStringList forged = started.back().arguments;
     forged.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
-    preview.start(platform::binaryFolder() + "/Pelmora/PelPreview", forged);
+    preview.start(started.back().program, forged);
     ASSERT_TRUE(preview.waitForFinished(60000));
     EXPECT_NE(preview.exitCode(), 0);
     EXPECT_TRUE(QString::fromLocal8Bit(preview.readAllStandardError()).contains("Uso: PelPreview"));
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
+}
+
+// The data folder lies apart from the build: the installed programs are
+// started, really, and find the hand-off database of the data folder; a
+// shop's own program in the data folder's Pelmora goes first.
+TEST_F(DocumentPrint, PrintProgramsAreFoundWhateverTheDataFolder)
+{
+    ASSERT_FALSE(QDir(folder()).absolutePath().startsWith(platform::binaryFolder()));
+    ASSERT_FALSE(QFileInfo::exists(pelmora() + "/PelPreview"));
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Brenvik Srl')");
+    writeExample("Viti inox");
+
+    // "Stampa documento" through the real start of the installed preview.
+    platform::setStartProgramHook(nullptr);
+    const QString pdf = folder() + "/fattura.pdf";
+    qputenv("PELPREVIEW_PDF", pdf.toLocal8Bit());
+    cmd("Command4")->click();
+    qunsetenv("PELPREVIEW_PDF");
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    QElapsedTimer waited;
+    waited.start();
+    while (reportRows("select count(*) from [Fattura-Intestazione]") != QList<QStringList>({{"0"}})
+           && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
+    EXPECT_TRUE(pdfText(pdf).contains("Viti inox"));
+
+    // "Gestione stampa": the installed layout manager shows the data folder's layouts.
+    platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
+        started.push_back({program, arguments, folder});
+        return true;
+    });
+    cmd("FCommand14")->click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, installed("PelManager"));
+    QProcess manager;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    manager.setProcessEnvironment(environment);
+    manager.setWorkingDirectory(started[0].folder);
+    manager.start(started[0].program, started[0].arguments);
+    ASSERT_TRUE(manager.waitForStarted(10000));
+    waited.restart();
+    while (!QFileInfo::exists(pelmora() + "/Report/Fattura") && waited.elapsed() < 60000)
+        QThread::msleep(100);
+    EXPECT_TRUE(QFileInfo::exists(pelmora() + "/Report/Fattura"));
+    manager.kill();
+    manager.waitForFinished(10000);
+
+    // A shop's own print programs in the data folder.
+    for (const char* program : {"PelPreview", "PelManager"}) {
+        QFile own(pelmora() + "/" + program);
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("#!/bin/sh\n");
+        own.close();
+        own.setPermissions(own.permissions() | QFileDevice::ExeOwner);
+    }
+    started.clear();
+    cmd("Command4")->click();
+    cmd("FCommand14")->click();
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[0].program, pelmora() + "/PelPreview");
+    EXPECT_EQ(started[1].program, pelmora() + "/PelManager");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 
 #include <QDate>
 #include <functional>
@@ -537,6 +538,7 @@ TEST_F(JobsWindow, PrintsTheCardAsItStands)
         lines << r.text;
         EXPECT_EQ(r.fontName, "Arial");
         EXPECT_EQ(r.fontSize, 10);
+        EXPECT_DOUBLE_EQ(r.x, platform::TextPrintout::Margin); // a margin that a printer can print
     }
     EXPECT_EQ(lines, (QStringList{"Codice: LA00007", "Data: 05/03/2024", "Data di consegna: 28/03/2024",
                                   "Descrizione: Caldaia", "Cliente: (Cod.CL00001) Rossi",

@@ -13,6 +13,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/settings/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
@@ -583,7 +584,8 @@ TEST_F(LabelSheetTest, ArticleWindowPrintsItsArticleIntoAPdf)
     platform::printer().setRecording(false);
     window->findChild<platform::FCommand*>(QStringLiteral("Command4"))->click();
     platform::printer().setRecording(true);
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u); // the user learns where the sheet went
+    EXPECT_EQ(messages[0].prompt, "Stampa salvata nel file:\n" + QDir::toNativeSeparators(pdf));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -7,6 +7,7 @@
 #include "base/warehouse/WarehouseChrome.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Variant.h"
 
 #include <QDate>
@@ -476,24 +477,31 @@ TEST_F(MovementsWindow, PrintsThePageShownAsFixedColumns)
     selectTab(1);
     platform::printer().clearRecorded();
     cmd("FCommand1")->click();
-    const QStringList lines = test::printedLines();
-    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text))
+    const auto rows = test::printedRows();
+    const auto all = platform::printer().recorded(platform::PrintRecord::Kind::Text);
+    for (const auto& r : all) {
         EXPECT_EQ(r.fontName, "Lucida Console");
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Elenco registrazioni");
-    EXPECT_EQ(lines[1].size(), 100);
-    EXPECT_EQ(lines[1].left(91),
-              QString::fromUtf8("Data          Causale                            Cod. articolo       Quantità       Importo"));
-    EXPECT_EQ(lines[2].size(), 150);
-    // the reason is cut where the article code begins, its tail showing past the code
-    EXPECT_EQ(lines[2].left(90),
-              QString("04/03/2026    (Scarico) Una causale molto lunga pAR00001olonna       12             5,00  "));
+        EXPECT_GE(r.x, platform::TextPrintout::Margin);
+    }
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList{"Elenco registrazioni"});
+    EXPECT_EQ(rows[1], QStringList({"Data", "Causale", "Cod. articolo", QString::fromUtf8("Quantità"), "Importo"}));
+    // the reason is cut before the article code begins; nothing of it shows past the code
+    ASSERT_EQ(rows[2].size(), 5);
+    EXPECT_EQ(rows[2][0], "04/03/2026");
+    EXPECT_TRUE(rows[2][1].startsWith("(Scarico) Una causale")) << rows[2][1];
+    EXPECT_FALSE(rows[2][1].endsWith("colonna"));
+    EXPECT_EQ(rows[2].mid(2), QStringList({"AR00001", "12", "5,00"}));
+    platform::Printer& p = platform::printer();
+    p.setFontName(all[6].fontName);
+    p.setFontSize(all[6].fontSize);
+    EXPECT_LT(all[6].x + p.TextWidth(all[6].text), all[7].x);
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
     // an empty line before the title, after it and after the heading
-    const auto all = platform::printer().recorded(platform::PrintRecord::Kind::Text);
-    EXPECT_GT(all[0].y, 0);
-    EXPECT_DOUBLE_EQ(all[2].y - all[1].y, all[1].y - all[0].y);
-    EXPECT_DOUBLE_EQ(all[1].y - all[0].y, 2 * all[0].y);
+    const double line = p.TextHeight();
+    EXPECT_DOUBLE_EQ(all[0].y, platform::TextPrintout::Margin + line);
+    EXPECT_DOUBLE_EQ(all[1].y - all[0].y, 2 * line);
+    EXPECT_DOUBLE_EQ(all[6].y - all[1].y, 2 * line);
 }
 
 TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)

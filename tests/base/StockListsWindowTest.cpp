@@ -7,6 +7,7 @@
 #include "base/warehouse/FInventario.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 
 #include <QApplication>
 
@@ -35,6 +36,24 @@ protected:
                       + "', '" + reorder + "', '" + max + "', '" + stock + "', '" + cost + "', '" + supplier + "')");
     }
     static QString quoted(QString s) { return s.replace("'", "''"); }
+    // Every printed text lies inside margins of 10 mm and ends before the
+    // next text of its line begins.
+    static void expectInsideMarginsAndColumns()
+    {
+        platform::Printer& p = platform::printer();
+        const auto text = p.recorded(platform::PrintRecord::Kind::Text);
+        for (size_t i = 0; i < text.size(); ++i) {
+            SCOPED_TRACE(text[i].text.toStdString());
+            p.setFontName(text[i].fontName);
+            p.setFontSize(text[i].fontSize);
+            const double right = text[i].x + p.TextWidth(text[i].text);
+            EXPECT_GE(text[i].x, platform::TextPrintout::Margin);
+            EXPECT_GE(text[i].y, platform::TextPrintout::Margin);
+            EXPECT_LE(right, p.ScaleWidth() - platform::TextPrintout::Margin + 1);
+            if (i + 1 < text.size() && text[i + 1].y == text[i].y)
+                EXPECT_LT(right, text[i + 1].x);
+        }
+    }
     QStringList column(int c = 0)
     {
         QStringList out;
@@ -185,40 +204,44 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
 
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    QStringList lines = test::printedLines();
-    ASSERT_EQ(lines.size(), 6);
-    EXPECT_EQ(lines[0], "Articoli sotto scorta minima");
-    EXPECT_EQ(lines[1].size(), 200);
-    EXPECT_EQ(lines[1].trimmed(), "Codice   Descrizione                   Scorta minima       Riordino       "
-                                  "Scorta massima      Giacenza       Fornitore");
-    EXPECT_EQ(lines[2].left(109), QString("AR00001  Bullone").leftJustified(39) + QString("10").leftJustified(20)
-                                      + QString("20").leftJustified(15) + QString("100").leftJustified(20)
-                                      + QString("1").leftJustified(15));
-    EXPECT_EQ(lines[3].left(14), "AR00002  Vite ");
-    // a code of 15 characters: 9 of them before the description, whole without one
-    EXPECT_EQ(lines[4].left(20), "CODICELUNDado M6    ");
-    EXPECT_EQ(lines[5].left(20), "CODICELUNGO0016     ");
+    auto rows = test::printedRows();
+    ASSERT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows[0], QStringList{"Articoli sotto scorta minima"});
+    EXPECT_EQ(rows[1], QStringList({"Codice", "Descrizione", "Scorta minima", "Riordino", "Scorta massima", "Giacenza",
+                                    "Fornitore"}));
+    EXPECT_EQ(rows[2], QStringList({"AR00001", "Bullone", "10", "20", "100", "1"}));
+    EXPECT_EQ(rows[3].mid(0, 2), QStringList({"AR00002", "Vite"}));
+    // a code of 15 characters is cut before the description, which stays whole
+    EXPECT_TRUE(QString("CODICELUNGO0015").startsWith(rows[4][0]));
+    EXPECT_LT(rows[4][0].size(), 10);
+    EXPECT_EQ(rows[4][1], "Dado M6");
+    EXPECT_EQ(rows[5][0].left(7), "CODICEL");
+    expectInsideMarginsAndColumns();
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     EXPECT_EQ(text[0].fontName, "Courier new");
     EXPECT_EQ(text[0].fontSize, 10);
     EXPECT_EQ(text[1].fontSize, 6);
-    EXPECT_GT(text[1].y - text[0].y, 1.5 * (text[2].y - text[1].y)); // an empty line after the title
+    EXPECT_GT(text[1].y - text[0].y, 1.5 * (text[8].y - text[1].y)); // an empty line after the title
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
 
     selectTab(3);
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    lines = test::printedLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], "Articoli la giacenza massima");
-    EXPECT_EQ(lines[2].size(), 200);
-    EXPECT_EQ(lines[2].mid(109), "(Cod. FO00001) " + QString(76, 'x')); // cut at character 200
+    rows = test::printedRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], QStringList{"Articoli la giacenza massima"});
+    // the supplier is cut at the line's end, inside the right margin
+    const QString supplier = rows[2].last();
+    EXPECT_TRUE(supplier.startsWith("(Cod. FO00001)"));
+    EXPECT_TRUE(QString("(Cod. FO00001) " + QString(120, 'x') + "FINE").startsWith(supplier));
+    EXPECT_FALSE(supplier.endsWith("FINE"));
+    expectInsideMarginsAndColumns();
 
     // an empty criterion prints its title and header only
     selectTab(2);
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    EXPECT_EQ(test::printedLines().size(), 2);
+    EXPECT_EQ(test::printedRows().size(), 2);
     delete platform::SingleWindow<FInventario>::existing();
 }
 
@@ -384,24 +407,25 @@ TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
     open();
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    const QStringList lines = test::printedLines();
-    ASSERT_EQ(lines.size(), 5);
-    EXPECT_EQ(lines[0], "Inventario");
-    EXPECT_EQ(lines[1].size(), 200);
-    EXPECT_EQ(lines[1].left(110), QString("Codice").leftJustified(9) + QString("Descrizione").leftJustified(70)
-                                      + QString("Giacenza").leftJustified(12)
-                                      + QString("Costo base").leftJustified(13) + "Valore");
-    // a long description loses the characters under the stock, keeps the ones after it
-    EXPECT_EQ(lines[2].left(110), "AR00001  " + QString(70, 'd') + "12ddd" + QString(7, ' ')
-                                      + QString("1,50").leftJustified(13) + "18,00 ");
-    EXPECT_EQ(lines[3].left(14), "AR00002  Vite ");
-    EXPECT_EQ(lines[4], "Totale valore magazzino €: 20,00");
+    const auto rows = test::printedRows();
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0], QStringList{"Inventario"});
+    EXPECT_EQ(rows[1], QStringList({"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"}));
+    // a long description is cut before the stock, which stays whole
+    ASSERT_EQ(rows[2].size(), 5);
+    EXPECT_EQ(rows[2][0], "AR00001");
+    EXPECT_TRUE(rows[2][1].startsWith(QString(40, 'd')));
+    EXPECT_LT(rows[2][1].size(), 75);
+    EXPECT_EQ(rows[2].mid(2), QStringList({"12", "1,50", "18,00"}));
+    EXPECT_EQ(rows[3], QStringList({"AR00002", "Vite", "1", "2,00", "2,00"}));
+    EXPECT_EQ(rows[4], QStringList{"Totale valore magazzino €: 20,00"});
+    expectInsideMarginsAndColumns();
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     EXPECT_EQ(text[0].fontSize, 12);
     EXPECT_EQ(text[1].fontSize, 8);
     EXPECT_EQ(text[1].fontName, "Courier new");
-    const double line = text[3].y - text[2].y;
-    EXPECT_NEAR(text[4].y - text[3].y, 3 * line, 1); // two empty lines before the total
+    const double line = text[11].y - text[6].y;
+    EXPECT_NEAR(text.back().y - text[11].y, 3 * line, 1); // two empty lines before the total
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
 }
 
@@ -427,9 +451,9 @@ TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
     EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 0,00"));
     platform::printer().clearRecorded();
     cmd("Command1")->click();
-    const QStringList lines = test::printedLines();
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[2], "Totale valore magazzino €: 0,00");
+    const auto rows = test::printedRows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2], QStringList{"Totale valore magazzino €: 0,00"});
 }
 
 TEST_F(InventoryWindow, ShownAtItsDesignSizeTheTotalStandsUnderTheList)

@@ -1,8 +1,11 @@
+#include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
 #include "support/SuiteTest.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -152,6 +155,98 @@ TEST_F(PrinterTest, WithoutPrinterEachDocumentGoesToANewPdfInTheLibrariesFolder)
     EXPECT_TRUE(QFileInfo::exists(pathOf(QStringLiteral("stampa.pdf"))));
     EXPECT_EQ(p.lastOutputFile(), pathOf(QStringLiteral("stampa-2.pdf")));
     EXPECT_TRUE(QFileInfo::exists(p.lastOutputFile()));
+}
+
+} // namespace
+
+namespace {
+
+using platform::TextPrintout;
+
+// A document that goes to a file names it, once, through the one notice; one
+// that goes nowhere or is thrown away names nothing.
+TEST_F(PrinterTest, ADocumentInAFileNamesItsFile)
+{
+    p.Print(QStringLiteral("registrato"));
+    p.EndDoc();
+    EXPECT_TRUE(messages.empty());
+
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), file);
+    p.setRecording(false);
+    p.Print(QStringLiteral("via"));
+    p.KillDoc();
+    p.EndDoc(); // nothing open: nothing sent
+    EXPECT_TRUE(messages.empty());
+
+    p.Print(QStringLiteral("Elenco"));
+    p.EndDoc();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Stampa salvata nel file:\n" + QDir::toNativeSeparators(file));
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbInformation);
+    EXPECT_EQ(messages[0].title, "Stampa");
+
+    // A hook observes the notice in place of the message box.
+    QStringList told;
+    platform::setPrintFileNoticeHook([&](const QString& f) { told << f; });
+    p.Print(QStringLiteral("Elenco"));
+    p.EndDoc();
+    platform::setPrintFileNoticeHook(nullptr);
+    EXPECT_EQ(told, QStringList{file});
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+// The rows of a text printout on the recorded A4 page: margins of 10 mm, a
+// value cut at its column's edge, a line at the right margin, a new page at
+// the bottom margin.
+TEST_F(PrinterTest, TextPrintoutKeepsItsMarginsAndCutsAtTheColumnsEdge)
+{
+    TextPrintout out;
+    out.setFont(QStringLiteral("Courier new"), 10);
+    const QString longText = QStringLiteral("Bullone testa esagonale zincato M8x40 confezione da cento");
+    out.line(QStringLiteral("Titolo"));
+    out.columns({QStringLiteral("CODICELUNGO0015"), longText, QStringLiteral("12"), longText},
+                {1, 10, 40, 60}, 90);
+    out.line(QString(300, QLatin1Char('x')));
+    const auto texts = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(texts.size(), 6u);
+    const double right = p.ScaleWidth() - TextPrintout::Margin;
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.text.toStdString());
+        EXPECT_GE(t.x, TextPrintout::Margin);
+        EXPECT_GE(t.y, TextPrintout::Margin);
+        EXPECT_LE(t.x + p.TextWidth(t.text), right + 1);
+    }
+    EXPECT_EQ(texts[0].text, "Titolo");
+    EXPECT_DOUBLE_EQ(texts[0].x, TextPrintout::Margin);
+    // each value ends before the next column begins, a blank's width apart
+    for (size_t i = 1; i + 1 < 5; ++i) {
+        SCOPED_TRACE(texts[i].text.toStdString());
+        EXPECT_LT(texts[i].x + p.TextWidth(texts[i].text), texts[i + 1].x - p.TextWidth(QStringLiteral(" ")) + 1);
+        EXPECT_DOUBLE_EQ(texts[i].y, texts[1].y);
+    }
+    EXPECT_TRUE(QStringLiteral("CODICELUNGO0015").startsWith(texts[1].text));
+    EXPECT_LT(texts[1].text.size(), 15);
+    EXPECT_TRUE(longText.startsWith(texts[2].text));
+    EXPECT_LT(texts[2].text.size(), longText.size());
+    EXPECT_EQ(texts[3].text, "12");
+    EXPECT_TRUE(longText.startsWith(texts[4].text)); // the last column ends at the line's end
+    EXPECT_LT(texts[4].text.size(), longText.size());
+    EXPECT_LT(texts[5].text.size(), 300);
+
+    // Lines go on to a new page before the bottom margin.
+    p.clearRecorded();
+    TextPrintout many;
+    many.setFont(QStringLiteral("Arial"), 10);
+    for (int i = 0; i < 120; ++i)
+        many.line(QString::number(i));
+    many.end();
+    const auto lines = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(lines.size(), 120u);
+    EXPECT_GT(lines.back().page, 1);
+    for (const auto& t : lines)
+        EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() - TextPrintout::Margin + 0.5) << t.text;
+    EXPECT_DOUBLE_EQ(lines.back().y - lines[lines.size() - 2].y, p.TextHeight());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/TextPrintout.h"
 #include "platform/settings/Settings.h"
 #include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
@@ -245,7 +246,8 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
     EXPECT_EQ(texts[1].text, "Seconda riga modificata");
     EXPECT_DOUBLE_EQ(texts[0].fontSize, 8);
     EXPECT_EQ(texts[0].fontName, "Lucida Console");
-    EXPECT_DOUBLE_EQ(texts[0].y, 0);
+    EXPECT_DOUBLE_EQ(texts[0].y, platform::TextPrintout::Margin);
+    EXPECT_DOUBLE_EQ(texts[0].x, platform::TextPrintout::Margin);
     EXPECT_EQ(p.recorded(PrintRecord::Kind::EndDoc).size(), 1u);
     EXPECT_TRUE(messages.empty());
 
@@ -260,7 +262,27 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
     ASSERT_EQ(all.size(), 200u);
     EXPECT_GT(all.back().page, 1);
     for (const auto& t : all)
-        EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() + 1);
+        EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() - platform::TextPrintout::Margin + 1);
+}
+
+// Without a printer the text and the chart land in PDF files, each named to
+// the user.
+TEST_F(Windows, PrintedTextAndChartNameTheirPdfFiles)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    w->Text1->setText("Vendite per cliente\r\n");
+    platform::printer().setRecording(false);
+    for (const char* command : {"FCommand2", "FCommand1"}) {
+        SCOPED_TRACE(command);
+        const QString file = pathOf(QString::fromLatin1(command) + ".pdf");
+        platform::SaveSetting("Telvano", "Stampa", "PDF", file);
+        messages.clear();
+        w->findChild<platform::FCommand*>(command)->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "Stampa salvata nel file:\n" + QDir::toNativeSeparators(file));
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    platform::printer().setRecording(true);
 }
 
 TEST_F(Windows, PrintChartFillsItsMargins)

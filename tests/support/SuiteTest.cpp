@@ -19,6 +19,21 @@ QStringList printedLines()
     return lines;
 }
 
+QList<QStringList> printedRows()
+{
+    QList<QStringList> rows;
+    int page = 0;
+    double y = -1;
+    for (const auto& r : platform::printer().recorded(platform::PrintRecord::Kind::Text)) {
+        if (rows.isEmpty() || r.page != page || r.y != y)
+            rows.append(QStringList());
+        page = r.page;
+        y = r.y;
+        rows.last() << r.text;
+    }
+    return rows;
+}
+
 void SuiteTest::SetUp()
 {
     ASSERT_TRUE(dir_.isValid());

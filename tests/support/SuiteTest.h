@@ -20,6 +20,9 @@ struct ShownMessage {
 
 // The lines of text that the recording printer has printed so far, in order.
 QStringList printedLines();
+// The same texts as the printed lines they stand on: the texts of one page
+// and height, left to right.
+QList<QStringList> printedRows();
 
 // Base fixture: a fresh libraries' folder (VAROLTO_DIR), a settings store of
 // its own and a message-box hook that records every box and answers it from
