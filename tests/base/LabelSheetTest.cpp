@@ -608,7 +608,9 @@ TEST_F(LabelSheetTest, SheetPrintsToAPdfOfItsPaper)
     });
     showDialog();
     platform::printer().setRecording(true);
-    EXPECT_TRUE(messages.empty());
+    // The one message names the PDF that was written.
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.contains(pdf));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
