@@ -3,7 +3,14 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/EventGuard.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -120,6 +127,8 @@ QWidget* TextField::editor() const { return line_ ? static_cast<QWidget*>(line_)
 
 QString TextField::text() const
 {
+    if (trial_)
+        return line_ ? *trial_ : QString(*trial_).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     if (line_)
         return line_->text();
     if (!plain_)
@@ -281,8 +290,143 @@ bool TextField::exceedsLimit() const
     return kept + 1 > maxLength_;
 }
 
+bool TextField::editingCommand(QKeyEvent* e)
+{
+    for (auto command : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                         QKeySequence::Undo, QKeySequence::Redo}) {
+        if (e->matches(command))
+            return true;
+    }
+    return false;
+}
+
+bool TextField::insertAsTyped(QString t)
+{
+    if (locked_ || !isEnabled() || t.isEmpty())
+        return false;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (line_) {
+        // a line copied from a sheet or a page ends with a line break
+        while (t.endsWith(QLatin1Char('\n')))
+            t.chop(1);
+        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    QString now = line_ ? line_->text() : plain_->toPlainText();
+    int from = SelStart();
+    int selected = SelLength();
+    QString typed;
+    for (QChar c : t) {
+        int code = c == QLatin1Char('\n') ? 13 : int(c.unicode());
+        // each key sees the text that the keys before it left, the first one
+        // the text with its selection still there, as when typing
+        trial_ = now;
+        const bool ran = runEvent(onKeyPress, code);
+        trial_.reset();
+        // a key dropped or turned into Backspace refuses the whole text
+        if (!ran || code == 0 || code == 8)
+            return false;
+        const QChar put = code == 13 ? QChar(QLatin1Char('\n')) : QChar(code);
+        now.replace(from, selected, put);
+        selected = 0;
+        ++from;
+        typed += put;
+    }
+    if (typed.isEmpty())
+        return false;
+    if (line_) {
+        // the length limit refuses it as it refuses a native paste
+        line_->insert(typed);
+    } else {
+        if (maxLength_ > 0 && int(plain_->toPlainText().size() - SelLength() + typed.size()) > maxLength_)
+            return false;
+        plain_->insertPlainText(typed);
+    }
+    return true;
+}
+
+void TextField::placeCaret(const QPoint& at)
+{
+    if (line_)
+        line_->setCursorPosition(line_->cursorPositionAt(at));
+    else
+        plain_->setTextCursor(plain_->cursorForPosition(at));
+}
+
+void TextField::contextMenu(QContextMenuEvent* e)
+{
+    // the menu belongs to the editor, which a handler may take away meanwhile
+    QPointer<QMenu> menu(line_ ? line_->createStandardContextMenu() : plain_->createStandardContextMenu(e->pos()));
+    // the line editor's actions have no names: its paste is known by its text
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* a : menu->actions()) {
+        if (a->objectName() == QLatin1String("edit-paste") || (line_ && a->text().startsWith(pasteText))) {
+            a->disconnect();
+            connect(a, &QAction::triggered, this, [this] { insertAsTyped(QGuiApplication::clipboard()->text()); });
+        }
+    }
+    menu->exec(e->globalPos());
+    delete menu.data();
+}
+
+bool TextField::dropAt(QDropEvent* e)
+{
+    if (!e->mimeData()->hasText()) {
+        e->ignore();
+        return true;
+    }
+    placeCaret(e->position().toPoint());
+    if (insertAsTyped(e->mimeData()->text())) {
+        // a text dragged out of the field itself stays where it was
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        editor()->setFocus(Qt::MouseFocusReason);
+    } else {
+        e->ignore();
+    }
+    return true;
+}
+
+// Every road by which a text is pasted, in a field whose keys are checked.
+bool TextField::pasteHandled(QObject* watched, QEvent* e)
+{
+    if (!onKeyPress)
+        return false;
+    switch (e->type()) {
+    case QEvent::ContextMenu:
+        if (watched != editor())
+            return false;
+        contextMenu(static_cast<QContextMenuEvent*>(e));
+        return true;
+    case QEvent::Drop: return dropAt(static_cast<QDropEvent*>(e));
+    case QEvent::MouseButtonRelease: {
+        // the middle button pastes the X11 selection
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::MiddleButton || !QGuiApplication::clipboard()->supportsSelection())
+            return false;
+        placeCaret(m->position().toPoint());
+        insertAsTyped(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return true;
+    }
+    default: return false;
+    }
+}
+
 bool TextField::keyPress(QKeyEvent* e)
 {
+    if (editingCommand(e)) {
+        // Heard with the control code the old runtime gave (Ctrl+C 3), yet the
+        // editor does it whatever the handler answers: a key filter must not
+        // eat select all, copy, cut, paste or undo.
+        int heard = e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z ? e->key() - Qt::Key_A + 1 : -1;
+        if (heard > 0)
+            runEvent(onKeyPress, heard);
+        if (onKeyPress && e->matches(QKeySequence::Paste)) {
+            insertAsTyped(QGuiApplication::clipboard()->text());
+            return true;
+        }
+        return false;
+    }
     int code = keyAscii(e);
     if (code < 0)
         return false;
@@ -330,6 +474,8 @@ bool TextField::eventFilter(QObject* watched, QEvent* e)
     if (!onEditor)
         return QFrame::eventFilter(watched, e);
     if (clickKeepsSelection(e))
+        return true;
+    if (pasteHandled(watched, e))
         return true;
     if (watched != editor())
         return QFrame::eventFilter(watched, e);

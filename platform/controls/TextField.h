@@ -2,7 +2,10 @@
 #include <QFrame>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QContextMenuEvent;
+class QDropEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QValidator;
@@ -20,7 +23,11 @@ namespace platform {
 // - onKeyPress(KeyAscii): every key with a character code (Backspace 8, Enter
 //   13, Escape 27, control characters); setting KeyAscii to 0 drops the key,
 //   another code types that character instead. Keys without one (arrows,
-//   Delete, Tab) do not come here.
+//   Delete, Tab) do not come here. The editing commands (select all, copy,
+//   cut, paste, undo, redo) come with their control code (Ctrl+A 1) but run
+//   whatever the handler sets. In a field with onKeyPress, a pasted or
+//   dropped text then comes here character by character as if typed, and
+//   goes in whole or not at all.
 // - onValidate(Cancel) when the focus moves to another control of the window,
 //   then onLostFocus; Cancel keeps the focus in the field and skips
 //   onLostFocus. A change of active window or a popup validates nothing.
@@ -87,6 +94,12 @@ private:
     void editorTextChanged();
     void noteChange();
     bool keyPress(QKeyEvent* e);
+    bool editingCommand(QKeyEvent* e);
+    bool insertAsTyped(QString text);
+    void contextMenu(QContextMenuEvent* e);
+    bool dropAt(QDropEvent* e);
+    void placeCaret(const QPoint& at);
+    bool pasteHandled(QObject* watched, QEvent* e);
     bool clickKeepsSelection(QEvent* e);
     bool exceedsLimit() const;
     QValidator* lengthLimit(QObject* parent);
@@ -94,6 +107,9 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     QString raw_;          // multi-line text as set from code
+    // While a pasted text is checked key by key: the editor's text as the
+    // keys so far would have left it, which text() then gives.
+    std::optional<QString> trial_;
     bool typed_ = false;   // multi-line text typed into since it was set
     QString last_;         // text at the last change notification
     bool setting_ = false;

@@ -53,6 +53,11 @@ public:
     void setValue(const QDate& d) { setDate(d); }
     QString text() const { return date().toString(QStringLiteral("dd/MM/yyyy")); }
     std::function<void()> onChange;
+
+protected:
+    // Tab goes on to the next control, as from any field; the arrow keys move
+    // between day, month and year.
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/forms/Form.h"
 
 #include "platform/forms/EventGuard.h"
+#include "platform/forms/TabOrder.h"
 
 #include "platform/components/Component.h"
 #include "platform/settings/Settings.h"
@@ -90,6 +91,7 @@ void Form::buildForm()
         return;
     built_ = true;
     onBuild();
+    orderTabChain(this);
     // the designed controls take their style as they are made, not when a
     // page of them is first shown during the load
     ensurePolished();
@@ -151,6 +153,14 @@ void Form::keyPressEvent(QKeyEvent* e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    // again for the controls that the load added or moved
+    if (!e->spontaneous())
+        orderTabChain(this);
+    QWidget::showEvent(e);
 }
 
 void Form::hideEvent(QHideEvent* e)

@@ -5,9 +5,11 @@
 #include "platform/forms/Form.h"
 #include "platform/jet/Jet.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <QFile>
 #include <QHash>
@@ -210,6 +212,42 @@ TEST_F(DocumentDetail, QuantityAboveTheStockWarnsAndDeletingTheLastLineEmptiesTh
     EXPECT_EQ(text("TxtImportoTotale"), "0");
     EXPECT_EQ(text("TxtTotale"), "0,00");
     EXPECT_FALSE(cmd("FCommand15")->isEnabled());
+}
+
+TEST_F(DocumentDetail, EditingKeysWorkInTheLineBoxesAndTheEditorAndAPasteIsChecked)
+{
+    newDocument("Preventivo");
+    withDialog("FCommand2", [](platform::Form& d) { pickRow(d, 0); }); // Vite, stock 10
+    drive::activate(window());
+    QWidget* quantity = field("TxtQT")->editor();
+    field("TxtQT")->SetFocus();
+    QTest::keyClick(quantity, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(quantity, "3");
+    EXPECT_EQ(text("TxtQT"), "3");
+    EXPECT_EQ(lineOf(0)[3], "3");
+
+    QWidget* discount = field("TxtSC")->editor();
+    field("TxtSC")->SetFocus();
+    QGuiApplication::clipboard()->setText("5%");
+    QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(discount, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text("TxtSC"), "0");
+    QGuiApplication::clipboard()->setText("5");
+    QTest::keyClick(discount, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text("TxtSC"), "5");
+    EXPECT_EQ(lineOf(0)[5], "5");
+    QTest::keyClick(discount, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text("TxtSC"), "0");
+
+    // The editor's quantity, "0" when it opens, takes a number typed over it.
+    withDialog("FCommand3", [](platform::Form& d) {
+        auto* q = d.findChild<platform::FText*>("Quantita");
+        QTest::keyClick(q->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(q->editor(), "4");
+        EXPECT_EQ(q->text(), "4");
+        d.findChild<platform::FCommand*>("FCommand1")->click();
+    });
+    EXPECT_EQ(lineOf(1)[3], "4");
 }
 
 TEST_F(DocumentDetail, TotalsFollowTheBoxesTheToggleAndTheCaption)

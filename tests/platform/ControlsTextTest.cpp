@@ -3,8 +3,16 @@
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Controls.h"
+#include "platform/runtime/Variant.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +150,162 @@ TEST_P(TextFieldTest, SelectionCoversWhatWasAsked)
     EXPECT_EQ(f->SelText(), "12345");
     drive::type(f.get(), "9");
     EXPECT_EQ(f->text(), "9");
+}
+
+// The key filter of the numeric fields: the whole text followed by the key
+// must be a number; Backspace always passes.
+void numbersOnly(TextField* f)
+{
+    f->onKeyPress = [f](int& k) {
+        if (k != 8 && !platform::isNumeric(f->text() + QChar(k)))
+            k = 0;
+    };
+}
+
+QWidget* dropTarget(TextField* f)
+{
+    auto* area = qobject_cast<QAbstractScrollArea*>(f->editor());
+    return area ? area->viewport() : f->editor();
+}
+
+// Drops a text where the field begins.
+void dropText(TextField* f, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dropTarget(f), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(2, 2), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dropTarget(f), &drop);
+}
+
+// Pastes through the editor's own context menu, as a user picks "Incolla".
+void pasteByMenu(TextField* f)
+{
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction* a : menu->actions()) {
+            if (a->objectName() == "edit-paste" || a->text().startsWith(pasteText)) {
+                picked = true;
+                a->trigger();
+            }
+        }
+        menu->close();
+    });
+    QContextMenuEvent ask(QContextMenuEvent::Mouse, QPoint(2, 2), f->editor()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(f->editor(), &ask);
+    EXPECT_TRUE(picked);
+}
+
+TEST_P(TextFieldTest, EditingKeysPassTheKeyFilter)
+{
+    auto f = field(GetParam());
+    numbersOnly(f.get());
+    f->show();
+    QWidget* ed = f->editor();
+    f->setText("1");
+    QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f->SelText(), "1");
+    QTest::keyClicks(ed, "3");
+    EXPECT_EQ(f->text(), "3");
+
+    QTest::keyClick(ed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "3");
+    QTest::keyClick(ed, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "");
+    QTest::keyClick(ed, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "3");
+    f->setSelStart(1);
+    QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "33");
+    QTest::keyClick(ed, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(f->text(), "333");
+}
+
+TEST_P(TextFieldTest, APastedTextPassesTheKeyFilterWholeOrNotAtAll)
+{
+    struct Case {
+        QString text;
+        int selStart, selLength;
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {
+        {"12", 2, 0, "3", "123"},
+        {"12", 2, 0, "4a", "12"},       // a letter refuses the whole text
+        {"", 0, 0, "1,5", "1,5"},
+        {"1,5", 0, 3, "7", "7"},        // over the selection
+        {"1,5", 3, 0, ",2", "1,5"},     // two commas make no number
+        {"", 0, 0, "25\n", "25"},       // a copied cell ends its line
+        {"9", 0, 1, "", "9"},
+    };
+    using Paste = std::function<void(TextField*)>;
+    const std::pair<const char*, Paste> roads[] = {
+        {"Ctrl+V", [](TextField* f) { QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier); }},
+        {"Shift+Insert", [](TextField* f) { QTest::keyClick(f->editor(), Qt::Key_Insert, Qt::ShiftModifier); }},
+        {"menu", pasteByMenu},
+    };
+    for (const auto& [road, paste] : roads) {
+        for (const Case& c : cases) {
+            // in a multi-line field a line break is the Enter key
+            if (GetParam() && c.pasted.contains('\n'))
+                continue;
+            SCOPED_TRACE(std::string(road) + " \"" + c.pasted.toStdString() + "\" into \"" + c.text.toStdString() + '"');
+            auto f = field(GetParam());
+            f->show();
+            f->setText(c.text);
+            numbersOnly(f.get());
+            int changes = 0;
+            f->onChange = [&] { ++changes; };
+            f->setSelStart(c.selStart);
+            f->setSelLength(c.selLength);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            paste(f.get());
+            EXPECT_EQ(f->text(), c.after);
+            EXPECT_EQ(changes, c.after == c.text ? 0 : 1);
+        }
+    }
+
+    // A drop is checked the same way, where it lands.
+    auto f = field(GetParam());
+    f->show();
+    f->setText("12");
+    numbersOnly(f.get());
+    dropText(f.get(), "x");
+    EXPECT_EQ(f->text(), "12");
+    dropText(f.get(), "3");
+    EXPECT_EQ(f->text(), "312");
+}
+
+TEST_P(TextFieldTest, APastedTextIsTypedThroughTheHandlerAndKeepsTheLimits)
+{
+    auto f = field(GetParam());
+    f->show();
+    QString seen;
+    f->onKeyPress = [&](int& k) {
+        seen += f->text() + '|';
+        k = QChar(k).toUpper().unicode();
+    };
+    f->setText("x");
+    f->setSelStart(1);
+    QGuiApplication::clipboard()->setText("ab");
+    QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "xAB");
+    // Ctrl+V itself is heard, then each key sees the text the keys before it left
+    EXPECT_EQ(seen, "x|x|xA|");
+
+    f->setMaxLength(4);
+    QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "xAB");
+    f->setLocked(true);
+    f->setMaxLength(0);
+    QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), "xAB");
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleAndMultiLine, TextFieldTest, ::testing::Bool());
