@@ -1,5 +1,7 @@
 // What the engine does with files that are not what they should be: empty or
-// damaged ones, a file held by another program, a read-only folder.
+// damaged ones, a file held by another program, a read-only folder, and the
+// database opened by the stock sqlite3 shell.
+#include "platform/components/Component.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/RuntimeError.h"
@@ -13,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <sqlite3.h>
 #include <thread>
 
@@ -185,6 +189,60 @@ TEST_F(JetFiles, ADatabaseThatCannotBeWrittenIsReadAndRefusesWritesInItalian)
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
         EXPECT_EQ(contents(path), settled);
     }
+}
+
+// The stock sqlite3 shell, with the engine's text order loaded, checks, reads
+// and writes a database the suite made, in the engine's order.
+TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    const QString extension = platform::binaryFolder() + QStringLiteral("/libjettext");
+    ASSERT_TRUE(QFileInfo::exists(extension + QStringLiteral(".so")));
+    {
+        auto c = open(mainDatabase());
+        int n = 0;
+        for (const char* name : {"Zeta", "Città di Forlì", "Élite", "citta", "Emme"})
+            c->execute(QString::fromUtf8("insert into clienti (Codice, località) values ('cl%1', '%2')").arg(++n).arg(QString::fromUtf8(name)));
+    }
+    settledMainDatabase();
+    auto run = [&](const QString& script, bool withOrder = true) {
+        QProcess p;
+        QStringList args;
+        if (withOrder)
+            args << QStringLiteral("-cmd") << QStringLiteral(".load ") + extension;
+        args << QStringLiteral("-bail") << mainDatabase();
+        p.start(shell, args);
+        p.write(script.toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    };
+    // without it the shell cannot use the text columns
+    EXPECT_TRUE(run(QStringLiteral("PRAGMA integrity_check;"), false).contains(QStringLiteral("no such collation sequence: JETTEXT")));
+
+    EXPECT_EQ(run(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    EXPECT_EQ(run(QString::fromUtf8("select località from clienti where Codice = 'CL2';")), QString::fromUtf8("Città di Forlì"));
+    EXPECT_EQ(run(QString::fromUtf8("select località from clienti order by località;")),
+              QString::fromUtf8("citta\nCittà di Forlì\nÉlite\nEmme\nZeta"));
+    // the lookup by code takes the index, as in the engine
+    EXPECT_TRUE(run(QStringLiteral("EXPLAIN QUERY PLAN select * from clienti where Codice = 'CL2';")).contains(QStringLiteral("USING INDEX")));
+    EXPECT_EQ(run(QString::fromUtf8("insert into clienti (Codice, località) values ('CL6', 'èrba'); PRAGMA integrity_check;")),
+              QStringLiteral("ok"));
+
+    // and the engine reads what the shell wrote, in its place
+    auto c = open(mainDatabase());
+    Recordset rs;
+    rs.open(QString::fromUtf8("select località from clienti where codice='cl6' or località like 'ERB%' order by località"), c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.close();
+    rs.open(QString::fromUtf8("select località from clienti order by località"), c);
+    QStringList order;
+    for (const auto& row : rs.rows())
+        order << row[0].toString();
+    EXPECT_EQ(order, (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme",
+                                  QString::fromUtf8("èrba"), "Zeta"}));
 }
 
 } // namespace
