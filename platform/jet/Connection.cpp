@@ -1,16 +1,16 @@
 #include "platform/jet/JetInternal.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QCursor>
-#include <QGuiApplication>
-#include <QThread>
-#include <QTimer>
-#include <QUrl>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -29,13 +29,12 @@ QString engineMessage(const QString& sqliteMessage)
         return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
                               "Try inserting or pasting less data.");
     // What a shop owner can meet and mend is told in words of the shop.
+    static const char* const locked =
+        "Il database è bloccato da un altro programma che vi sta scrivendo: l'operazione non è stata eseguita. "
+        "Riprovare fra qualche istante; se il messaggio si ripete, chiudere gli altri programmi che usano il database.";
     static const std::pair<const char*, const char*> plain[] = {
-        {"database is locked",
-         "Il database è bloccato da un altro programma che vi sta scrivendo: l'operazione non è stata eseguita. "
-         "Riprovare fra qualche istante; se il messaggio si ripete, chiudere gli altri programmi che usano il database."},
-        {"database table is locked",
-         "Il database è bloccato da un altro programma che vi sta scrivendo: l'operazione non è stata eseguita. "
-         "Riprovare fra qualche istante; se il messaggio si ripete, chiudere gli altri programmi che usano il database."},
+        {"database is locked", locked},
+        {"database table is locked", locked},
         {"database or disk is full",
          "Il disco è pieno: i dati non sono stati salvati. Liberare spazio sul disco e riprovare."},
         {"attempt to write a readonly database",
@@ -85,14 +84,13 @@ void showWaitCursor()
 // the wait cursor from the first one, and a failure once kBusyWaitMs passed.
 int waitForLock(void*, int attempt)
 {
+    // another program's save is over in milliseconds: the first naps are short
     static constexpr int naps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
-    constexpr int count = int(std::size(naps));
+    constexpr int last = int(std::size(naps)) - 1;
     int waited = 0;
-    for (int i = 0; i < qMin(attempt, count); ++i)
-        waited += naps[i];
-    if (attempt > count)
-        waited += (attempt - count) * naps[count - 1];
-    const int nap = attempt < count ? naps[attempt] : naps[count - 1];
+    for (int i = 0; i < attempt; ++i)
+        waited += naps[qMin(i, last)];
+    const int nap = naps[qMin(attempt, last)];
     if (waited + nap > kBusyWaitMs)
         return 0;
     if (attempt == 0)
