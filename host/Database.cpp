@@ -28,14 +28,17 @@ QString prepareDatabases()
     auto step = [&](const std::function<void()>& f) {
         try {
             f();
+            return true;
         } catch (const platform::RuntimeError& e) {
             failures << e.description();
         }
+        return false;
     };
     QDir().mkpath(folder);
     const QString main = folder + QStringLiteral("/telvano.mdb");
     const QString scratch = folder + QStringLiteral("/tmp.mdb");
-    step([&] {
+    // A database that cannot be opened is told once, not again by each later use of it.
+    const bool mainReady = step([&] {
         if (QFileInfo::exists(main))
             platform::jet::ensureTables(main, password, schema + QStringLiteral("/main.sql"));
         else
@@ -43,6 +46,8 @@ QString prepareDatabases()
     });
     // The company window only updates the one row of Azienda: the host provides it.
     step([&] {
+        if (!mainReady)
+            return;
         auto c = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(main, password));
         c->open();
         platform::jet::Recordset rs;

@@ -126,7 +126,14 @@ void FFatture::onLoad()
         [this] { TileBackground = tileModeSetting(); },
         [this] { ClearFormFields(this); },
         [this] { stretch_.Start(this); },
-        [this] { da_.Connect(); },
+        [this] {
+            try {
+                da_.Connect();
+            } catch (const platform::RuntimeError& e) {
+                connectFailure_ = e;
+                throw;
+            }
+        },
         [this] { upgradeSchema(); },
         [this] {
             PageOffset = 1;

@@ -5,12 +5,14 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/TabStrip.h"
+#include "platform/runtime/RuntimeError.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
 #include "services/FormStretch.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace VaroltoBase {
 
@@ -70,6 +72,8 @@ public:
     double pageOffset() const { return PageOffset; }
     int resizeCount() const { return ResizeCount; }
     bool tileBackground() const { return TileBackground; }
+    // Why the load could not connect to the database (nullptr when it did).
+    const platform::RuntimeError* connectionFailure() const { return connectFailure_ ? &*connectFailure_ : nullptr; }
 
 protected:
     void onLoad() override;
@@ -186,6 +190,7 @@ private:
     int message(const QString& text, int buttons) const;
 
     mutable VaroltoData::DataAccess da_;
+    std::optional<platform::RuntimeError> connectFailure_;
     VaroltoData::DbRecordset WorkRecords;
     VaroltoData::DbRecordset ListIds;
     VaroltoData::FormStretch stretch_;

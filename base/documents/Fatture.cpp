@@ -36,6 +36,13 @@ Fatture::Fatture()
 void Fatture::Main(platform::Variant& FormHandle)
 {
     FFatture* window = platform::SingleWindow<FFatture>::get();
+    // A window without its database is no use to the host: as with the
+    // registry windows, the host is told why, and the next Main tries again.
+    if (const platform::RuntimeError* failure = window->connectionFailure()) {
+        const platform::RuntimeError told = *failure;
+        window->Unload();
+        throw told;
+    }
     FormHandle = platform::Variant(window->handle());
     window->applyKind(TipoDoc);
 }

@@ -1,10 +1,16 @@
 #include "platform/jet/JetInternal.h"
 
 #include <QCryptographicHash>
+#include <QCursor>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -22,7 +28,32 @@ QString engineMessage(const QString& sqliteMessage)
     if (sqliteMessage.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
         return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
                               "Try inserting or pasting less data.");
+    // What a shop owner can meet and mend is told in words of the shop.
+    static const char* const locked =
+        "Il database è bloccato da un altro programma che vi sta scrivendo: l'operazione non è stata eseguita. "
+        "Riprovare fra qualche istante; se il messaggio si ripete, chiudere gli altri programmi che usano il database.";
+    static const std::pair<const char*, const char*> plain[] = {
+        {"database is locked", locked},
+        {"database table is locked", locked},
+        {"database or disk is full",
+         "Il disco è pieno: i dati non sono stati salvati. Liberare spazio sul disco e riprovare."},
+        {"attempt to write a readonly database",
+         "Il database è di sola lettura: i dati non sono stati salvati. Controllare che il file del database e la "
+         "sua cartella non siano protetti da scrittura, quindi riprovare."},
+        {"database disk image is malformed",
+         "Il database è danneggiato: l'operazione non è stata eseguita. Ripristinare una copia di sicurezza del database."},
+        {"disk I/O error",
+         "Errore di lettura o scrittura sul disco: l'operazione non è stata eseguita. Controllare il disco e riprovare."},
+    };
+    for (const auto& [english, italian] : plain)
+        if (sqliteMessage.startsWith(QLatin1String(english)))
+            return QString::fromUtf8(italian);
     return sqliteMessage;
+}
+
+QString damagedFileMessage(const QString& path, const QString& why)
+{
+    return QStringLiteral("Il file %1 è vuoto o danneggiato: %2").arg(path, why);
 }
 
 void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
@@ -37,28 +68,112 @@ void exec(sqlite3* db, const QString& sql)
     }
 }
 
+namespace {
+// The wait cursor while a statement waits for another program's lock; it goes
+// when the program next returns to its events (the message that ends the wait).
+void showWaitCursor()
+{
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    QTimer::singleShot(0, app, [] { QGuiApplication::restoreOverrideCursor(); });
+}
+
+// Called by SQLite while another connection holds the lock: short naps,
+// the wait cursor from the first one, and a failure once kBusyWaitMs passed.
+int waitForLock(void*, int attempt)
+{
+    // another program's save is over in milliseconds: the first naps are short
+    static constexpr int naps[] = {1, 2, 5, 10, 15, 20, 25, 25, 50, 50, 100};
+    constexpr int last = int(std::size(naps)) - 1;
+    int waited = 0;
+    for (int i = 0; i < attempt; ++i)
+        waited += naps[qMin(i, last)];
+    const int nap = naps[qMin(attempt, last)];
+    if (waited + nap > kBusyWaitMs)
+        return 0;
+    if (attempt == 0)
+        showWaitCursor();
+    sqlite3_sleep(nap);
+    return 1;
+}
+
+// The first bytes of every SQLite database file.
+constexpr char kHeader[] = "SQLite format 3";
+
+// Why a file cannot be a database ("" when it may be one): an empty file
+// would be taken for a new database, anything else for a damaged one.
+QString notADatabase(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    if (f.size() == 0)
+        return QStringLiteral("il file è vuoto (0 byte), forse una copia o un ripristino non riusciti. "
+                              "Ripristinare una copia di sicurezza del database.");
+    if (f.read(sizeof kHeader) != QByteArray(kHeader, sizeof kHeader))
+        return QStringLiteral("non è un database. Controllare il file indicato come origine dei dati "
+                              "o ripristinare una copia di sicurezza del database.");
+    return QString();
+}
+
+// A database that cannot be written where it stands (a read-only file or
+// folder) is read as it is: without the side files of the write-ahead log,
+// which could not be made there.
+bool writable(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
+}
+} // namespace
+
+void waitForLocks(sqlite3* db, bool wait)
+{
+    if (wait)
+        sqlite3_busy_handler(db, waitForLock, nullptr);
+    else
+        sqlite3_busy_timeout(db, 0);
+}
+
 sqlite3* openFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("Could not find file '%1'.").arg(path));
+    if (const QString why = notADatabase(path); !why.isEmpty())
+        raise(ErrProvider, damagedFileMessage(path, why));
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
+    const bool readOnly = !writable(path);
+    QByteArray name = path.toUtf8();
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX;
+    if (readOnly) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI;
+        // a log left beside it holds changes that must be read with it
+        const QFileInfo log(path + QStringLiteral("-wal"));
+        const bool pendingLog = log.exists() && log.size() > 0;
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded()
+            + (pendingLog ? QByteArray() : QByteArray("?immutable=1"));
+    }
+    if (sqlite3_open_v2(name.constData(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(path));
     }
     // two windows' connections to one file wait for each other
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    waitForLocks(db, true);
     if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const int code = sqlite3_errcode(db);
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        if (code == SQLITE_NOTADB)
-            fail(QStringLiteral("Unrecognized database format '%1'.").arg(path));
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+            raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
+                                                                       "Ripristinare una copia di sicurezza del database.")));
         fail(m);
     }
     registerFunctions(db);
     return db;
 }
+
+bool isReadOnly(sqlite3* db) { return sqlite3_db_readonly(db, "main") == 1; }
 
 void closeFile(sqlite3* db) { sqlite3_close_v2(db); }
 
@@ -302,9 +417,11 @@ bool ParkedHandle::park(Connection& c, sqlite3* db)
     if (!isOpenHere(c.path_)) {
         // The last connection to the file folds the journal into it, as
         // closing would: the file alone holds every change.
-        sqlite3_busy_timeout(db, 0);
-        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        if (!isReadOnly(db)) {
+            waitForLocks(db, false);
+            sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+            waitForLocks(db, true);
+        }
     }
     const auto identity = identityOf(c.path_);
     if (!identity)
@@ -521,6 +638,17 @@ void Connection::open()
 {
     if (isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is open."));
+    try {
+        openNow();
+        openFailure_.clear();
+    } catch (const RuntimeError& e) {
+        openFailure_ = e.description();
+        throw;
+    }
+}
+
+void Connection::openNow()
+{
     const ConnectionInfo info = parseConnectionString(connectionString_);
     if (!info.provider.isEmpty() && !info.provider.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive)
         && !info.provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
@@ -543,7 +671,7 @@ void Connection::open()
         closeFile(db);
         fail(QStringLiteral("Not a valid password."));
     }
-    if (!reused) {
+    if (!reused && !detail::isReadOnly(db)) {
         // Readers keep their snapshot without holding up writers on other connections.
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         // typed values are converted as they are written: the triggers that did it go
@@ -591,10 +719,13 @@ void Connection::close()
 
 bool Connection::isOpen() const { return db_ != nullptr; }
 
+bool Connection::isReadOnly() const { return db_ && detail::isReadOnly(static_cast<sqlite3*>(db_)); }
+
 void Connection::requireOpen() const
 {
+    // a connection whose opening failed tells that cause rather than that it is closed
     if (!db_)
-        fail(QStringLiteral("Operation is not allowed when the object is closed."));
+        fail(openFailure_.isEmpty() ? QStringLiteral("Operation is not allowed when the object is closed.") : openFailure_);
 }
 
 namespace {
@@ -899,7 +1030,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
     closeParkedHandles(file);
     sqlite3* db = openFile(file);
-    sqlite3_busy_timeout(db, 0);
+    waitForLocks(db, false);
     try {
         if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
             fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));

@@ -472,29 +472,7 @@ namespace {
 // Texts compare and sort as the old engine's (runtime/TextOrder.h).
 int compareText(void*, int lengthA, const void* a, int lengthB, const void* b)
 {
-    // Letters, digits and blanks alone order as their upper-case codes do,
-    // with no collator to ask.
-    auto plain = [](const char* p, int n) {
-        for (int i = 0; i < n; ++i) {
-            const unsigned char c = static_cast<unsigned char>(p[i]);
-            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '))
-                return false;
-        }
-        return true;
-    };
-    const auto* pa = static_cast<const char*>(a);
-    const auto* pb = static_cast<const char*>(b);
-    if (plain(pa, lengthA) && plain(pb, lengthB)) {
-        const int n = qMin(lengthA, lengthB);
-        for (int i = 0; i < n; ++i) {
-            const int ca = std::toupper(static_cast<unsigned char>(pa[i]));
-            const int cb = std::toupper(static_cast<unsigned char>(pb[i]));
-            if (ca != cb)
-                return ca < cb ? -1 : 1;
-        }
-        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
-    }
-    return platform::compareTexts(QString::fromUtf8(pa, lengthA), QString::fromUtf8(pb, lengthB));
+    return platform::compareUtf8Texts(static_cast<const char*>(a), lengthA, static_cast<const char*>(b), lengthB);
 }
 
 // "%" any run of characters, "_" one character, without regard to case.

@@ -81,10 +81,13 @@ public:
 
     // Opens the database named by the connection string. A missing file fails
     // (it is never created); a wrong password fails with "Not a valid password."
+    // Until the next open, using the connection fails with the same cause.
     void open();
     void open(const QString& connectionString);
     void close();
     bool isOpen() const;
+    // Opened for reading only: the file or its folder cannot be written.
+    bool isReadOnly() const;
     QString dataSource() const { return path_; }
 
     // Runs one or more statements in the suite's SQL dialect.
@@ -110,6 +113,7 @@ private:
     friend class Recordset;
     friend struct ParkedHandle;
     void requireOpen() const;
+    void openNow();
     bool passwordHolds(const QString& password);
     void run(const QString& sqliteStatement, const std::vector<Variant>& params);
     // Prepared statements by their text, kept for the next use; a statement
@@ -123,6 +127,7 @@ private:
 
     QString connectionString_;
     QString path_;
+    QString openFailure_; // why the last open failed
     void* db_ = nullptr; // sqlite3*
     int level_ = 0;
     struct Cached {

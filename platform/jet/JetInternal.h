@@ -17,10 +17,18 @@ QString engineMessage(const QString& sqliteMessage);
 [[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, engineMessage(message)); }
 [[noreturn]] void failDb(sqlite3* db);
 
-// How long a statement waits for another connection's lock.
-inline constexpr int kBusyTimeoutMs = 10000;
-// Opens a database file that must exist, with the suite's functions.
+// How long a statement waits for another connection's lock: long enough for
+// another program's save, short enough that a window is not left frozen.
+inline constexpr int kBusyWaitMs = 2000;
+// Whether statements of the handle wait for other connections' locks.
+void waitForLocks(sqlite3* db, bool wait);
+// Opens a database file that must exist, with the suite's functions. An empty
+// file or one of another kind is refused by name, never made a database; a
+// file that cannot be written where it stands opens for reading only.
 sqlite3* openFile(const QString& path);
+bool isReadOnly(sqlite3* db);
+// "Il file <path> è vuoto o danneggiato: <why>"
+QString damagedFileMessage(const QString& path, const QString& why);
 void closeFile(sqlite3* db);
 void exec(sqlite3* db, const QString& sql);
 

@@ -40,8 +40,9 @@ void Recordset::open(const QString& sql, std::shared_ptr<Connection> connection)
         fail(QStringLiteral("Operation is not allowed when the object is open."));
     if (connection)
         connection_ = std::move(connection);
-    if (!connection_ || !connection_->isOpen())
+    if (!connection_)
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
+    connection_->requireOpen();
     source_ = sql;
     load();
     open_ = true;

@@ -150,6 +150,9 @@ void ensureTables(const QString& path, const QString& password, const QString& s
     const QStringList statements = readStatements(sqlFile);
     Connection c(connectionStringFor(path, password));
     c.open();
+    // a database that cannot be written is read as it stands
+    if (c.isReadOnly())
+        return;
     const QSet<QString> existing = existingTables(c);
     QSet<QString> added;
     c.beginTrans();

@@ -2,6 +2,8 @@
 
 #include <QCollator>
 
+#include <cctype>
+
 namespace platform {
 
 namespace {
@@ -49,6 +51,31 @@ int compareTexts(const QString& a, const QString& b)
     if (r != 0 || a == b)
         return r;
     return a.toCaseFolded().compare(b.toCaseFolded());
+}
+
+int compareUtf8Texts(const char* a, int lengthA, const char* b, int lengthB)
+{
+    // Letters, digits and blanks alone order as their upper-case codes do,
+    // with no collator to ask.
+    auto plain = [](const char* p, int n) {
+        for (int i = 0; i < n; ++i) {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' '))
+                return false;
+        }
+        return true;
+    };
+    if (plain(a, lengthA) && plain(b, lengthB)) {
+        const int n = qMin(lengthA, lengthB);
+        for (int i = 0; i < n; ++i) {
+            const int ca = std::toupper(static_cast<unsigned char>(a[i]));
+            const int cb = std::toupper(static_cast<unsigned char>(b[i]));
+            if (ca != cb)
+                return ca < cb ? -1 : 1;
+        }
+        return lengthA == lengthB ? 0 : (lengthA < lengthB ? -1 : 1);
+    }
+    return compareTexts(QString::fromUtf8(a, lengthA), QString::fromUtf8(b, lengthB));
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/jet/Jet.h"
 #include "platform/settings/Settings.h"
+#include "services/Application.h"
 
 #include <QFile>
 
@@ -125,6 +126,15 @@ QString DatabaseTest::value(const QString& sql, const QString& database)
 {
     const auto r = rows(sql, database);
     return r.isEmpty() || r.front().isEmpty() ? QString() : r.front().front();
+}
+
+void DatabaseTest::useDataSource(const QString& path)
+{
+    VaroltoData::Application app;
+    QString scrambled = platform::jet::connectionStringFor(path, mainPassword());
+    app.CriptPwD(scrambled);
+    platform::Variant file(pathOf(QStringLiteral("ConnStr.INI"))), value(scrambled);
+    app.SaveConnStr(file, value);
 }
 
 } // namespace test

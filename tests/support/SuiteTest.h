@@ -67,6 +67,8 @@ protected:
     void executeAll(const QStringList& statements);
     // The first value of a query's first row ("" when there is none).
     QString value(const QString& sql, const QString& database = QString());
+    // Writes "ConnStr.INI" so that every Connect opens that file with the default password.
+    void useDataSource(const QString& path);
 };
 
 } // namespace test

@@ -1,0 +1,248 @@
+// What the engine does with files that are not what they should be: empty or
+// damaged ones, a file held by another program, a read-only folder, and the
+// database opened by the stock sqlite3 shell.
+#include "platform/components/Component.h"
+#include "platform/jet/Jet.h"
+#include "platform/jet/JetInternal.h"
+#include "platform/runtime/RuntimeError.h"
+#include "support/ReadOnlyPath.h"
+#include "support/FailureOf.h"
+#include "support/SuiteTest.h"
+
+#include <QDir>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <sqlite3.h>
+#include <thread>
+
+using namespace platform;
+using namespace platform::jet;
+
+namespace {
+
+class JetFiles : public test::DatabaseTest {
+protected:
+    static std::shared_ptr<Connection> open(const QString& path)
+    {
+        auto c = std::make_shared<Connection>(connectionStringFor(path, mainPassword()));
+        c->open();
+        return c;
+    }
+    static QByteArray contents(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The main database alone in its file, as a copy or a backup takes it.
+    QByteArray settledMainDatabase()
+    {
+        detail::closeParkedHandles(mainDatabase());
+        EXPECT_FALSE(QFileInfo::exists(mainDatabase() + QStringLiteral("-wal")));
+        return contents(mainDatabase());
+    }
+};
+
+TEST_F(JetFiles, AFileThatIsNoDatabaseIsRefusedByNameAndLeftAsItIs)
+{
+    QByteArray damaged = settledMainDatabase();
+    // the first page's table of the schema overwritten
+    damaged.replace(100, 400, QByteArray(400, '\xA5'));
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* why;
+    } cases[] = {
+        {"empty", QByteArray(), "il file è vuoto"},
+        {"a text", QByteArray("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=telvano.mdb\r\n"), "non è un database"},
+        {"a PDF", QByteArray("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<<>>\nendobj\n") + QByteArray(5000, ' '), "non è un database"},
+        {"a damaged database", damaged, "il database è danneggiato"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(QStringLiteral("altro.mdb"));
+        write(path, c.bytes);
+        const QString told = test::failureOf([&] { open(path); });
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Il file %1 è vuoto o danneggiato: ").arg(path))) << told;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(c.why))) << told;
+        EXPECT_EQ(contents(path), c.bytes);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+        // nor does adding the missing tables make it a database
+        EXPECT_NE(test::failureOf([&] { ensureTables(path, mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); }),
+                  QStringLiteral("<no failure>"));
+        EXPECT_EQ(contents(path), c.bytes);
+    }
+}
+
+// The texts a shop owner meets say what happened and what to do, in Italian;
+// the database's other messages stay as they are.
+TEST_F(JetFiles, EngineFailuresAreToldInItalian)
+{
+    const struct {
+        const char* engine;
+        const char* told;
+    } cases[] = {
+        {"database is locked", "bloccato da un altro programma"},
+        {"database or disk is full", "Il disco è pieno"},
+        {"attempt to write a readonly database", "di sola lettura"},
+        {"database disk image is malformed", "danneggiato"},
+        {"no such table: nessuna", "no such table: nessuna"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(detail::engineMessage(QString::fromLatin1(c.engine)).contains(QString::fromUtf8(c.told)))
+            << c.engine << " -> " << detail::engineMessage(QString::fromLatin1(c.engine));
+
+    // a real full disk: the file may not grow (left in its transaction, the
+    // handle with that limit is not kept for another connection)
+    auto c = open(mainDatabase());
+    const QString big = QString(200, QLatin1Char('x'));
+    c->beginTrans();
+    c->execute(QStringLiteral("PRAGMA max_page_count = 1"));
+    const QString told = test::failureOf([&] {
+        for (int i = 0; i < 2000; ++i)
+            c->execute(QStringLiteral("insert into clienti (Codice, Note) values ('CL%1', '%2')").arg(i).arg(big));
+    });
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Il disco è pieno"))) << told;
+}
+
+// Another program holding the write lock: a save waits a little, with the
+// wait cursor, then says so; a lock let go within the wait lets it through.
+TEST_F(JetFiles, AnotherProgramsLockIsWaitedForBrieflyThenTold)
+{
+    auto c = open(mainDatabase());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QElapsedTimer clock;
+    clock.start();
+    const QString told = test::failureOf([&] { c->execute(QStringLiteral("insert into listini (codice) values ('LI00001')")); });
+    const qint64 waited = clock.elapsed();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Il database è bloccato da un altro programma"))) << told;
+    EXPECT_GE(waited, detail::kBusyWaitMs - 100);
+    EXPECT_LT(waited, detail::kBusyWaitMs + 1500);
+    // the wait cursor stays until the program returns to its events
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    c->execute(QStringLiteral("insert into listini (codice) values ('LI00002')"));
+    release.join();
+    sqlite3_close(other);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(value(QStringLiteral("select codice from listini")), QStringLiteral("LI00002"));
+}
+
+// A database where nothing can be written (a read-only folder, a read-only
+// file) opens for reading without the side files of its log; a write says why
+// it is refused.
+TEST_F(JetFiles, ADatabaseThatCannotBeWrittenIsReadAndRefusesWritesInItalian)
+{
+    open(mainDatabase())->execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) values ('CL00001', 'Alfa')"));
+    const QByteArray settled = settledMainDatabase();
+    for (const bool wholeFolder : {true, false}) {
+        SCOPED_TRACE(wholeFolder ? "read-only folder" : "read-only file");
+        const QString folder = pathOf(wholeFolder ? QStringLiteral("cartella") : QStringLiteral("file"));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/telvano.mdb");
+        write(path, settled);
+        test::ReadOnlyPath readOnly(wholeFolder ? folder : path);
+        if (!readOnly.holds())
+            GTEST_SKIP() << "the file system lets this user write anyway";
+        auto c = open(path);
+        EXPECT_TRUE(c->isReadOnly());
+        Recordset rs;
+        rs.open(QStringLiteral("select [Ragione sociale] from clienti where Codice = 'cl00001'"), c);
+        ASSERT_EQ(rs.recordCount(), 1);
+        EXPECT_EQ(rs.value(0).toString(), QStringLiteral("Alfa"));
+        rs.close();
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { c->execute(QStringLiteral("insert into clienti (Codice) values ('CL00002')")); },
+                 [&] {
+                     c->beginTrans();
+                     c->execute(QStringLiteral("update clienti set località = 'Roma'"));
+                 },
+             }) {
+            const QString told = test::failureOf(write);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Il database è di sola lettura"))) << told;
+        }
+        c->rollbackTrans();
+        c->close();
+        detail::closeParkedHandles(path);
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-shm")));
+        EXPECT_EQ(contents(path), settled);
+    }
+}
+
+// The stock sqlite3 shell, with the engine's text order loaded, checks, reads
+// and writes a database the suite made, in the engine's order.
+TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    const QString extension = platform::binaryFolder() + QStringLiteral("/libjettext");
+    ASSERT_TRUE(QFileInfo::exists(extension + QStringLiteral(".so")));
+    {
+        auto c = open(mainDatabase());
+        int n = 0;
+        for (const char* name : {"Zeta", "Città di Forlì", "Élite", "citta", "Emme"})
+            c->execute(QString::fromUtf8("insert into clienti (Codice, località) values ('cl%1', '%2')").arg(++n).arg(QString::fromUtf8(name)));
+    }
+    settledMainDatabase();
+    auto run = [&](const QString& script, bool withOrder = true) {
+        QProcess p;
+        QStringList args;
+        if (withOrder)
+            args << QStringLiteral("-cmd") << QStringLiteral(".load ") + extension;
+        args << QStringLiteral("-bail") << mainDatabase();
+        p.start(shell, args);
+        p.write(script.toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    };
+    // without it the shell cannot use the text columns
+    EXPECT_TRUE(run(QStringLiteral("PRAGMA integrity_check;"), false).contains(QStringLiteral("no such collation sequence: JETTEXT")));
+
+    EXPECT_EQ(run(QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("ok"));
+    EXPECT_EQ(run(QString::fromUtf8("select località from clienti where Codice = 'CL2';")), QString::fromUtf8("Città di Forlì"));
+    EXPECT_EQ(run(QString::fromUtf8("select località from clienti order by località;")),
+              QString::fromUtf8("citta\nCittà di Forlì\nÉlite\nEmme\nZeta"));
+    // the lookup by code takes the index, as in the engine
+    EXPECT_TRUE(run(QStringLiteral("EXPLAIN QUERY PLAN select * from clienti where Codice = 'CL2';")).contains(QStringLiteral("USING INDEX")));
+    EXPECT_EQ(run(QString::fromUtf8("insert into clienti (Codice, località) values ('CL6', 'èrba'); PRAGMA integrity_check;")),
+              QStringLiteral("ok"));
+
+    // and the engine reads what the shell wrote, in its place
+    auto c = open(mainDatabase());
+    Recordset rs;
+    rs.open(QString::fromUtf8("select località from clienti where codice='cl6' or località like 'ERB%' order by località"), c);
+    ASSERT_EQ(rs.recordCount(), 1);
+    rs.close();
+    rs.open(QString::fromUtf8("select località from clienti order by località"), c);
+    QStringList order;
+    for (const auto& row : rs.rows())
+        order << row[0].toString();
+    EXPECT_EQ(order, (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme",
+                                  QString::fromUtf8("èrba"), "Zeta"}));
+}
+
+} // namespace
