@@ -71,7 +71,20 @@ QString column(const QString& text, int width)
 
 QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
+QString period(const QString& column, const QDate& first, const QDate& last)
+{
+    // before the start of the next day, not at the start of the last one
+    return column + QStringLiteral(" >= #") + dateLiteral(first) + QStringLiteral("# and ") + column
+           + QStringLiteral(" < #") + dateLiteral(last.addDays(1)) + QLatin1Char('#');
+}
+
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
+
+double numberOr0(const QString& text)
+{
+    double v = 0;
+    return number(text, &v) ? v : 0;
+}
 
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)
 {
