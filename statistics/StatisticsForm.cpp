@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 
 namespace Statistiche {
 
@@ -293,9 +294,10 @@ void StatisticsForm::paintPictures()
 qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
 {
     kept_.data.Execute(sql, true);
-    const qint32 count = kept_.data.RecordCount();
-    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(count));
-    return count;
+    // Every row in one pass: the copy stops at the last row, so the result
+    // is not walked once more to be counted first.
+    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+    return rs.RecordsCount();
 }
 
 void StatisticsForm::reportMissingFigures()
