@@ -41,7 +41,10 @@ struct TChart::View {
         QAbstractSeries* series;
         QPointF at;
     };
-    std::vector<Mark> marks;
+    std::vector<Mark> marks; // made only while each point has room for its own
+    const ChartSeries* markSeries = nullptr;
+    QAbstractSeries* markTarget = nullptr;
+    QColor markColour;
     void clearMarks()
     {
         for (auto& m : marks)
@@ -227,8 +230,7 @@ QStringList TChart::marks() const
 {
     QStringList texts;
     for (const auto& m : view_->marks)
-        if (m.item->isVisible())
-            texts << m.item->text();
+        texts << m.item->text();
     return texts;
 }
 
@@ -252,6 +254,8 @@ void TChart::rebuild()
     pending_ = false;
     QChart* c = view_->chart;
     view_->clearMarks();
+    view_->markSeries = nullptr;
+    view_->markTarget = nullptr;
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes())
         c->removeAxis(a), delete a;
@@ -308,17 +312,6 @@ void TChart::rebuild()
     c->addAxis(view_->bottom, Qt::AlignBottom);
     c->addAxis(view_->left, Qt::AlignLeft);
 
-    auto addMarks = [&](const ChartSeries& s, QAbstractSeries* series) {
-        if (!s.MarksVisible())
-            return;
-        for (int i = 0; i < s.Count(); ++i) {
-            auto* item = new QGraphicsSimpleTextItem(
-                format(Variant(s.point(i).value), QStringLiteral("#,0.00")), c);
-            item->setBrush(text);
-            item->setVisible(false); // until placed
-            view_->marks.push_back({item, series, QPointF(i, s.point(i).value)});
-        }
-    };
     if (bars_.Active()) {
         auto* set = new QBarSet(QString());
         set->setBrush(print_ ? QColor(210, 210, 210) : QColor(Qt::white));
@@ -341,22 +334,50 @@ void TChart::rebuild()
         if (print_ && colour.lightness() > 150)
             colour = QColor(0, 0, 128); // a light line would vanish on paper
         line->setColor(colour);
-        QList<QPointF> points;
-        points.reserve(line_.Count());
-        for (int i = 0; i < line_.Count(); ++i)
-            points << QPointF(i, line_.point(i).value);
-        line->replace(points);
+        line->replace(linePoints(std::max(1, view_->view->width())));
         c->addSeries(line);
         line->attachAxis(view_->bottom);
         line->attachAxis(view_->left);
         view_->line = line;
     }
     // Marks of both series would stand on each other: the line's win.
-    if (view_->line)
-        addMarks(line_, view_->line);
-    else if (view_->bars)
-        addMarks(bars_, view_->bars);
+    view_->markSeries = view_->line ? &line_ : view_->bars ? &bars_ : nullptr;
+    view_->markTarget = view_->line ? static_cast<QAbstractSeries*>(view_->line) : view_->bars;
+    view_->markColour = text;
     applyFonts();
+}
+
+QList<QPointF> TChart::linePoints(int pixels) const
+{
+    // More points than the chart has pixels draw the same line as the lowest
+    // and the highest of each pixel's points, in their order.
+    const int n = line_.Count();
+    const int buckets = 2 * pixels;
+    QList<QPointF> points;
+    if (n <= 2 * buckets) {
+        points.reserve(n);
+        for (int i = 0; i < n; ++i)
+            points << QPointF(i, line_.point(i).value);
+        return points;
+    }
+    points.reserve(2 * buckets + 2);
+    points << QPointF(0, line_.point(0).value);
+    for (int b = 0; b < buckets; ++b) {
+        const int first = int(qint64(n) * b / buckets), end = int(qint64(n) * (b + 1) / buckets);
+        int low = first, high = first;
+        for (int i = first + 1; i < end; ++i) {
+            if (line_.point(i).value < line_.point(low).value)
+                low = i;
+            if (line_.point(i).value > line_.point(high).value)
+                high = i;
+        }
+        for (int i : {std::min(low, high), std::max(low, high)})
+            if (points.back().x() != i)
+                points << QPointF(i, line_.point(i).value);
+    }
+    if (points.back().x() != n - 1)
+        points << QPointF(n - 1, line_.point(n - 1).value);
+    return points;
 }
 
 void TChart::fitLabels()
@@ -394,12 +415,25 @@ void TChart::fitLabels()
 
 void TChart::placeMarks()
 {
-    // A mark is shown only where every point has the room for its own.
-    const bool room = labelStep_ == 1;
+    // A mark is shown only where every point has the room for its own, so
+    // that there are never more of them than fit on the chart.
+    const ChartSeries* s = view_->markSeries;
+    if (labelStep_ != 1 || !s || !s->MarksVisible()) {
+        view_->clearMarks();
+        return;
+    }
+    if (view_->marks.empty()) {
+        QFont font(fonts_[int(ChartText::Marks)].name);
+        font.setPointSize(fonts_[int(ChartText::Marks)].size);
+        for (int i = 0; i < s->Count(); ++i) {
+            auto* item = new QGraphicsSimpleTextItem(format(Variant(s->point(i).value), QStringLiteral("#,0.00")),
+                                                     view_->chart);
+            item->setBrush(view_->markColour);
+            item->setFont(font);
+            view_->marks.push_back({item, view_->markTarget, QPointF(i, s->point(i).value)});
+        }
+    }
     for (auto& m : view_->marks) {
-        m.item->setVisible(room);
-        if (!room)
-            continue;
         const QPointF at = view_->chart->mapToPosition(m.at, m.series);
         const QRectF box = m.item->boundingRect();
         m.item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
@@ -413,8 +447,7 @@ void TChart::applyFonts()
         f.setPointSize(fonts_[int(which)].size);
         return f;
     };
-    for (auto& m : view_->marks)
-        m.item->setFont(font(ChartText::Marks));
+    view_->clearMarks(); // made again in the new font
     if (view_->left)
         view_->left->setLabelsFont(font(ChartText::LeftAxis));
     if (view_->bottom)

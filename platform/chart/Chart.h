@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -104,6 +106,8 @@ private:
     // Lays out the bottom axis's labels and the marks for the plot's width.
     void fitLabels();
     void placeMarks();
+    // The line's points as drawn across that many pixels.
+    QList<QPointF> linePoints(int pixels) const;
 
     View* view_;
     ChartSeries bars_{this};
