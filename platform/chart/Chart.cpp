@@ -331,7 +331,7 @@ void TChart::rebuild()
     if (line_.Active()) {
         auto* line = new QLineSeries;
         QColor colour = line_.SeriesColor();
-        if (print_ && colour.lightness() > 150)
+        if (print_ && qGray(colour.rgb()) > 150)
             colour = QColor(0, 0, 128); // a light line would vanish on paper
         line->setColor(colour);
         line->replace(linePoints(std::max(1, view_->view->width())));

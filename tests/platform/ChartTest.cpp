@@ -106,16 +106,19 @@ TEST_F(ChartPrint, PrintsDarkOnWhite)
     ASSERT_EQ(pictures.size(), 1u);
     const QImage image = pictures[0].picture.convertToFormat(QImage::Format_RGB32);
     // mostly white paper, with dark ink on it
-    qint64 light = 0, dark = 0;
+    qint64 light = 0, dark = 0, yellow = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
-            const int g = qGray(image.pixel(x, y));
+            const QRgb c = image.pixel(x, y);
+            const int g = qGray(c);
             light += g > 230;
             dark += g < 100;
+            yellow += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 120; // the screen's line colour
         }
     const qint64 all = qint64(image.width()) * image.height();
     EXPECT_GT(light, all * 8 / 10);
     EXPECT_GT(dark, 50);
+    EXPECT_EQ(yellow, 0); // a line light enough for the dark panel is darkened on paper
     // the screen keeps its own look
     EXPECT_LT(qGray(chart.picture().pixel(200, 190)), 100);
 }
