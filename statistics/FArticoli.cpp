@@ -73,6 +73,7 @@ void FArticoli::run()
                    + report::cell(statistic_.quantityHeading, kQuantityWidth) + statistic_.amountHeading + report::kCrLf
                    + report::kCrLf;
     const bool missing = !listed || !summed;
+    text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kDescriptionWidth + kQuantityWidth + 16)); // one line per row, grown once
     const QString money = QStringLiteral("#,0.00");
     for (qint32 i = 0; i < n; ++i) {
         const QString code = articles.GetFieldValue(i, 0);

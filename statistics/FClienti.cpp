@@ -46,6 +46,7 @@ void FClienti::run()
                    + report::cell(QStringLiteral("Numero acquisti"), kCountWidth) + QStringLiteral("Totale")
                    + report::kCrLf + report::kCrLf;
     const QString money = QStringLiteral("#,0.00");
+    text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kNameWidth + kCountWidth + 16)); // one line per row, grown once
     for (qint32 i = 0; i < n; ++i) {
         const QString code = customers.GetFieldValue(i, 0);
         QString company = customers.GetFieldValue(i, 1);
