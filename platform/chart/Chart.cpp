@@ -262,19 +262,8 @@ void TChart::rebuild()
     view_->bars = nullptr;
     view_->line = nullptr;
 
-    // Category labels must differ; repeated ones get an invisible tail.
-    const ChartSeries& labelled = line_.Count() >= bars_.Count() ? line_ : bars_;
-    categories_.clear();
-    categories_.reserve(labelled.Count());
-    QSet<QString> seen;
-    seen.reserve(labelled.Count());
-    for (const auto& pt : labelled.points()) {
-        QString label = pt.label;
-        while (seen.contains(label))
-            label += QChar(0x200B);
-        seen.insert(label);
-        categories_ << label;
-    }
+    // the series whose points name the bottom axis's places
+    labelled_ = line_.Count() >= bars_.Count() ? &line_ : &bars_;
     double low = 0, high = 0;
     for (const ChartSeries* s : {&bars_, &line_})
         for (const auto& pt : s->points()) {
@@ -298,7 +287,7 @@ void TChart::rebuild()
 
     view_->bottom = new QCategoryAxis;
     view_->bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    view_->bottom->setRange(-0.5, std::max<qsizetype>(1, categories_.size()) - 0.5);
+    view_->bottom->setRange(-0.5, std::max(1, labelled_->Count()) - 0.5);
     view_->bottom->setStartValue(-0.5);
     view_->bottom->setGridLineVisible(false);
     labelStep_ = 0;
@@ -385,7 +374,7 @@ void TChart::fitLabels()
     QCategoryAxis* axis = view_->bottom;
     if (!axis)
         return;
-    const qsizetype n = categories_.size();
+    const int n = labelled_ ? labelled_->Count() : 0;
     const QRectF plot = view_->chart->plotArea();
     const double width = plot.width() > 0 ? plot.width() : std::max(1, view_->view->width() - 90);
     const double slot = n > 0 ? width / n : width;
@@ -396,8 +385,8 @@ void TChart::fitLabels()
     int step = std::max(1, int(std::ceil((metrics.height() + 2) / slot)));
     if (n > 0 && n * metrics.averageCharWidth() <= width) {
         double widest = 0;
-        for (const QString& label : categories_)
-            widest = std::max(widest, metrics.horizontalAdvance(label));
+        for (const auto& pt : labelled_->points())
+            widest = std::max(widest, metrics.horizontalAdvance(pt.label));
         if (widest + 6 <= slot)
             angle = 0, step = 1;
     }
@@ -408,8 +397,16 @@ void TChart::fitLabels()
     ++fitted_;
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
-    for (qsizetype i = 0; i < n; i += step)
-        axis->append(categories_.at(i), double(i));
+    // The axis's labels must differ; a repeated one gets an invisible tail.
+    // Only the labels drawn are made, however many points there are.
+    QSet<QString> seen;
+    for (int i = 0; i < n; i += step) {
+        QString label = labelled_->point(i).label;
+        while (seen.contains(label))
+            label += QChar(0x200B);
+        seen.insert(label);
+        axis->append(label, double(i));
+    }
     axis->setLabelsAngle(angle);
 }
 

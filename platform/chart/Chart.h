@@ -124,7 +124,7 @@ private:
     int labelAngle_ = 0;
     int labelStep_ = 0; // 0: the labels are still to be laid out
     int fitted_ = 0;    // how many times they were
-    QStringList categories_; // one unique label per point
+    const ChartSeries* labelled_ = nullptr; // whose labels the bottom axis shows
 };
 
 } // namespace platform
