@@ -1,5 +1,5 @@
-// The statistics at 10,000, 100,000 and 1,000,000 rows (articles, movements,
-// customers and documents each), run as the windows run them until their
+// The statistics at 10,000, 100,000 and 1,000,000 rows (articles, movements
+// of a year, customers, and documents of ten years each), run as the windows run them until their
 // report and chart are drawn, beside plain SQLite working out the same
 // figures with one grouped statement and showing them as plain text.
 #include "BenchSupport.h"
@@ -100,7 +100,7 @@ void runStatement(benchmark::State& state, const char* sql)
 void BM_WholeTurnoverPlain(benchmark::State& state)
 {
     runStatement(state, "select substr(data, 6, 2), sum(" BENCH_NUM("totale") ") from fatture "
-                        "where [Tipo di documento] = 'Fattura' collate binary "
+                        "where [Tipo di documento] = 'Fattura' "
                         "and data >= '2024-01-01' and data < '2025-01-01' group by 1 order by 1");
 }
 

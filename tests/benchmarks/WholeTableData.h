@@ -84,10 +84,11 @@ private:
                         .arg(n));
         c.execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) ") + rows
                   + QStringLiteral("select 'CL' || substr('0000000' || i, -7), 'Cliente di prova numero ' || i from n"));
-        // Documents: eight in ten invoices, totals in the locale's form.
+        // Documents over the ten years to the benchmarks' one: eight in ten
+        // invoices, totals in the locale's form.
         c.execute(QStringLiteral("insert into fatture (data, [Tipo di documento], CodCliente, totale, NDOC) ") + rows
                   + QStringLiteral(
-                      "select date('2024-01-01', '+' || (i % 366) || ' days') || ' ' || "
+                      "select date('2015-01-01', '+' || (i % 3653) || ' days') || ' ' || "
                       "substr('0' || (i % 24), -2) || ':15:00', "
                       "case when i % 10 < 8 then 'Fattura' else 'DDT' end, "
                       "'CL' || substr('0000000' || ((i * 3) % %1 + 1), -7), "
