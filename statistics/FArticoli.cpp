@@ -25,10 +25,8 @@ FArticoli::FArticoli(const QString& name, const QString& title, KeptObjects& kep
 
 FAcquisti::FAcquisti()
     : FArticoli(QStringLiteral("FAcquisti"), QStringLiteral("Statistiche acquisti"), keptObjects<FAcquisti>(),
-                {QStringLiteral("Statistica acquisti"),
-                 QStringLiteral("select * from magazzinoc where causale like '(Carico)%' and data >= #"),
-                 QStringLiteral("';"), QStringLiteral("Quantità acquistata"), QStringLiteral("Costo netto"),
-                 QStringLiteral("imponibile")},
+                {QStringLiteral("Statistica acquisti"), QStringLiteral("(Carico)"),
+                 QStringLiteral("Quantità acquistata"), QStringLiteral("Costo netto"), QStringLiteral("imponibile")},
                 {360, 1440, 3600, 4560, 6720})
 {
     TChart1->setPrintMargins(14, 34, 15, 34);
@@ -37,22 +35,36 @@ FAcquisti::FAcquisti()
 
 FVendite::FVendite()
     : FArticoli(QStringLiteral("FVendite"), QStringLiteral("Statistiche vendite articoli"), keptObjects<FVendite>(),
-                {QStringLiteral("Statistica vendite"),
-                 QStringLiteral("select * from magazzinoc where causale like '(Scarico)%' and data >= #"),
-                 QStringLiteral("' and Causale like '(Scarico)%';"), QStringLiteral("Quantità venduta"),
-                 QStringLiteral("Totale €"), QStringLiteral("codice listino")},
+                {QStringLiteral("Statistica vendite"), QStringLiteral("(Scarico)"), QStringLiteral("Quantità venduta"),
+                 QStringLiteral("Totale €"), QStringLiteral("[codice listino]")},
                 {240, 1320, 3480, 4440, 6480})
 {
 }
 
 void FArticoli::run()
 {
-    VaroltoData::DataAccess& da = data();
+    // One statement: every article in its stored order beside the sums of its
+    // movements of the period; a row whose quantity is no number adds nothing,
+    // one whose value is none adds its quantity only.
+    const QString movements =
+        QStringLiteral("select codice, sum(Numero(quantità)) as quantita, sum(Numero(quantità) * Numero(")
+        + statistic_.valueColumn + QStringLiteral(")) as importo from magazzinoc where causale like '")
+        + statistic_.reason + QStringLiteral("%' and ")
+        + report::period(QStringLiteral("data"), DTPicker1->Value(), DTPicker2->Value())
+        + QStringLiteral(" group by codice");
+    const QString sql = QStringLiteral("select a.Codice, a.Descrizione, m.quantita, m.importo from articoli a "
+                                       "left join (")
+                        + movements + QStringLiteral(") m on m.codice = a.Codice order by a.ID");
     VaroltoData::DbRecordset& articles = records();
     qint32 n = 0;
+    bool summed = false;
     const bool listed = platform::tryStep([&] {
         connectData();
-        n = readAll(QStringLiteral("select * from articoli"), articles);
+        n = readAll(sql, articles);
+        summed = true;
+    }) || platform::tryStep([&] {
+        // without the movements every article still gets its line
+        n = readAll(QStringLiteral("select Codice, Descrizione from articoli order by ID"), articles);
     });
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
@@ -60,39 +72,20 @@ void FArticoli::run()
                    + report::cell(QStringLiteral("Descrizione"), kDescriptionWidth)
                    + report::cell(statistic_.quantityHeading, kQuantityWidth) + statistic_.amountHeading + report::kCrLf
                    + report::kCrLf;
-    bool missing = !listed;
-    VaroltoData::DbRecordset movements;
-    const qint32 codeField = report::fieldNumber(articles, QStringLiteral("Codice"));
-    const qint32 descriptionField = report::fieldNumber(articles, QStringLiteral("Descrizione"));
+    const bool missing = !listed || !summed;
+    text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kDescriptionWidth + kQuantityWidth + 16)); // one line per row, grown once
+    const QString money = QStringLiteral("#,0.00");
     for (qint32 i = 0; i < n; ++i) {
-        const QString code = articles.GetFieldValue(i, codeField);
-        const QString description = articles.GetFieldValue(i, descriptionField);
-        // Each row adds its own quantity and, when both are numbers, its own amount.
+        const QString code = articles.GetFieldValue(i, 0);
         double quantity = 0;
         double amount = 0;
-        const bool read = platform::tryStep([&] {
-            const QString sql = statistic_.movementHead + report::dateLiteral(DTPicker1->Value())
-                                + QStringLiteral("# and data <= #") + report::dateLiteral(DTPicker2->Value())
-                                + QStringLiteral("# and codice ='") + da.ToSql(code) + statistic_.movementTail;
-            const qint32 rows = readAll(sql, movements);
-            const qint32 quantityField = report::fieldNumber(movements, QStringLiteral("quantità"));
-            const qint32 valueField = report::fieldNumber(movements, statistic_.valueColumn);
-            for (qint32 j = 0; j < rows; ++j) {
-                double q = 0, value = 0;
-                if (!report::number(movements.GetFieldValue(j, quantityField), &q))
-                    continue;
-                quantity += q;
-                if (report::number(movements.GetFieldValue(j, valueField), &value))
-                    amount += q * value;
-            }
-        });
-        if (!read) {
-            quantity = amount = 0;
-            missing = true;
+        if (summed) {
+            quantity = report::numberOr0(articles.GetFieldValue(i, 2));
+            amount = report::numberOr0(articles.GetFieldValue(i, 3));
         }
-        text += report::column(code, kCodeWidth) + report::column(description, kDescriptionWidth)
+        text += report::column(code, kCodeWidth) + report::column(articles.GetFieldValue(i, 1), kDescriptionWidth)
                 + report::column(platform::numberToText(quantity), kQuantityWidth)
-                + platform::format(platform::Variant(amount), QStringLiteral("#,0.00")) + report::kCrLf;
+                + platform::format(platform::Variant(amount), money) + report::kCrLf;
         line.Add(amount, code, report::pointColour(i, n));
     }
     Text1->setText(text);

@@ -5,9 +5,8 @@ namespace Statistiche {
 
 // What sets the purchases and the sales per article apart.
 struct ArticleStatistic {
-    QString title;        // the report's first line
-    QString movementHead; // the movement statement up to the start date
-    QString movementTail; // after the article's code
+    QString title;  // the report's first line
+    QString reason; // the movements counted: those whose causale begins so
     QString quantityHeading;
     QString amountHeading;
     QString valueColumn; // the row's unit value that the quantity multiplies

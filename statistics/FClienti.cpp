@@ -24,12 +24,18 @@ FClienti::FClienti()
 
 void FClienti::run()
 {
-    VaroltoData::DataAccess& da = data();
+    // One statement: every customer in its stored order beside the number
+    // and the sum of the totals of its documents of the period, of any kind.
+    const QString sql =
+        QStringLiteral("select c.Codice, c.[Ragione sociale], d.numero, d.totale from clienti c left join "
+                       "(select CodCliente, count(*) as numero, sum(Numero(totale)) as totale from fatture where ")
+        + report::period(QStringLiteral("data"), DTPicker1->Value(), DTPicker2->Value())
+        + QStringLiteral(" group by CodCliente) d on d.CodCliente = c.Codice order by c.ID");
     VaroltoData::DbRecordset& customers = records();
     qint32 n = 0;
     const bool listed = platform::tryStep([&] {
         connectData();
-        n = readAll(QStringLiteral("select * from clienti"), customers);
+        n = readAll(sql, customers);
     });
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
@@ -39,45 +45,24 @@ void FClienti::run()
                    + report::cell(QStringLiteral("Nome"), kNameWidth)
                    + report::cell(QStringLiteral("Numero acquisti"), kCountWidth) + QStringLiteral("Totale")
                    + report::kCrLf + report::kCrLf;
-    bool missing = !listed;
-    VaroltoData::DbRecordset documents;
-    const qint32 codeField = report::fieldNumber(customers, QStringLiteral("Codice"));
-    const qint32 nameField = report::fieldNumber(customers, QStringLiteral("ragione sociale"));
+    const QString money = QStringLiteral("#,0.00");
+    text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kNameWidth + kCountWidth + 16)); // one line per row, grown once
     for (qint32 i = 0; i < n; ++i) {
-        const QString code = customers.GetFieldValue(i, codeField);
-        QString company = customers.GetFieldValue(i, nameField);
+        const QString code = customers.GetFieldValue(i, 0);
+        QString company = customers.GetFieldValue(i, 1);
         if (company.size() > kLongestName) {
             company = company.left(16) + QStringLiteral("...");
-            customers.SetFieldValue(i, nameField, platform::Variant(company));
+            customers.SetFieldValue(i, 1, platform::Variant(company));
         }
-        double total = 0;
-        qint32 count = 0;
-        const bool read = platform::tryStep([&] {
-            const QString sql = QStringLiteral("select * from fatture where data >= #")
-                                + report::dateLiteral(DTPicker1->Value()) + QStringLiteral("# and data <= #")
-                                + report::dateLiteral(DTPicker2->Value()) + QStringLiteral("# and codcliente ='")
-                                + da.ToSql(code) + QStringLiteral("';");
-            count = readAll(sql, documents);
-            const qint32 totale = report::fieldNumber(documents, QStringLiteral("totale"));
-            for (qint32 j = 0; j < count; ++j) {
-                double v = 0;
-                if (report::number(documents.GetFieldValue(j, totale), &v))
-                    total += v;
-            }
-        });
-        if (!read) {
-            // no line for a customer whose documents could not be read
-            missing = true;
-            line.Add(0, code, report::pointColour(i, n));
-            continue;
-        }
+        const QString count = customers.GetFieldValue(i, 2);
+        const double total = report::numberOr0(customers.GetFieldValue(i, 3));
         text += report::cell(code, kCodeWidth) + report::cell(company, kNameWidth)
-                + report::cell(QString::number(count), kCountWidth)
-                + platform::format(platform::Variant(total), QStringLiteral("#,0.00")) + report::kCrLf;
+                + report::cell(count.isEmpty() ? QStringLiteral("0") : count, kCountWidth)
+                + platform::format(platform::Variant(total), money) + report::kCrLf;
         line.Add(total, code, report::pointColour(i, n));
     }
     Text1->setText(text);
-    if (missing)
+    if (!listed)
         reportMissingFigures();
 }
 

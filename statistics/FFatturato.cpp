@@ -58,32 +58,35 @@ void FFatturato::run()
     platform::ChartSeries& line = TChart1->Series(1);
     bars.Clear();
     line.Clear();
-    double total = 0;
-    bool missing = false;
-    for (int m = 1; m <= 12; ++m) {
-        double sum = 0;
-        const bool read = platform::tryStep([&] {
-            int last = 31;
-            while (last >= 28 && !QDate(year.toInt(), m, last).isValid())
-                --last;
-            if (last < 28)
-                platform::raise(platform::ErrTypeMismatch);
-            const QString sql =
-                QStringLiteral("select totale from fatture where [tipo di documento]='Fattura' and data >=#")
-                + QStringLiteral("%1/1/%2").arg(m).arg(year) + QStringLiteral("# and data <=#")
-                + QStringLiteral("%1/%2/%3").arg(m).arg(last).arg(year) + QStringLiteral("#");
-            VaroltoData::DbRecordset& rs = records();
-            const qint32 rows = readAll(sql, rs);
-            for (qint32 j = 0; j < rows; ++j) {
-                double v = 0;
-                if (report::number(rs.GetFieldValue(j, 0), &v))
-                    sum += v;
-            }
-        });
-        if (!read) {
-            sum = 0;
-            missing = true;
+    // One statement for the twelve sums: the year's invoices grouped by month.
+    double sums[13] = {};
+    const bool read = platform::tryStep([&] {
+        const int y = year.toInt();
+        if (!QDate(y, 1, 1).isValid())
+            platform::raise(platform::ErrTypeMismatch);
+        // the month of a date found by comparing it with the firsts of the
+        // months, as the dates are stored, with no function per row
+        QString month = QStringLiteral("case");
+        for (int m = 1; m < 12; ++m)
+            month += QStringLiteral(" when data < #") + report::dateLiteral(QDate(y, m + 1, 1))
+                     + QStringLiteral("# then ") + QString::number(m);
+        const QString sql = QStringLiteral("select ") + month
+                            + QStringLiteral(" else 12 end as mese, sum(Numero(totale)) from fatture where "
+                                             "[tipo di documento]='Fattura' and ")
+                            + report::period(QStringLiteral("data"), QDate(y, 1, 1), QDate(y, 12, 31))
+                            + QStringLiteral(" group by mese");
+        VaroltoData::DbRecordset& rs = records();
+        const qint32 rows = readAll(sql, rs);
+        for (qint32 j = 0; j < rows; ++j) {
+            const int m = rs.GetFieldValue(j, 0).toInt();
+            if (m >= 1 && m <= 12)
+                sums[m] = report::numberOr0(rs.GetFieldValue(j, 1));
         }
+    });
+    const bool missing = !read;
+    double total = 0;
+    for (int m = 1; m <= 12; ++m) {
+        const double sum = sums[m];
         total += sum;
         const QString name = Combo2->List(m - 1);
         text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")

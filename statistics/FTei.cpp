@@ -19,18 +19,19 @@ void FTei::run()
     bool missing = !platform::tryStep([this] { connectData(); });
     const QString today = report::dateLiteral(QDate::currentDate());
     const std::pair<QString, QString> counts[] = {
-        {QStringLiteral("select * from soci where [fino al] >= #") + today + QStringLiteral("#"),
+        {QStringLiteral("select count(*) from soci where [fino al] >= #") + today + QStringLiteral("#"),
          QStringLiteral("Soci iscritti: ")},
-        {QStringLiteral("select * from soci where [fino al] < #") + today + QStringLiteral("#"),
+        {QStringLiteral("select count(*) from soci where [fino al] < #") + today + QStringLiteral("#"),
          QStringLiteral("Soci non iscritti: ")},
-        {QStringLiteral("select * from soci where tesserato ='1';"), QStringLiteral("Soci tesserati: ")},
-        {QStringLiteral("select * from soci where tesserato <>'1';"), QStringLiteral("Soci non tesserati: ")},
+        {QStringLiteral("select count(*) from soci where tesserato ='1';"), QStringLiteral("Soci tesserati: ")},
+        {QStringLiteral("select count(*) from soci where tesserato <>'1';"), QStringLiteral("Soci non tesserati: ")},
     };
     QString text = QStringLiteral("Statistica Soci") + report::kCrLf + report::kCrLf;
     for (const auto& [sql, label] : counts) {
         const bool counted = platform::tryStep([&] {
-            data().Execute(sql, true);
-            text += label + QString::number(data().RecordCount()) + report::kCrLf + report::kCrLf;
+            // the database counts; no member row is read
+            readAll(sql, records());
+            text += label + records().GetFieldValue(0, 0) + report::kCrLf + report::kCrLf;
         });
         missing = missing || !counted;
     }

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <limits>
 
 namespace Statistiche {
 
@@ -71,7 +72,20 @@ QString column(const QString& text, int width)
 
 QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }
 
+QString period(const QString& column, const QDate& first, const QDate& last)
+{
+    // before the start of the next day, not at the start of the last one
+    return column + QStringLiteral(" >= #") + dateLiteral(first) + QStringLiteral("# and ") + column
+           + QStringLiteral(" < #") + dateLiteral(last.addDays(1)) + QLatin1Char('#');
+}
+
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
+
+double numberOr0(const QString& text)
+{
+    double v = 0;
+    return number(text, &v) ? v : 0;
+}
 
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)
 {
@@ -280,9 +294,10 @@ void StatisticsForm::paintPictures()
 qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
 {
     kept_.data.Execute(sql, true);
-    const qint32 count = kept_.data.RecordCount();
-    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(count));
-    return count;
+    // Every row in one pass: the copy stops at the last row, so the result
+    // is not walked once more to be counted first.
+    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+    return rs.RecordsCount();
 }
 
 void StatisticsForm::reportMissingFigures()

@@ -126,8 +126,13 @@ QString cell(const QString& text, int width);
 QString column(const QString& text, int width);
 // A date as the statements write it: month/day/year, no leading zeros.
 QString dateLiteral(const QDate& d);
+// The condition that the date column falls from the first day to the last,
+// both whole: a document of the last day counts whatever its time of day.
+QString period(const QString& column, const QDate& first, const QDate& last);
 // The number a report text holds; false for an empty text or one that is no number.
 bool number(const QString& text, double* out);
+// The sum a grouped statement gives: 0 when there was nothing to add.
+double numberOr0(const QString& text);
 // The position of a field of rs by its name (any case), 0 when none has it, as
 // the record set itself reads names; found once for all the rows of a result.
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name);

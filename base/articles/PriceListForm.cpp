@@ -11,6 +11,8 @@
 #include <QHash>
 #include <algorithm>
 
+#include <limits>
+
 namespace VaroltoBase {
 
 namespace {
@@ -252,7 +254,8 @@ void PriceListForm::RefreshItems(bool Refresh)
 {
     platform::tryStep([this] {
         da_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
-        da_.RetriveData(ListView2, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        // every article, read in one pass: no count runs the statement first
+        da_.RetriveData(ListView2, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     });
     platform::tryStep([this] { sizeGridColumns(); });
     VaroltoData::DbRecordset stored;
@@ -260,7 +263,7 @@ void PriceListForm::RefreshItems(bool Refresh)
         da_.Execute(sql("select codicearticolo, ricarico, sconto, imponibile, prezzofinale from {L} where codice='") + toSql(fieldText(QStringLiteral("Codice")))
                         + QStringLiteral("' order by ID;"),
                     true);
-        da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+        da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     });
     const int rows = ListView2->topLevelItemCount();
     const QStringList zeros(rows, QStringLiteral("0"));

@@ -8,6 +8,8 @@
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
 
+#include <limits>
+
 namespace VaroltoBase {
 
 namespace {
@@ -79,15 +81,16 @@ void StockDetailWindow::LockText() { VaroltoData::Application().LockText(this, t
 void StockDetailWindow::readAll(const QString& statement, VaroltoData::DbRecordset& rs)
 {
     da_.Execute(statement, true);
-    // Every row at once, whatever their number.
-    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    // Every row at once, whatever their number; the copy stops at the last
+    // row, so the statement is not run once more to count them first.
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
 }
 
 void StockDetailWindow::listAll(const QString& statement, const QStringList& headers)
 {
     da_.Execute(statement, true);
-    // Every row at once: these lists have no pages.
-    da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+    // Every row at once: these lists have no pages (and no count first).
+    da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     for (int c = 0; c < ListView1->columnCount() && c < headers.size(); ++c)
         ListView1->headerItem()->setText(c, headers[c]);
 }

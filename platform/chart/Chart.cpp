@@ -3,9 +3,15 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/Picture.h"
 #include "platform/printing/Printer.h"
+#include "platform/runtime/Locale.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Variant.h"
 
-#include <QBarCategoryAxis>
+#include <QCategoryAxis>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QSet>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
@@ -18,15 +24,33 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
 struct TChart::View {
     QChartView* view = nullptr;
     QChart* chart = nullptr;
-    QBarCategoryAxis* bottom = nullptr;
+    QCategoryAxis* bottom = nullptr;
     QValueAxis* left = nullptr;
     QLineSeries* line = nullptr;
+    QBarSeries* bars = nullptr;
+    // the value marks, each with its series and point
+    struct Mark {
+        QGraphicsSimpleTextItem* item;
+        QAbstractSeries* series;
+        QPointF at;
+    };
+    std::vector<Mark> marks; // made only while each point has room for its own
+    const ChartSeries* markSeries = nullptr;
+    QAbstractSeries* markTarget = nullptr;
+    QColor markColour;
+    void clearMarks()
+    {
+        for (auto& m : marks)
+            delete m.item;
+        marks.clear();
+    }
 };
 
 void ChartSeries::Clear()
@@ -66,11 +90,13 @@ TChart::TChart(QWidget* parent, const QString& name) : QWidget(parent), view_(ne
     view_->chart->legend()->hide();
     view_->chart->setTitle(QString());
     view_->chart->setBackgroundRoundness(0);
-    QLinearGradient panel(0, 0, 0, 1);
-    panel.setCoordinateMode(QGradient::ObjectBoundingMode);
-    panel.setColorAt(0, QColor(180, 179, 175));
-    panel.setColorAt(1, QColor(0, 0, 64));
-    view_->chart->setBackgroundBrush(panel);
+    // the axis numbers in the suite's own form (1.234,56)
+    view_->chart->setLocalizeNumbers(true);
+    view_->chart->setLocale(platform::locale());
+    connect(view_->chart, &QChart::plotAreaChanged, this, [this] {
+        fitLabels();
+        placeMarks();
+    });
     view_->view = new QChartView(view_->chart, this);
     view_->view->setRenderHint(QPainter::Antialiasing);
     view_->view->setFrameShape(QFrame::Panel);
@@ -83,7 +109,11 @@ TChart::TChart(QWidget* parent, const QString& name) : QWidget(parent), view_(ne
     rebuild();
 }
 
-TChart::~TChart() { delete view_; }
+TChart::~TChart()
+{
+    view_->clearMarks();
+    delete view_;
+}
 
 ChartSeries& TChart::Series(int index)
 {
@@ -141,17 +171,67 @@ void TChart::Print()
 {
     Printer& p = printer();
     const QRectF r = printRect(p.ScaleWidth(), p.ScaleHeight());
-    p.PaintPicture(picture(), r.x(), r.y(), r.width(), r.height());
+    p.PaintPicture(picture(true), r.x(), r.y(), r.width(), r.height());
     p.EndDoc();
 }
 
-QImage TChart::picture()
+QImage TChart::picture(bool forPrint)
 {
-    if (pending_)
+    if (pending_ || print_ != forPrint) {
+        print_ = forPrint;
         rebuild();
-    // the axes lay their labels out on posted events: let them run first
-    QCoreApplication::sendPostedEvents();
-    return view_->view->grab().toImage();
+    }
+    // the axes lay their labels out on posted events, and labels fitted to
+    // the plot's final width lay them out once more: let them all run first
+    QImage image;
+    for (int round = 0; round < 3; ++round) {
+        const int fitted = fitted_;
+        QCoreApplication::sendPostedEvents();
+        image = view_->view->grab().toImage();
+        if (fitted == fitted_)
+            break;
+    }
+    if (forPrint) {
+        print_ = false;
+        rebuild();
+    }
+    return image;
+}
+
+QStringList TChart::bottomLabels() const
+{
+    QStringList labels;
+    if (view_->bottom)
+        for (QString label : view_->bottom->categoriesLabels())
+            labels << label.remove(QChar(0x200B));
+    return labels;
+}
+
+std::vector<TChart::DrawnText> TChart::drawnTexts() const
+{
+    std::vector<DrawnText> texts;
+    for (QGraphicsItem* item : view_->view->scene()->items(Qt::AscendingOrder)) {
+        if (!item->isVisible())
+            continue;
+        QString text;
+        if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+            text = t->toPlainText();
+        else if (auto* s = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+            text = s->text();
+        else
+            continue;
+        const QRectF box = view_->view->mapFromScene(item->sceneBoundingRect()).boundingRect();
+        texts.push_back({text.remove(QChar(0x200B)), box});
+    }
+    return texts;
+}
+
+QStringList TChart::marks() const
+{
+    QStringList texts;
+    for (const auto& m : view_->marks)
+        texts << m.item->text();
+    return texts;
 }
 
 void TChart::changed()
@@ -173,19 +253,17 @@ void TChart::rebuild()
 {
     pending_ = false;
     QChart* c = view_->chart;
+    view_->clearMarks();
+    view_->markSeries = nullptr;
+    view_->markTarget = nullptr;
     c->removeAllSeries();
     for (QAbstractAxis* a : c->axes())
         c->removeAxis(a), delete a;
+    view_->bars = nullptr;
+    view_->line = nullptr;
 
-    // Category labels must differ; repeated ones get an invisible tail.
-    const ChartSeries& labelled = line_.Count() >= bars_.Count() ? line_ : bars_;
-    QStringList categories;
-    for (const auto& pt : labelled.points()) {
-        QString label = pt.label;
-        while (categories.contains(label))
-            label += QChar(0x200B);
-        categories << label;
-    }
+    // the series whose points name the bottom axis's places
+    labelled_ = line_.Count() >= bars_.Count() ? &line_ : &bars_;
     double low = 0, high = 0;
     for (const ChartSeries* s : {&bars_, &line_})
         for (const auto& pt : s->points()) {
@@ -195,14 +273,29 @@ void TChart::rebuild()
     if (high <= low)
         high = low + 1;
 
-    view_->bottom = new QBarCategoryAxis;
-    view_->bottom->append(categories);
+    // On screen light on a dark panel; on paper dark on white.
+    const QColor text = print_ ? QColor(Qt::black) : QColor(Qt::white);
+    if (print_) {
+        c->setBackgroundBrush(Qt::white);
+    } else {
+        QLinearGradient panel(0, 0, 0, 1);
+        panel.setCoordinateMode(QGradient::ObjectBoundingMode);
+        panel.setColorAt(0, QColor(180, 179, 175));
+        panel.setColorAt(1, QColor(0, 0, 64));
+        c->setBackgroundBrush(panel);
+    }
+
+    view_->bottom = new QCategoryAxis;
+    view_->bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    view_->bottom->setRange(-0.5, std::max(1, labelled_->Count()) - 0.5);
+    view_->bottom->setStartValue(-0.5);
+    view_->bottom->setGridLineVisible(false);
+    labelStep_ = 0;
     view_->left = new QValueAxis;
     view_->left->setRange(low, high + (high - low) * 0.1);
-    view_->left->setLabelFormat(high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
-    // the labels stand on the dark end of the panel
-    view_->left->setLabelsColor(Qt::white);
-    view_->bottom->setLabelsColor(Qt::white);
+    view_->left->setLabelFormat(high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
+    view_->left->setLabelsColor(text);
+    view_->bottom->setLabelsColor(text);
     view_->left->setTruncateLabels(false);
     view_->bottom->setTruncateLabels(false);
     c->addAxis(view_->bottom, Qt::AlignBottom);
@@ -210,33 +303,138 @@ void TChart::rebuild()
 
     if (bars_.Active()) {
         auto* set = new QBarSet(QString());
-        set->setBrush(Qt::white);
+        set->setBrush(print_ ? QColor(210, 210, 210) : QColor(Qt::white));
         set->setPen(QPen(bars_.SeriesColor()));
+        QList<qreal> values;
+        values.reserve(bars_.Count());
         for (const auto& pt : bars_.points())
-            set->append(pt.value);
+            values << pt.value;
+        set->append(values);
         auto* bars = new QBarSeries;
         bars->append(set);
-        bars->setLabelsVisible(bars_.MarksVisible());
         c->addSeries(bars);
         bars->attachAxis(view_->bottom);
         bars->attachAxis(view_->left);
+        view_->bars = bars;
     }
-    view_->line = nullptr;
     if (line_.Active()) {
         auto* line = new QLineSeries;
-        line->setColor(line_.SeriesColor());
-        for (int i = 0; i < line_.Count(); ++i)
-            line->append(i, line_.point(i).value);
-        line->setPointLabelsVisible(line_.MarksVisible());
-        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        line->setPointLabelsClipping(false);
-        line->setPointLabelsColor(Qt::white);
+        QColor colour = line_.SeriesColor();
+        if (print_ && qGray(colour.rgb()) > 150)
+            colour = QColor(0, 0, 128); // a light line would vanish on paper
+        line->setColor(colour);
+        line->replace(linePoints(std::max(1, view_->view->width())));
         c->addSeries(line);
         line->attachAxis(view_->bottom);
         line->attachAxis(view_->left);
         view_->line = line;
     }
+    // Marks of both series would stand on each other: the line's win.
+    view_->markSeries = view_->line ? &line_ : view_->bars ? &bars_ : nullptr;
+    view_->markTarget = view_->line ? static_cast<QAbstractSeries*>(view_->line) : view_->bars;
+    view_->markColour = text;
     applyFonts();
+}
+
+QList<QPointF> TChart::linePoints(int pixels) const
+{
+    // More points than the chart has pixels draw the same line as the lowest
+    // and the highest of each pixel's points, in their order.
+    const int n = line_.Count();
+    const int buckets = 2 * pixels;
+    QList<QPointF> points;
+    if (n <= 2 * buckets) {
+        points.reserve(n);
+        for (int i = 0; i < n; ++i)
+            points << QPointF(i, line_.point(i).value);
+        return points;
+    }
+    points.reserve(2 * buckets + 2);
+    points << QPointF(0, line_.point(0).value);
+    for (int b = 0; b < buckets; ++b) {
+        const int first = int(qint64(n) * b / buckets), end = int(qint64(n) * (b + 1) / buckets);
+        int low = first, high = first;
+        for (int i = first + 1; i < end; ++i) {
+            if (line_.point(i).value < line_.point(low).value)
+                low = i;
+            if (line_.point(i).value > line_.point(high).value)
+                high = i;
+        }
+        for (int i : {std::min(low, high), std::max(low, high)})
+            if (points.back().x() != i)
+                points << QPointF(i, line_.point(i).value);
+    }
+    if (points.back().x() != n - 1)
+        points << QPointF(n - 1, line_.point(n - 1).value);
+    return points;
+}
+
+void TChart::fitLabels()
+{
+    QCategoryAxis* axis = view_->bottom;
+    if (!axis)
+        return;
+    const int n = labelled_ ? labelled_->Count() : 0;
+    const QRectF plot = view_->chart->plotArea();
+    const double width = plot.width() > 0 ? plot.width() : std::max(1, view_->view->width() - 90);
+    const double slot = n > 0 ? width / n : width;
+    const QFontMetricsF metrics(axis->labelsFont());
+    // Side by side when the widest label fits its point's room, else upright,
+    // and only every so many labels when even upright ones would touch.
+    int angle = -90;
+    int step = std::max(1, int(std::ceil((metrics.height() + 2) / slot)));
+    if (n > 0 && n * metrics.averageCharWidth() <= width) {
+        double widest = 0;
+        for (const auto& pt : labelled_->points())
+            widest = std::max(widest, metrics.horizontalAdvance(pt.label));
+        if (widest + 6 <= slot)
+            angle = 0, step = 1;
+    }
+    if (angle == labelAngle_ && step == labelStep_)
+        return;
+    labelAngle_ = angle;
+    labelStep_ = step;
+    ++fitted_;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    // The axis's labels must differ; a repeated one gets an invisible tail.
+    // Only the labels drawn are made, however many points there are.
+    QSet<QString> seen;
+    for (int i = 0; i < n; i += step) {
+        QString label = labelled_->point(i).label;
+        while (seen.contains(label))
+            label += QChar(0x200B);
+        seen.insert(label);
+        axis->append(label, double(i));
+    }
+    axis->setLabelsAngle(angle);
+}
+
+void TChart::placeMarks()
+{
+    // A mark is shown only where every point has the room for its own, so
+    // that there are never more of them than fit on the chart.
+    const ChartSeries* s = view_->markSeries;
+    if (labelStep_ != 1 || !s || !s->MarksVisible()) {
+        view_->clearMarks();
+        return;
+    }
+    if (view_->marks.empty()) {
+        QFont font(fonts_[int(ChartText::Marks)].name);
+        font.setPointSize(fonts_[int(ChartText::Marks)].size);
+        for (int i = 0; i < s->Count(); ++i) {
+            auto* item = new QGraphicsSimpleTextItem(format(Variant(s->point(i).value), QStringLiteral("#,0.00")),
+                                                     view_->chart);
+            item->setBrush(view_->markColour);
+            item->setFont(font);
+            view_->marks.push_back({item, view_->markTarget, QPointF(i, s->point(i).value)});
+        }
+    }
+    for (auto& m : view_->marks) {
+        const QPointF at = view_->chart->mapToPosition(m.at, m.series);
+        const QRectF box = m.item->boundingRect();
+        m.item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
+    }
 }
 
 void TChart::applyFonts()
@@ -246,13 +444,15 @@ void TChart::applyFonts()
         f.setPointSize(fonts_[int(which)].size);
         return f;
     };
-    if (view_->line)
-        view_->line->setPointLabelsFont(font(ChartText::Marks));
+    view_->clearMarks(); // made again in the new font
     if (view_->left)
         view_->left->setLabelsFont(font(ChartText::LeftAxis));
     if (view_->bottom)
         view_->bottom->setLabelsFont(font(ChartText::BottomAxis));
     view_->chart->legend()->setFont(font(ChartText::Legend));
+    labelStep_ = 0; // the labels' room changes with their font
+    fitLabels();
+    placeMarks();
 }
 
 } // namespace platform

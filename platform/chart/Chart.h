@@ -1,5 +1,7 @@
 #pragma once
 #include <QColor>
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -49,9 +51,12 @@ enum class ChartText { Marks, LeftAxis, BottomAxis, Legend };
 
 // The chart control: a bar series (Series(0)) and a line series (Series(1))
 // whose points carry a label and a colour each, drawn over QtCharts with the
-// labels along the bottom axis. Fonts are a whole size and a name. Print puts
-// the chart on the system printer within margins given in percent of the
-// printable page, in proportion or filling them.
+// labels along the bottom axis. Numbers show as the suite writes money
+// ("#,0.00"); labels are drawn whole, turned upright when they do not fit
+// side by side, and only every so many when even that is too tight. Fonts
+// are a whole size and a name. Print puts the chart, dark on white, on the
+// system printer within margins given in percent of the printable page, in
+// proportion or filling them.
 class TChart : public QWidget {
     Q_OBJECT
 public:
@@ -74,8 +79,23 @@ public:
     // Prints the chart as one document of the system printer.
     void Print();
 
-    // The chart as drawn at its size, for printing and for tests.
-    QImage picture();
+    // The chart as drawn at its size, for printing and for tests; for print,
+    // dark on white.
+    QImage picture(bool forPrint = false);
+
+    // How the bottom axis shows its labels: the labels drawn (every step-th
+    // point's) and their angle, 0 or -90.
+    QStringList bottomLabels() const;
+    int bottomLabelAngle() const { return labelAngle_; }
+    // The value marks drawn beside the points, as shown.
+    QStringList marks() const;
+    // Every text drawn (axis labels, marks) with its box, in the chart's own
+    // pixels, as the last picture showed them.
+    struct DrawnText {
+        QString text;
+        QRectF box;
+    };
+    std::vector<DrawnText> drawnTexts() const;
 
 private:
     friend class ChartSeries;
@@ -83,6 +103,11 @@ private:
     void changed();
     void rebuild();
     void applyFonts();
+    // Lays out the bottom axis's labels and the marks for the plot's width.
+    void fitLabels();
+    void placeMarks();
+    // The line's points as drawn across that many pixels.
+    QList<QPointF> linePoints(int pixels) const;
 
     View* view_;
     ChartSeries bars_{this};
@@ -95,6 +120,11 @@ private:
     int margins_[4] = {15, 35, 15, 35};
     bool proportional_ = true;
     bool pending_ = false;
+    bool print_ = false; // drawn for the printer: dark on white
+    int labelAngle_ = 0;
+    int labelStep_ = 0; // 0: the labels are still to be laid out
+    int fitted_ = 0;    // how many times they were
+    const ChartSeries* labelled_ = nullptr; // whose labels the bottom axis shows
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // list) and the article picker (every article listed), on the benchmark
 // database of 100,000 articles, beside plain SQLite reading the same rows.
 #include "BenchSupport.h"
+#include "WholeTableData.h"
 #include "base/ItemPickers.h"
 #include "base/articles/PriceListForm.h"
 #include "platform/components/Component.h"
@@ -76,5 +77,41 @@ void BM_SqliteArticlePickerRows(benchmark::State& state)
                        "select codice, descrizione from listini"});
 }
 BENCHMARK(BM_SqliteArticlePickerRows)->Unit(benchmark::kMillisecond);
+
+// The card's grid at 10,000, 100,000 and 1,000,000 articles: the window
+// opened on the price list that holds them all, beside plain SQLite reading
+// the articles into a list view and matching the list's rows to them.
+void BM_WholePriceListGrid(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    bench::openWindow<VaroltoBase::FListini>(state, "VaroltoBase.Listini", "ListView2");
+}
+BENCHMARK(BM_WholePriceListGrid)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+
+void BM_WholePriceListGridPlain(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    bench::PlainDb plain(data.database());
+    bench::ShownTree view;
+    for (auto _ : state) {
+        view.clear();
+        QList<QTreeWidgetItem*> items;
+        for (const QStringList& row :
+             bench::readAll(plain.db, "select Codice, Descrizione from articoli order by codice, ID"))
+            items << new QTreeWidgetItem(row);
+        view.addTopLevelItems(items);
+        QHash<QString, QStringList> stored;
+        for (const QStringList& row :
+             bench::readAll(plain.db, "select codicearticolo, ricarico, sconto, imponibile, prezzofinale "
+                                      "from listiniarticoli where codice='LI00001' order by ID"))
+            stored.insert(row.at(0), row);
+        int found = 0;
+        for (QTreeWidgetItem* item : items)
+            found += stored.contains(item->text(0));
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["rows"] = view.topLevelItemCount();
+}
+BENCHMARK(BM_WholePriceListGridPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,124 +1,141 @@
-// Turnover by month and sales per customer over a year of 100,000 documents
-// and 1,000 customers, run as the windows run them, beside plain SQLite
-// working out the same sums in one statement.
+// The statistics at 10,000, 100,000 and 1,000,000 rows (articles, movements
+// of a year, customers, and documents of ten years each), run as the windows run them until their
+// report and chart are drawn, beside plain SQLite working out the same
+// figures with one grouped statement and showing them as plain text.
 #include "BenchSupport.h"
+#include "WholeTableData.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
+#include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
 #include "statistics/FFatturato.h"
 
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
 namespace {
 
-using bench::database;
-
-constexpr int kDocuments = 100000;
-constexpr int kCustomers = 1000;
-
-// The year's documents and the customers, added once to the benchmarks' database.
-void createDocuments()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
-    bench::execute({
-        QStringLiteral("insert into clienti (Codice, [Ragione sociale]) "
-                       "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-                       "select 'CL' || substr('0000' || i, -5), 'Cliente di prova numero ' || i from n")
-            .arg(kCustomers),
-        // Eight in ten documents are invoices; totals in the locale's form.
-        QStringLiteral(
-            "insert into fatture (data, [Tipo di documento], CodCliente, totale, NDOC) "
-            "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
-            "select date('2024-01-01', '+' || (i % 366) || ' days') || ' 00:00:00', "
-            "case when i % 10 < 8 then 'Fattura' else 'DDT' end, "
-            "'CL' || substr('0000' || (i % %2 + 1), -5), (i % 2000) || ',' || substr('0' || (i % 100), -2), i from n")
-            .arg(kDocuments)
-            .arg(kCustomers),
-    });
-}
-
-// Times the window's Esegui again and again; counts the chart's points.
+// Times the window's Esegui again and again until its chart is drawn; counts the chart's points.
 template <class Window>
 void timeRuns(benchmark::State& state, Window* w)
 {
     for (auto _ : state) {
         w->Command1->click();
-        benchmark::DoNotOptimize(w->Text1->text().size());
+        benchmark::DoNotOptimize(w->TChart1->picture().width());
     }
     state.counters["points"] = w->TChart1->Series(1).Count();
+    state.counters["lines"] = w->Text1->text().count(QLatin1Char('\n'));
     delete w;
 }
 
-void BM_TurnoverWindowRun(benchmark::State& state)
+template <class Window>
+Window* windowWithPeriod(const char* progId)
 {
-    createDocuments();
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
+    auto* w = bench::openWindow<Window>(QString::fromLatin1(progId));
+    w->template findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"))->setValue(bench::kFirstDay);
+    w->template findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(bench::kLastDay);
+    return w;
+}
+
+void BM_WholeTurnover(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
     auto* w = bench::openWindow<Statistiche::FFatturato>(QStringLiteral("Statistiche.Fatturato"));
     w->Combo1->setText(QStringLiteral("2024"));
     timeRuns(state, w);
 }
-BENCHMARK(BM_TurnoverWindowRun)->Unit(benchmark::kMillisecond);
 
-void BM_SalesPerCustomerWindowRun(benchmark::State& state)
+void BM_WholeSalesPerCustomer(benchmark::State& state)
 {
-    createDocuments();
-    auto* w = bench::openWindow<Statistiche::FClienti>(QStringLiteral("Statistiche.Clienti"));
-    w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"))->setValue(QDate(2024, 1, 1));
-    w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(QDate(2024, 12, 31));
-    timeRuns(state, w);
+    const bench::WholeTables data(int(state.range(0)));
+    timeRuns(state, windowWithPeriod<Statistiche::FClienti>("Statistiche.Clienti"));
 }
-BENCHMARK(BM_SalesPerCustomerWindowRun)->Unit(benchmark::kMillisecond);
 
-// Plain SQLite: the same sums in one statement, the totals' locale text read
-// as numbers by the statement itself. Texts compare as stored, so the engine's
-// own collation is not needed.
-const char* kAmount = "cast(replace(replace(totale, '.', ''), ',', '.') as real)";
-
-void runStatement(benchmark::State& state, const QString& sql)
+void BM_WholeSalesPerArticle(benchmark::State& state)
 {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    const QByteArray text = sql.toUtf8();
+    const bench::WholeTables data(int(state.range(0)));
+    timeRuns(state, windowWithPeriod<Statistiche::FVendite>("Statistiche.Vendite"));
+}
+
+void BM_WholePurchasesPerArticle(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    timeRuns(state, windowWithPeriod<Statistiche::FAcquisti>("Statistiche.Acquisti"));
+}
+
+// Plain SQLite: the statement's rows as report lines of code and figures,
+// shown in a plain text box.
+void runStatement(benchmark::State& state, const char* sql)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    bench::PlainDb plain(data.database());
+    QPlainTextEdit box;
     int rows = 0;
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
-            state.SkipWithError(sqlite3_errmsg(db));
+        if (sqlite3_prepare_v2(plain.db, sql, -1, &st, nullptr) != SQLITE_OK) {
+            state.SkipWithError(sqlite3_errmsg(plain.db));
             break;
         }
         rows = 0;
-        double sum = 0;
+        QString text;
         while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
-            sum += sqlite3_column_double(st, 1);
+            const int n = sqlite3_column_count(st);
+            for (int i = 0; i < n; ++i) {
+                text += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+                text += QLatin1Char(' ');
+            }
+            text += QStringLiteral("\r\n");
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        box.setPlainText(text);
     }
-    sqlite3_close(db);
     state.counters["rows"] = rows;
 }
 
-void BM_SqliteTurnover(benchmark::State& state)
+void BM_WholeTurnoverPlain(benchmark::State& state)
 {
-    createDocuments();
-    runStatement(state, QStringLiteral("select substr(data, 6, 2), sum(%1) from fatture "
-                                       "where [Tipo di documento] = 'Fattura' collate binary "
-                                       "and data >= '2024-01-01' and data < '2025-01-01' group by 1 order by 1")
-                            .arg(QLatin1String(kAmount)));
+    runStatement(state, "select substr(data, 6, 2), sum(" BENCH_NUM("totale") ") from fatture "
+                        "where [Tipo di documento] = 'Fattura' "
+                        "and data >= '2024-01-01' and data < '2025-01-01' group by 1 order by 1");
 }
-BENCHMARK(BM_SqliteTurnover)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteSalesPerCustomer(benchmark::State& state)
+void BM_WholeSalesPerCustomerPlain(benchmark::State& state)
 {
-    createDocuments();
-    runStatement(state, QStringLiteral("select c.Codice, coalesce(sum(%1), 0), count(f.CodCliente) from clienti c "
-                                       "left join fatture f on f.CodCliente = c.Codice collate binary "
-                                       "and f.data >= '2024-01-01' and f.data < '2025-01-01' group by c.ID")
-                            .arg(QLatin1String(kAmount)));
+    runStatement(state, "select c.Codice, c.[Ragione sociale], d.n, d.t from clienti c left join "
+                        "(select CodCliente, count(*) as n, sum(" BENCH_NUM("totale") ") as t from fatture "
+                        "where data >= '2024-01-01' and data < '2025-01-01' group by CodCliente) d "
+                        "on d.CodCliente = c.Codice order by c.ID");
 }
-BENCHMARK(BM_SqliteSalesPerCustomer)->Unit(benchmark::kMillisecond);
+
+#define PER_ARTICLE(reason, value)                                                                                 \
+    "select a.Codice, a.Descrizione, m.q, m.v from articoli a left join "                                         \
+    "(select codice, sum(" BENCH_NUM("[quantità]") ") as q, sum(" BENCH_NUM("[quantità]") " * " BENCH_NUM(value) \
+    ") as v from MagazzinoC where causale like '" reason "%' and data >= '2024-01-01' and data < '2025-01-01' "    \
+    "group by codice) m on m.codice = a.Codice order by a.ID"
+
+void BM_WholeSalesPerArticlePlain(benchmark::State& state)
+{
+    runStatement(state, PER_ARTICLE("(Scarico)", "[codice listino]"));
+}
+
+void BM_WholePurchasesPerArticlePlain(benchmark::State& state)
+{
+    runStatement(state, PER_ARTICLE("(Carico)", "imponibile"));
+}
+#undef PER_ARTICLE
+
+BENCHMARK(BM_WholeTurnover)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTurnoverPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSalesPerCustomer)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSalesPerCustomerPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSalesPerArticle)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSalesPerArticlePlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePurchasesPerArticle)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePurchasesPerArticlePlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

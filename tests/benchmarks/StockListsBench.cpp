@@ -1,67 +1,84 @@
-// The stock-level lists window and the inventory window opened on the
-// benchmark database of 100,000 articles (each lists its rows whole, with
-// their ids and the first row's record), beside plain SQLite running the
-// same statements.
+// The stock-level lists window and the inventory window opened at 10,000,
+// 100,000 and 1,000,000 articles (each lists its rows whole, with their ids,
+// the first row's record and, in the inventory, every value and their
+// total), beside plain SQLite reading the same rows into a list view.
 #include "BenchSupport.h"
+#include "WholeTableData.h"
 #include "base/warehouse/AFScorta.h"
 #include "base/warehouse/FInventario.h"
 
+#include <QTreeWidget>
+
 namespace {
 
-// Levels as the article window writes them, a quarter of the articles in
-// each list (the stock is "1.234" throughout), made once.
-void ensureLevels()
+void BM_WholeStockLevelsOpen(benchmark::State& state)
 {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    bench::execute({QStringLiteral(
-        "update articoli set [Scorta minima] = IIf(ID mod 4 = 0, '2.000', IIf(ID mod 4 = 1, '1.000', '10')), "
-        "riordino = IIf(ID mod 4 = 0, '3.000', IIf(ID mod 4 = 1, '1.500', '20')), "
-        "[Scorta massima] = IIf(ID mod 4 = 2, '999', '10.000')")});
-}
-
-// The levels made, plain SQLite reading every row of the statements.
-void sqliteRun(benchmark::State& state, std::initializer_list<const char*> statements)
-{
-    ensureLevels();
-    bench::sqliteRead(state, statements);
-}
-
-void BM_StockLevelsWindowOpen(benchmark::State& state)
-{
-    ensureLevels();
+    const bench::WholeTables data(int(state.range(0)));
     bench::openWindow<VaroltoBase::AFScorta>(state, "VaroltoBase.ArticoliFuoriScorta", "ListView1");
 }
-BENCHMARK(BM_StockLevelsWindowOpen)->Unit(benchmark::kMillisecond);
 
-// The first tab's statements, the Italian texts turned into numbers in SQL.
-#define NUM(x) "cast(replace(replace(" x ", '.', ''), ',', '.') as real)"
-void BM_SqliteStockLevelsRows(benchmark::State& state)
+void BM_WholeInventoryOpen(benchmark::State& state)
 {
-    sqliteRun(state, {"select Codice,Descrizione, [Scorta minima], Riordino, [Scorta massima], Giacenza, Fornitore "
-                      "from articoli where " NUM("giacenza") " < " NUM("[scorta minima]")
-                      " order by codice collate nocase, ID",
-                      "select ID from articoli where " NUM("giacenza") " < " NUM("[scorta minima]")
-                      " order by codice collate nocase, ID",
-                      "select * from articoli where " NUM("giacenza") " < " NUM("[scorta minima]") " and ID=4"});
-}
-BENCHMARK(BM_SqliteStockLevelsRows)->Unit(benchmark::kMillisecond);
-#undef NUM
-
-void BM_InventoryWindowOpen(benchmark::State& state)
-{
-    ensureLevels();
+    const bench::WholeTables data(int(state.range(0)));
     bench::openWindow<VaroltoBase::FInventario>(state, "VaroltoBase.Inventario", "ListView1");
 }
-BENCHMARK(BM_InventoryWindowOpen)->Unit(benchmark::kMillisecond);
 
-void BM_SqliteInventoryRows(benchmark::State& state)
+// Plain SQLite: the rows of the list statement into a list view made once,
+// the ids and the first record read beside them; the last column summed.
+void listPlain(benchmark::State& state, const char* list, const char* ids, const char* first, bool total)
 {
-    sqliteRun(state, {"select Codice,Descrizione, Giacenza,[Costo base] from articoli order by ID",
-                      "select ID from articoli order by ID", "select * from articoli where ID=1"});
+    const bench::WholeTables data(int(state.range(0)));
+    bench::PlainDb plain(data.database());
+    bench::ShownTree view;
+    for (auto _ : state) {
+        view.clear();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(plain.db, list, -1, &st, nullptr);
+        const int n = sqlite3_column_count(st);
+        QList<QTreeWidgetItem*> items;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList texts;
+            texts.reserve(n);
+            for (int i = 0; i < n; ++i)
+                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            if (total)
+                sum += sqlite3_column_double(st, n - 1);
+            items << new QTreeWidgetItem(texts);
+        }
+        sqlite3_finalize(st);
+        view.addTopLevelItems(items);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(bench::readAll(plain.db, ids).size());
+        benchmark::DoNotOptimize(bench::readAll(plain.db, first).size());
+    }
+    state.counters["rows"] = view.topLevelItemCount();
 }
-BENCHMARK(BM_SqliteInventoryRows)->Unit(benchmark::kMillisecond);
+
+// The first tab's statements, the Italian texts turned into numbers in SQL.
+void BM_WholeStockLevelsOpenPlain(benchmark::State& state)
+{
+    listPlain(state,
+              "select Codice,Descrizione, [Scorta minima], Riordino, [Scorta massima], Giacenza, Fornitore "
+              "from articoli where " BENCH_NUM("giacenza") " < " BENCH_NUM("[scorta minima]")
+              " order by codice, ID",
+              "select ID from articoli where " BENCH_NUM("giacenza") " < " BENCH_NUM("[scorta minima]")
+              " order by codice, ID",
+              "select * from articoli where " BENCH_NUM("giacenza") " < " BENCH_NUM("[scorta minima]") " and ID=4",
+              false);
+}
+
+void BM_WholeInventoryOpenPlain(benchmark::State& state)
+{
+    listPlain(state,
+              "select Codice, Descrizione, Giacenza, [Costo base], " BENCH_NUM("giacenza") " * " BENCH_NUM(
+                  "[Costo base]") " from articoli order by ID",
+              "select ID from articoli order by ID", "select * from articoli where ID=1", true);
+}
+
+BENCHMARK(BM_WholeStockLevelsOpen)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStockLevelsOpenPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeInventoryOpen)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeInventoryOpenPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

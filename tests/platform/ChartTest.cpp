@@ -4,6 +4,8 @@
 #include "services/ErrorOf.h"
 #include "support/SuiteTest.h"
 
+#include <QRegularExpression>
+
 using platform::ChartText;
 using platform::PrintRecord;
 using platform::TChart;
@@ -41,7 +43,85 @@ TEST(Chart, FontsHaveAWholeSizeAndAName)
     EXPECT_EQ(errorOf([&] { chart.setFontSize(ChartText::LeftAxis, 0); }), 380);
 }
 
+// Every text the chart shows, as drawn in its scene.
+QStringList shownTexts(TChart& chart)
+{
+    chart.picture();
+    QStringList texts;
+    for (const auto& t : chart.drawnTexts())
+        texts << t.text;
+    return texts;
+}
+
+TEST(Chart, NumbersShowAsTheSuiteWritesThem)
+{
+    TChart chart;
+    chart.resize(600, 300);
+    chart.Series(1).Add(1234.5, "a", 0);
+    chart.Series(1).Add(2.5, "b", 0);
+    chart.Series(1).Add(0.25, "c", 0);
+    chart.picture();
+    EXPECT_EQ(chart.marks(), QStringList({"1.234,50", "2,50", "0,25"}));
+    const QStringList texts = shownTexts(chart);
+    for (const char* mark : {"1.234,50", "2,50", "0,25"})
+        EXPECT_TRUE(texts.contains(mark)) << mark;
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(QRegularExpression("\\d\\.\\d{1,2}$"))) << t.toStdString(); // no English decimals
+
+    // a small range shows decimals on the value axis, with a comma
+    chart.Series(1).Clear();
+    chart.Series(1).Add(2.5, "a", 0);
+    chart.Series(1).Add(1, "b", 0);
+    EXPECT_TRUE(shownTexts(chart).contains("0,00"));
+}
+
+TEST(Chart, ManyPointsKeepTheirLabelsAndShowAsManyAsFit)
+{
+    TChart chart;
+    chart.resize(600, 300);
+    for (int i = 0; i < 5000; ++i)
+        chart.Series(1).Add(i, QStringLiteral("CL%1").arg(i % 2500), 0); // each label twice
+    ASSERT_EQ(chart.Series(1).Count(), 5000);
+    EXPECT_EQ(chart.Series(1).point(4999).label, "CL2499");
+    chart.picture();
+    const QStringList labels = chart.bottomLabels();
+    EXPECT_GT(labels.size(), 5);
+    EXPECT_LT(labels.size(), 300); // no more than the axis has room for
+    EXPECT_EQ(labels.first(), "CL0");
+    EXPECT_TRUE(chart.marks().isEmpty()); // no room for a mark beside each point
+}
+
 class ChartPrint : public test::SuiteTest {};
+
+TEST_F(ChartPrint, PrintsDarkOnWhite)
+{
+    TChart chart;
+    chart.resize(400, 200);
+    chart.Series(1).Add(1, "gennaio", 0);
+    chart.Series(1).Add(3, "febbraio", 0);
+    platform::Printer& p = platform::printer();
+    p.clearRecorded();
+    chart.Print();
+    const auto pictures = p.recorded(PrintRecord::Kind::Picture);
+    ASSERT_EQ(pictures.size(), 1u);
+    const QImage image = pictures[0].picture.convertToFormat(QImage::Format_RGB32);
+    // mostly white paper, with dark ink on it
+    qint64 light = 0, dark = 0, yellow = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            const int g = qGray(c);
+            light += g > 230;
+            dark += g < 100;
+            yellow += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 120; // the screen's line colour
+        }
+    const qint64 all = qint64(image.width()) * image.height();
+    EXPECT_GT(light, all * 8 / 10);
+    EXPECT_GT(dark, 50);
+    EXPECT_EQ(yellow, 0); // a line light enough for the dark panel is darkened on paper
+    // the screen keeps its own look
+    EXPECT_LT(qGray(chart.picture().pixel(200, 190)), 100);
+}
 
 TEST_F(ChartPrint, PrintsOneDocumentWithinTheMargins)
 {

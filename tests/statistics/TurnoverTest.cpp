@@ -83,6 +83,35 @@ TEST_F(Turnover, ReportOfALeapYear)
     EXPECT_EQ(series(1).Count(), 12);
 }
 
+TEST_F(Turnover, TheChartShowsEveryMonthWholeAndAmountsAsTheSuiteWritesThem)
+{
+    fixture();
+    open();
+    chooseYear("2024");
+    run();
+    platform::TChart* chart = window()->TChart1;
+    chart->picture();
+    // the month names drawn under the axis: all twelve, whole, none over another
+    std::vector<QRectF> boxes;
+    QStringList months;
+    for (const auto& t : chart->drawnTexts())
+        for (const auto& pt : series(0).points())
+            if (t.text == pt.label) {
+                months << pt.label;
+                boxes.push_back(t.box);
+            }
+    EXPECT_EQ(months.size(), 12) << months.join(' ').toStdString();
+    EXPECT_TRUE(months.contains("dicembre"));
+    const QRectF drawn(QPointF(0, 0), QSizeF(chart->size()));
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        EXPECT_TRUE(drawn.contains(boxes[i])) << months[int(i)].toStdString();
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(boxes[i].intersects(boxes[j])) << months[int(i)].toStdString() << months[int(j)].toStdString();
+    }
+    EXPECT_TRUE(chart->marks().contains("300,75"));
+    EXPECT_TRUE(chart->marks().contains("1.244,50"));
+}
+
 TEST_F(Turnover, FebruaryOfAnOrdinaryYearAndAYearWithoutInvoices)
 {
     fixture();
