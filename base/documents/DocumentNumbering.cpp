@@ -76,9 +76,8 @@ void FFatture::convert()
     setText("NDoc", proposedNumber(target));
     UnLockText();
     setText("TxtData", today());
-    // A new document that keeps the source's recipient, status and amount paid.
+    // A new document: it keeps the source's recipient, but neither its status nor its amount paid.
     IsNewRecord = -1;
-    keepStatus_ = true;
     editedId_.clear();
     cmd("BtnSalva")->setEnabled(true);
     cmd("BtnAnnulla")->setEnabled(true);

@@ -198,12 +198,11 @@ private:
     bool writingTotals_ = false;
     bool TileBackground = false;
     quint8 ResizeCount = 0;
-    // What the load read beyond the fields: the status columns, the amount
-    // paid and the recipient code, which an edit or a conversion keeps.
+    // What the load read beyond the fields: the status columns and the
+    // amount paid, which an edit keeps.
     struct StoredStatus {
         QString Emesso, Annullato, Pagato, Percentuale, Scaricato;
     } loaded_;
-    bool keepStatus_ = false;
     // The ID, number and year of the document being edited: the save replaces
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;
