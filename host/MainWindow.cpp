@@ -18,6 +18,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace host {
 
@@ -69,13 +70,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildMenus();
 
-    connect(frame_, &QStackedWidget::currentChanged, this, &MainWindow::updateTitle);
-    connect(frame_, &QStackedWidget::widgetRemoved, this, &MainWindow::updateTitle);
+    connect(frame_, &QStackedWidget::currentChanged, this, &MainWindow::updateFront);
+    connect(frame_, &QStackedWidget::widgetRemoved, this, &MainWindow::updateFront);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
     statusBar()->showMessage(QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
-    updateTitle();
+    updateFront();
 
     // Room for the side list and a registry window at its design size, within
     // the screen less its panels.
@@ -171,7 +172,7 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
         QWidget* w = platform::windowFromHandle(args[0].toInt32());
         if (!w)
             return true; // a modal module that has already closed
-        showWindow(w, caption.isEmpty() ? progId : caption);
+        showWindow(w, progId, caption.isEmpty() ? progId : caption);
         return true;
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox(e.description(), platform::vbCritical, kHost);
@@ -181,7 +182,7 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
     return false;
 }
 
-void MainWindow::showWindow(QWidget* w, const QString& caption)
+void MainWindow::showWindow(QWidget* w, const QString& progId, const QString& caption)
 {
     if (frame_->indexOf(w) < 0) {
         // its design size is the least it gets: the frame scrolls below that
@@ -189,16 +190,41 @@ void MainWindow::showWindow(QWidget* w, const QString& caption)
         frame_->addWidget(w);
         w->installEventFilter(this);
     }
+    w->setProperty("hostProgId", progId);
     w->setProperty("hostCaption", caption);
     frame_->setCurrentWidget(w);
     w->show();
-    updateTitle();
+    updateFront();
 }
 
-void MainWindow::updateTitle()
+void MainWindow::updateFront()
 {
     QWidget* w = frame_ ? frame_->currentWidget() : nullptr;
-    setWindowTitle(titleFor(w ? w->property("hostCaption").toString() : QString()));
+    const QString caption = w ? w->property("hostCaption").toString() : QString();
+    setWindowTitle(titleFor(caption));
+    if (!list_)
+        return;
+    // The side list marks the module in front: by its class, and among the
+    // entries of one class (the document kinds) by its caption.
+    QTreeWidgetItem* front = nullptr;
+    const QString progId = w ? w->property("hostProgId").toString() : QString();
+    for (QTreeWidgetItemIterator it(list_); *it && !progId.isEmpty(); ++it) {
+        const QVariant i = (*it)->data(0, Qt::UserRole);
+        if (!i.isValid())
+            continue;
+        const Module& m = modules_[size_t(i.toInt())];
+        if (m.progId.compare(progId, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!front)
+            front = *it;
+        if (m.caption == caption) {
+            front = *it;
+            break;
+        }
+    }
+    list_->setCurrentItem(front);
+    if (!front)
+        list_->clearSelection();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e)
@@ -207,7 +233,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e)
         auto* f = qobject_cast<platform::Form*>(watched);
         if (f && f->isUnloaded() && frame_->indexOf(f) >= 0) {
             frame_->removeWidget(f);
-            updateTitle();
+            updateFront();
+        }
+    }
+    // A module window that renames itself (the documents window when it
+    // converts to another kind) is titled by its new caption.
+    if (e->type() == QEvent::WindowTitleChange) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && frame_->indexOf(w) >= 0 && !w->windowTitle().isEmpty()) {
+            w->setProperty("hostCaption", w->windowTitle());
+            updateFront();
         }
     }
     return QMainWindow::eventFilter(watched, e);

@@ -57,8 +57,9 @@ private:
     void buildMenus();
     void buildSideList();
     void offer(const Module& m);
-    void showWindow(QWidget* w, const QString& caption);
-    void updateTitle();
+    void showWindow(QWidget* w, const QString& progId, const QString& caption);
+    // The title and the side list follow the module in front.
+    void updateFront();
 
     std::vector<Module> modules_;
     QTreeWidget* list_ = nullptr;

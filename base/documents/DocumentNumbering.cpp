@@ -71,8 +71,7 @@ void FFatture::convert()
     TabStrip1->selectTab(2);
     const QString target = cmd("FCommand13")->text() == QLatin1String("Compila DDT") ? QStringLiteral("DDT")
                                                                                     : QStringLiteral("Fattura");
-    TxtTipo->setText(target);
-    Label1->setText(target);
+    showKind(target);
     setText("NDoc", proposedNumber(target));
     UnLockText();
     setText("TxtData", today());

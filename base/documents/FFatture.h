@@ -86,6 +86,9 @@ private:
     void connectHandlers();
 
     // Window and list (FFatture.cpp).
+    // Makes that kind the one in force: the kind label, the side-bar title
+    // and the window's caption.
+    void showKind(const QString& kind);
     void onTabClick();
     void onListClick();
     void onListDoubleClick();

@@ -269,8 +269,10 @@ TEST_F(DocumentWindow, ConversionFromQuoteTakesNextInvoiceNumberAndKeepsTheLines
     EXPECT_EQ(count("select count(*) from dettaglifatture where ndoc='572025'"), 2);
     EXPECT_EQ(count("select count(*) from dettaglifatture where ndoc='13" + thisYear() + "' and [tipo documento]='Fattura'"),
               2);
-    // The window stays on the target kind.
+    // The window stays on the target kind, and is titled by it.
     EXPECT_EQ(text("TxtTipo"), "Fattura");
+    EXPECT_EQ(control<platform::Label>("Label1")->text(), "Fattura");
+    EXPECT_EQ(window()->property("Caption").toString(), "Fattura");
     EXPECT_EQ(list()->topLevelItemCount(), 1);
 }
 

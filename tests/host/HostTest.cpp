@@ -9,6 +9,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -138,6 +139,41 @@ TEST_F(Host, TheTitleNamesTheOpenModule)
     shown()->findChild<platform::FCommand*>("BtnChiudi")->click();
     QApplication::processEvents();
     EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
+}
+
+TEST_F(Host, AConvertedDocumentTitlesTheFrameAndTheSideListByItsNewKind)
+{
+    execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario) VALUES ('Preventivo', 3, #2/1/2026#, "
+            "'Rossi')");
+    openHost();
+    auto* side = host->findChild<QTreeWidget*>(QStringLiteral("Moduli"));
+    auto marked = [side] { return side->currentItem() ? side->currentItem()->text(0) : QString(); };
+    choose("Anagrafiche", "Clienti");
+    EXPECT_EQ(marked(), "Clienti");
+    choose("Documenti", "Preventivo");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Preventivo");
+    EXPECT_EQ(marked(), "Preventivo");
+
+    platform::Form* documents = shown();
+    auto* conversion = documents->findChild<platform::FCommand*>("FCommand13");
+    ASSERT_EQ(conversion->text(), "Compila Fattura");
+    conversion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(documents->findChild<QLabel*>("Label1")->text(), "Fattura");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fattura");
+    EXPECT_EQ(marked(), "Fattura");
+    EXPECT_EQ(side->selectedItems().size(), 1);
+    // Cancelled, the window stays on invoices until the host asks for another kind.
+    documents->findChild<platform::FCommand*>("BtnAnnulla")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fattura");
+    EXPECT_EQ(marked(), "Fattura");
+
+    choose("Anagrafiche", "Clienti");
+    EXPECT_EQ(marked(), "Clienti");
+    choose("Documenti", "Preventivo");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Preventivo");
+    EXPECT_EQ(marked(), "Preventivo");
 }
 
 TEST_F(Host, ClosingRunsEveryModulesCloseGuardAndStaysOpenWhileOneRefuses)
