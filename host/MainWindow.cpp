@@ -259,10 +259,18 @@ QList<platform::Form*> MainWindow::openWindows() const
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    const QList<platform::Form*> windows = openWindows();
+    QList<platform::Form*> windows = openWindows();
+    // The module in front is asked first. Another one comes to the front
+    // before its guard speaks, and what it says names it: the user sees the
+    // window that holds unsaved data and can save or cancel there.
+    if (auto* front = qobject_cast<platform::Form*>(frame_->currentWidget()); front && windows.removeOne(front))
+        windows.prepend(front);
     for (platform::Form* w : windows) {
+        if (isMinimized())
+            showNormal();
+        frame_->setCurrentWidget(w);
+        const platform::MsgBoxSubject subject(w->property("hostCaption").toString());
         if (!w->QueryUnload()) {
-            frame_->setCurrentWidget(w);
             e->ignore();
             return;
         }

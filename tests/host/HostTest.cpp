@@ -185,13 +185,29 @@ TEST_F(Host, ClosingRunsEveryModulesCloseGuardAndStaysOpenWhileOneRefuses)
     customers->findChild<platform::FCommand*>("BtnNuovo")->click();
     customers->findChild<platform::FText*>("RagioneSociale")->setText("Non salvato");
 
-    EXPECT_FALSE(host->close());
+    QString titleWhileTold;
+    platform::Form* frontWhileTold = nullptr;
+    bool closed = true;
+    const QString told = answerRealMessageBox([&] { closed = host->close(); },
+                                              [&] {
+                                                  titleWhileTold = host->windowTitle();
+                                                  frontWhileTold = shown();
+                                              });
+    EXPECT_FALSE(closed);
     EXPECT_TRUE(host->isVisible());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
-    EXPECT_EQ(shown(), customers); // the module that refused comes to the front
+    // The hidden module that refused is named and in front while the user reads why.
+    EXPECT_EQ(told, "Clienti: I dati non sono stati salvati.");
+    EXPECT_EQ(frontWhileTold, customers);
+    EXPECT_EQ(titleWhileTold, "Telvano - Clienti");
+    EXPECT_EQ(shown(), customers);
     EXPECT_EQ(host->openWindows().size(), 2);
     EXPECT_EQ(customers->findChild<platform::FText*>("RagioneSociale")->text(), "Non salvato");
+    EXPECT_TRUE(customers->findChild<platform::FCommand*>("BtnSalva")->isEnabled());
+
+    // The window's own close says what it always says.
+    customers->findChild<platform::FCommand*>("BtnChiudi")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
 
     customers->findChild<platform::FCommand*>("BtnAnnulla")->click();
     clearMessages();
