@@ -6,7 +6,9 @@
 #include "platform/forms/Form.h"
 #include "platform/settings/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -187,8 +189,9 @@ void MainWindow::showWindow(QWidget* w, const QString& progId, const QString& ca
     if (frame_->indexOf(w) < 0) {
         // its design size is the least it gets: the frame scrolls below that
         w->setMinimumSize(w->size());
-        frame_->addWidget(w);
         w->installEventFilter(this);
+        w->setProperty("hostFitPending", true);
+        frame_->addWidget(w);
     }
     w->setProperty("hostProgId", progId);
     w->setProperty("hostCaption", caption);
@@ -229,6 +232,17 @@ void MainWindow::updateFront()
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e)
 {
+    // The host's own fitting of a module it has just embedded, once the
+    // module has had its first resize in the frame: a resize to the size it
+    // already has. Windows that skip the second resize after their load skip
+    // this one, which changes nothing, and rescale on every real one, such as
+    // a maximise, however many resizes the window system sends before it.
+    if (e->type() == QEvent::Show && watched->property("hostFitPending").toBool()) {
+        auto* w = static_cast<QWidget*>(watched);
+        w->setProperty("hostFitPending", QVariant());
+        QResizeEvent fit(w->size(), w->size());
+        QApplication::sendEvent(w, &fit);
+    }
     if (e->type() == QEvent::Hide) {
         auto* f = qobject_cast<platform::Form*>(watched);
         if (f && f->isUnloaded() && frame_->indexOf(f) >= 0) {

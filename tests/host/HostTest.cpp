@@ -1,8 +1,7 @@
-#include "support/SuiteTest.h"
+#include "HostWindow.h"
 #include "support/WidgetDriver.h"
 
 #include "host/Database.h"
-#include "host/MainWindow.h"
 #include "host/Modules.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
@@ -17,64 +16,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString plain(QString caption) { return caption.remove(QLatin1Char('&')); }
-
-class Host : public test::DatabaseTest {
-protected:
-    void TearDown() override
-    {
-        if (host) {
-            for (platform::Form* w : host->openWindows())
-                delete w;
-            host.reset();
-        }
-        DatabaseTest::TearDown();
-    }
-
-    void openHost()
-    {
-        host = std::make_unique<host::MainWindow>();
-        host->show();
-        QApplication::processEvents();
-    }
-
-    QMenu* menu(const QString& title) const
-    {
-        for (QAction* a : host->menuBar()->actions())
-            if (plain(a->text()) == title)
-                return a->menu();
-        return nullptr;
-    }
-    QStringList entries(const QString& title) const
-    {
-        QStringList out;
-        if (QMenu* m = menu(title))
-            for (QAction* a : m->actions())
-                if (!a->isSeparator())
-                    out << a->text();
-        return out;
-    }
-    void choose(const QString& area, const QString& caption)
-    {
-        QMenu* m = menu(area);
-        ASSERT_NE(m, nullptr) << area;
-        for (QAction* a : m->actions())
-            if (plain(a->text()) == caption) {
-                a->trigger();
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << caption.toStdString();
-    }
-    platform::Form* shown() const
-    {
-        auto* frame = host->findChild<QStackedWidget*>(QStringLiteral("Cornice"));
-        return qobject_cast<platform::Form*>(frame->currentWidget());
-    }
-
-    std::unique_ptr<host::MainWindow> host;
-};
 
 TEST_F(Host, ModulesAreOfferedByAreaWithMnemonicsAndInTheSideList)
 {
