@@ -6,7 +6,9 @@
 #include "platform/forms/Form.h"
 #include "platform/settings/Settings.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,6 +20,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 namespace host {
 
@@ -69,13 +72,13 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
     buildMenus();
 
-    connect(frame_, &QStackedWidget::currentChanged, this, &MainWindow::updateTitle);
-    connect(frame_, &QStackedWidget::widgetRemoved, this, &MainWindow::updateTitle);
+    connect(frame_, &QStackedWidget::currentChanged, this, &MainWindow::updateFront);
+    connect(frame_, &QStackedWidget::widgetRemoved, this, &MainWindow::updateFront);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
     statusBar()->showMessage(QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
-    updateTitle();
+    updateFront();
 
     // Room for the side list and a registry window at its design size, within
     // the screen less its panels.
@@ -171,7 +174,7 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
         QWidget* w = platform::windowFromHandle(args[0].toInt32());
         if (!w)
             return true; // a modal module that has already closed
-        showWindow(w, caption.isEmpty() ? progId : caption);
+        showWindow(w, progId, caption.isEmpty() ? progId : caption);
         return true;
     } catch (const platform::RuntimeError& e) {
         platform::MsgBox(e.description(), platform::vbCritical, kHost);
@@ -181,33 +184,79 @@ bool MainWindow::openModule(const QString& progId, const QString& tipoDoc)
     return false;
 }
 
-void MainWindow::showWindow(QWidget* w, const QString& caption)
+void MainWindow::showWindow(QWidget* w, const QString& progId, const QString& caption)
 {
     if (frame_->indexOf(w) < 0) {
         // its design size is the least it gets: the frame scrolls below that
         w->setMinimumSize(w->size());
-        frame_->addWidget(w);
         w->installEventFilter(this);
+        w->setProperty("hostFitPending", true);
+        frame_->addWidget(w);
     }
+    w->setProperty("hostProgId", progId);
     w->setProperty("hostCaption", caption);
     frame_->setCurrentWidget(w);
     w->show();
-    updateTitle();
+    updateFront();
 }
 
-void MainWindow::updateTitle()
+void MainWindow::updateFront()
 {
     QWidget* w = frame_ ? frame_->currentWidget() : nullptr;
-    setWindowTitle(titleFor(w ? w->property("hostCaption").toString() : QString()));
+    const QString caption = w ? w->property("hostCaption").toString() : QString();
+    setWindowTitle(titleFor(caption));
+    if (!list_)
+        return;
+    // The side list marks the module in front: by its class, and among the
+    // entries of one class (the document kinds) by its caption.
+    QTreeWidgetItem* front = nullptr;
+    const QString progId = w ? w->property("hostProgId").toString() : QString();
+    for (QTreeWidgetItemIterator it(list_); *it && !progId.isEmpty(); ++it) {
+        const QVariant i = (*it)->data(0, Qt::UserRole);
+        if (!i.isValid())
+            continue;
+        const Module& m = modules_[size_t(i.toInt())];
+        if (m.progId.compare(progId, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!front)
+            front = *it;
+        if (m.caption == caption) {
+            front = *it;
+            break;
+        }
+    }
+    list_->setCurrentItem(front);
+    if (!front)
+        list_->clearSelection();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e)
 {
+    // The host's own fitting of a module it has just embedded, once the
+    // module has had its first resize in the frame: a resize to the size it
+    // already has. Windows that skip the second resize after their load skip
+    // this one, which changes nothing, and rescale on every real one, such as
+    // a maximise, however many resizes the window system sends before it.
+    if (e->type() == QEvent::Show && watched->property("hostFitPending").toBool()) {
+        auto* w = static_cast<QWidget*>(watched);
+        w->setProperty("hostFitPending", QVariant());
+        QResizeEvent fit(w->size(), w->size());
+        QApplication::sendEvent(w, &fit);
+    }
     if (e->type() == QEvent::Hide) {
         auto* f = qobject_cast<platform::Form*>(watched);
         if (f && f->isUnloaded() && frame_->indexOf(f) >= 0) {
             frame_->removeWidget(f);
-            updateTitle();
+            updateFront();
+        }
+    }
+    // A module window that renames itself (the documents window when it
+    // converts to another kind) is titled by its new caption.
+    if (e->type() == QEvent::WindowTitleChange) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && frame_->indexOf(w) >= 0 && !w->windowTitle().isEmpty()) {
+            w->setProperty("hostCaption", w->windowTitle());
+            updateFront();
         }
     }
     return QMainWindow::eventFilter(watched, e);
@@ -224,10 +273,18 @@ QList<platform::Form*> MainWindow::openWindows() const
 
 void MainWindow::closeEvent(QCloseEvent* e)
 {
-    const QList<platform::Form*> windows = openWindows();
+    QList<platform::Form*> windows = openWindows();
+    // The module in front is asked first. Another one comes to the front
+    // before its guard speaks, and what it says names it: the user sees the
+    // window that holds unsaved data and can save or cancel there.
+    if (auto* front = qobject_cast<platform::Form*>(frame_->currentWidget()); front && windows.removeOne(front))
+        windows.prepend(front);
     for (platform::Form* w : windows) {
+        if (isMinimized())
+            showNormal();
+        frame_->setCurrentWidget(w);
+        const platform::MsgBoxSubject subject(w->property("hostCaption").toString());
         if (!w->QueryUnload()) {
-            frame_->setCurrentWidget(w);
             e->ignore();
             return;
         }

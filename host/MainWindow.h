@@ -47,8 +47,9 @@ public:
     const std::vector<Module>& modules() const { return modules_; }
 
 protected:
-    // Runs every open module's close guard first; while one refuses, the
-    // host stays open with that module in front.
+    // Runs every open module's close guard first, each with its module in
+    // front and named in what the guard says; while one refuses, the host
+    // stays open with that module in front.
     void closeEvent(QCloseEvent* e) override;
     // A module window that its own command closed leaves the frame.
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -57,8 +58,9 @@ private:
     void buildMenus();
     void buildSideList();
     void offer(const Module& m);
-    void showWindow(QWidget* w, const QString& caption);
-    void updateTitle();
+    void showWindow(QWidget* w, const QString& progId, const QString& caption);
+    // The title and the side list follow the module in front.
+    void updateFront();
 
     std::vector<Module> modules_;
     QTreeWidget* list_ = nullptr;

@@ -205,7 +205,6 @@ void FFatture::onNuovo()
     resetTotals();
     IsNewRecord = -1;
     RecipientCode = QStringLiteral("0");
-    keepStatus_ = false;
     editedId_.clear();
     beginEditing(true);
 }
@@ -217,7 +216,6 @@ void FFatture::onModifica()
         return;
     TabStrip1->selectTab(2);
     IsNewRecord = 0;
-    keepStatus_ = true;
     editedId_ = id;
     editedNumber_ = text("NDoc");
     editedYear_ = yearOf(text("TxtData"));
@@ -307,7 +305,8 @@ bool FFatture::saveDocument()
             "[spese bancarie],trasporto, [importo], [totale],CodCliente,[Annotazione], [AnnotazioneEstesa], "
             "[AspettoEBeni],PesoLordo,[Colli], [Porto], [TrasportoACuraDi],DataInizio,[OraInizio], [Vettore], "
             "[Causale],[Ritenuta]");
-        if (keepStatus_) {
+        // An edit keeps what the status commands wrote; a new or converted document starts without.
+        if (edit) {
             columns += QStringLiteral(",[Emesso],[Annullato],[Pagato],[Percentuale],[Scaricato]");
             for (const QString& v : {loaded_.Emesso, loaded_.Annullato, loaded_.Pagato, loaded_.Percentuale,
                                      loaded_.Scaricato})

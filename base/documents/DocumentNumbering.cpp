@@ -71,14 +71,12 @@ void FFatture::convert()
     TabStrip1->selectTab(2);
     const QString target = cmd("FCommand13")->text() == QLatin1String("Compila DDT") ? QStringLiteral("DDT")
                                                                                     : QStringLiteral("Fattura");
-    TxtTipo->setText(target);
-    Label1->setText(target);
+    showKind(target);
     setText("NDoc", proposedNumber(target));
     UnLockText();
     setText("TxtData", today());
-    // A new document that keeps the source's recipient, status and amount paid.
+    // A new document: it keeps the source's recipient, but neither its status nor its amount paid.
     IsNewRecord = -1;
-    keepStatus_ = true;
     editedId_.clear();
     cmd("BtnSalva")->setEnabled(true);
     cmd("BtnAnnulla")->setEnabled(true);

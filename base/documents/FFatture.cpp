@@ -77,6 +77,14 @@ int FFatture::message(const QString& text, int buttons) const
 
 QString FFatture::kind() const { return TxtTipo->text(); }
 
+void FFatture::showKind(const QString& newKind)
+{
+    TxtTipo->setText(newKind);
+    Label1->setText(newKind);
+    // The host titles the window, and marks it in its list, by its caption.
+    setWindowTitle(newKind);
+}
+
 bool FFatture::isEditing() const { return cmd("BtnSalva")->isEnabled(); }
 
 void FFatture::connectHandlers()
@@ -155,8 +163,7 @@ void FFatture::applyKind(const QString& newKind)
 {
     if (isEditing())
         onAnnulla();
-    Label1->setText(newKind);
-    TxtTipo->setText(newKind);
+    showKind(newKind);
     auto* conversion = cmd("FCommand13");
     conversion->hide();
     if (newKind == QLatin1String("Fattura")) {

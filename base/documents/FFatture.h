@@ -90,6 +90,9 @@ private:
     void connectHandlers();
 
     // Window and list (FFatture.cpp).
+    // Makes that kind the one in force: the kind label, the side-bar title
+    // and the window's caption.
+    void showKind(const QString& kind);
     void onTabClick();
     void onListClick();
     void onListDoubleClick();
@@ -203,12 +206,11 @@ private:
     bool writingTotals_ = false;
     bool TileBackground = false;
     quint8 ResizeCount = 0;
-    // What the load read beyond the fields: the status columns, the amount
-    // paid and the recipient code, which an edit or a conversion keeps.
+    // What the load read beyond the fields: the status columns and the
+    // amount paid, which an edit keeps.
     struct StoredStatus {
         QString Emesso, Annullato, Pagato, Percentuale, Scaricato;
     } loaded_;
-    bool keepStatus_ = false;
     // The ID, number and year of the document being edited: the save replaces
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;

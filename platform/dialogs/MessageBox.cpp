@@ -12,12 +12,23 @@ std::function<int(const QString&, int, const QString&)>& hook()
     static std::function<int(const QString&, int, const QString&)> h;
     return h;
 }
+
+QString& subject()
+{
+    static QString s;
+    return s;
+}
 } // namespace
+
+MsgBoxSubject::MsgBoxSubject(const QString& window) : previous_(subject()) { subject() = window; }
+
+MsgBoxSubject::~MsgBoxSubject() { subject() = previous_; }
 
 void setMsgBoxHook(std::function<int(const QString&, int, const QString&)> h) { hook() = std::move(h); }
 
-int MsgBox(const QString& prompt, int buttons, const QString& title)
+int MsgBox(const QString& text, int buttons, const QString& title)
 {
+    const QString prompt = subject().isEmpty() ? text : subject() + QStringLiteral(": ") + text;
     if (hook())
         return hook()(prompt, buttons, title);
 

@@ -20,6 +20,20 @@ enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 // Shows a modal message box; returns the button chosen.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
 
+// While one lives, every message box names the window it speaks for before
+// its text ("Clienti: I dati non sono stati salvati."): the host asks the
+// close guards of modules that the user may not be looking at.
+class MsgBoxSubject {
+public:
+    explicit MsgBoxSubject(const QString& window);
+    ~MsgBoxSubject();
+    MsgBoxSubject(const MsgBoxSubject&) = delete;
+    MsgBoxSubject& operator=(const MsgBoxSubject&) = delete;
+
+private:
+    QString previous_;
+};
+
 // Routes every message box to the hook (tests answer and record them); an
 // empty hook restores the real dialog.
 void setMsgBoxHook(std::function<int(const QString& prompt, int buttons, const QString& title)> hook);

@@ -269,9 +269,51 @@ TEST_F(DocumentWindow, ConversionFromQuoteTakesNextInvoiceNumberAndKeepsTheLines
     EXPECT_EQ(count("select count(*) from dettaglifatture where ndoc='572025'"), 2);
     EXPECT_EQ(count("select count(*) from dettaglifatture where ndoc='13" + thisYear() + "' and [tipo documento]='Fattura'"),
               2);
-    // The window stays on the target kind.
+    // The window stays on the target kind, and is titled by it.
     EXPECT_EQ(text("TxtTipo"), "Fattura");
+    EXPECT_EQ(control<platform::Label>("Label1")->text(), "Fattura");
+    EXPECT_EQ(window()->property("Caption").toString(), "Fattura");
     EXPECT_EQ(list()->topLevelItemCount(), 1);
+}
+
+TEST_F(DocumentWindow, ConvertedDocumentStartsWithoutTheStatusOfItsSource)
+{
+    const struct {
+        const char* kind;
+        const char* target;
+    } cases[] = {{"Fattura", "DDT"}, {"Preventivo", "Fattura"}, {"DDT", "Fattura"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        execute("DELETE FROM fatture");
+        // issued, cancelled, paid, partly paid and unloaded: everything a source can carry
+        insertDocument(c.kind, 8, "2/1/2026", "Rossi", ", Emesso, Annullato, Pagato, Percentuale, Scaricato, CodCliente",
+                       ", '1', '1', '1', '40,00', '1', 'CL00002'");
+        openKind(c.kind);
+        EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+        cmd("FCommand13")->click();
+        cmd("BtnSalva")->click();
+        EXPECT_TRUE(messages.empty());
+
+        EXPECT_EQ(rows(QStringLiteral("select Emesso, Annullato, Pagato, Percentuale, Scaricato, CodCliente from fatture "
+                                      "where [Tipo di documento]='%1'")
+                           .arg(c.target)),
+                  QList<QStringList>({{"", "", "", "", "", "CL00002"}}));
+        // The new document opens as one that was never issued, paid or unloaded.
+        EXPECT_EQ(text("TxtTipo"), c.target);
+        ASSERT_EQ(list()->topLevelItemCount(), 1);
+        EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
+        EXPECT_FALSE(cmd("FCommand6")->Value());
+        EXPECT_FALSE(cmd("FCommand7")->Value());
+        EXPECT_FALSE(cmd("FCommand8")->Value());
+        EXPECT_EQ(text("QPagata"), "");
+        if (QLatin1String(c.target) == QLatin1String("Fattura"))
+            EXPECT_TRUE(cmd("FCommand12")->isEnabled());
+        // The source keeps its own.
+        EXPECT_EQ(rows(QStringLiteral("select Emesso, Annullato, Pagato, Percentuale, Scaricato from fatture "
+                                      "where [Tipo di documento]='%1'")
+                           .arg(c.kind)),
+                  QList<QStringList>({{"1", "1", "1", "40,00", "1"}}));
+    }
 }
 
 TEST_F(DocumentWindow, ConversionFollowedByCancelWritesNothing)

@@ -1,14 +1,14 @@
-#include "support/SuiteTest.h"
+#include "HostWindow.h"
 #include "support/WidgetDriver.h"
 
 #include "host/Database.h"
-#include "host/MainWindow.h"
 #include "host/Modules.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,64 +16,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QString plain(QString caption) { return caption.remove(QLatin1Char('&')); }
-
-class Host : public test::DatabaseTest {
-protected:
-    void TearDown() override
-    {
-        if (host) {
-            for (platform::Form* w : host->openWindows())
-                delete w;
-            host.reset();
-        }
-        DatabaseTest::TearDown();
-    }
-
-    void openHost()
-    {
-        host = std::make_unique<host::MainWindow>();
-        host->show();
-        QApplication::processEvents();
-    }
-
-    QMenu* menu(const QString& title) const
-    {
-        for (QAction* a : host->menuBar()->actions())
-            if (plain(a->text()) == title)
-                return a->menu();
-        return nullptr;
-    }
-    QStringList entries(const QString& title) const
-    {
-        QStringList out;
-        if (QMenu* m = menu(title))
-            for (QAction* a : m->actions())
-                if (!a->isSeparator())
-                    out << a->text();
-        return out;
-    }
-    void choose(const QString& area, const QString& caption)
-    {
-        QMenu* m = menu(area);
-        ASSERT_NE(m, nullptr) << area;
-        for (QAction* a : m->actions())
-            if (plain(a->text()) == caption) {
-                a->trigger();
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << caption.toStdString();
-    }
-    platform::Form* shown() const
-    {
-        auto* frame = host->findChild<QStackedWidget*>(QStringLiteral("Cornice"));
-        return qobject_cast<platform::Form*>(frame->currentWidget());
-    }
-
-    std::unique_ptr<host::MainWindow> host;
-};
 
 TEST_F(Host, ModulesAreOfferedByAreaWithMnemonicsAndInTheSideList)
 {
@@ -140,6 +82,41 @@ TEST_F(Host, TheTitleNamesTheOpenModule)
     EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
 }
 
+TEST_F(Host, AConvertedDocumentTitlesTheFrameAndTheSideListByItsNewKind)
+{
+    execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario) VALUES ('Preventivo', 3, #2/1/2026#, "
+            "'Rossi')");
+    openHost();
+    auto* side = host->findChild<QTreeWidget*>(QStringLiteral("Moduli"));
+    auto marked = [side] { return side->currentItem() ? side->currentItem()->text(0) : QString(); };
+    choose("Anagrafiche", "Clienti");
+    EXPECT_EQ(marked(), "Clienti");
+    choose("Documenti", "Preventivo");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Preventivo");
+    EXPECT_EQ(marked(), "Preventivo");
+
+    platform::Form* documents = shown();
+    auto* conversion = documents->findChild<platform::FCommand*>("FCommand13");
+    ASSERT_EQ(conversion->text(), "Compila Fattura");
+    conversion->click();
+    QApplication::processEvents();
+    EXPECT_EQ(documents->findChild<QLabel*>("Label1")->text(), "Fattura");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fattura");
+    EXPECT_EQ(marked(), "Fattura");
+    EXPECT_EQ(side->selectedItems().size(), 1);
+    // Cancelled, the window stays on invoices until the host asks for another kind.
+    documents->findChild<platform::FCommand*>("BtnAnnulla")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(host->windowTitle(), "Telvano - Fattura");
+    EXPECT_EQ(marked(), "Fattura");
+
+    choose("Anagrafiche", "Clienti");
+    EXPECT_EQ(marked(), "Clienti");
+    choose("Documenti", "Preventivo");
+    EXPECT_EQ(host->windowTitle(), "Telvano - Preventivo");
+    EXPECT_EQ(marked(), "Preventivo");
+}
+
 TEST_F(Host, ClosingRunsEveryModulesCloseGuardAndStaysOpenWhileOneRefuses)
 {
     openHost();
@@ -149,13 +126,29 @@ TEST_F(Host, ClosingRunsEveryModulesCloseGuardAndStaysOpenWhileOneRefuses)
     customers->findChild<platform::FCommand*>("BtnNuovo")->click();
     customers->findChild<platform::FText*>("RagioneSociale")->setText("Non salvato");
 
-    EXPECT_FALSE(host->close());
+    QString titleWhileTold;
+    platform::Form* frontWhileTold = nullptr;
+    bool closed = true;
+    const QString told = answerRealMessageBox([&] { closed = host->close(); },
+                                              [&] {
+                                                  titleWhileTold = host->windowTitle();
+                                                  frontWhileTold = shown();
+                                              });
+    EXPECT_FALSE(closed);
     EXPECT_TRUE(host->isVisible());
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
-    EXPECT_EQ(shown(), customers); // the module that refused comes to the front
+    // The hidden module that refused is named and in front while the user reads why.
+    EXPECT_EQ(told, "Clienti: I dati non sono stati salvati.");
+    EXPECT_EQ(frontWhileTold, customers);
+    EXPECT_EQ(titleWhileTold, "Telvano - Clienti");
+    EXPECT_EQ(shown(), customers);
     EXPECT_EQ(host->openWindows().size(), 2);
     EXPECT_EQ(customers->findChild<platform::FText*>("RagioneSociale")->text(), "Non salvato");
+    EXPECT_TRUE(customers->findChild<platform::FCommand*>("BtnSalva")->isEnabled());
+
+    // The window's own close says what it always says.
+    customers->findChild<platform::FCommand*>("BtnChiudi")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
 
     customers->findChild<platform::FCommand*>("BtnAnnulla")->click();
     clearMessages();

@@ -6,7 +6,11 @@
 #include "platform/settings/Settings.h"
 #include "services/Application.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <QSettings>
 
@@ -41,6 +45,11 @@ void SuiteTest::SetUp()
     qputenv("VAROLTO_DIR", dir_.path().toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
     platform::printer().setRecording(true);
+    recordMessages();
+}
+
+void SuiteTest::recordMessages()
+{
     platform::setMsgBoxHook([this](const QString& prompt, int buttons, const QString& title) {
         messages.push_back({prompt, buttons, title});
         if (!answers_.empty()) {
@@ -54,6 +63,35 @@ void SuiteTest::SetUp()
         default: return int(platform::vbOK);
         }
     });
+}
+
+QString SuiteTest::answerRealMessageBox(const std::function<void()>& act, const std::function<void()>& whileUp)
+{
+    platform::setMsgBoxHook(nullptr);
+    QString told;
+    int ticks = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box && ++ticks < 500)
+            return;
+        poll.stop();
+        if (!box) {
+            ADD_FAILURE() << "no message box came up";
+            return;
+        }
+        told = box->text();
+        if (whileUp)
+            whileUp();
+        box->buttons().first()->click();
+    });
+    poll.start();
+    act();
+    // what follows the click runs as in a running program
+    QApplication::processEvents();
+    recordMessages();
+    return told;
 }
 
 void SuiteTest::TearDown()

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 #include <ostream>
@@ -36,10 +37,18 @@ protected:
     QString pathOf(const QString& name) const { return dir_.filePath(name); }
 
     void answer(int result) { answers_.push_back(result); }
+    // Runs `act` with the real message box: the first one that comes up runs
+    // its own modal loop, `whileUp` looks at the program while it is shown,
+    // and its first button is clicked, as the user does. Gives its text; the
+    // recording hook is back afterwards.
+    QString answerRealMessageBox(const std::function<void()>& act, const std::function<void()>& whileUp = {});
     std::vector<ShownMessage> messages;
     void clearMessages() { messages.clear(); }
 
 private:
+    // Routes every message box to `messages`, answered from the queue.
+    void recordMessages();
+
     QTemporaryDir dir_;
     QTemporaryDir settingsDir_;
     std::deque<int> answers_;

@@ -1,0 +1,114 @@
+#include "HostWindow.h"
+
+#include "platform/controls/FlatControls.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QScrollArea>
+#include <cmath>
+#include <functional>
+
+// The frame under a real X server: the ctest host_x11 runs these on the xcb
+// platform under a server of its own (tests/run-under-xvfb).
+namespace {
+
+class HostX11 : public Host {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs the xcb platform";
+        Host::SetUp();
+    }
+
+    // The server answers in its own time: events run until `done` holds.
+    static bool waitFor(const std::function<bool()>& done, int ms = 3000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms)
+                return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return true;
+    }
+    // Waits until the module in front fills the frame and no more events come.
+    void settle()
+    {
+        waitFor([this] { return shown() && shown()->size() == host->frameArea()->viewport()->size(); });
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 200)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    void maximise()
+    {
+        const QSize before = host->size();
+        host->showMaximized();
+        // Without a window manager nobody answers the request: the frame is
+        // placed over the screen as a window manager would place it.
+        if (!waitFor([&] { return host->size() != before; }, 1000))
+            host->setGeometry(host->screen()->availableGeometry());
+        settle();
+    }
+};
+
+TEST_F(HostX11, MaximisingEnlargesTheModuleAndLaysOutItsControlsForTheNewSize)
+{
+    // Modules that rescale on every resize, and modules that skip the second
+    // resize after their load.
+    const struct {
+        const char* area;
+        const char* module;
+        const char* control;
+    } cases[] = {
+        {"Anagrafiche", "Clienti", "BtnNuovo"},
+        {"Anagrafiche", "Articoli", "BtnNuovo"},
+        {"Documenti", "Fattura", "BtnNuovo"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        openHost();
+        ASSERT_TRUE(waitFor([this] { return host->isVisible() && host->windowHandle()->isExposed(); }));
+        choose(QString::fromLatin1(c.area), QString::fromLatin1(c.module));
+        settle();
+        platform::Form* w = shown();
+        ASSERT_NE(w, nullptr);
+        auto* probe = w->findChild<platform::FCommand*>(QString::fromLatin1(c.control));
+        ASSERT_NE(probe, nullptr);
+        const QSize design = w->minimumSize();
+        const QSize normal = w->size();
+        const QRect before = probe->geometry();
+        const double fontBefore = probe->font().pointSizeF();
+
+        maximise();
+        const QSize viewport = host->frameArea()->viewport()->size();
+        EXPECT_EQ(w->size(), viewport);
+        ASSERT_GT(w->width(), normal.width() + 100);
+        ASSERT_GT(w->height(), normal.height() + 50);
+
+        // The layout keeper scales place and size across and down, the font
+        // by the lesser of the two.
+        const double rx = double(w->width()) / normal.width();
+        const double ry = double(w->height()) / normal.height();
+        const QRect after = probe->geometry();
+        EXPECT_NEAR(after.x(), before.x() * rx, 2);
+        EXPECT_NEAR(after.y(), before.y() * ry, 2);
+        EXPECT_NEAR(after.width(), before.width() * rx, 2);
+        EXPECT_NEAR(after.height(), before.height() * ry, 2);
+        auto lesser = [&](QSize s) {
+            return std::min(double(s.width()) / design.width(), double(s.height()) / design.height());
+        };
+        EXPECT_NEAR(probe->font().pointSizeF(), fontBefore * lesser(w->size()) / lesser(normal), 0.1);
+
+        for (platform::Form* f : host->openWindows())
+            delete f;
+        host.reset();
+    }
+}
+
+} // namespace
