@@ -39,6 +39,10 @@ CREATE TABLE clienti (
     gruppo Text (255)
 );
 CREATE INDEX ClientiCodice ON clienti (Codice);
+-- The customer picker's filter: a prefix of each of these.
+CREATE INDEX ClientiRagioneSociale ON clienti ([Ragione sociale]);
+CREATE INDEX ClientiCognome ON clienti (Cognome);
+CREATE INDEX ClientiNome ON clienti (Nome);
 
 CREATE TABLE fornitori (
     ID Counter PRIMARY KEY,
@@ -95,6 +99,8 @@ CREATE TABLE soci (
     [fino al] DateTime,
     tesserato Text (10)
 );
+-- The member picker lists the members by code.
+CREATE INDEX SociCodice ON soci (Codice);
 
 CREATE TABLE articoli (
     ID Counter PRIMARY KEY,
@@ -120,6 +126,10 @@ CREATE TABLE articoli (
     Upg Text (50)
 );
 CREATE INDEX ArticoliCodice ON articoli (Codice);
+-- The article picker's filter: a prefix of each of these.
+CREATE INDEX ArticoliCBarre ON articoli (CBarre);
+CREATE INDEX ArticoliDescrizione ON articoli (Descrizione);
+CREATE INDEX ArticoliDescrizioneEstesa ON articoli ([Descrizione estesa]);
 
 -- Price lists, and each list's markup and discount for an article.
 CREATE TABLE listini (
@@ -284,6 +294,9 @@ CREATE TABLE Collaboratori (
     note Memo
 );
 CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
+CREATE INDEX CollaboratoriRagioneSociale ON Collaboratori ([Ragione sociale]);
+CREATE INDEX CollaboratoriCognome ON Collaboratori (Cognome);
+CREATE INDEX CollaboratoriNome ON Collaboratori (Nome);
 
 -- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
 -- from aliquoteiva. Upg marks a table whose description is already widened.
@@ -298,6 +311,7 @@ CREATE TABLE Prestazioni (
     Upg Text (50)
 );
 CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+CREATE INDEX PrestazioniDescrizione ON Prestazioni (Descrizione);
 
 -- Rates, and each rate's markup and discount for a service, with the net and
 -- gross prices the rates window worked out.
