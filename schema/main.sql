@@ -227,6 +227,8 @@ CREATE TABLE fatture (
 CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
 -- The sales per customer read each customer's documents of a period.
 CREATE INDEX FattureClienteData ON fatture (CodCliente, data);
+-- A save looks for the same number in the same kind and year.
+CREATE INDEX FattureTipoNumero ON fatture ([Tipo di documento], NDOC, data);
 
 -- The lines of the documents, found by the number and year of their document
 -- (ndoc) and its kind.
