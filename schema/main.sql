@@ -126,9 +126,9 @@ CREATE TABLE articoli (
     Upg Text (50)
 );
 CREATE INDEX ArticoliCodice ON articoli (Codice);
--- The article picker's filter: a prefix of each of these.
+-- The article picker's filter: a prefix of each of these but the description,
+-- which the description upgrade drops and adds again.
 CREATE INDEX ArticoliCBarre ON articoli (CBarre);
-CREATE INDEX ArticoliDescrizione ON articoli (Descrizione);
 CREATE INDEX ArticoliDescrizioneEstesa ON articoli ([Descrizione estesa]);
 
 -- Price lists, and each list's markup and discount for an article.
@@ -313,7 +313,6 @@ CREATE TABLE Prestazioni (
     Upg Text (50)
 );
 CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
-CREATE INDEX PrestazioniDescrizione ON Prestazioni (Descrizione);
 
 -- Rates, and each rate's markup and discount for a service, with the net and
 -- gross prices the rates window worked out.
