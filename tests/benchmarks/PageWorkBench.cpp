@@ -30,7 +30,7 @@ const int kSizes[] = {10000, 100000, 1000000};
 constexpr int kLinesPerDocument = 10;
 constexpr int kPage = 500;
 // Bumped whenever the made data changes, so that an old cache is not reused.
-const char* const kFixture = "pagework-2";
+const char* const kFixture = "pagework-3";
 
 QString folderOf(int n)
 {
@@ -524,6 +524,61 @@ void BM_ListPageTurnPlain(benchmark::State& state)
     state.counters["rows"] = list.topLevelItemCount();
 }
 
+// Movements: "Nuovo...", an article from the picker, a quantity, "Salva".
+// Jobs: "Modifica", "Salva" on the first job. Each then lists its first page again.
+void BM_ListSave(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const bool movements = state.range(1) == 0;
+    Window w(kListWindows[state.range(1)].progId);
+    platform::setModalHook([](platform::Form& dialog) {
+        auto* list = dialog.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        list->setSelectedItem(list->topLevelItem(0));
+        dialog.findChild<QPushButton*>(QStringLiteral("BtnChiudi"))->click();
+    });
+    for (auto _ : state) {
+        if (movements) {
+            w.click("BtnNuovo");
+            w.click("Command5");
+            w.form->findChild<platform::FText*>(QStringLiteral("Quantita"))->setText(QStringLiteral("2"));
+        } else {
+            w.click("BtnModifica");
+        }
+        w.click("BtnSalva");
+        w.paint();
+    }
+    platform::setModalHook(nullptr);
+    state.counters["rows"] = w.rows();
+}
+
+void BM_ListSavePlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const ListWindow& lw = kListWindows[state.range(1)];
+    bench::Plain p(sized.database());
+    bench::ShownList list;
+    for (auto _ : state) {
+        p.exec("BEGIN IMMEDIATE");
+        if (state.range(1) == 0) {
+            p.fillList(list, "select Codice,Cbarre,[Descrizione estesa],Descrizione from articoli order by ID limit 500", 0);
+            readRows(p.prepare("select * from articoli where codice='AR0000001' order by ID"));
+            p.exec("insert into MagazzinoC (data, causale, codice, descrizione, \"quantità\", \"costo di acquisto\", "
+                   "imponibile, iva, \"codice listino\") values ('2026-12-12 00:00:00', '(Carico) Acquisto da fornitore', "
+                   "'AR0000001', 'Articolo', '2', '12,50', '18,30', '22', '15,00')");
+            readRows(p.prepare("select giacenza from articoli where codice='AR0000001'"));
+            p.exec("update articoli set giacenza='1236' where codice='AR0000001'");
+        } else {
+            readRows(p.prepare("select * from lavori where codice='LA0000001'"));
+            p.exec("update lavori set Descrizione=Descrizione where codice='LA0000001'");
+        }
+        p.exec("COMMIT");
+        p.fillList(list, lw.page, 0);
+        if (lw.ids)
+            readRows(p.prepare(lw.ids));
+        QCoreApplication::processEvents();
+    }
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kSizes)
@@ -558,6 +613,8 @@ BENCHMARK(BM_ListOpen)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_ListOpenPlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListPageTurn)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListPageTurnPlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ListSave)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_ListSavePlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The table: each step at each size, its ratio to plain SQLite and to 10k.
 const bool printed = [] {
@@ -575,7 +632,7 @@ const bool printed = [] {
             steps.push_back({pickers[k], "Pick", "/" + std::to_string(k)});
         const char* lists[] = {"movements", "jobs"};
         for (int k = 0; k < int(std::size(kListWindows)); ++k)
-            for (const char* m : {"Open", "PageTurn"})
+            for (const char* m : {"Open", "PageTurn", "Save"})
                 steps.push_back({std::string(lists[k]) + " " + m, std::string("List") + m, "/" + std::to_string(k)});
         std::printf("\n%-26s %10s %10s %10s %10s %10s\n", "page-sized step (ms)", "10k", "100k", "1M", "1M/10k", "x plain");
         for (const Step& s : steps) {
