@@ -349,7 +349,9 @@ CREATE TABLE MagazzinoC (
     iva Text (50),
     [codice listino] Text (50)
 );
-CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
+-- The list's page in the list's order with the columns it shows, so that a
+-- page is read from the index alone, not from rows spread over the table.
+CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID, data, causale, [quantità], [codice listino]);
 
 -- Kept by the host: the reasons of the warehouse movements.
 CREATE TABLE CausaliDiMagazzino (
