@@ -30,7 +30,7 @@ const int kSizes[] = {10000, 100000, 1000000};
 constexpr int kLinesPerDocument = 10;
 constexpr int kPage = 500;
 // Bumped whenever the made data changes, so that an old cache is not reused.
-const char* const kFixture = "pagework-3";
+const char* const kFixture = "pagework-4";
 
 QString folderOf(int n)
 {
@@ -449,6 +449,64 @@ void BM_PickPlain(benchmark::State& state)
     state.counters["rows"] = list.topLevelItemCount();
 }
 
+// A pick after a filter typed into one box: the article picker by a code
+// prefix, the customer picker by a surname prefix.
+struct Filter {
+    int picker;       // in kPickers
+    const char* box;
+    const char* typed;
+    const char* page; // the rows it leaves, as plain SQLite reads them
+};
+const Filter kFilters[] = {
+    {0, "Codice", "AR00001",
+     "select Codice,Cbarre,[Descrizione estesa],Descrizione from articoli where codice >= 'AR00001' and codice < 'AR00002' "
+     "order by ID limit 500"},
+    {2, "TxtCognome", "Rossi 12",
+     "select Codice,[Ragione sociale], Cognome,Nome from Clienti where cognome >= 'Rossi 12' and cognome < 'Rossi 13' limit 500"},
+};
+
+void BM_PickFiltered(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const Filter& f = kFilters[state.range(1)];
+    const Picker& picker = kPickers[f.picker];
+    int rows = 0;
+    platform::setModalHook([&](platform::Form& dialog) {
+        dialog.findChild<platform::FText*>(QString::fromLatin1(f.box))->setText(QString::fromLatin1(f.typed));
+        dialog.findChild<QPushButton*>(QStringLiteral("FCommand2"))->click();
+        auto* list = dialog.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        rows = list->topLevelItemCount();
+        QCoreApplication::processEvents();
+        list->setSelectedItem(list->topLevelItem(1));
+        dialog.findChild<QPushButton*>(QString::fromLatin1(picker.chooseButton))->click();
+    });
+    auto entry = platform::createObject(QString::fromLatin1(picker.progId));
+    for (auto _ : state)
+        entry->invoke(QStringLiteral("ShowSelectDialog"));
+    platform::setModalHook(nullptr);
+    state.counters["rows"] = rows;
+    state.SetLabel(entry->invoke(QStringLiteral("Codice")).toString().toStdString());
+}
+
+void BM_PickFilteredPlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const Filter& f = kFilters[state.range(1)];
+    bench::Plain p(sized.database());
+    bench::ShownList list;
+    for (auto _ : state) {
+        // the unfiltered page the dialog opens on, then the filtered one
+        p.fillList(list, kPickers[f.picker].page, 0);
+        p.fillList(list, f.page, 0);
+        QCoreApplication::processEvents();
+        const QByteArray code = list.topLevelItem(1)->text(0).toUtf8();
+        sqlite3_stmt* st = p.prepare(kPickers[f.picker].record);
+        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        readRows(st);
+    }
+    state.counters["rows"] = list.topLevelItemCount();
+}
+
 // ---- movements and jobs ------------------------------------------------------
 
 const char* const kMovementsPage = "select data, causale, codice, \"quantità\", \"codice listino\" from MagazzinoC "
@@ -590,6 +648,12 @@ void pickerSizes(benchmark::internal::Benchmark* b)
         for (int n : kSizes)
             b->Args({n, k});
 }
+void filterSizes(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < int(std::size(kFilters)); ++k)
+        for (int n : kSizes)
+            b->Args({n, k});
+}
 void listSizes(benchmark::internal::Benchmark* b)
 {
     for (int k = 0; k < int(std::size(kListWindows)); ++k)
@@ -609,6 +673,8 @@ BENCHMARK(BM_DocumentsNew)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime
 BENCHMARK(BM_DocumentsNewPlain)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_Pick)->Apply(pickerSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PickPlain)->Apply(pickerSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickFiltered)->Apply(filterSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickFilteredPlain)->Apply(filterSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListOpen)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListOpenPlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListPageTurn)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -630,6 +696,9 @@ const bool printed = [] {
         const char* pickers[] = {"pick article", "pick service", "pick customer", "pick supplier", "pick staff", "pick member"};
         for (int k = 0; k < int(std::size(kPickers)); ++k)
             steps.push_back({pickers[k], "Pick", "/" + std::to_string(k)});
+        const char* filters[] = {"pick article by code", "pick customer by surname"};
+        for (int k = 0; k < int(std::size(kFilters)); ++k)
+            steps.push_back({filters[k], "PickFiltered", "/" + std::to_string(k)});
         const char* lists[] = {"movements", "jobs"};
         for (int k = 0; k < int(std::size(kListWindows)); ++k)
             for (const char* m : {"Open", "PageTurn", "Save"})
