@@ -450,7 +450,8 @@ void BM_PickPlain(benchmark::State& state)
 }
 
 // A pick after a filter typed into one box: the article picker by a code
-// prefix, the customer picker by a surname prefix.
+// prefix (a hundred rows at every size), the customer picker by a surname
+// prefix.
 struct Filter {
     int picker;       // in kPickers
     const char* box;
@@ -461,8 +462,9 @@ const Filter kFilters[] = {
     {0, "Codice", "AR00001",
      "select Codice,Cbarre,[Descrizione estesa],Descrizione from articoli where codice >= 'AR00001' and codice < 'AR00002' "
      "order by ID limit 500"},
-    {2, "TxtCognome", "Rossi 12",
-     "select Codice,[Ragione sociale], Cognome,Nome from Clienti where cognome >= 'Rossi 12' and cognome < 'Rossi 13' limit 500"},
+    // more than a page's worth at every size, so that every size lists a full page
+    {2, "TxtCognome", "Rossi 1",
+     "select Codice,[Ragione sociale], Cognome,Nome from Clienti where cognome >= 'Rossi 1' and cognome < 'Rossi 2' limit 500"},
 };
 
 void BM_PickFiltered(benchmark::State& state)
