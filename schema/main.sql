@@ -39,6 +39,10 @@ CREATE TABLE clienti (
     gruppo Text (255)
 );
 CREATE INDEX ClientiCodice ON clienti (Codice);
+-- The customer picker's filter: a prefix of each of these.
+CREATE INDEX ClientiRagioneSociale ON clienti ([Ragione sociale]);
+CREATE INDEX ClientiCognome ON clienti (Cognome);
+CREATE INDEX ClientiNome ON clienti (Nome);
 
 CREATE TABLE fornitori (
     ID Counter PRIMARY KEY,
@@ -95,6 +99,8 @@ CREATE TABLE soci (
     [fino al] DateTime,
     tesserato Text (10)
 );
+-- The member picker lists the members by code.
+CREATE INDEX SociCodice ON soci (Codice);
 
 CREATE TABLE articoli (
     ID Counter PRIMARY KEY,
@@ -120,6 +126,10 @@ CREATE TABLE articoli (
     Upg Text (50)
 );
 CREATE INDEX ArticoliCodice ON articoli (Codice);
+-- The article picker's filter: a prefix of each of these but the description,
+-- which the description upgrade drops and adds again.
+CREATE INDEX ArticoliCBarre ON articoli (CBarre);
+CREATE INDEX ArticoliDescrizioneEstesa ON articoli ([Descrizione estesa]);
 
 -- Price lists, and each list's markup and discount for an article.
 CREATE TABLE listini (
@@ -217,6 +227,8 @@ CREATE TABLE fatture (
 CREATE INDEX FattureTipoData ON fatture ([Tipo di documento], data, Destinatario);
 -- The sales per customer read each customer's documents of a period.
 CREATE INDEX FattureClienteData ON fatture (CodCliente, data);
+-- A save looks for the same number in the same kind and year.
+CREATE INDEX FattureTipoNumero ON fatture ([Tipo di documento], NDOC, data);
 
 -- The lines of the documents, found by the number and year of their document
 -- (ndoc) and its kind.
@@ -284,6 +296,9 @@ CREATE TABLE Collaboratori (
     note Memo
 );
 CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
+CREATE INDEX CollaboratoriRagioneSociale ON Collaboratori ([Ragione sociale]);
+CREATE INDEX CollaboratoriCognome ON Collaboratori (Cognome);
+CREATE INDEX CollaboratoriNome ON Collaboratori (Nome);
 
 -- Services sold by the hour: Prezzo is the hourly cost, Iva the rate's text
 -- from aliquoteiva. Upg marks a table whose description is already widened.
@@ -334,7 +349,9 @@ CREATE TABLE MagazzinoC (
     iva Text (50),
     [codice listino] Text (50)
 );
-CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID);
+-- The list's page in the list's order with the columns it shows, so that a
+-- page is read from the index alone, not from rows spread over the table.
+CREATE INDEX MagazzinoCCodice ON MagazzinoC (codice, ID, data, causale, [quantità], [codice listino]);
 
 -- Kept by the host: the reasons of the warehouse movements.
 CREATE TABLE CausaliDiMagazzino (

@@ -3,12 +3,14 @@
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
 #include "base/parties/PickerChrome.h"
+#include "base/parties/PickerList.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
 #include "services/DbRecordset.h"
 
+#include <QLineEdit>
 #include <algorithm>
 
 namespace VaroltoBase {
@@ -45,6 +47,9 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
         platform::moveTwips(box, 1680, f.top, f.width, 285);
         if (f.maxLength > 0)
             box->setMaxLength(f.maxLength);
+        // the list follows what the user types, so Enter chooses among the rows it leaves
+        if (auto* editor = qobject_cast<QLineEdit*>(box->editor()))
+            connect(editor, &QLineEdit::textEdited, this, [this] { applyFilter(); });
     }
     auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
     platform::moveTwips(apply, 120, setup_.applyTop, 6855, 255);
@@ -60,6 +65,10 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
     auto* annulla = new platform::FCommand(this, QStringLiteral("FCommand1"), QStringLiteral("Annulla"));
     platform::moveTwips(annulla, 3840, 5280, 3375, 255);
     annulla->onClick = [this] { cancel(); };
+    // Enter chooses the highlighted row, Escape cancels
+    setDefaultButton(BtnChiudi);
+    setCancelButton(annulla);
+    rows_ = new PickerList(ListView1, da_);
     for (const char* name : {"Image2", "Image1"}) {
         auto* image = new platform::Image(this, QString::fromLatin1(name));
         image->hide();
@@ -100,14 +109,15 @@ void ItemPicker::fillLists()
         FCombo1->setListIndex(0);
 }
 
-// The list alone: a choice reads its item again by the code of the row.
+// The list alone, a page at a time: a choice reads its item again by the
+// code of the row.
 void ItemPicker::fillItems(const QString& condition)
 {
     if (!platform::tryStep([&] {
             da_.Execute(QStringLiteral("select ") + setup_.listColumns + QStringLiteral(" from ") + setup_.itemTable
                             + condition + QStringLiteral(" order by ID;"),
                         true);
-            da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+            rows_->fill();
         }))
         ListView1->clear();
 }

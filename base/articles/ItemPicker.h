@@ -11,6 +11,8 @@
 
 namespace VaroltoBase {
 
+class PickerList;
+
 // A filter box of an item picker: a prefix of one column.
 struct ItemFilterField {
     const char* name;  // "CABarre"
@@ -67,6 +69,8 @@ public:
 
     bool chosen() const { return chosen_; }
     const ItemPickerSetup& setup() const { return setup_; }
+    // The list's rows as read so far; more are read as the user scrolls.
+    PickerList* rows() const { return rows_; }
 
 protected:
     void onLoad() override;
@@ -85,6 +89,7 @@ private:
     platform::ListView* ListView1 = nullptr;
     platform::FCombo* FCombo1 = nullptr;
     platform::FCommand* BtnChiudi = nullptr;
+    PickerList* rows_ = nullptr;
     QPixmap background_;
     bool TileMode = false;
     bool chosen_ = false;

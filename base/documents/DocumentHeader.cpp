@@ -272,7 +272,7 @@ bool FFatture::saveDocument()
                         + QStringLiteral(" # and data <=#31/12/") + year + QStringLiteral("#")
                         + (edit ? QStringLiteral(" and ID<>") + editedId_ : QString()) + QStringLiteral(";"),
                     true);
-        if (da_.RecordCount() > 0) {
+        if (da_.HasRecord(1)) {
             refused();
             message(QStringLiteral("Il numero di documento inserito è già presente."),
                     platform::vbOKOnly | platform::vbInformation);

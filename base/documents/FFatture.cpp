@@ -189,12 +189,16 @@ void FFatture::GetList(double Start, qint32 Length)
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(double(Length)));
     PageOffset = Start;
 
-    const qint32 count = da_.RecordCount();
-    cmd("Command2")->setEnabled(count > Start + ListIds.RecordsCount() - 1);
+    // The row past the page, or the first row, is looked up: no count of the kind's documents.
+    const qint32 shown = ListIds.RecordsCount();
+    bool more = false, any = shown > 0;
+    platform::tryStep([&] { more = da_.HasRecord(qint32(Start) + shown); });
+    if (!any)
+        platform::tryStep([&] { any = da_.HasRecord(1); });
+    cmd("Command2")->setEnabled(more);
     cmd("Command1")->setEnabled(Start > kPage);
     layoutDocumentColumns();
 
-    const bool any = count > 0;
     for (const char* name : {"FCommand6", "FCommand7", "FCommand8"})
         cmd(name)->setEnabled(any);
     txt("QPagata")->setEnabled(any);

@@ -2,11 +2,14 @@
 
 #include "base/parties/Module1.h"
 #include "base/parties/PickerChrome.h"
+#include "base/parties/PickerList.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
 #include "platform/forms/Picture.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
+
+#include <QLineEdit>
 
 namespace VaroltoBase {
 
@@ -62,6 +65,7 @@ PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup
     }
 
     ListView1 = new platform::ListView(this, QStringLiteral("ListView1"));
+    listRows_ = new PickerList(ListView1, da_);
     if (setup_.filter)
         buildFilter();
     else
@@ -113,9 +117,13 @@ void PartyDialog::buildFilter()
     const bool inRows = setup_.filterInRows;
     auto* frame = new platform::FFrame(this, QLatin1String(inRows ? "FFrame1" : "Frame1"), QStringLiteral("Filtro"));
     inRows ? platform::moveTwips(frame, 120, 0, 7095, 2055) : platform::moveTwips(frame, 120, 60, 7095, 1575);
-    for (const FilterBox& b : inRows ? rows : grid)
-        box(frame, QString::fromLatin1(b.name), QString::fromLatin1(b.label), QString::fromLatin1(b.caption), b.left,
-            b.top, b.width, b.maxLength, b.labelLeft);
+    for (const FilterBox& b : inRows ? rows : grid) {
+        auto* f = box(frame, QString::fromLatin1(b.name), QString::fromLatin1(b.label), QString::fromLatin1(b.caption),
+                      b.left, b.top, b.width, b.maxLength, b.labelLeft);
+        // the list follows what the user types, so Enter chooses among the rows it leaves
+        if (auto* editor = qobject_cast<QLineEdit*>(f->editor()))
+            connect(editor, &QLineEdit::textEdited, this, [this] { applyFilter(); });
+    }
     auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
     inRows ? platform::moveTwips(apply, 120, 1680, 6855, 255) : platform::moveTwips(apply, 120, 1140, 6855, 315);
     apply->onClick = [this] { applyFilter(); };
@@ -163,6 +171,7 @@ void PartyDialog::onLoad()
         [this] { VaroltoData::Application().FlatListView(ListView1); },
         [this] { ClearFormFields(this); },
         [this] { da_.Connect(); },
+        [this] { rowsDa_.Connect(); },
     });
     fill(setup_.listQuery, setup_.rowQuery);
     platform::runSteps({
@@ -180,27 +189,35 @@ void PartyDialog::onLoad()
     });
     if (setup_.emptyDisablesChoice) {
         bool empty = true; // a count that cannot be read counts as none
-        platform::tryStep([&] { empty = da_.RecordCount() == 0; });
+        platform::tryStep([&] { empty = !rowsDa_.HasRecord(1); });
         if (empty)
             choose_->setEnabled(false);
     }
     setFixedSize(size());
 }
 
+// Both statements stay open: the list reads its rows a page at a time as the
+// user scrolls, the row statement only the record of the row chosen or shown.
 void PartyDialog::fill(const QString& listQuery, const QString& rowQuery)
 {
     listStatement_ = listQuery;
+    rowsOpen_ = false;
     // A refused statement empties its side, so that list and records stay paired.
     if (!platform::tryStep([&] {
             da_.Execute(listQuery, true);
-            da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+            listRows_->fill();
         }))
         ListView1->clear();
-    if (!platform::tryStep([&] {
-            da_.Execute(rowQuery, true);
-            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-        }))
-        rs_.ClearRecords();
+    rowsOpen_ = platform::tryStep([&] { rowsDa_.Execute(rowQuery, true); });
+}
+
+bool PartyDialog::readRecord(qint32 record)
+{
+    rs_.ClearRecords();
+    if (!rowsOpen_)
+        return false;
+    platform::tryStep([&] { rowsDa_.GetData(rs_, platform::Variant(record + 1), platform::Variant(qint32(1))); });
+    return rs_.RecordsCount() > 0;
 }
 
 void PartyDialog::applyFilter()
@@ -221,13 +238,13 @@ void PartyDialog::applyFilter()
     onResize();
 }
 
-qint32 PartyDialog::selectedRecord() const
+qint32 PartyDialog::selectedRecord()
 {
     QTreeWidgetItem* item = ListView1->SelectedItem();
     if (!item)
         return -1;
     const qint32 record = ListView1->indexOfTopLevelItem(item);
-    return record >= 0 && record < rs_.RecordsCount() ? record : -1;
+    return record >= 0 && readRecord(record) ? record : -1;
 }
 
 void PartyDialog::showSelectedRow()
@@ -239,7 +256,7 @@ void PartyDialog::showSelectedRow()
         return;
     for (const auto& detail : kDetails)
         if (auto* f = findChild<platform::FText*>(QString::fromLatin1(detail.first)))
-            platform::tryStep([&] { f->setText(rs_.GetFieldValue(record, QString::fromLatin1(detail.second))); });
+            platform::tryStep([&] { f->setText(rs_.GetFieldValue(0, QString::fromLatin1(detail.second))); });
 }
 
 void PartyDialog::choose()
@@ -250,7 +267,7 @@ void PartyDialog::choose()
     if (record >= 0) {
         PickerRecord& picked = PickerSlots();
         auto read = [&](platform::Variant& slot, const char* column) {
-            platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(record, QString::fromUtf8(column))); });
+            platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(0, QString::fromUtf8(column))); });
         };
         if (setup_.writesAddress) {
             for (int i = 0; i < setup_.writtenMembers && i < int(std::size(kPartyColumns)); ++i)

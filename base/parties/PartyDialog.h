@@ -13,6 +13,8 @@
 
 namespace VaroltoBase {
 
+class PickerList;
+
 // What one party picker dialog names for itself.
 struct PartyDialogSetup {
     QString name;    // "SFornitori"
@@ -43,9 +45,10 @@ struct PartyDialogSetup {
     std::optional<platform::SystemColour> background;
 };
 
-// The modal dialog of a party picker: a table listed in full, the same rows
-// with every column in a record set beside the list (list row p is record
-// p - 1), and a choice that copies the selected row into PickerSlots.
+// The modal dialog of a party picker: a table listed a page at a time as the
+// user scrolls, the same rows with every column in a second result beside
+// the list (list row p is record p - 1, read when shown or chosen), and a
+// choice that copies the selected row into PickerSlots.
 class PartyDialog : public platform::Form {
     Q_OBJECT
 public:
@@ -60,6 +63,8 @@ public:
     void choose();
     // Whether the dialog closed on a choice that wrote the record.
     bool chosen() const { return chosen_; }
+    // The list's rows as read so far; more are read as the user scrolls.
+    PickerList* rows() const { return listRows_; }
 
 protected:
     void onLoad() override;
@@ -71,16 +76,24 @@ private:
     platform::FText* box(QWidget* parent, const QString& name, const QString& labelName, const QString& label,
                          int left, int top, int width, int maxLength, int labelLeft);
     void fill(const QString& listQuery, const QString& rowQuery);
-    // Record of the selected row, -1 when no row is selected or the row has
-    // no record (rows added by another user between the two statements).
-    qint32 selectedRecord() const;
+    // Reads record `record` (from 0) of the row statement into rs_; false when it has none.
+    bool readRecord(qint32 record);
+    // Record of the selected row, read into rs_; -1 when no row is selected
+    // or the row has no record (rows added by another user between the two
+    // statements).
+    qint32 selectedRecord();
     void showSelectedRow();
     void sizeColumns();
     QString text(const QString& name) const;
 
     PartyDialogSetup setup_;
     VaroltoData::DataAccess da_;
+    // The row statement's result, beside the list's in da_.
+    VaroltoData::DataAccess rowsDa_;
+    bool rowsOpen_ = false;
+    // The record last read from it.
     VaroltoData::DbRecordset rs_;
+    PickerList* listRows_ = nullptr;
     VaroltoData::FormStretch stretch_;
     platform::ListView* ListView1 = nullptr;
     platform::FCommand* choose_ = nullptr;

@@ -191,7 +191,7 @@ void FMagazzinoC::onLoad()
     VaroltoData::Application app;
     app.FlatListView(ListView1);
     app.FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
-    Command2->setEnabled(count_ > kPage);
+    Command2->setEnabled(morePages_);
 
     platform::runSteps({
         [this] { chrome_->load(); },
@@ -218,12 +218,11 @@ void FMagazzinoC::onResize()
     chrome_->resize([this] { UpdateGraph(); });
 }
 
-qint32 FMagazzinoC::movementsCount()
+// One row looked up past the key, where a count would read every movement.
+bool FMagazzinoC::rowAfter(const RowKey& key)
 {
-    da_.Execute(QStringLiteral("select count(*) from MagazzinoC"), true);
-    VaroltoData::DbRecordset rs;
-    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-    return qint32(number(rs.GetFieldValue(0, 0)));
+    da_.Execute(kIds.arg(1) + after(key) + kOrder, true);
+    return da_.HasRecord(1);
 }
 
 QString FMagazzinoC::after(const RowKey& key) const
@@ -269,14 +268,17 @@ void FMagazzinoC::GetList(qint32 Start, qint32 Length)
         ~Done() { flag = false; }
     } done{listing_};
     ListView1->setSorted(false);
-    count_ = movementsCount();
+    morePages_ = false;
     const QString where = pageCondition(Start, Length);
     da_.Execute(kRows.arg(Length) + where + kOrder, true);
     da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(Length));
     da_.Execute(kIds.arg(Length) + where + kOrder, true);
     da_.GetData(RowIds, platform::Variant(qint32(1)), platform::Variant(Length));
-    if (RowIds.RecordsCount() > 0)
+    if (RowIds.RecordsCount() > 0) {
         pageEnds_.push_back(keyOfLastRow(RowIds));
+        if (RowIds.RecordsCount() >= Length)
+            platform::tryStep([this] { morePages_ = rowAfter(pageEnds_.back()); });
+    }
 
     platform::runSteps({
         [this] { chrome_->setColumnWidths(WarehouseChrome::movements().columns.at(0)); },
@@ -319,7 +321,7 @@ void FMagazzinoC::nextPage()
     Command1->setEnabled(true);
     PageOffset += kPage;
     GetList(PageOffset, kPage);
-    Command2->setEnabled(PageOffset + ListView1->topLevelItemCount() - 1 < count_);
+    Command2->setEnabled(morePages_);
 }
 
 void FMagazzinoC::previousPage()
@@ -343,7 +345,7 @@ void FMagazzinoC::onTabClick()
         PageOffset = 1;
         GetList(1, kPage);
         Command1->setEnabled(false);
-        Command2->setEnabled(count_ > kPage);
+        Command2->setEnabled(morePages_);
     } else {
         platform::tryStep([this] { Cont1->show(); });
         GetRecord();
@@ -648,7 +650,7 @@ void FMagazzinoC::onElimina()
             PageOffset = 1;
             GetList(1, kPage);
             Command1->setEnabled(false);
-            Command2->setEnabled(count_ > kPage);
+            Command2->setEnabled(morePages_);
             if (RowIds.RecordsCount() == 0)
                 CurrentMovementId = 0;
         },

@@ -62,7 +62,8 @@ private:
     RowKey keyOfLastRow(const VaroltoData::DbRecordset& ids) const;
     // The condition that starts the page of row Start.
     QString pageCondition(qint32 Start, qint32 Length);
-    qint32 movementsCount();
+    // Whether a movement follows the row of `key` in the list's order.
+    bool rowAfter(const RowKey& key);
 
     void loadArticle();
     void pickArticle();
@@ -94,7 +95,8 @@ private:
     VaroltoData::DbRecordset scratch_;
     qint32 CurrentMovementId = 0;
     qint32 PageOffset = 1;
-    qint32 count_ = 0;
+    // A movement stands past the page in view.
+    bool morePages_ = false;
     QString StockBefore;
     // Set while the window itself writes the card, whose changes then
     // recompute nothing.

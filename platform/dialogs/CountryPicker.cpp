@@ -60,14 +60,24 @@ QString PickCountry(const QString& current)
     list->addItems(countryNames());
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
+    // Enter anywhere in the dialog chooses the highlighted country
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     layout->addWidget(search);
     layout->addWidget(list);
     layout->addWidget(buttons);
     if (const auto found = list->findItems(current, Qt::MatchFixedString); !found.isEmpty())
         list->setCurrentItem(found.first());
     QObject::connect(search, &QLineEdit::textChanged, list, [list](const QString& t) {
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setHidden(!list->item(i)->text().contains(t, Qt::CaseInsensitive));
+        QListWidgetItem* first = nullptr;
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            item->setHidden(!item->text().contains(t, Qt::CaseInsensitive));
+            if (!first && !item->isHidden())
+                first = item;
+        }
+        // the first row left is highlighted, so that Enter chooses it
+        if (first)
+            list->setCurrentItem(first);
     });
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);

@@ -446,11 +446,12 @@ QString followingPrefix(QString prefix)
 
 // "column like 'AR%'" is also a range of the column, so that an index on the
 // column serves it. Only for a pattern that begins with a letter and goes on
-// with letters and digits: no number or date can match it, and every text
-// that does lies in the range.
+// with letters, digits and blanks (which order before both, as in a name
+// "Rossi 12"): no number or date can match it, and every text that does lies
+// in the range.
 void indexableLikes(std::vector<Token>& t)
 {
-    static const QRegularExpression plainPrefix(QStringLiteral("^[A-Za-z][A-Za-z0-9]*"));
+    static const QRegularExpression plainPrefix(QStringLiteral("^[A-Za-z][A-Za-z0-9 ]*"));
     for (int i = 0; i < int(t.size()); ++i) {
         if (!isWord(t[i], "like"))
             continue;

@@ -333,6 +333,14 @@ TEST_F(PartyPicker, ChoicePastRowTwoThousandReturnsThatRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls.toStdString() + " " + std::to_string(c.row));
         show(c.cls, [&](platform::Form& d) {
+            // read as the user goes down the list
+            EXPECT_LT(list(d)->topLevelItemCount(), n);
+            list(d)->setFocus();
+            for (int shown = -1; shown != list(d)->topLevelItemCount();) {
+                shown = list(d)->topLevelItemCount();
+                drive::key(list(d), Qt::Key_End);
+                QCoreApplication::processEvents();
+            }
             ASSERT_EQ(list(d)->topLevelItemCount(), n);
             selectRow(d, c.row);
             button(d, "BtnSeleziona")->click();

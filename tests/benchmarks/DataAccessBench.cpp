@@ -11,6 +11,7 @@
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
+#include "BenchSupport.h"
 #include "support/WidgetDriver.h"
 
 #include <QApplication>
@@ -122,85 +123,8 @@ void createSharedFolder()
         "select 'AR' || substr('0000' || i, -5), '80' || i, 'Articolo di prova numero ' || i, '1.234', '12,50', 'pz', '22' from n"));
 }
 
-// ---- plain SQLite -------------------------------------------------------
-
-// The collation of the engine's text columns, as plain as it can be.
-int plainCollation(void*, int la, const void* a, int lb, const void* b)
-{
-    const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b), qMin(la, lb));
-    return r != 0 ? r : la - lb;
-}
-
-struct Plain {
-    sqlite3* db = nullptr;
-    explicit Plain(const QString& path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_busy_timeout(db, 10000);
-        sqlite3_create_collation(db, "JETTEXT", SQLITE_UTF8, nullptr, plainCollation);
-    }
-    ~Plain()
-    {
-        for (auto& [sql, st] : statements)
-            sqlite3_finalize(st);
-        sqlite3_close(db);
-    }
-    sqlite3_stmt* prepare(const char* sql)
-    {
-        auto& st = statements[sql];
-        if (!st)
-            sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        sqlite3_reset(st);
-        return st;
-    }
-    void exec(const char* sql) { sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
-    int count(const char* sql)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        sqlite3_step(st);
-        const int n = sqlite3_column_int(st, 0);
-        sqlite3_reset(st);
-        return n;
-    }
-    // Whether a row stands at that offset: the window learns so whether a
-    // next page exists, without counting the table.
-    bool hasRow(const char* sql, int offset)
-    {
-        sqlite3_stmt* st = prepare(sql);
-        sqlite3_bind_int(st, 1, offset);
-        const bool found = sqlite3_step(st) == SQLITE_ROW;
-        sqlite3_reset(st);
-        return found;
-    }
-    // A page of a list statement into a list view, as the window shows it.
-    void fillList(QTreeWidget& list, const char* sql, int offset)
-    {
-        list.clear();
-        sqlite3_stmt* st = prepare(sql);
-        sqlite3_bind_int(st, 1, offset);
-        const int n = sqlite3_column_count(st);
-        QList<QTreeWidgetItem*> items;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList texts;
-            for (int i = 0; i < n; ++i)
-                texts << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            items << new QTreeWidgetItem(texts);
-        }
-        sqlite3_reset(st);
-        list.addTopLevelItems(items);
-    }
-    std::map<std::string, sqlite3_stmt*> statements;
-};
-
-// The plain side's list view, shown as the window's is, so that filling it
-// costs what it costs in a window.
-struct ShownList : QTreeWidget {
-    ShownList()
-    {
-        resize(640, 360);
-        show();
-    }
-};
+using bench::Plain;
+using bench::ShownList;
 
 // What one registry asks of plain SQLite.
 struct Registry {
@@ -649,6 +573,8 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    for (const auto& table : bench::ratioTables())
+        table(reporter.times);
     benchmark::Shutdown();
     platform::setMsgBoxHook(nullptr);
     folders().clear();

@@ -3,7 +3,12 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/Translations.h"
 
+#include "support/WidgetDriver.h"
+
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -152,6 +157,32 @@ TEST(CountryPickerTest, HookAnswersAndTheListIsItalian)
     for (const char* n : {"Italia", "Germania", "Stati Uniti", "Regno Unito", "San Marino", "Città del Vaticano"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(n))) << n;
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
+
+// Typing a filter and pressing Enter in the real dialog, through its own
+// modal loop: the first country left is the one chosen.
+TEST(CountryPickerTest, EnterChoosesTheFirstCountryTheFilterLeaves)
+{
+    setCountryPickerHook(nullptr);
+    struct Case { const char* current; const char* typed; int key; const char* chosen; };
+    const Case cases[] = {
+        {"Francia", "svizz", Qt::Key_Return, "Svizzera"},  // one country left
+        {"", "germ", Qt::Key_Enter, "Germania"},            // nothing highlighted before
+        {"Malta", "mal", Qt::Key_Return, "Guatemala"},      // the first of several, not the current
+        {"Francia", "zzz", Qt::Key_Return, ""},             // nothing left: nothing chosen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* search = dialog->findChild<QLineEdit*>();
+            drive::type(search, QString::fromUtf8(c.typed));
+            drive::key(search, c.key, QStringLiteral("\r"));
+        });
+        EXPECT_EQ(PickCountry(QString::fromUtf8(c.current)), QString::fromUtf8(c.chosen));
+        QCoreApplication::processEvents();
+    }
 }
 
 } // namespace

@@ -200,7 +200,8 @@ TEST_F(JetTest, ALikeWithAPlainBeginningFindsWhatTheLikeFinds)
             out << row[0].text();
         return out;
     };
-    for (const char* pattern : {"AR%", "ar%", "AR_", "A%", "AZ%", "Z%", "z%", "A9%", "ARZ%", "ar0%1", "B%", "9%"}) {
+    for (const char* pattern : {"AR%", "ar%", "AR_", "A%", "AZ%", "Z%", "z%", "A9%", "ARZ%", "ar0%1", "B%", "9%", "A R%", "a r%", "AR %", "A %",
+                                "A  %"}) {
         const QString p = QString::fromLatin1(pattern);
         const QStringList plain = codes(QStringLiteral("Codice || '' like '%1'").arg(p));
         EXPECT_EQ(codes(QStringLiteral("Codice like '%1'").arg(p)), plain) << pattern;

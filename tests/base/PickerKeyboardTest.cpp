@@ -1,0 +1,163 @@
+// Every picker by keyboard, through its real modal loop: typing a filter
+// leaves the rows it matches with the first highlighted, Enter chooses the
+// highlighted row; and every row of a long table is reached by scrolling.
+#include "support/SuiteTest.h"
+#include "support/WidgetDriver.h"
+
+#include "base/parties/Module1.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+using Keys = std::function<void(QWidget& dialog)>;
+
+class PickerKeyboard : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
+    }
+
+    // Shows the picker's dialog in its own modal loop while `keys` types into
+    // it, as a user does once the dialog is up; returns the chosen code.
+    static QString pickByKeys(const char* cls, const Keys& keys)
+    {
+        auto picker = platform::createObject(QStringLiteral("VaroltoBase.") + QString::fromLatin1(cls));
+        bool typed = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            keys(*dialog);
+            typed = true;
+        });
+        picker->invoke(QStringLiteral("ShowSelectDialog"));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(typed) << cls;
+        return picker->invoke(QStringLiteral("Codice")).toString();
+    }
+    static platform::ListView* list(QWidget& d) { return d.findChild<platform::ListView*>(QStringLiteral("ListView1")); }
+    static QWidget* editor(QWidget& d, const char* box)
+    {
+        auto* f = d.findChild<platform::FText*>(QString::fromLatin1(box));
+        return f ? f->editor() : nullptr;
+    }
+};
+
+TEST_F(PickerKeyboard, TypedFilterHighlightsTheFirstRowLeftAndEnterChoosesIt)
+{
+    executeAll({
+        // every filtered column holds a value: an empty filter box leaves out a row without one
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00001', '1', 'Vite', 'F')",
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00002', '2', 'Colla', 'C')",
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00003', '3', 'Colla forte', 'C')",
+        "INSERT INTO Prestazioni (Codice, Descrizione) VALUES ('PR00001', 'Montaggio')",
+        "INSERT INTO Prestazioni (Codice, Descrizione) VALUES ('PR00002', 'Collaudo')",
+        "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00001', 'Alfa', 'Rossi', 'Mario')",
+        "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00002', 'Beta', 'Verdi', 'Anna')",
+        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00001', 'x', 'Neri', 'Luca')",
+        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00002', 'y', 'Bruni', 'Sara')",
+    });
+    struct Case { const char* cls; const char* box; const char* typed; const char* chosen; };
+    const Case cases[] = {
+        {"SelezionaArticoli", "DescrizioneEstesa", "coll", "AR00002"}, // two left: the first
+        {"SelezionaArticoli", "Codice", "AR00003", "AR00003"},
+        {"SelezionaPrestazioni", "DescrizioneEstesa", "Coll", "PR00002"},
+        {"SelezionaClienti", "TxtCognome", "ver", "CL00002"},
+        {"SelezionaCollaboratori", "TxtNome", "Sa", "CO00002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + " " + c.typed);
+        const QString chosen = pickByKeys(c.cls, [&](QWidget& d) {
+            QWidget* box = editor(d, c.box);
+            box->setFocus();
+            drive::type(box, QString::fromLatin1(c.typed));
+            QCoreApplication::processEvents();
+            QTreeWidgetItem* current = list(d)->currentItem();
+            EXPECT_EQ(current ? current->text(0) : QString(), QString::fromLatin1(c.chosen));
+            drive::key(box, Qt::Key_Return, QStringLiteral("\r"));
+            if (QApplication::activeModalWidget() == &d) // not chosen: cancelled, so the loop ends
+                drive::key(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(chosen, QString::fromLatin1(c.chosen));
+    }
+    // A filter that leaves nothing: Enter chooses nothing, the article picker empties the code.
+    EXPECT_EQ(pickByKeys("SelezionaArticoli", [&](QWidget& d) {
+                  QWidget* box = editor(d, "Codice");
+                  box->setFocus();
+                  drive::type(box, QStringLiteral("ZZ"));
+                  EXPECT_EQ(list(d)->topLevelItemCount(), 0);
+                  drive::key(box, Qt::Key_Return, QStringLiteral("\r"));
+                  if (QApplication::activeModalWidget() == &d) // "Seleziona" may be disabled: Escape cancels
+                      drive::key(box, Qt::Key_Escape);
+              }),
+              QString());
+}
+
+TEST_F(PickerKeyboard, ArrowsAndEnterInTheListsWithoutFilter)
+{
+    executeAll({
+        "INSERT INTO fornitori (Codice, [Ragione sociale]) VALUES ('FO00001', 'Uno')",
+        "INSERT INTO fornitori (Codice, [Ragione sociale]) VALUES ('FO00002', 'Due')",
+        "INSERT INTO soci (Codice, Nome) VALUES ('SO00001', 'Uno')",
+        "INSERT INTO soci (Codice, Nome) VALUES ('SO00002', 'Due')",
+    });
+    for (const char* cls : {"SelezionaFornitori", "SelezionaSoci"}) {
+        SCOPED_TRACE(cls);
+        const QString chosen = pickByKeys(cls, [](QWidget& d) {
+            // the first row is highlighted from the start
+            EXPECT_EQ(list(d)->indexOfTopLevelItem(list(d)->currentItem()), 0);
+            list(d)->setFocus();
+            drive::key(list(d), Qt::Key_Down);
+            drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
+        });
+        EXPECT_EQ(chosen.right(5), QStringLiteral("00002"));
+    }
+}
+
+// A table longer than the rows first read: the list grows as the user goes
+// down, until the last row, which is chosen with its own record.
+TEST_F(PickerKeyboard, EveryRowIsReachedByGoingDown)
+{
+    const int n = 1234;
+    execute(QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale]) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT 'FO' || substr('0000' || i, -5), 'Ditta ' || i FROM n")
+                .arg(n));
+    execute(QStringLiteral("INSERT INTO articoli (Codice, Descrizione) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT 'AR' || substr('0000' || i, -5), 'Articolo ' || i FROM n")
+                .arg(n));
+    for (const char* cls : {"SelezionaFornitori", "SelezionaArticoli"}) {
+        SCOPED_TRACE(cls);
+        int first = 0, last = 0;
+        const QString chosen = pickByKeys(cls, [&](QWidget& d) {
+            first = list(d)->topLevelItemCount();
+            list(d)->setFocus();
+            for (int shown = -1; shown != list(d)->topLevelItemCount();) {
+                shown = list(d)->topLevelItemCount();
+                drive::key(list(d), Qt::Key_End);
+                QCoreApplication::processEvents();
+            }
+            last = list(d)->topLevelItemCount();
+            drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
+        });
+        EXPECT_LT(first, n); // not the whole table at once
+        EXPECT_EQ(last, n);
+        EXPECT_EQ(chosen.right(5), QStringLiteral("01234"));
+    }
+    EXPECT_EQ(platform::createObject(QStringLiteral("VaroltoBase.SelezionaFornitori"))
+                  ->invoke(QStringLiteral("RagioneSociale"))
+                  .toString(),
+              QStringLiteral("Ditta 1234"));
+}
+
+} // namespace
