@@ -46,14 +46,24 @@ QString tableOf(const QString& statement, bool* creates)
     return QString();
 }
 
-QSet<QString> existingTables(Connection& c)
+QSet<QString> existingNames(Connection& c, const char* type)
 {
     Recordset rs;
-    rs.open(QStringLiteral("select name from sqlite_master where type='table'"), std::shared_ptr<Connection>(&c, [](Connection*) {}));
+    rs.open(QStringLiteral("select name from sqlite_master where type='%1'").arg(QLatin1String(type)),
+        std::shared_ptr<Connection>(&c, [](Connection*) {}));
     QSet<QString> names;
     for (const auto& row : rs.rows())
         names.insert(row[0].text().toLower());
     return names;
+}
+
+// The name of the index a statement creates ("" for none).
+QString indexNamed(const QString& statement)
+{
+    static const QRegularExpression index(QStringLiteral("^create\\s+(?:unique\\s+)?index\\s+(?:if\\s+not\\s+exists\\s+)?(\\[[^\\]]+\\]|\\S+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = index.match(statement);
+    return m.hasMatch() ? unbracket(m.captured(1)).toLower() : QString();
 }
 
 // The column definitions of a CREATE TABLE statement, each with its name
@@ -153,7 +163,8 @@ void ensureTables(const QString& path, const QString& password, const QString& s
     // a database that cannot be written is read as it stands
     if (c.isReadOnly())
         return;
-    const QSet<QString> existing = existingTables(c);
+    const QSet<QString> existing = existingNames(c, "table");
+    const QSet<QString> indexes = existingNames(c, "index");
     QSet<QString> added;
     c.beginTrans();
     try {
@@ -164,7 +175,8 @@ void ensureTables(const QString& path, const QString& password, const QString& s
                 added.insert(table);
             else if (creates)
                 addMissingColumns(c, table, s);
-            if (!table.isEmpty() && added.contains(table))
+            // an older database gets the indexes that later lists and lookups rely on
+            if (!table.isEmpty() && (added.contains(table) || (!creates && !indexNamed(s).isEmpty() && !indexes.contains(indexNamed(s)))))
                 c.execute(s);
         }
         c.commitTrans();
