@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <optional>
 
 using platform::PrintRecord;
 using VaroltoBase::FInv;
@@ -57,17 +59,17 @@ protected:
     // it leaves its page count in previewCount and closes.
     void onDialog(std::function<void(LabelFrm&)> act)
     {
-        platform::setModalHook([this, act](platform::Form& w) {
+        answers_.emplace([this, act](platform::Form& w) {
             if (auto* dialog = qobject_cast<LabelFrm*>(&w)) {
                 dialog_ = dialog;
                 drive::activate(dialog);
                 act(*dialog);
-                if (auto* close = dialog->findChild<platform::FCommand*>(QStringLiteral("Command3")))
-                    close->click();
+                if (dialog->findChild<platform::FCommand*>(QStringLiteral("Command3")))
+                    test::press(*dialog, QStringLiteral("Command3"));
             } else if (auto* preview = qobject_cast<FInv*>(&w)) {
                 previewCount = preview->findChild<QLabel*>(QStringLiteral("Label1"))->text();
                 previewLabels = preview->previewLabels().size();
-                preview->findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->click();
+                test::press(*preview, QStringLiteral("FCommand1"));
             }
         });
     }
@@ -81,6 +83,7 @@ protected:
     std::vector<PrintRecord> pictures() const { return platform::printer().recorded(PrintRecord::Kind::Picture); }
 
     LabelFrm* dialog_ = nullptr;
+    std::optional<test::ModalAnswers> answers_;
     QString previewCount;
     qsizetype previewLabels = -1;
 };
