@@ -3,8 +3,6 @@
 #include "base/parties/Module1.h"
 #include "base/parties/PartyDialog.h"
 
-#include <QPointer>
-
 namespace VaroltoBase {
 
 namespace {
@@ -58,17 +56,9 @@ PartyPicker::PartyPicker(DialogFactory dialog, int properties) : dialog_(std::mo
 bool PartyPicker::ShowSelectDialog()
 {
     // Loaded afresh for every showing: an earlier filter or selection is gone.
-    QPointer<PartyDialog> dialog(dialog_());
-    try {
-        dialog->loadForm();
-        dialog->showModal();
-    } catch (...) {
-        delete dialog.data();
-        throw;
-    }
-    const bool chosen = dialog && dialog->chosen();
-    delete dialog.data();
-    return chosen;
+    platform::ModalWindow<PartyDialog> dialog(dialog_());
+    dialog.show();
+    return dialog && dialog->chosen();
 }
 
 QString PartyPicker::Codice() const { return slot(&PickerRecord::Codice); }

@@ -5,8 +5,6 @@
 #include "platform/forms/Picture.h"
 #include "services/FormStretch.h"
 
-#include <QPointer>
-
 namespace VaroltoBase {
 
 // A small modal dialog that lists the names of the print layouts of one
@@ -44,15 +42,8 @@ public:
     {
         addMethod(QStringLiteral("Main"), [](std::vector<platform::Variant>& args) {
             arg(args, 0) = platform::Variant(qint32(0));
-            QPointer<Dialog> dialog(new Dialog);
-            try {
-                dialog->loadForm();
-            } catch (...) {
-                delete dialog.data();
-                throw;
-            }
-            dialog->showModal();
-            delete dialog.data();
+            platform::ModalWindow<Dialog> dialog(new Dialog);
+            dialog.show();
             return platform::Variant();
         });
     }

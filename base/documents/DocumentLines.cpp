@@ -79,10 +79,9 @@ void FFatture::addPickedLine(ItemPickerClass& picker, bool service)
 void FFatture::addFreeLine()
 {
     FattLinee::Edit = false;
-    QPointer<FattLinee> editor = new FattLinee(this);
+    platform::ModalWindow<FattLinee> editor(new FattLinee(this));
     platform::tryStep([&] { editor->loadForm(); });
     editor->showModal();
-    delete editor.data();
     endLineCommand();
     UnLockText();
 }
@@ -92,14 +91,13 @@ void FFatture::editLine()
     QTreeWidgetItem* line = ListView2->SelectedItem();
     if (!line)
         return;
-    QPointer<FattLinee> editor = new FattLinee(this);
+    platform::ModalWindow<FattLinee> editor(new FattLinee(this));
     const std::pair<const char*, int> copies[] = {{"Codice", 0}, {"Descrizione", 1}, {"Prezzo", 4}, {"Iva", 7},
                                                   {"UM", 2},     {"Sconto", 5},      {"Quantita", 3}};
     for (const auto& [field, column] : copies)
         platform::tryStep([&, field = field, column = column] { editor->setField(field, line->text(column)); });
     FattLinee::Edit = true;
     editor->showModal();
-    delete editor.data();
     CalcIva();
     FattLinee::Edit = false;
 }

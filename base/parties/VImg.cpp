@@ -3,7 +3,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 
-#include <memory>
 
 namespace VaroltoBase {
 
@@ -29,7 +28,7 @@ void VImg::paintEvent(QPaintEvent* e)
 
 void showImageViewer(const QString& path)
 {
-    std::unique_ptr<VImg> viewer(new VImg);
+    platform::ModalWindow<VImg> viewer(new VImg);
     try {
         viewer->Picture1->loadPicture(path);
     } catch (const std::exception&) {
@@ -42,8 +41,7 @@ void showImageViewer(const QString& path)
     const QSize screen = platform::screenPixels();
     viewer->move((screen.width() - viewer->width()) / 2, (screen.height() - viewer->height()) / 2);
     viewer->setFixedSize(viewer->Picture1->size());
-    viewer->loadForm();
-    viewer->showModal();
+    viewer.show();
 }
 
 } // namespace VaroltoBase

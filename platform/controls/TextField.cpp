@@ -79,6 +79,26 @@ TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFr
     keepTextReadable(this);
 }
 
+// The editor goes after this frame's own members (with the frame's children):
+// the focus it loses then must reach neither the field nor its length check.
+TextField::~TextField()
+{
+    if (QWidget* ed = editor())
+        detach(ed);
+}
+
+// Cuts an editor off from the field: its events, signals and checks no longer
+// reach it.
+void TextField::detach(QWidget* ed)
+{
+    ed->removeEventFilter(this);
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(ed))
+        plain->viewport()->removeEventFilter(this);
+    if (auto* line = qobject_cast<QLineEdit*>(ed))
+        line->setValidator(nullptr);
+    disconnect(ed, nullptr, this, nullptr);
+}
+
 void TextField::makeEditor(bool multiLine)
 {
     const QString keep = text();
@@ -109,7 +129,7 @@ void TextField::makeEditor(bool multiLine)
     setFocusProxy(ed);
     setFocusPolicy(ed->focusPolicy());
     if (old) {
-        old->removeEventFilter(this);
+        detach(old);
         old->deleteLater();
         old->hide();
         QScopedValueRollback guard(setting_, true);

@@ -45,6 +45,7 @@ class TextField : public QFrame {
     Q_PROPERTY(int SelLength READ SelLength WRITE setSelLength)
 public:
     explicit TextField(QWidget* parent = nullptr, const QString& name = QString(), bool multiLine = false);
+    ~TextField() override;
 
     // A multi-line field hands back exactly the text set from code (CR LF
     // kept); once typed into, its lines end with CR LF as the old runtime's.
@@ -91,6 +92,7 @@ protected:
 
 private:
     void makeEditor(bool multiLine);
+    void detach(QWidget* editor);
     void editorTextChanged();
     void noteChange();
     bool keyPress(QKeyEvent* e);

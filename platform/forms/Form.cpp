@@ -7,6 +7,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QEventLoop>
@@ -45,7 +46,8 @@ Form::Form(QWidget* parent, const QString& name) : QWidget(parent)
     QFont f = font();
     f.setFamily(windowFontFamily());
     setFont(f);
-    setAttribute(Qt::WA_DeleteOnClose);
+    // Not freed by its close: a window may live on the stack or be read by
+    // its owner after the close; SingleWindow frees the module windows.
     if (!parent)
         setDialog(false);
 }
@@ -174,24 +176,57 @@ void Form::hideEvent(QHideEvent* e)
 void Form::showModal()
 {
     QPointer<Form> self(this);
-    QScopedValueRollback guard(modal_, true);
+    // Its close must not free the window while the code that showed it waits
+    // for the show to return and then reads it.
+    const bool freedByClose = testAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    modal_ = true;
     if (!parentWidget())
         setWindowModality(Qt::ApplicationModal);
-    UserEvents users;
-    if (modalHook()) {
+    const QPointer<QWidget> before = QApplication::activeWindow();
+    {
+        UserEvents users;
         show();
-        auto hook = modalHook();
-        hook(*this);
-        if (self && !unloaded_ && isVisible())
-            hide();
-        return;
+        QEventLoop loop;
+        if (isVisible()) {
+            loop_ = &loop;
+            if (modalHook()) {
+                // Posted to the loop, not to the window, which the hook may free.
+                QMetaObject::invokeMethod(
+                    &loop,
+                    [self, hook = modalHook()] {
+                        if (!self)
+                            return;
+                        hook(*self);
+                        // What the hook's clicks left to the loop (a close's
+                        // deferred deletion) runs now, as after a user's click.
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                        if (self && !self->unloaded_ && self->isVisible())
+                            self->hide();
+                    },
+                    Qt::QueuedConnection);
+            }
+            loop.exec(QEventLoop::DialogExec);
+            if (self)
+                loop_ = nullptr;
+        }
     }
-    show();
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec(QEventLoop::DialogExec);
-    if (self)
-        loop_ = nullptr;
+    // The window that was active is again, as a window manager would make it
+    // (the offscreen platform has none).
+    if (before && before != this && before->isVisible() && QApplication::activeWindow() != before) {
+        QApplication::setActiveWindow(before);
+        before->activateWindow();
+    }
+    // Freed meanwhile by another hand (its parent): nothing more to touch.
+    if (!self)
+        return;
+    modal_ = false;
+    if (freedByClose) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        // once the code that showed it is back in the event loop
+        if (unloaded_)
+            deleteLater();
+    }
 }
 
 void Form::setBackdrop(const QPixmap& picture, bool tile)

@@ -40,17 +40,22 @@ public:
     // when it has not been done.
     void buildForm();
     // Closes the window as "Unload Me" does: onQueryUnload may refuse (the
-    // result is then false); otherwise onUnload runs and the window goes.
+    // result is then false); otherwise onUnload runs and the window goes: a
+    // module's single window is freed, any other stays for its owner.
     bool Unload();
     bool isUnloaded() const { return unloaded_; }
     // Asks the close guard without closing: false when the window refuses
     // (it has told the user why), true when it may close.
     bool QueryUnload();
 
-    // Shows the window modally and returns once it is closed or hidden. With
-    // a modal hook set (tests), the window is shown, the hook acts on it, and
-    // the call returns when the hook does; a window the hook left open is
-    // hidden, as a modal window closed by its user would be.
+    // Shows the window modally and returns once it is closed or hidden. The
+    // window outlives its close until the code that showed it is done with it:
+    // a window that its close would free (a module's single window) is freed
+    // only after that code has returned to the event loop; any other belongs
+    // to that code (a stack object, a ModalWindow). With a modal hook set
+    // (tests), the hook acts on the window from inside its modal loop, whose
+    // deferred deletions then run as after a user's click; a window the hook
+    // left open is hidden, as a modal window closed by its user would be.
     void showModal();
     bool isShownModally() const { return modal_; }
 
@@ -104,12 +109,42 @@ private:
     QPointer<QAbstractButton> cancel_;
 };
 
-// Test hook for modal windows; an empty hook restores the real modal loop.
+// Test hook for modal windows, run inside their modal loop; an empty hook
+// leaves the loop to the user.
 void setModalHook(std::function<void(Form& window)> hook);
+
+// The owner of a window that its maker shows modally (a picker's dialog, an
+// editor, a preview): the window lives as long as the owner, whatever closes
+// it, so that its result is read after the show; the owner then frees it,
+// unless something else (its parent) already has.
+template <class T>
+class ModalWindow {
+public:
+    explicit ModalWindow(T* window) : window_(window) {}
+    ~ModalWindow() { delete window_.data(); }
+    ModalWindow(const ModalWindow&) = delete;
+    ModalWindow& operator=(const ModalWindow&) = delete;
+
+    T* get() const { return window_.data(); }
+    T* operator->() const { return window_.data(); }
+    explicit operator bool() const { return !window_.isNull(); }
+
+    // Loads the window (a failed load raises; the window goes with its owner)
+    // and shows it modally; returns once it is closed or hidden.
+    void show()
+    {
+        window_->loadForm();
+        window_->showModal();
+    }
+
+private:
+    QPointer<T> window_;
+};
 
 // The single window of an entry class: get() gives the loaded window, loading
 // a new one when there is none or the last one was closed; a load that fails
-// discards the window and raises to the caller.
+// discards the window and raises to the caller. Made here, on the heap, a
+// module window is freed by its close.
 template <class T>
 class SingleWindow {
 public:
@@ -119,6 +154,7 @@ public:
         if (p && !p->isUnloaded())
             return p.data();
         auto* w = new T();
+        w->setAttribute(Qt::WA_DeleteOnClose);
         try {
             w->loadForm();
         } catch (...) {

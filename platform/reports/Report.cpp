@@ -318,10 +318,8 @@ void Report::showModal()
         hook(laid);
         return;
     }
-    QPointer<ReportPreview> preview = new ReportPreview(laid);
+    ModalWindow<ReportPreview> preview(new ReportPreview(laid));
     preview->showModal();
-    if (preview)
-        delete preview.data();
 }
 
 void setReportPreviewHook(std::function<void(const LaidOutReport&)> hook) { previewHook() = std::move(hook); }

@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -52,11 +53,9 @@ protected:
     // what ShowSelectDialog said.
     static bool show(const Act& act, const std::shared_ptr<platform::Component>& p = picker())
     {
-        platform::setModalHook([&](platform::Form& dialog) { act(dialog); });
+        test::ModalAnswers answers(act);
         auto* typed = dynamic_cast<VaroltoBase::ItemPickerClass*>(p.get());
-        const bool chosen = typed->ShowSelectDialog();
-        platform::setModalHook(nullptr);
-        return chosen;
+        return typed->ShowSelectDialog();
     }
     static QStringList read()
     {
@@ -77,7 +76,7 @@ protected:
     {
         list(d)->setSelectedItem(list(d)->topLevelItem(row));
         chooser(d)->setListIndex(listEntry);
-        button(d, "BtnChiudi")->click();
+        test::press(d, "BtnChiudi");
     }
     static QStringList codes(platform::Form& d)
     {

@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -147,7 +148,7 @@ protected:
     // Runs an entry class whose Main shows a dialog modally.
     qint32 runModal(const QString& progId, std::function<void(platform::Form&)> act)
     {
-        platform::setModalHook([act](platform::Form& w) { act(w); });
+        test::ModalAnswers answers(std::move(act));
         auto entry = platform::createObject(progId);
         std::vector<platform::Variant> args{platform::Variant(qint32(77))};
         entry->invoke(QStringLiteral("Main"), args);

@@ -47,15 +47,15 @@ protected:
     // Runs a command that shows a modal dialog; `act` works on the dialog.
     void withDialog(const QString& command, const Act& act)
     {
-        platform::setModalHook([&](platform::Form& d) { act(d); });
+        test::ModalAnswers answers(act);
         cmd(command)->click();
-        platform::setModalHook(nullptr);
+        EXPECT_FALSE(answers.shown().isEmpty()) << command;
     }
     static void pickRow(platform::Form& d, int row)
     {
         auto* list = d.findChild<platform::ListView*>("ListView1");
         list->setSelectedItem(list->topLevelItem(row));
-        d.findChild<platform::FCommand*>("BtnChiudi")->click();
+        test::press(d, "BtnChiudi");
     }
     static void editor(platform::Form& d, const QStringList& values, bool note = false)
     {
@@ -64,7 +64,7 @@ protected:
             d.findChild<platform::FText*>(names[i])->setText(values[i]);
         if (note)
             d.findChild<platform::FCheck*>("FCheck1")->setValue(1);
-        d.findChild<platform::FCommand*>("FCommand1")->click();
+        test::press(d, "FCommand1");
     }
     QStringList lineOf(int row) const
     {

@@ -77,14 +77,11 @@ protected:
     // Shows a picker's dialog and lets `act` close it as the user would.
     void pickWith(const char* button, const std::function<void(platform::Form&)>& act)
     {
-        platform::setModalHook([&](platform::Form& dialog) { act(dialog); });
+        test::ModalAnswers answers(act);
         cmd(button)->click();
-        platform::setModalHook(nullptr);
+        EXPECT_EQ(answers.shown().size(), 1);
     }
-    static void press(platform::Form& dialog, const char* name)
-    {
-        dialog.findChild<platform::FCommand*>(QString::fromLatin1(name))->click();
-    }
+    static void press(platform::Form& dialog, const char* name) { test::press(dialog, QString::fromLatin1(name)); }
     QStringList listColumn(int column) const
     {
         QStringList texts;

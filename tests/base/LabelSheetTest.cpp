@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTimer>
+#include <optional>
 
 using platform::PrintRecord;
 using VaroltoBase::FInv;
@@ -61,13 +63,13 @@ protected:
     // it leaves its page count in previewCount and closes.
     void onDialog(std::function<void(LabelFrm&)> act)
     {
-        platform::setModalHook([this, act](platform::Form& w) {
+        answers_.emplace([this, act](platform::Form& w) {
             if (auto* dialog = qobject_cast<LabelFrm*>(&w)) {
                 dialog_ = dialog;
                 drive::activate(dialog);
                 act(*dialog);
-                if (auto* close = dialog->findChild<platform::FCommand*>(QStringLiteral("Command3")))
-                    close->click();
+                if (dialog->findChild<platform::FCommand*>(QStringLiteral("Command3")))
+                    test::press(*dialog, QStringLiteral("Command3"));
             } else if (auto* preview = qobject_cast<FInv*>(&w)) {
                 previewCount = preview->findChild<QLabel*>(QStringLiteral("Label1"))->text();
                 previewLabels = preview->previewLabels().size();
@@ -77,7 +79,7 @@ protected:
                 for (int y = 0; y < page.height() && !previewMarked; ++y)
                     for (int x = 0; x < page.width() && !previewMarked; ++x)
                         previewMarked = page.pixelColor(x, y).red() > 200 && page.pixelColor(x, y).green() < 100;
-                preview->findChild<platform::FCommand*>(QStringLiteral("FCommand1"))->click();
+                test::press(*preview, QStringLiteral("FCommand1"));
             }
         });
     }
@@ -91,6 +93,7 @@ protected:
     std::vector<PrintRecord> pictures() const { return platform::printer().recorded(PrintRecord::Kind::Picture); }
 
     LabelFrm* dialog_ = nullptr;
+    std::optional<test::ModalAnswers> answers_;
     QString previewCount;
     qsizetype previewLabels = -1;
     bool previewMarked = false;

@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -58,16 +59,13 @@ protected:
     // returns the dialog's name and whether it was closed by `act`.
     static QString show(const std::shared_ptr<platform::Component>& p, const Act& act, bool* closed = nullptr)
     {
-        QString name;
-        platform::setModalHook([&](platform::Form& dialog) {
-            name = dialog.objectName();
+        test::ModalAnswers answers([&](platform::Form& dialog) {
             act(dialog);
             if (closed)
                 *closed = dialog.isUnloaded();
         });
         p->invoke(QStringLiteral("ShowSelectDialog"));
-        platform::setModalHook(nullptr);
-        return name;
+        return answers.shown().value(0);
     }
     static QString show(const QString& cls, const Act& act, bool* closed = nullptr) { return show(picker(cls), act, closed); }
 
@@ -481,10 +479,14 @@ TEST_F(PartyPicker, StaffFilterWithAnApostropheAndChoiceOfCodeAndNames)
 
     // In C++ the caller learns whether a row was chosen.
     VaroltoBase::SelezionaCollaboratori picker;
-    platform::setModalHook([](platform::Form& d) { button(d, "FCommand1")->click(); });
-    EXPECT_FALSE(picker.ShowSelectDialog());
-    platform::setModalHook([](platform::Form& d) { button(d, "BtnChiudi")->click(); });
-    EXPECT_TRUE(picker.ShowSelectDialog());
+    {
+        test::ModalAnswers cancel([](platform::Form& d) { test::press(d, "FCommand1"); });
+        EXPECT_FALSE(picker.ShowSelectDialog());
+    }
+    {
+        test::ModalAnswers choose([](platform::Form& d) { test::press(d, "BtnChiudi"); });
+        EXPECT_TRUE(picker.ShowSelectDialog());
+    }
     EXPECT_EQ(picker.Codice(), "CO00001");
     EXPECT_EQ(picker.Cognome(), "D'Amico");
     EXPECT_EQ(picker.Indirizzo(), customer[6]);

@@ -436,19 +436,16 @@ TEST_F(CustomerWindow, ImageViewerOpensEmptyOrSaysThePictureIsInvalid)
 {
     fill(1);
     open();
-    int shown = 0;
-    platform::setModalHook([&](platform::Form& dialog) {
-        EXPECT_EQ(dialog.objectName(), "VImg");
+    test::ModalAnswers answers([&](platform::Form& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Visualizzatore immagini");
-        ++shown;
+        dialog.close(); // its close box
     });
     cmd("FCommand1")->click(); // empty path
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(answers.shown(), QStringList{"VImg"});
     cmd("BtnModifica")->click();
     setText("Immagine", pathOf("manca.jpg"));
     cmd("FCommand1")->click();
-    platform::setModalHook(nullptr);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(answers.shown(), QStringList{"VImg"});
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].prompt, "Immagine non valida.");
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);

@@ -32,17 +32,17 @@ protected:
     // Switches the filter on with `value` typed into its field number `field`.
     void filterOn(int field, const QString& value)
     {
-        platform::setModalHook([&](platform::Form& dialog) {
+        test::ModalAnswers answers([&](platform::Form& dialog) {
             QStringList captions;
             for (int i = 1; i <= 6; ++i)
                 captions << dialog.findChild<platform::Label*>(QStringLiteral("Label%1").arg(i))->text();
             EXPECT_EQ(captions, (QStringList{"Codice", "Nome:", "Cognome:", "Codice fiscale:", "Partita iva:", "Note:"}));
             EXPECT_EQ(dialog.findChild<QWidget*>("Campo7"), nullptr);
             dialog.findChild<platform::FText*>(QStringLiteral("Campo%1").arg(field))->setText(value);
-            dialog.findChild<platform::CommandButton*>("BtnCerca")->click();
+            test::press(dialog, "BtnCerca");
         });
         cmd("BtnCerca")->click();
-        platform::setModalHook(nullptr);
+        EXPECT_EQ(answers.shown(), QStringList{"FilterDialog"});
     }
     bool editable() const { return cmd("BtnModifica")->isEnabled(); }
     bool deletable() const { return cmd("BtnElimina")->isEnabled(); }

@@ -299,15 +299,14 @@ protected:
     // Presses the filter toggle; the dialog gets the texts (or is cancelled).
     void toggleFilter(const QString& code, const QString& description, bool cancel = false)
     {
-        platform::setModalHook([&](platform::Form& dialog) {
+        test::ModalAnswers answers([&](platform::Form& dialog) {
             EXPECT_EQ(dialog.findChild<QWidget*>("Label1")->property("text").toString(), "Codice");
             EXPECT_EQ(dialog.findChild<QWidget*>("Label2")->property("text").toString(), "Descrizione:");
             dialog.findChild<QWidget*>("Campo1")->setProperty("text", code);
             dialog.findChild<QWidget*>("Campo2")->setProperty("text", description);
-            dialog.findChild<QAbstractButton*>(cancel ? "BtnAnnulla" : "BtnCerca")->click();
+            test::press(dialog, cancel ? "BtnAnnulla" : "BtnCerca");
         });
         cmd("BtnCerca")->click();
-        platform::setModalHook(nullptr);
     }
 };
 

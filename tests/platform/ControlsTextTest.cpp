@@ -381,6 +381,23 @@ TEST_F(TextFocusTest, CancelledValidateKeepsTheFocusAndSkipsLostFocus)
     EXPECT_EQ(lost, 1);
 }
 
+// A field that goes while it holds the focus (its window closing) runs none
+// of its handlers and no check of its own as its editor loses the focus (the
+// sanitizer run catches a check that reads the field half gone).
+TEST_F(TextFocusTest, AFocusedFieldGoesWithoutHearingItsEditorLoseTheFocus)
+{
+    QStringList log;
+    a->setMaxLength(5);
+    a->setText("abc");
+    a->onChange = [&] { log << "change"; };
+    a->onValidate = [&](bool&) { log << "validate"; };
+    a->onLostFocus = [&] { log << "lost"; };
+    ASSERT_TRUE(a->hasFocus());
+    delete a;
+    a = nullptr;
+    EXPECT_EQ(log, QStringList());
+}
+
 TEST_F(TextFocusTest, ASelectionMadeOnFocusStaysThroughTheClickThatBroughtIt)
 {
     for (bool multiLine : {false, true}) {

@@ -1,3 +1,4 @@
+#include "support/Modal.h"
 #include "support/WidgetDriver.h"
 
 #include "platform/components/Component.h"
@@ -7,6 +8,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/TabStrip.h"
 
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -166,42 +168,85 @@ TEST(FormTest, FractionalFontSizesStay)
 
 class ModalTest : public ::testing::Test {
 protected:
-    void TearDown() override { setModalHook(nullptr); }
+    // A dialog whose "OK" takes the typed text and closes it.
+    struct Dialog : Form {
+        QString chosen;
+        FText* field;
+        Dialog() : Form(nullptr, "Dialogo")
+        {
+            setDialog(true);
+            field = new FText(this, "Campo");
+            auto* ok = new FCommand(this, "BtnOK", "OK");
+            ok->onClick = [this] {
+                chosen = field->text();
+                Unload();
+            };
+        }
+    };
 };
 
-TEST_F(ModalTest, HookActsOnTheDialogAndShowModalReturnsAfterIt)
+TEST_F(ModalTest, TheAnswerRunsInsideTheModalLoopAndShowModalReturnsAfterIt)
 {
-    QString chosen;
-    setModalHook([&](Form& dialog) {
+    test::ModalAnswers answers([](Form& dialog) {
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_TRUE(dialog.isShownModally());
-        auto* field = dialog.findChild<FText*>("Campo");
-        ASSERT_NE(field, nullptr);
-        drive::type(field, "Italia");
-        dialog.findChild<FCommand*>("BtnOK")->click();
+        drive::type(dialog.findChild<FText*>("Campo"), "Italia");
+        test::press(dialog, "BtnOK");
     });
-    auto* dialog = new Form(nullptr, "Dialogo");
-    dialog->setDialog(true);
-    auto* field = new FText(dialog, "Campo");
-    auto* ok = new FCommand(dialog, "BtnOK", "OK");
-    ok->onClick = [&] {
-        chosen = field->text();
-        dialog->Unload();
-    };
-    QPointer<Form> alive(dialog);
-    dialog->showModal();
-    EXPECT_EQ(chosen, "Italia");
-    ASSERT_TRUE(alive);
-    EXPECT_TRUE(alive->isUnloaded());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(alive);
+    Dialog dialog;
+    dialog.showModal();
+    EXPECT_EQ(answers.shown(), QStringList{"Dialogo"});
+    EXPECT_EQ(dialog.chosen, "Italia");
+    EXPECT_TRUE(dialog.isUnloaded());
+    EXPECT_FALSE(dialog.isShownModally());
 }
 
-TEST_F(ModalTest, ADialogLeftOpenByTheHookIsHidden)
+// The close of a window shown modally frees nothing: a window on the stack is
+// never freed, a window on the heap stays for its owner, which reads it after
+// the show, however many events run meanwhile.
+TEST_F(ModalTest, AWindowOutlivesItsModalCloseUntilItsOwnerLetsItGo)
 {
-    setModalHook([](Form&) {});
+    test::ModalAnswers answers([](Form& dialog) {
+        drive::type(dialog.findChild<FText*>("Campo"), "Roma");
+        test::press(dialog, "BtnOK");
+    });
+    {
+        Dialog onStack;
+        onStack.showModal();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(onStack.chosen, "Roma");
+    }
+    QPointer<Dialog> alive;
+    {
+        ModalWindow<Dialog> owned(new Dialog);
+        alive = owned.get();
+        owned.show();
+        QEventLoop().processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(owned->chosen, "Roma");
+    }
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(answers.shown().size(), 2);
+}
+
+TEST_F(SingleWindowTest, ShownModallyItIsFreedOnlyOnceItsShowHasReturned)
+{
+    QPointer<Window> window = SingleWindow<Window>::get();
+    test::ModalAnswers answers([](Form& w) { w.close(); });
+    window->showModal();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isUnloaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    // the next one is loaded afresh
+    EXPECT_NE(SingleWindow<Window>::get(), nullptr);
+}
+
+TEST_F(ModalTest, ADialogLeftOpenByTheAnswerIsHidden)
+{
+    test::ModalAnswers answers([](Form&) {});
     Form dialog;
-    dialog.setAttribute(Qt::WA_DeleteOnClose, false);
     dialog.showModal();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(dialog.isUnloaded());

@@ -6,6 +6,7 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 
 #include <QComboBox>
@@ -229,9 +230,7 @@ TEST_F(ReportTest, ThePreviewPagesZoomsPrintsAndExports)
         EXPECT_TRUE(r.save);
         return pdf;
     });
-    bool seen = false;
-    setModalHook([&](Form& w) {
-        seen = true;
+    test::ModalAnswers answers([&](Form& w) {
         auto* preview = dynamic_cast<ReportPreview*>(&w);
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Prova"));
@@ -264,11 +263,11 @@ TEST_F(ReportTest, ThePreviewPagesZoomsPrintsAndExports)
 
         w.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
         w.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
-        w.findChild<QPushButton*>(QStringLiteral("cmdClose"))->click();
+        test::press(w, QStringLiteral("cmdClose"));
         EXPECT_FALSE(w.isVisible());
     });
     report.showModal();
-    EXPECT_TRUE(seen);
+    EXPECT_EQ(answers.shown().size(), 1);
 
     const auto& rec = printer().recorded();
     auto count = [&](PrintRecord::Kind k) { return std::count_if(rec.begin(), rec.end(), [&](const PrintRecord& r) { return r.kind == k; }); };

@@ -1,4 +1,5 @@
 #pragma once
+#include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
