@@ -263,9 +263,11 @@ void ItemPicker::CalcListino()
     double markup = 0, discount = 0;
     VaroltoData::DbRecordset rs;
     platform::tryStep([&] {
+        // "+codice" keeps the column's comparison but leaves its index out: the
+        // item's index finds a row or two, the list's a row per item it holds.
         da_.Execute(QStringLiteral("SELECT ricarico,sconto FROM ") + setup_.linkTable
                         + QStringLiteral(" where codicearticolo='") + da_.ToSql(selectedCode())
-                        + QStringLiteral("' and codice='") + da_.ToSql(picked.CodiceListino.text())
+                        + QStringLiteral("' and +codice='") + da_.ToSql(picked.CodiceListino.text())
                         + QStringLiteral("' order by ID;"),
                     true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));

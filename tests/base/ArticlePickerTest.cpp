@@ -126,7 +126,8 @@ TEST_F(ArticlePicker, ChooserReadsListsAsItsListIsScrolled)
 {
     executeAll({"INSERT INTO listini (codice, Descrizione) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
                 "WHERE i < 1001) SELECT 'LI' || substr('0000' || i, -5), 'Listino ' || i FROM n",
-                "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('LI01001', 'AR00001', "
+                // the list's code in another case still finds the row
+                "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('li01001', 'AR00001', "
                 "'50', '0')"});
     show([](platform::Form& d) {
         platform::FCombo* c = chooser(d);
