@@ -714,17 +714,17 @@ struct PriceListWindow {
     const char* page;     // ?1 the offset
     const char* ids;      // ?1 the offset
     const char* past;     // ?1 the offset: a row past the page
-    const char* codes;    // the codes "Nuovo..." proposes after
+    const char* codes;    // the codes "Nuovo..." proposes after, by their prefix's range
 };
 const PriceListWindow kPriceListWindows[] = {
     {"VaroltoBase.Listini", "select Codice,Descrizione from listini order by codice, ID limit 500 offset ?1",
      "select ID from listini order by codice, ID limit 500 offset ?1",
      "select 1 from listini order by codice, ID limit 1 offset ?1",
-     "select codice from listini where codice like 'LI%' order by codice desc limit 100"},
+     "select codice from listini where codice >= 'LI' and codice < 'LJ' order by codice desc limit 100"},
     {"VaroltoBase.Tariffe", "select Codice,Descrizione from tariffe order by codice, ID limit 500 offset ?1",
      "select ID from tariffe order by codice, ID limit 500 offset ?1",
      "select 1 from tariffe order by codice, ID limit 1 offset ?1",
-     "select codice from tariffe where codice like 'LI%' order by codice desc limit 100"},
+     "select codice from tariffe where codice >= 'LI' and codice < 'LJ' order by codice desc limit 100"},
 };
 
 // The window opened untimed on its list tab, as the user reaches it.
