@@ -10,7 +10,10 @@
 #include "services/Application.h"
 #include "services/DbRecordset.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <algorithm>
 
 namespace VaroltoBase {
@@ -59,6 +62,12 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
     platform::moveTwips(ListView1, 120, setup_.listTop, 7095, setup_.listHeight);
     FCombo1 = new platform::FCombo(this, QStringLiteral("FCombo1"), true);
     platform::moveTwips(FCombo1, 120, 4800, 7095, 495);
+    // the chooser's list reads on when scrolled within a page of its end
+    QScrollBar* bar = FCombo1->view()->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (FCombo1->view()->isVisible() && bar->maximum() - value <= bar->pageStep())
+            platform::tryStep([this] { moreLists(); });
+    });
     BtnChiudi = new platform::FCommand(this, QStringLiteral("BtnChiudi"), QStringLiteral("Seleziona"));
     platform::moveTwips(BtnChiudi, 240, 5280, 3375, 255);
     BtnChiudi->onClick = [this] { choose(); };
@@ -99,14 +108,46 @@ void ItemPicker::onLoad()
 void ItemPicker::fillLists()
 {
     FCombo1->Clear();
-    da_.Execute(QStringLiteral("select codice, descrizione from ") + setup_.listsTable, true);
-    VaroltoData::DbRecordset lists;
-    da_.GetData(lists, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-    for (qint32 r = 0; r < lists.RecordsCount(); ++r)
-        FCombo1->AddItem(QStringLiteral("(Cod. ") + lists.GetFieldValue(r, 0) + QStringLiteral(") ")
-                         + lists.GetFieldValue(r, 1));
+    lastListId_.clear();
+    listsLeft_ = true;
+    readLists(da_);
     if (FCombo1->count() > 0)
         FCombo1->setListIndex(0);
+}
+
+bool ItemPicker::moreLists()
+{
+    // adding entries may scroll the list again: one page at a time
+    if (!listsLeft_ || readingLists_)
+        return false;
+    QScopedValueRollback guard(readingLists_, true);
+    if (!listsDa_) {
+        listsDa_ = std::make_unique<VaroltoData::DataAccess>();
+        listsDa_->Connect();
+    }
+    readLists(*listsDa_);
+    return true;
+}
+
+// A page of lists in the table's order, one entry each; a row past the page
+// tells whether more remain, so no list is read before the user asks for it.
+void ItemPicker::readLists(VaroltoData::DataAccess& da)
+{
+    constexpr qint32 kListPage = 500;
+    listsLeft_ = false;
+    const QString after = lastListId_.isEmpty() ? QString() : QStringLiteral(" where ID > ") + lastListId_;
+    da.Execute(QStringLiteral("select top %1 ID, codice, descrizione from ").arg(kListPage + 1) + setup_.listsTable + after
+                   + QStringLiteral(" order by ID"),
+               true);
+    VaroltoData::DbRecordset lists;
+    da.GetData(lists, platform::Variant(qint32(1)), platform::Variant(kListPage + 1));
+    const qint32 n = qMin(lists.RecordsCount(), kListPage);
+    for (qint32 r = 0; r < n; ++r) {
+        FCombo1->AddItem(QStringLiteral("(Cod. ") + lists.GetFieldValue(r, 1) + QStringLiteral(") ")
+                         + lists.GetFieldValue(r, 2));
+        lastListId_ = lists.GetFieldValue(r, 0);
+    }
+    listsLeft_ = lists.RecordsCount() > kListPage;
 }
 
 // The list alone, a page at a time: a choice reads its item again by the
@@ -222,9 +263,11 @@ void ItemPicker::CalcListino()
     double markup = 0, discount = 0;
     VaroltoData::DbRecordset rs;
     platform::tryStep([&] {
+        // "+codice" keeps the column's comparison but leaves its index out: the
+        // item's index finds a row or two, the list's a row per item it holds.
         da_.Execute(QStringLiteral("SELECT ricarico,sconto FROM ") + setup_.linkTable
                         + QStringLiteral(" where codicearticolo='") + da_.ToSql(selectedCode())
-                        + QStringLiteral("' and codice='") + da_.ToSql(picked.CodiceListino.text())
+                        + QStringLiteral("' and +codice='") + da_.ToSql(picked.CodiceListino.text())
                         + QStringLiteral("' order by ID;"),
                     true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));

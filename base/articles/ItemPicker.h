@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace VaroltoBase {
@@ -71,6 +72,8 @@ public:
     const ItemPickerSetup& setup() const { return setup_; }
     // The list's rows as read so far; more are read as the user scrolls.
     PickerList* rows() const { return rows_; }
+    // Appends the chooser's next page of lists; false when all are in.
+    bool moreLists();
 
 protected:
     void onLoad() override;
@@ -78,6 +81,7 @@ protected:
 
 private:
     void fillLists();
+    void readLists(VaroltoData::DataAccess& da);
     void fillItems(const QString& condition);
     QString selectedCode() const;
     void writeItem(const QString& code);
@@ -90,6 +94,12 @@ private:
     platform::FCombo* FCombo1 = nullptr;
     platform::FCommand* BtnChiudi = nullptr;
     PickerList* rows_ = nullptr;
+    // The chooser's lists come a page at a time after the last ID read; the
+    // later pages by a connection of their own, as da_ pages the items.
+    std::unique_ptr<VaroltoData::DataAccess> listsDa_;
+    QString lastListId_;
+    bool listsLeft_ = false;
+    bool readingLists_ = false;
     QPixmap background_;
     bool TileMode = false;
     bool chosen_ = false;

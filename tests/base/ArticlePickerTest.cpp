@@ -10,6 +10,9 @@
 #include "platform/forms/ListView.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QAbstractItemView>
+#include <QScrollBar>
+
 #include <functional>
 
 namespace {
@@ -114,6 +117,38 @@ TEST_F(ArticlePicker, ChoiceIsPricedAtTheChosenList)
     // Net prices are not rounded.
     show([](platform::Form& d) { pick(d, 1); });
     EXPECT_EQ(read().mid(2, 4), (QStringList{"10,5", "12,075", "10", "0,525"}));
+}
+
+// Many lists: the chooser reads a page of them, then on as its list is
+// scrolled to the end, in the table's order, until every list is in; a list
+// read late prices the choice as any other.
+TEST_F(ArticlePicker, ChooserReadsListsAsItsListIsScrolled)
+{
+    executeAll({"INSERT INTO listini (codice, Descrizione) WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n "
+                "WHERE i < 1001) SELECT 'LI' || substr('0000' || i, -5), 'Listino ' || i FROM n",
+                // the list's code in another case still finds the row
+                "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('li01001', 'AR00001', "
+                "'50', '0')"});
+    show([](platform::Form& d) {
+        platform::FCombo* c = chooser(d);
+        EXPECT_EQ(c->count(), 500);
+        EXPECT_EQ(c->itemText(499), "(Cod. LI00500) Listino 500");
+        c->showPopup();
+        QCoreApplication::processEvents();
+        QScrollBar* bar = c->view()->verticalScrollBar();
+        for (int expected : {1000, 1001, 1001}) {
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(c->count(), expected);
+        }
+        c->hidePopup();
+        EXPECT_EQ(c->itemText(0), "(Cod. LI00001) Ingrosso");
+        EXPECT_EQ(c->itemText(500), "(Cod. LI00501) Listino 501");
+        EXPECT_EQ(c->currentIndex(), 0);
+        pick(d, 0, 1000);
+    });
+    EXPECT_EQ(read(), (QStringList{"AR00001", "Vite all'acciaio", "100", "150", "22", "0", "pz",
+                                   "(Cod. LI01001) Listino 1001", "LI01001"}));
 }
 
 TEST_F(ArticlePicker, PrefixFiltersOnFourFields)

@@ -4,12 +4,14 @@
 // The databases are made once and kept between runs in a cache folder
 // (BRENVIK_BENCH_CACHE, else the temporary folder).
 #include "BenchSupport.h"
+#include "base/articles/PriceListForm.h"
 #include "base/parties/Module1.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
+#include "platform/forms/TabStrip.h"
 #include "platform/jet/Jet.h"
 #include "platform/runtime/Variant.h"
 #include "support/WidgetDriver.h"
@@ -32,11 +34,11 @@ constexpr int kPage = 500;
 // Bumped whenever the made data changes, so that an old cache is not reused.
 const char* const kFixture = "pagework-4";
 
-QString folderOf(int n)
+QString folderOf(int n, const char* fixture = kFixture)
 {
     const QString root = qEnvironmentVariableIsEmpty("BRENVIK_BENCH_CACHE") ? QDir::tempPath() + QStringLiteral("/brenvik-bench")
                                                                            : qEnvironmentVariable("BRENVIK_BENCH_CACHE");
-    return QStringLiteral("%1/%2-%3").arg(root, QLatin1String(kFixture)).arg(n);
+    return QStringLiteral("%1/%2-%3").arg(root, QLatin1String(fixture)).arg(n);
 }
 
 // n rows of a registry: codes of its own form, names that sort as they count.
@@ -52,20 +54,39 @@ QString partyRows(const char* table, const char* prefix, int n)
 
 // Every table the windows of this file read, n rows each; the documents have
 // ten lines each, a year holding at most 100,000 of them.
-void makeDatabase(int n)
+// An empty database in the folder, open in a transaction.
+QString emptyDatabase(const QString& folder)
 {
-    const QString folder = folderOf(n);
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     const QString db = folder + QStringLiteral("/telvano.mdb");
     platform::jet::createDatabase(db, QStringLiteral("wqz"), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
     platform::jet::createDatabase(folder + QStringLiteral("/tmp.mdb"), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/tmp.sql"));
+    return db;
+}
+
+QString numbersTo(int n)
+{
+    return QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(n);
+}
+
+void madeIn(const QString& folder, int n, const QElapsedTimer& clock)
+{
+    QFile done(folder + QStringLiteral("/made"));
+    done.open(QIODevice::WriteOnly);
+    std::fprintf(stderr, "made the %d-row database in %.1f s\n", n, clock.elapsed() / 1000.0);
+}
+
+void makeDatabase(int n)
+{
+    const QString folder = folderOf(n);
+    const QString db = emptyDatabase(folder);
     QElapsedTimer clock;
     clock.start();
     platform::jet::Connection c(platform::jet::connectionStringFor(db, QStringLiteral("wqz")));
     c.open();
     c.beginTrans();
-    const QString numbers = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) ").arg(n);
+    const QString numbers = numbersTo(n);
     c.execute(QStringLiteral("insert into articoli (Codice, CBarre, Descrizione, [Descrizione estesa], giacenza, [Costo base], UM, Iva) ")
               + numbers
               + QStringLiteral("select 'AR' || substr('000000' || i, -7), '80' || i, 'Articolo ' || i, 'Gruppo ' || (i % 100), "
@@ -106,21 +127,60 @@ void makeDatabase(int n)
     c.execute(QStringLiteral("CREATE INDEX DettagliFattureNdoc ON dettaglifatture (ndoc, [tipo documento])"));
     c.commitTrans();
     c.close();
-    QFile done(folder + QStringLiteral("/made"));
-    done.open(QIODevice::WriteOnly);
-    std::fprintf(stderr, "made the %d-row database in %.1f s\n", n, clock.elapsed() / 1000.0);
+    madeIn(folder, n, clock);
+}
+
+// The price-list and rates windows' own database: n articles and services,
+// n price lists and rates, and n rows of them spread over the first thousand
+// lists. The first 90,000 lists have the codes "Nuovo..." makes, the others
+// codes of another prefix, so that the proposal reads as at any size.
+const char* const kPriceListFixture = "pricelists-1";
+
+void makePriceListDatabase(int n)
+{
+    const QString folder = folderOf(n, kPriceListFixture);
+    const QString db = emptyDatabase(folder);
+    QElapsedTimer clock;
+    clock.start();
+    platform::jet::Connection c(platform::jet::connectionStringFor(db, QStringLiteral("wqz")));
+    c.open();
+    c.beginTrans();
+    const QString numbers = numbersTo(n);
+    c.execute(QStringLiteral("insert into articoli (Codice, Descrizione, [costo base], [costo altri elementi], Iva) ") + numbers
+              + QStringLiteral("select 'AR' || substr('000000' || i, -7), 'Articolo ' || i, '12,50', '1,00', '22' from n"));
+    c.execute(QStringLiteral("insert into Prestazioni (Codice, Descrizione, Prezzo, Iva) ") + numbers
+              + QStringLiteral("select 'PR' || substr('000000' || i, -7), 'Prestazione ' || i, '30,00', '22' from n"));
+    auto listCode = [](const char* i) {
+        return QStringLiteral("case when %1 <= 90000 then 'LI' || substr('0000' || %1, -5) "
+                              "else 'LX' || substr('000000' || %1, -7) end")
+            .arg(QLatin1String(i));
+    };
+    for (const char* table : {"listini", "tariffe"})
+        c.execute(QStringLiteral("insert into %1 (codice, Descrizione) ").arg(QLatin1String(table)) + numbers
+                  + QStringLiteral("select %1, 'Elenco ' || i from n").arg(listCode("i")));
+    const QString rowList = listCode("((i - 1) % 1000 + 1)");
+    for (const auto& [table, item] : {std::pair{"listiniarticoli", "AR"}, std::pair{"tariffeprestazioni", "PR"}})
+        c.execute(QStringLiteral("insert into %1 (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) ")
+                      .arg(QLatin1String(table))
+                  + numbers
+                  + QStringLiteral("select %1, '%2' || substr('000000' || i, -7), '10', '5', '13,00', '15,86' from n")
+                        .arg(rowList, QLatin1String(item)));
+    c.commitTrans();
+    c.close();
+    madeIn(folder, n, clock);
 }
 
 // Points the libraries' folder at the database of that size while it lives.
 class Sized {
 public:
-    explicit Sized(int n) : previous_(qgetenv("VAROLTO_DIR")), folder_(folderOf(n))
+    explicit Sized(int n, const char* fixture = kFixture, void (*make)(int) = makeDatabase)
+        : previous_(qgetenv("VAROLTO_DIR")), folder_(folderOf(n, fixture))
     {
-        static QSet<int> checked;
-        if (!checked.contains(n)) {
+        static QSet<QString> checked;
+        if (!checked.contains(folder_)) {
             if (!QFile::exists(folder_ + QStringLiteral("/made")))
-                makeDatabase(n);
-            checked.insert(n);
+                make(n);
+            checked.insert(folder_);
         }
         qputenv("VAROLTO_DIR", folder_.toLocal8Bit());
         platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
@@ -412,9 +472,8 @@ const Picker kPickers[] = {
 };
 
 // The picker shown, its second row chosen: a pick as the windows make one.
-void BM_Pick(benchmark::State& state)
+void pick(benchmark::State& state)
 {
-    const Sized sized(int(state.range(0)));
     const Picker& picker = kPickers[state.range(1)];
     int rows = 0;
     platform::setModalHook([&](platform::Form& dialog) {
@@ -432,9 +491,14 @@ void BM_Pick(benchmark::State& state)
     state.SetLabel(entry->invoke(QStringLiteral("Codice")).toString().toStdString());
 }
 
-void BM_PickPlain(benchmark::State& state)
+void BM_Pick(benchmark::State& state)
 {
     const Sized sized(int(state.range(0)));
+    pick(state);
+}
+
+void pickPlain(benchmark::State& state, const Sized& sized)
+{
     const Picker& picker = kPickers[state.range(1)];
     bench::Plain p(sized.database());
     bench::ShownList list;
@@ -448,6 +512,8 @@ void BM_PickPlain(benchmark::State& state)
     }
     state.counters["rows"] = list.topLevelItemCount();
 }
+
+void BM_PickPlain(benchmark::State& state) { pickPlain(state, Sized(int(state.range(0)))); }
 
 // A pick after a filter typed into one box: the article picker by a code
 // prefix (a hundred rows at every size), the customer picker by a surname
@@ -639,6 +705,150 @@ void BM_ListSavePlain(benchmark::State& state)
     }
 }
 
+// ---- the price-list and rates windows ---------------------------------------
+// Their list of lists pages like a registry; the card's grid of every item is
+// whole-table work, measured with the price-list grid.
+
+struct PriceListWindow {
+    const char* progId;
+    const char* page;     // ?1 the offset
+    const char* ids;      // ?1 the offset
+    const char* past;     // ?1 the offset: a row past the page
+    const char* codes;    // the codes "Nuovo..." proposes after, by their prefix's range
+};
+const PriceListWindow kPriceListWindows[] = {
+    {"VaroltoBase.Listini", "select Codice,Descrizione from listini order by codice, ID limit 500 offset ?1",
+     "select ID from listini order by codice, ID limit 500 offset ?1",
+     "select 1 from listini order by codice, ID limit 1 offset ?1",
+     "select codice from listini where codice >= 'LI' and codice < 'LJ' order by codice desc limit 100"},
+    {"VaroltoBase.Tariffe", "select Codice,Descrizione from tariffe order by codice, ID limit 500 offset ?1",
+     "select ID from tariffe order by codice, ID limit 500 offset ?1",
+     "select 1 from tariffe order by codice, ID limit 1 offset ?1",
+     "select codice from tariffe where codice >= 'LI' and codice < 'LJ' order by codice desc limit 100"},
+};
+
+// The window opened untimed on its list tab, as the user reaches it.
+struct PriceListSteps {
+    explicit PriceListSteps(benchmark::State& state)
+        : sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase), w(kPriceListWindows[state.range(1)].progId)
+    {
+        form()->findChild<platform::TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(1);
+        w.paint();
+    }
+    VaroltoBase::PriceListForm* form() const { return static_cast<VaroltoBase::PriceListForm*>(w.form); }
+    Sized sized;
+    Window w;
+};
+
+// The article and service pickers over n price lists and rates: the pick as
+// in the other windows.
+void BM_PickOverLists(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    pick(state);
+}
+
+void BM_PickOverListsPlain(benchmark::State& state)
+{
+    pickPlain(state, Sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase));
+}
+
+void plainListPage(bench::Plain& p, QTreeWidget& list, const PriceListWindow& lw, int offset)
+{
+    p.fillList(list, lw.page, offset);
+    sqlite3_stmt* st = p.prepare(lw.ids);
+    sqlite3_bind_int(st, 1, offset);
+    readRows(st);
+    benchmark::DoNotOptimize(p.hasRow(lw.past, offset + kPage));
+}
+
+// The list tab listing its first page again.
+void BM_PriceListsList(benchmark::State& state)
+{
+    PriceListSteps s(state);
+    for (auto _ : state) {
+        s.form()->GetList(1, kPage);
+        s.w.paint();
+    }
+    state.counters["rows"] = s.w.rows();
+}
+
+// Plain SQLite listing the pages at those offsets, each painted.
+void plainListPages(benchmark::State& state, std::initializer_list<int> offsets)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    bench::Plain p(sized.database());
+    bench::ShownList list;
+    for (auto _ : state)
+        for (int offset : offsets) {
+            plainListPage(p, list, kPriceListWindows[state.range(1)], offset);
+            QCoreApplication::processEvents();
+        }
+    state.counters["rows"] = list.topLevelItemCount();
+}
+
+void BM_PriceListsListPlain(benchmark::State& state) { plainListPages(state, {0}); }
+
+void BM_PriceListsPageTurn(benchmark::State& state)
+{
+    PriceListSteps s(state);
+    for (auto _ : state) {
+        s.w.click("Command2");
+        s.w.paint();
+        s.w.click("Command1");
+        s.w.paint();
+    }
+    state.counters["rows"] = s.w.rows();
+}
+
+void BM_PriceListsPageTurnPlain(benchmark::State& state) { plainListPages(state, {kPage, 0}); }
+
+// A click on a list in the list tab makes it the current list.
+void BM_PriceListsSelect(benchmark::State& state)
+{
+    PriceListSteps s(state);
+    auto* list = s.w.form->findChild<platform::ListView*>(QStringLiteral("ListView1"));
+    int row = 0;
+    for (auto _ : state) {
+        row = 1 - row;
+        list->setSelectedItem(list->topLevelItem(row));
+        list->onItemClick(list->topLevelItem(row));
+        s.w.paint();
+    }
+    state.SetLabel(s.form()->currentListId().toStdString());
+}
+
+void BM_PriceListsSelectPlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    bench::ShownList list;
+    list.addTopLevelItems({new QTreeWidgetItem(QStringList{QStringLiteral("a")}), new QTreeWidgetItem(QStringList{QStringLiteral("b")})});
+    int row = 0;
+    for (auto _ : state) {
+        row = 1 - row;
+        list.setCurrentItem(list.topLevelItem(row));
+        QCoreApplication::processEvents();
+    }
+}
+
+// The code "Nuovo..." proposes.
+void BM_PriceListsNew(benchmark::State& state)
+{
+    PriceListSteps s(state);
+    QString code;
+    for (auto _ : state)
+        code = s.form()->NextCode();
+    state.SetLabel(code.toStdString());
+}
+
+void BM_PriceListsNewPlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    bench::Plain p(sized.database());
+    for (auto _ : state)
+        readRows(p.prepare(kPriceListWindows[state.range(1)].codes));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kSizes)
@@ -659,6 +869,12 @@ void filterSizes(benchmark::internal::Benchmark* b)
 void listSizes(benchmark::internal::Benchmark* b)
 {
     for (int k = 0; k < int(std::size(kListWindows)); ++k)
+        for (int n : kSizes)
+            b->Args({n, k});
+}
+void priceListSizes(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < int(std::size(kPriceListWindows)); ++k)
         for (int n : kSizes)
             b->Args({n, k});
 }
@@ -683,6 +899,16 @@ BENCHMARK(BM_ListPageTurn)->Apply(listSizes)->Unit(benchmark::kMillisecond)->Min
 BENCHMARK(BM_ListPageTurnPlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListSave)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListSavePlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickOverLists)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickOverListsPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsList)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsListPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsPageTurn)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsPageTurnPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsSelect)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsSelectPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsNew)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PriceListsNewPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The table: each step at each size, its ratio to plain SQLite and to 10k.
 const bool printed = [] {
@@ -705,6 +931,13 @@ const bool printed = [] {
         for (int k = 0; k < int(std::size(kListWindows)); ++k)
             for (const char* m : {"Open", "PageTurn", "Save"})
                 steps.push_back({std::string(lists[k]) + " " + m, std::string("List") + m, "/" + std::to_string(k)});
+        const char* priceLists[] = {"price lists", "rates"};
+        for (int k = 0; k < int(std::size(kPriceListWindows)); ++k)
+            for (const char* m : {"List", "PageTurn", "Select", "New"})
+                steps.push_back({std::string(priceLists[k]) + " " + m, std::string("PriceLists") + m, "/" + std::to_string(k)});
+        const char* overLists[] = {"pick article, n lists", "pick service, n rates"};
+        for (int k = 0; k < int(std::size(kPriceListWindows)); ++k)
+            steps.push_back({overLists[k], "PickOverLists", "/" + std::to_string(k)});
         std::printf("\n%-26s %10s %10s %10s %10s %10s\n", "page-sized step (ms)", "10k", "100k", "1M", "1M/10k", "x plain");
         for (const Step& s : steps) {
             double t[3];
