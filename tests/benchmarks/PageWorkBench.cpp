@@ -362,18 +362,24 @@ void BM_DocumentsSelectPlain(benchmark::State& state)
         plainDocument(p, d);
 }
 
-// "Modifica" then "Salva" on the first document: the duplicate test, the
-// header and its ten lines written again, the list and the document shown.
-void BM_DocumentsSave(benchmark::State& state)
+// Two commands of the documents window, one after the other, then its paint.
+void documentsCommands(benchmark::State& state, const char* first, const char* second)
 {
     const Sized sized(int(state.range(0)));
     Window w("VaroltoBase.Fatture");
     for (auto _ : state) {
-        w.click("BtnModifica");
-        w.click("BtnSalva");
+        w.click(first);
+        w.click(second);
         w.paint();
     }
     state.counters["rows"] = w.rows();
+}
+
+// "Modifica" then "Salva" on the first document: the duplicate test, the
+// header and its ten lines written again, the list and the document shown.
+void BM_DocumentsSave(benchmark::State& state)
+{
+    documentsCommands(state, "BtnModifica", "BtnSalva");
 }
 
 void BM_DocumentsSavePlain(benchmark::State& state)
@@ -424,14 +430,7 @@ void BM_DocumentsSavePlain(benchmark::State& state)
 // "Nuovo..." (the next number proposed) then "Annulla" (the list and its first document again).
 void BM_DocumentsNew(benchmark::State& state)
 {
-    const Sized sized(int(state.range(0)));
-    Window w("VaroltoBase.Fatture");
-    for (auto _ : state) {
-        w.click("BtnNuovo");
-        w.click("BtnAnnulla");
-        w.paint();
-    }
-    state.counters["rows"] = w.rows();
+    documentsCommands(state, "BtnNuovo", "BtnAnnulla");
 }
 
 void BM_DocumentsNewPlain(benchmark::State& state)
@@ -471,50 +470,6 @@ const Picker kPickers[] = {
      "select * from Soci where codice=?1"},
 };
 
-// The picker shown, its second row chosen: a pick as the windows make one.
-void pick(benchmark::State& state)
-{
-    const Picker& picker = kPickers[state.range(1)];
-    int rows = 0;
-    platform::setModalHook([&](platform::Form& dialog) {
-        auto* list = dialog.findChild<platform::ListView*>(QStringLiteral("ListView1"));
-        rows = list->topLevelItemCount();
-        QCoreApplication::processEvents();
-        list->setSelectedItem(list->topLevelItem(1));
-        dialog.findChild<QPushButton*>(QString::fromLatin1(picker.chooseButton))->click();
-    });
-    auto entry = platform::createObject(QString::fromLatin1(picker.progId));
-    for (auto _ : state)
-        entry->invoke(QStringLiteral("ShowSelectDialog"));
-    platform::setModalHook(nullptr);
-    state.counters["rows"] = rows;
-    state.SetLabel(entry->invoke(QStringLiteral("Codice")).toString().toStdString());
-}
-
-void BM_Pick(benchmark::State& state)
-{
-    const Sized sized(int(state.range(0)));
-    pick(state);
-}
-
-void pickPlain(benchmark::State& state, const Sized& sized)
-{
-    const Picker& picker = kPickers[state.range(1)];
-    bench::Plain p(sized.database());
-    bench::ShownList list;
-    for (auto _ : state) {
-        p.fillList(list, picker.page, 0);
-        QCoreApplication::processEvents();
-        const QByteArray code = list.topLevelItem(1)->text(0).toUtf8();
-        sqlite3_stmt* st = p.prepare(picker.record);
-        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        readRows(st);
-    }
-    state.counters["rows"] = list.topLevelItemCount();
-}
-
-void BM_PickPlain(benchmark::State& state) { pickPlain(state, Sized(int(state.range(0)))); }
-
 // A pick after a filter typed into one box: the article picker by a code
 // prefix (a hundred rows at every size), the customer picker by a surname
 // prefix.
@@ -533,15 +488,16 @@ const Filter kFilters[] = {
      "select Codice,[Ragione sociale], Cognome,Nome from Clienti where cognome >= 'Rossi 1' and cognome < 'Rossi 2' limit 500"},
 };
 
-void BM_PickFiltered(benchmark::State& state)
+// The picker shown, the filter typed where there is one, its second row
+// chosen: a pick as the windows make one.
+void pick(benchmark::State& state, const Picker& picker, const Filter* filter = nullptr)
 {
-    const Sized sized(int(state.range(0)));
-    const Filter& f = kFilters[state.range(1)];
-    const Picker& picker = kPickers[f.picker];
     int rows = 0;
     platform::setModalHook([&](platform::Form& dialog) {
-        dialog.findChild<platform::FText*>(QString::fromLatin1(f.box))->setText(QString::fromLatin1(f.typed));
-        dialog.findChild<QPushButton*>(QStringLiteral("FCommand2"))->click();
+        if (filter) {
+            dialog.findChild<platform::FText*>(QString::fromLatin1(filter->box))->setText(QString::fromLatin1(filter->typed));
+            dialog.findChild<QPushButton*>(QStringLiteral("FCommand2"))->click();
+        }
         auto* list = dialog.findChild<platform::ListView*>(QStringLiteral("ListView1"));
         rows = list->topLevelItemCount();
         QCoreApplication::processEvents();
@@ -556,23 +512,48 @@ void BM_PickFiltered(benchmark::State& state)
     state.SetLabel(entry->invoke(QStringLiteral("Codice")).toString().toStdString());
 }
 
-void BM_PickFilteredPlain(benchmark::State& state)
+void pick(benchmark::State& state) { pick(state, kPickers[state.range(1)]); }
+
+void BM_Pick(benchmark::State& state)
 {
     const Sized sized(int(state.range(0)));
-    const Filter& f = kFilters[state.range(1)];
+    pick(state);
+}
+
+// The same as plain SQLite does it: the page the dialog opens on, the
+// filtered one where there is a filter, the chosen row's record.
+void pickPlain(benchmark::State& state, const Sized& sized, const Picker& picker, const Filter* filter = nullptr)
+{
     bench::Plain p(sized.database());
     bench::ShownList list;
     for (auto _ : state) {
-        // the unfiltered page the dialog opens on, then the filtered one
-        p.fillList(list, kPickers[f.picker].page, 0);
-        p.fillList(list, f.page, 0);
+        p.fillList(list, picker.page, 0);
+        if (filter)
+            p.fillList(list, filter->page, 0);
         QCoreApplication::processEvents();
         const QByteArray code = list.topLevelItem(1)->text(0).toUtf8();
-        sqlite3_stmt* st = p.prepare(kPickers[f.picker].record);
+        sqlite3_stmt* st = p.prepare(picker.record);
         sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
         readRows(st);
     }
     state.counters["rows"] = list.topLevelItemCount();
+}
+
+void pickPlain(benchmark::State& state, const Sized& sized) { pickPlain(state, sized, kPickers[state.range(1)]); }
+
+void BM_PickPlain(benchmark::State& state) { pickPlain(state, Sized(int(state.range(0)))); }
+
+void BM_PickFiltered(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const Filter& f = kFilters[state.range(1)];
+    pick(state, kPickers[f.picker], &f);
+}
+
+void BM_PickFilteredPlain(benchmark::State& state)
+{
+    const Filter& f = kFilters[state.range(1)];
+    pickPlain(state, Sized(int(state.range(0))), kPickers[f.picker], &f);
 }
 
 // ---- movements and jobs ------------------------------------------------------
