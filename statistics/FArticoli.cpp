@@ -83,9 +83,11 @@ void FArticoli::run()
             quantity = report::numberOr0(articles.GetFieldValue(i, 2));
             amount = report::numberOr0(articles.GetFieldValue(i, 3));
         }
-        text += report::column(code, kCodeWidth) + report::column(articles.GetFieldValue(i, 1), kDescriptionWidth)
-                + report::column(platform::numberToText(quantity), kQuantityWidth)
-                + platform::format(platform::Variant(amount), money) + report::kCrLf;
+        report::appendColumn(text, code, kCodeWidth);
+        report::appendColumn(text, articles.GetFieldValue(i, 1), kDescriptionWidth);
+        report::appendColumn(text, platform::numberToText(quantity), kQuantityWidth);
+        text += platform::format(platform::Variant(amount), money);
+        text += report::kCrLf;
         line.Add(amount, code, report::pointColour(i, n));
     }
     Text1->setText(text);

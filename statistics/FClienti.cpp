@@ -56,9 +56,11 @@ void FClienti::run()
         }
         const QString count = customers.GetFieldValue(i, 2);
         const double total = report::numberOr0(customers.GetFieldValue(i, 3));
-        text += report::cell(code, kCodeWidth) + report::cell(company, kNameWidth)
-                + report::cell(count.isEmpty() ? QStringLiteral("0") : count, kCountWidth)
-                + platform::format(platform::Variant(total), money) + report::kCrLf;
+        report::appendCell(text, code, kCodeWidth);
+        report::appendCell(text, company, kNameWidth);
+        report::appendCell(text, count.isEmpty() ? QStringLiteral("0") : count, kCountWidth);
+        text += platform::format(platform::Variant(total), money);
+        text += report::kCrLf;
         line.Add(total, code, report::pointColour(i, n));
     }
     Text1->setText(text);

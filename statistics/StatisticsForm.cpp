@@ -60,14 +60,33 @@ bool writeAnsiFile(const QString& path, const QString& text)
 } // namespace
 
 namespace report {
+void appendCell(QString& to, const QString& text, int width)
+{
+    to += text;
+    if (text.size() < width)
+        to.resize(to.size() + width - text.size(), QLatin1Char(' '));
+}
+
+void appendColumn(QString& to, const QString& text, int width)
+{
+    if (text.size() > width)
+        to += text + QLatin1Char(' ');
+    else
+        appendCell(to, text, width);
+}
+
 QString cell(const QString& text, int width)
 {
-    return text + QString(std::max<qsizetype>(0, width - text.size()), QLatin1Char(' '));
+    QString c;
+    appendCell(c, text, width);
+    return c;
 }
 
 QString column(const QString& text, int width)
 {
-    return text.size() > width ? text + QLatin1Char(' ') : cell(text, width);
+    QString c;
+    appendColumn(c, text, width);
+    return c;
 }
 
 QString dateLiteral(const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }

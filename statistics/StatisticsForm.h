@@ -124,6 +124,10 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 QString cell(const QString& text, int width);
 // A cell of a column whose texts may be longer: those keep one blank before the next.
 QString column(const QString& text, int width);
+// The same, added at the end of a report's text without a cell of its own:
+// a report of a million lines makes no million small strings.
+void appendCell(QString& to, const QString& text, int width);
+void appendColumn(QString& to, const QString& text, int width);
 // A date as the statements write it: month/day/year, no leading zeros.
 QString dateLiteral(const QDate& d);
 // The condition that the date column falls from the first day to the last,

@@ -41,11 +41,25 @@ private:
     std::function<bool(const QString&)> refuse_;
 };
 
-QString shownLines(QString text)
+// One pass: QString::replace of CR LF by a shorter text moves the rest of a
+// long text again and again, which grew with the square of its lines.
+QString shownLines(const QString& text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString shown(text.size(), Qt::Uninitialized);
+    QChar* out = shown.data();
+    const QChar* const end = text.constData() + text.size();
+    for (const QChar* c = text.constData(); c != end; ++c) {
+        if (*c != QLatin1Char('\r'))
+            *out++ = *c;
+        else if (c + 1 != end && c[1] == QLatin1Char('\n'))
+            *out++ = QLatin1Char('\n'), ++c;
+        else
+            *out++ = QLatin1Char('\n');
+    }
+    shown.truncate(out - shown.constData());
+    return shown;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -324,6 +325,24 @@ TEST(TextBoxTest, MultiLineGivesBackCrLfExactlyAndTypedLinesEndInCrLf)
     drive::key(&note, Qt::Key_Return, "\r");
     drive::type(&note, "b");
     EXPECT_EQ(note.text(), "a\r\nb");
+}
+
+TEST(TextBoxTest, MultiLineShowsEveryKindOfLineEndAsOneBreak)
+{
+    const struct {
+        QString set, shown;
+    } cases[] = {
+        {"a\r\nb", "a\nb"},           {"a\rb", "a\nb"},
+        {"a\nb", "a\nb"},             {"a\r\r\nb", "a\n\nb"},
+        {"a\r", "a\n"},               {"\r\na\r\n\r\n", "\na\n\n"},
+        {"\r", "\n"},                 {"senza fine riga", "senza fine riga"},
+    };
+    TextBox note(nullptr, "Note", true);
+    for (const auto& c : cases) {
+        note.setText(c.set);
+        EXPECT_EQ(qobject_cast<QPlainTextEdit*>(note.editor())->toPlainText(), c.shown) << c.set.toStdString();
+        EXPECT_EQ(note.text(), c.set);
+    }
 }
 
 TEST(TextBoxTest, SwitchingToMultiLineKeepsTextAndState)
