@@ -309,11 +309,11 @@ void BM_DocumentsOpenPlain(benchmark::State& state)
     state.counters["rows"] = list.topLevelItemCount();
 }
 
-// On to the second page and back: two page turns, each showing its first document.
-void BM_DocumentsPageTurn(benchmark::State& state)
+// On to the second page and back in a list window: two page turns, each painted.
+void pageTurns(benchmark::State& state, const char* progId)
 {
     const Sized sized(int(state.range(0)));
-    Window w("VaroltoBase.Fatture");
+    Window w(progId);
     for (auto _ : state) {
         w.click("Command2");
         w.paint();
@@ -321,6 +321,12 @@ void BM_DocumentsPageTurn(benchmark::State& state)
         w.paint();
     }
     state.counters["rows"] = w.rows();
+}
+
+// Each page turn shows the page's first document.
+void BM_DocumentsPageTurn(benchmark::State& state)
+{
+    pageTurns(state, "VaroltoBase.Fatture");
 }
 
 void BM_DocumentsPageTurnPlain(benchmark::State& state)
@@ -604,15 +610,7 @@ void BM_ListOpenPlain(benchmark::State& state)
 
 void BM_ListPageTurn(benchmark::State& state)
 {
-    const Sized sized(int(state.range(0)));
-    Window w(kListWindows[state.range(1)].progId);
-    for (auto _ : state) {
-        w.click("Command2");
-        w.paint();
-        w.click("Command1");
-        w.paint();
-    }
-    state.counters["rows"] = w.rows();
+    pageTurns(state, kListWindows[state.range(1)].progId);
 }
 
 void BM_ListPageTurnPlain(benchmark::State& state)
