@@ -282,18 +282,24 @@ void plainDocumentPage(bench::Plain& p, QTreeWidget& list, int offset)
     benchmark::DoNotOptimize(p.hasRow(kDocPast, offset + kPage));
 }
 
-void BM_DocumentsOpen(benchmark::State& state)
+// A list window opened to its first page; closing it is not timed.
+void opens(benchmark::State& state, const char* progId)
 {
     const Sized sized(int(state.range(0)));
     int rows = 0;
     for (auto _ : state) {
-        auto* w = new Window("VaroltoBase.Fatture");
+        auto* w = new Window(progId);
         rows = w->rows();
         state.PauseTiming();
         delete w;
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+}
+
+void BM_DocumentsOpen(benchmark::State& state)
+{
+    opens(state, "VaroltoBase.Fatture");
 }
 
 void BM_DocumentsOpenPlain(benchmark::State& state)
@@ -581,16 +587,7 @@ const ListWindow kListWindows[] = {
 
 void BM_ListOpen(benchmark::State& state)
 {
-    const Sized sized(int(state.range(0)));
-    int rows = 0;
-    for (auto _ : state) {
-        auto* w = new Window(kListWindows[state.range(1)].progId);
-        rows = w->rows();
-        state.PauseTiming();
-        delete w;
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = rows;
+    opens(state, kListWindows[state.range(1)].progId);
 }
 
 void BM_ListOpenPlain(benchmark::State& state)
