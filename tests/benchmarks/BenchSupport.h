@@ -5,6 +5,7 @@
 #include "platform/forms/Form.h"
 #include "platform/jet/Jet.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,15 @@
 namespace bench {
 
 inline QString database() { return platform::libraryFolder() + QStringLiteral("/telvano.mdb"); }
+
+// Where the large benchmark databases are kept between runs, one folder per
+// fixture and size: making a million rows takes longer than timing them.
+inline QString cacheFolder(const char* fixture, int n)
+{
+    const QString root = qEnvironmentVariableIsEmpty("BRENVIK_BENCH_CACHE") ? QDir::tempPath() + QStringLiteral("/brenvik-bench")
+                                                                           : qEnvironmentVariable("BRENVIK_BENCH_CACHE");
+    return QStringLiteral("%1/%2-%3").arg(root, QLatin1String(fixture)).arg(n);
+}
 
 // Runs statements on the benchmark database.
 inline void execute(const QStringList& statements)

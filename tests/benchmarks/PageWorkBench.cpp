@@ -34,12 +34,7 @@ constexpr int kPage = 500;
 // Bumped whenever the made data changes, so that an old cache is not reused.
 const char* const kFixture = "pagework-4";
 
-QString folderOf(int n, const char* fixture = kFixture)
-{
-    const QString root = qEnvironmentVariableIsEmpty("BRENVIK_BENCH_CACHE") ? QDir::tempPath() + QStringLiteral("/brenvik-bench")
-                                                                           : qEnvironmentVariable("BRENVIK_BENCH_CACHE");
-    return QStringLiteral("%1/%2-%3").arg(root, QLatin1String(fixture)).arg(n);
-}
+QString folderOf(int n, const char* fixture = kFixture) { return bench::cacheFolder(fixture, n); }
 
 // n rows of a registry: codes of its own form, names that sort as they count.
 QString partyRows(const char* table, const char* prefix, int n)

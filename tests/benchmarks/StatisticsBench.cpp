@@ -16,13 +16,20 @@
 
 namespace {
 
-// Times the window's Esegui again and again until its chart is drawn; counts the chart's points.
+// Times the window's Esegui again and again until its chart is drawn (or,
+// with `drawn` false, until its report and the chart's points are set, the
+// drawing left untimed: a chart costs the same to draw at any size of the
+// tables); counts the chart's points.
 template <class Window>
-void timeRuns(benchmark::State& state, Window* w)
+void timeRuns(benchmark::State& state, Window* w, bool drawn = true)
 {
     for (auto _ : state) {
         w->Command1->click();
+        if (!drawn)
+            state.PauseTiming();
         benchmark::DoNotOptimize(w->TChart1->picture().width());
+        if (!drawn)
+            state.ResumeTiming();
     }
     state.counters["points"] = w->TChart1->Series(1).Count();
     state.counters["lines"] = w->Text1->text().count(QLatin1Char('\n'));
@@ -39,14 +46,19 @@ Window* windowWithPeriod(const char* progId)
     return w;
 }
 
-void BM_WholeTurnover(benchmark::State& state)
+void turnover(benchmark::State& state, bool drawn)
 {
     const bench::WholeTables data(int(state.range(0)));
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
     auto* w = bench::openWindow<Statistiche::FFatturato>(QStringLiteral("Statistiche.Fatturato"));
     w->Combo1->setText(QStringLiteral("2024"));
-    timeRuns(state, w);
+    timeRuns(state, w, drawn);
 }
+
+void BM_WholeTurnover(benchmark::State& state) { turnover(state, true); }
+
+// The turnover's twelve figures worked out and set, the chart not drawn.
+void BM_WholeTurnoverFigures(benchmark::State& state) { turnover(state, false); }
 
 void BM_WholeSalesPerCustomer(benchmark::State& state)
 {
@@ -131,6 +143,7 @@ void BM_WholePurchasesPerArticlePlain(benchmark::State& state)
 
 BENCHMARK(BM_WholeTurnover)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeTurnoverFigures)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSalesPerCustomer)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSalesPerCustomerPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSalesPerArticle)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,17 @@
 #pragma once
 // The whole-table benchmarks' databases: one libraries' folder per size with
 // that many articles, movements, customers, documents and price-list rows,
-// made when a benchmark first needs it; plain SQLite beside them.
+// made when a benchmark first needs it and kept; plain SQLite beside them.
+#include "BenchSupport.h"
 #include "platform/jet/Jet.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QTemporaryDir>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
-#include <map>
-#include <memory>
 #include <sqlite3.h>
 
 namespace bench {
@@ -29,31 +30,28 @@ inline const QDate kLastDay(2024, 12, 31);
 
 class WholeTables {
 public:
-    // Points the libraries' folder at the data of n rows while it lives.
-    explicit WholeTables(int n) : previous_(qgetenv("VAROLTO_DIR"))
+    // Points the libraries' folder at the data of n rows while it lives; the
+    // data are made once and kept in the benchmarks' cache folder.
+    explicit WholeTables(int n) : previous_(qgetenv("VAROLTO_DIR")), folder_(cacheFolder(kFixture, n))
     {
-        auto& folders = all();
-        if (!folders.count(n))
-            folders[n] = make(n);
-        dir_ = folders[n].get();
-        qputenv("VAROLTO_DIR", dir_->path().toLocal8Bit());
+        if (!QFileInfo::exists(folder_ + QStringLiteral("/made")))
+            make(folder_, n);
+        qputenv("VAROLTO_DIR", folder_.toLocal8Bit());
     }
     ~WholeTables() { qputenv("VAROLTO_DIR", previous_); }
-    QString database() const { return dir_->filePath(QStringLiteral("telvano.mdb")); }
+    QString database() const { return folder_ + QStringLiteral("/telvano.mdb"); }
 
 private:
-    static std::map<int, std::unique_ptr<QTemporaryDir>>& all()
-    {
-        static std::map<int, std::unique_ptr<QTemporaryDir>> folders;
-        return folders;
-    }
+    // Bumped whenever the made data change, so that an old cache is not reused.
+    static constexpr const char* kFixture = "whole-1";
 
-    static std::unique_ptr<QTemporaryDir> make(int n)
+    static void make(const QString& folder, int n)
     {
-        auto dir = std::make_unique<QTemporaryDir>();
-        const QString db = dir->filePath(QStringLiteral("telvano.mdb"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        const QString db = folder + QStringLiteral("/telvano.mdb");
         platform::jet::createDatabase(db, QStringLiteral("wqz"), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
-        platform::jet::createDatabase(dir->filePath(QStringLiteral("tmp.mdb")), QString(),
+        platform::jet::createDatabase(folder + QStringLiteral("/tmp.mdb"), QString(),
                                       QStringLiteral(BRENVIK_SCHEMA_DIR "/tmp.sql"));
         platform::jet::Connection c(platform::jet::connectionStringFor(db, QStringLiteral("wqz")));
         c.open();
@@ -98,11 +96,11 @@ private:
         c.execute(QStringLiteral("insert into listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, "
                                  "prezzofinale) select 'LI00001', Codice, '10', '5', '0', '0' from articoli"));
         c.commitTrans();
-        return dir;
+        QFile(folder + QStringLiteral("/made")).open(QIODevice::WriteOnly);
     }
 
     QByteArray previous_;
-    const QTemporaryDir* dir_ = nullptr;
+    QString folder_;
 };
 
 // Plain SQLite on a size's database: the engine's text collation as plainly
