@@ -2,8 +2,6 @@
 
 #include <QCollator>
 
-#include <cctype>
-
 namespace platform {
 
 namespace {
@@ -68,8 +66,13 @@ int compareUtf8Texts(const char* a, int lengthA, const char* b, int lengthB)
     if (plain(a, lengthA) && plain(b, lengthB)) {
         const int n = qMin(lengthA, lengthB);
         for (int i = 0; i < n; ++i) {
-            const int ca = std::toupper(static_cast<unsigned char>(a[i]));
-            const int cb = std::toupper(static_cast<unsigned char>(b[i]));
+            // upper case by hand: the C library's asks the locale at every character
+            int ca = static_cast<unsigned char>(a[i]);
+            int cb = static_cast<unsigned char>(b[i]);
+            if (ca >= 'a')
+                ca -= 32;
+            if (cb >= 'a')
+                cb -= 32;
             if (ca != cb)
                 return ca < cb ? -1 : 1;
         }

@@ -555,27 +555,43 @@ QString format(const Variant& v, const QString& pattern)
         return format(Variant(d), pattern.left(semicolon));
     }
 
-    int first = -1, last = -1;
-    for (int i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
-            if (first < 0)
-                first = i;
-            last = i;
+    // A report formats row after row with one pattern: it is read once.
+    struct NumberPattern {
+        QString pattern, prefix, suffix;
+        bool grouping = false;
+        int minInt = 0, decimals = 0, minFrac = 0;
+    };
+    thread_local NumberPattern parsed;
+    if (parsed.pattern.isNull() || parsed.pattern != pattern) {
+        int first = -1, last = -1;
+        for (int i = 0; i < pattern.size(); ++i) {
+            const QChar c = pattern[i];
+            if (c == QLatin1Char('#') || c == QLatin1Char('0')) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
         }
+        if (first < 0)
+            return pattern;
+        const QString body = pattern.mid(first, last - first + 1);
+        const int dot = body.indexOf(QLatin1Char('.'));
+        const QString intPat = dot >= 0 ? body.left(dot) : body;
+        const QString fracPat = dot >= 0 ? body.mid(dot + 1) : QString();
+        parsed.pattern = pattern;
+        parsed.prefix = pattern.left(first);
+        parsed.suffix = pattern.mid(last + 1);
+        parsed.grouping = intPat.contains(QLatin1Char(','));
+        parsed.minInt = int(intPat.count(QLatin1Char('0')));
+        parsed.decimals = int(fracPat.size());
+        parsed.minFrac = int(fracPat.count(QLatin1Char('0')));
     }
-    if (first < 0)
-        return pattern;
-    const QString prefix = pattern.left(first);
-    const QString suffix = pattern.mid(last + 1);
-    const QString body = pattern.mid(first, last - first + 1);
-    const int dot = body.indexOf(QLatin1Char('.'));
-    const QString intPat = dot >= 0 ? body.left(dot) : body;
-    const QString fracPat = dot >= 0 ? body.mid(dot + 1) : QString();
-    const bool grouping = intPat.contains(QLatin1Char(','));
-    const int minInt = intPat.count(QLatin1Char('0'));
-    const int decimals = fracPat.size();
-    const int minFrac = fracPat.count(QLatin1Char('0'));
+    const QString& prefix = parsed.prefix;
+    const QString& suffix = parsed.suffix;
+    const bool grouping = parsed.grouping;
+    const int minInt = parsed.minInt;
+    const int decimals = parsed.decimals;
+    const int minFrac = parsed.minFrac;
 
     QString ip, fp;
     decimalParts(d, decimals, &ip, &fp);
