@@ -3,7 +3,10 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace platform {
 
@@ -371,43 +374,47 @@ namespace {
 // working on the 15-significant-digit form so that 2.675 rounds to 2.68.
 void decimalParts(double v, int decimals, QString* intPart, QString* fracPart)
 {
+    // worked on bytes: a report calls this for every amount of every row
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    QString s = QString::fromLatin1(buf);
-    const int ePos = s.indexOf(QLatin1Char('e'));
-    const int exp = s.mid(ePos + 1).toInt();
-    QString digits = s.left(ePos);
-    digits.remove(QLatin1Char('.'));
+    const std::string s(buf);
+    const size_t ePos = s.find('e');
+    const int exp = ePos == std::string::npos ? 0 : std::atoi(s.c_str() + ePos + 1);
+    std::string digits = ePos == std::string::npos ? s : s.substr(0, ePos);
+    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
     // value = 0.digits * 10^(exp+1)
     int pointPos = exp + 1; // digits before the decimal point
     if (pointPos < 0) {
-        digits = QString(-pointPos, QLatin1Char('0')) + digits;
+        digits.insert(0, size_t(-pointPos), '0');
         pointPos = 0;
     }
-    while (digits.size() < pointPos + decimals + 1)
-        digits += QLatin1Char('0');
+    if (int(digits.size()) < pointPos + decimals + 1)
+        digits.resize(size_t(pointPos + decimals + 1), '0');
     const int keep = pointPos + decimals;
-    bool roundUp = digits[keep] >= QLatin1Char('5');
-    QString kept = digits.left(keep);
+    const bool roundUp = digits[size_t(keep)] >= '5';
+    std::string kept = digits.substr(0, size_t(keep));
     if (roundUp) {
-        int k = kept.size() - 1;
+        int k = int(kept.size()) - 1;
         for (; k >= 0; --k) {
-            if (kept[k] == QLatin1Char('9')) {
-                kept[k] = QLatin1Char('0');
+            if (kept[size_t(k)] == '9') {
+                kept[size_t(k)] = '0';
             } else {
-                kept[k] = QChar(kept[k].unicode() + 1);
+                ++kept[size_t(k)];
                 break;
             }
         }
         if (k < 0) {
-            kept.prepend(QLatin1Char('1'));
+            kept.insert(kept.begin(), '1');
             ++pointPos;
         }
     }
-    *intPart = kept.left(pointPos);
-    *fracPart = kept.mid(pointPos);
-    while (intPart->size() > 1 && intPart->at(0) == QLatin1Char('0'))
-        intPart->remove(0, 1);
+    const size_t whole = std::min<size_t>(size_t(pointPos), kept.size());
+    size_t zeros = 0; // leading zeros of the whole part, one kept
+    while (zeros + 1 < whole && kept[zeros] == '0')
+        ++zeros;
+    *intPart = QString::fromLatin1(kept.data() + zeros, qsizetype(whole - zeros));
+    *fracPart = size_t(pointPos) < kept.size() ? QString::fromLatin1(kept.data() + pointPos, qsizetype(kept.size()) - pointPos)
+                                               : QString();
 }
 } // namespace
 
