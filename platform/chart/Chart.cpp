@@ -35,6 +35,7 @@ struct TChart::View {
     QValueAxis* left = nullptr;
     QLineSeries* line = nullptr;
     QBarSeries* bars = nullptr;
+    QBarSet* barSet = nullptr;
     // the value marks, each with its series and point
     struct Mark {
         QGraphicsSimpleTextItem* item;
@@ -42,6 +43,8 @@ struct TChart::View {
         QPointF at;
     };
     std::vector<Mark> marks; // made only while each point has room for its own
+    bool marksStale = true;  // their texts, font or colour are to be set again
+    int axisStep = 0;        // the points between two labels of the bottom axis
     const ChartSeries* markSeries = nullptr;
     QAbstractSeries* markTarget = nullptr;
     QColor markColour;
@@ -97,6 +100,43 @@ TChart::TChart(QWidget* parent, const QString& name) : QWidget(parent), view_(ne
         fitLabels();
         placeMarks();
     });
+    // The axes and series live as long as the chart and take each drawing's
+    // values: made anew, they were laid out afresh each time, and the old
+    // ones stayed in the scene until the event loop came to delete them.
+    view_->bottom = new QCategoryAxis;
+    view_->bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    view_->bottom->setStartValue(-0.5);
+    view_->bottom->setGridLineVisible(false);
+    view_->bottom->setTruncateLabels(false);
+    view_->left = new QValueAxis;
+    view_->left->setTruncateLabels(false);
+    view_->chart->addAxis(view_->bottom, Qt::AlignBottom);
+    view_->chart->addAxis(view_->left, Qt::AlignLeft);
+    // Coloured before they join the chart, so that its theme leaves their
+    // pens as they are (the line one pixel wide).
+    view_->bars = new QBarSeries;
+    view_->barSet = new QBarSet(QString());
+    view_->barSet->setBrush(Qt::white);
+    view_->barSet->setPen(QPen(QColor(0, 0, 128)));
+    view_->bars->append(view_->barSet);
+    view_->line = new QLineSeries;
+    view_->line->setColor(Qt::yellow);
+    for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(view_->bars), static_cast<QAbstractSeries*>(view_->line)}) {
+        view_->chart->addSeries(s); // the bars under the line
+        s->attachAxis(view_->bottom);
+        s->attachAxis(view_->left);
+    }
+    // The axis lines, ticks and grid one pixel wide as before, but as
+    // cosmetic pens: the same pixels, without a stroke outline worked out for
+    // each line's bounds and drawing.
+    for (QAbstractAxis* a : view_->chart->axes()) {
+        QPen pen = a->linePen();
+        pen.setWidthF(0);
+        a->setLinePen(pen);
+        pen = a->gridLinePen();
+        pen.setWidthF(0);
+        a->setGridLinePen(pen);
+    }
     view_->view = new QChartView(view_->chart, this);
     view_->view->setRenderHint(QPainter::Antialiasing);
     view_->view->setFrameShape(QFrame::Panel);
@@ -253,14 +293,10 @@ void TChart::rebuild()
 {
     pending_ = false;
     QChart* c = view_->chart;
-    view_->clearMarks();
-    view_->markSeries = nullptr;
-    view_->markTarget = nullptr;
-    c->removeAllSeries();
-    for (QAbstractAxis* a : c->axes())
-        c->removeAxis(a), delete a;
-    view_->bars = nullptr;
-    view_->line = nullptr;
+    View& v = *view_;
+    v.marksStale = true;
+    v.markSeries = nullptr;
+    v.markTarget = nullptr;
 
     // the series whose points name the bottom axis's places
     labelled_ = line_.Count() >= bars_.Count() ? &line_ : &bars_;
@@ -275,64 +311,56 @@ void TChart::rebuild()
 
     // On screen light on a dark panel; on paper dark on white.
     const QColor text = print_ ? QColor(Qt::black) : QColor(Qt::white);
-    if (print_) {
-        c->setBackgroundBrush(Qt::white);
-    } else {
+    QBrush background(Qt::white);
+    if (!print_) {
         QLinearGradient panel(0, 0, 0, 1);
         panel.setCoordinateMode(QGradient::ObjectBoundingMode);
         panel.setColorAt(0, QColor(180, 179, 175));
         panel.setColorAt(1, QColor(0, 0, 64));
-        c->setBackgroundBrush(panel);
+        background = QBrush(panel);
     }
+    // a new brush lays the chart out again, even the one it has
+    if (c->backgroundBrush() != background)
+        c->setBackgroundBrush(background);
 
-    view_->bottom = new QCategoryAxis;
-    view_->bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    view_->bottom->setRange(-0.5, std::max(1, labelled_->Count()) - 0.5);
-    view_->bottom->setStartValue(-0.5);
-    view_->bottom->setGridLineVisible(false);
+    v.bottom->setRange(-0.5, std::max(1, labelled_->Count()) - 0.5);
     labelStep_ = 0;
-    view_->left = new QValueAxis;
-    view_->left->setRange(low, high + (high - low) * 0.1);
-    view_->left->setLabelFormat(high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f"));
-    view_->left->setLabelsColor(text);
-    view_->bottom->setLabelsColor(text);
-    view_->left->setTruncateLabels(false);
-    view_->bottom->setTruncateLabels(false);
-    c->addAxis(view_->bottom, Qt::AlignBottom);
-    c->addAxis(view_->left, Qt::AlignLeft);
+    v.left->setRange(low, high + (high - low) * 0.1);
+    const QString labelFormat = high - low >= 10 ? QStringLiteral("%.0f") : QStringLiteral("%.2f");
+    if (v.left->labelFormat() != labelFormat)
+        v.left->setLabelFormat(labelFormat);
+    v.left->setLabelsColor(text);
+    v.bottom->setLabelsColor(text);
 
     if (bars_.Active()) {
-        auto* set = new QBarSet(QString());
-        set->setBrush(print_ ? QColor(210, 210, 210) : QColor(Qt::white));
-        set->setPen(QPen(bars_.SeriesColor()));
+        v.barSet->setBrush(print_ ? QColor(210, 210, 210) : QColor(Qt::white));
+        v.barSet->setPen(QPen(bars_.SeriesColor()));
         QList<qreal> values;
         values.reserve(bars_.Count());
         for (const auto& pt : bars_.points())
             values << pt.value;
-        set->append(values);
-        auto* bars = new QBarSeries;
-        bars->append(set);
-        c->addSeries(bars);
-        bars->attachAxis(view_->bottom);
-        bars->attachAxis(view_->left);
-        view_->bars = bars;
+        v.barSet->remove(0, v.barSet->count());
+        v.barSet->append(values);
+    } else if (v.barSet->count() > 0) {
+        v.barSet->remove(0, v.barSet->count()); // nothing unseen left in the scene
     }
     if (line_.Active()) {
-        auto* line = new QLineSeries;
         QColor colour = line_.SeriesColor();
         if (print_ && qGray(colour.rgb()) > 150)
             colour = QColor(0, 0, 128); // a light line would vanish on paper
-        line->setColor(colour);
-        line->replace(linePoints(std::max(1, view_->view->width())));
-        c->addSeries(line);
-        line->attachAxis(view_->bottom);
-        line->attachAxis(view_->left);
-        view_->line = line;
+        v.line->setColor(colour);
+        v.line->replace(linePoints(std::max(1, v.view->width())));
+    } else if (v.line->count() > 0) {
+        v.line->clear();
     }
+    // a switched-off series stays on the chart, unseen: taken off and put
+    // back it would be made anew, and over the line
+    v.bars->setVisible(bars_.Active());
+    v.line->setVisible(line_.Active());
     // Marks of both series would stand on each other: the line's win.
-    view_->markSeries = view_->line ? &line_ : view_->bars ? &bars_ : nullptr;
-    view_->markTarget = view_->line ? static_cast<QAbstractSeries*>(view_->line) : view_->bars;
-    view_->markColour = text;
+    v.markSeries = line_.Active() ? &line_ : bars_.Active() ? &bars_ : nullptr;
+    v.markTarget = line_.Active() ? static_cast<QAbstractSeries*>(v.line) : v.bars;
+    v.markColour = text;
     applyFonts();
 }
 
@@ -395,17 +423,26 @@ void TChart::fitLabels()
     labelAngle_ = angle;
     labelStep_ = step;
     ++fitted_;
-    for (const QString& label : axis->categoriesLabels())
-        axis->remove(label);
     // The axis's labels must differ; a repeated one gets an invisible tail.
     // Only the labels drawn are made, however many points there are.
+    QStringList labels;
+    labels.reserve(n / step + 1);
     QSet<QString> seen;
     for (int i = 0; i < n; i += step) {
         QString label = labelled_->point(i).label;
         while (seen.contains(label))
             label += QChar(0x200B);
         seen.insert(label);
-        axis->append(label, double(i));
+        labels << label;
+    }
+    // The same labels at the same places (the months of another year) stay:
+    // each one taken off and put back lays the axis out again.
+    if (labels != axis->categoriesLabels() || step != view_->axisStep) {
+        for (const QString& label : axis->categoriesLabels())
+            axis->remove(label);
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            axis->append(labels[k], double(k * step));
+        view_->axisStep = step;
     }
     axis->setLabelsAngle(angle);
 }
@@ -414,24 +451,37 @@ void TChart::placeMarks()
 {
     // A mark is shown only where every point has the room for its own, so
     // that there are never more of them than fit on the chart.
-    const ChartSeries* s = view_->markSeries;
+    View& v = *view_;
+    const ChartSeries* s = v.markSeries;
     if (labelStep_ != 1 || !s || !s->MarksVisible()) {
-        view_->clearMarks();
+        v.clearMarks();
         return;
     }
-    if (view_->marks.empty()) {
+    if (v.marksStale || v.marks.size() != size_t(s->Count())) {
+        // The items of the last drawing take the new texts: a new item each
+        // time would be laid out afresh.
+        v.marksStale = false;
         QFont font(fonts_[int(ChartText::Marks)].name);
         font.setPointSize(fonts_[int(ChartText::Marks)].size);
+        while (v.marks.size() > size_t(s->Count())) {
+            delete v.marks.back().item;
+            v.marks.pop_back();
+        }
         for (int i = 0; i < s->Count(); ++i) {
-            auto* item = new QGraphicsSimpleTextItem(format(Variant(s->point(i).value), QStringLiteral("#,0.00")),
-                                                     view_->chart);
-            item->setBrush(view_->markColour);
-            item->setFont(font);
-            view_->marks.push_back({item, view_->markTarget, QPointF(i, s->point(i).value)});
+            if (size_t(i) == v.marks.size())
+                v.marks.push_back({new QGraphicsSimpleTextItem(v.chart), nullptr, {}});
+            View::Mark& m = v.marks[size_t(i)];
+            if (m.item->font() != font)
+                m.item->setFont(font);
+            if (m.item->brush() != QBrush(v.markColour))
+                m.item->setBrush(v.markColour);
+            m.item->setText(format(Variant(s->point(i).value), QStringLiteral("#,0.00")));
+            m.series = v.markTarget;
+            m.at = QPointF(i, s->point(i).value);
         }
     }
-    for (auto& m : view_->marks) {
-        const QPointF at = view_->chart->mapToPosition(m.at, m.series);
+    for (auto& m : v.marks) {
+        const QPointF at = v.chart->mapToPosition(m.at, m.series);
         const QRectF box = m.item->boundingRect();
         m.item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
     }
@@ -444,7 +494,7 @@ void TChart::applyFonts()
         f.setPointSize(fonts_[int(which)].size);
         return f;
     };
-    view_->clearMarks(); // made again in the new font
+    view_->marksStale = true; // in the new font
     if (view_->left)
         view_->left->setLabelsFont(font(ChartText::LeftAxis));
     if (view_->bottom)

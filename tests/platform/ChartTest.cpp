@@ -4,6 +4,8 @@
 #include "services/ErrorOf.h"
 #include "support/SuiteTest.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QRegularExpression>
 
 using platform::ChartText;
@@ -89,6 +91,55 @@ TEST(Chart, ManyPointsKeepTheirLabelsAndShowAsManyAsFit)
     EXPECT_LT(labels.size(), 300); // no more than the axis has room for
     EXPECT_EQ(labels.first(), "CL0");
     EXPECT_TRUE(chart.marks().isEmpty()); // no room for a mark beside each point
+}
+
+// Drawn again with other points, a chart shows what a new chart with those
+// points shows, on screen and on paper, and keeps no items of the drawings
+// before in its scene.
+TEST(Chart, DrawnAgainAsANewChartWithThePoints)
+{
+    struct Points {
+        int count;
+        double scale; // below 10 the value axis shows decimals
+        QString label;
+        bool bars;
+    };
+    const Points cases[] = {
+        {12, 1000, "mese %1", false},
+        {12, 3000, "mese %1", false}, // the same labels, other values
+        {5, 0.5, "x%1", false},
+        {40, 200, "un nome piuttosto lungo %1", false}, // upright, only every so many
+        {12, 1000, "mese %1", true},
+        {12, 1000, "mese %1", false},
+    };
+    auto fill = [](TChart& chart, const Points& p) {
+        chart.Series(0).setActive(p.bars);
+        for (int s : {0, 1}) {
+            chart.Series(s).Clear();
+            for (int i = 0; i < p.count; ++i)
+                chart.Series(s).Add(p.scale * ((i * 7) % p.count + 1), p.label.arg(i % 9), 0);
+        }
+    };
+    TChart reused;
+    reused.resize(600, 300);
+    QGraphicsScene* scene = reused.findChild<QGraphicsView*>()->scene();
+    qsizetype items = 0;
+    for (const Points& p : cases) {
+        SCOPED_TRACE(p.label.arg(p.count).toStdString());
+        fill(reused, p);
+        TChart fresh;
+        fresh.resize(600, 300);
+        fill(fresh, p);
+        EXPECT_TRUE(reused.picture() == fresh.picture());
+        EXPECT_EQ(reused.bottomLabels(), fresh.bottomLabels());
+        EXPECT_EQ(reused.marks(), fresh.marks());
+        EXPECT_TRUE(reused.picture(true) == fresh.picture(true));
+        if (p.label == cases[0].label && !p.bars) {
+            if (items == 0)
+                items = scene->items().size();
+            EXPECT_EQ(scene->items().size(), items); // nothing left over from the drawings before
+        }
+    }
 }
 
 class ChartPrint : public test::SuiteTest {};
