@@ -13,17 +13,27 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <functional>
+#include <string>
 
 namespace {
 
 // Times the window's Esegui again and again until its chart is drawn (or,
 // with `drawn` false, until its report and the chart's points are set, the
 // drawing left untimed: a chart costs the same to draw at any size of the
-// tables); counts the chart's points.
+// tables); counts the chart's points. Between two runs, untimed, the report
+// box is emptied and `alternate` sets the other of two periods, so that
+// every run shows figures other than the last run's.
 template <class Window>
-void timeRuns(benchmark::State& state, Window* w, bool drawn = true)
+void timeRuns(benchmark::State& state, Window* w, const std::function<void(bool)>& alternate, bool drawn = true)
 {
+    bool other = false;
     for (auto _ : state) {
+        state.PauseTiming();
+        w->Text1->setText(QString());
+        alternate(other);
+        other = !other;
+        state.ResumeTiming();
         w->Command1->click();
         if (!drawn)
             state.PauseTiming();
@@ -36,14 +46,16 @@ void timeRuns(benchmark::State& state, Window* w, bool drawn = true)
     delete w;
 }
 
+// A window of a period statistic, run over the year from its first or its second day.
 template <class Window>
-Window* windowWithPeriod(const char* progId)
+void timePeriodRuns(benchmark::State& state, const char* progId)
 {
+    const bench::WholeTables data(int(state.range(0)));
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
     auto* w = bench::openWindow<Window>(QString::fromLatin1(progId));
-    w->template findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"))->setValue(bench::kFirstDay);
+    auto* first = w->template findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"));
     w->template findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(bench::kLastDay);
-    return w;
+    timeRuns(state, w, [first](bool other) { first->setValue(bench::kFirstDay.addDays(other ? 1 : 0)); });
 }
 
 void turnover(benchmark::State& state, bool drawn)
@@ -51,8 +63,8 @@ void turnover(benchmark::State& state, bool drawn)
     const bench::WholeTables data(int(state.range(0)));
     platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
     auto* w = bench::openWindow<Statistiche::FFatturato>(QStringLiteral("Statistiche.Fatturato"));
-    w->Combo1->setText(QStringLiteral("2024"));
-    timeRuns(state, w, drawn);
+    timeRuns(
+        state, w, [w](bool other) { w->Combo1->setText(other ? QStringLiteral("2023") : QStringLiteral("2024")); }, drawn);
 }
 
 void BM_WholeTurnover(benchmark::State& state) { turnover(state, true); }
@@ -62,33 +74,37 @@ void BM_WholeTurnoverFigures(benchmark::State& state) { turnover(state, false); 
 
 void BM_WholeSalesPerCustomer(benchmark::State& state)
 {
-    const bench::WholeTables data(int(state.range(0)));
-    timeRuns(state, windowWithPeriod<Statistiche::FClienti>("Statistiche.Clienti"));
+    timePeriodRuns<Statistiche::FClienti>(state, "Statistiche.Clienti");
 }
 
 void BM_WholeSalesPerArticle(benchmark::State& state)
 {
-    const bench::WholeTables data(int(state.range(0)));
-    timeRuns(state, windowWithPeriod<Statistiche::FVendite>("Statistiche.Vendite"));
+    timePeriodRuns<Statistiche::FVendite>(state, "Statistiche.Vendite");
 }
 
 void BM_WholePurchasesPerArticle(benchmark::State& state)
 {
-    const bench::WholeTables data(int(state.range(0)));
-    timeRuns(state, windowWithPeriod<Statistiche::FAcquisti>("Statistiche.Acquisti"));
+    timePeriodRuns<Statistiche::FAcquisti>(state, "Statistiche.Acquisti");
 }
 
 // Plain SQLite: the statement's rows as report lines of code and figures,
-// shown in a plain text box.
-void runStatement(benchmark::State& state, const char* sql)
+// shown in a plain text box; run, as the windows, over two periods in turn:
+// the statement as written, then with `from` put for `to` in it.
+void runStatement(benchmark::State& state, const std::string& sql, const std::string& from, const std::string& to)
 {
     const bench::WholeTables data(int(state.range(0)));
     bench::PlainDb plain(data.database());
     QPlainTextEdit box;
+    std::string others = sql;
+    for (size_t at = others.find(from); at != std::string::npos; at = others.find(from, at + to.size()))
+        others.replace(at, from.size(), to);
     int rows = 0;
+    bool other = false;
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(plain.db, sql, -1, &st, nullptr) != SQLITE_OK) {
+        const std::string& statement = other ? others : sql;
+        other = !other;
+        if (sqlite3_prepare_v2(plain.db, statement.c_str(), -1, &st, nullptr) != SQLITE_OK) {
             state.SkipWithError(sqlite3_errmsg(plain.db));
             break;
         }
@@ -105,15 +121,24 @@ void runStatement(benchmark::State& state, const char* sql)
         }
         sqlite3_finalize(st);
         box.setPlainText(text);
+        state.PauseTiming();
+        box.clear(); // as the window's box, emptied untimed
+        state.ResumeTiming();
     }
     state.counters["rows"] = rows;
 }
 
+// The period statistics' first day, and the day after it for every other run.
+const char* const kPlainFirstDay = "'2024-01-01'";
+const char* const kPlainSecondDay = "'2024-01-02'";
+
 void BM_WholeTurnoverPlain(benchmark::State& state)
 {
-    runStatement(state, "select substr(data, 6, 2), sum(" BENCH_NUM("totale") ") from fatture "
-                        "where [Tipo di documento] = 'Fattura' "
-                        "and data >= '2024-01-01' and data < '2025-01-01' group by 1 order by 1");
+    runStatement(state,
+                 "select substr(data, 6, 2), sum(" BENCH_NUM("totale") ") from fatture "
+                 "where [Tipo di documento] = 'Fattura' "
+                 "and data >= '2024-01-01' and data < '2025-01-01' group by 1 order by 1",
+                 "'2024-01-01' and data < '2025", "'2023-01-01' and data < '2024");
 }
 
 void BM_WholeSalesPerCustomerPlain(benchmark::State& state)
@@ -121,7 +146,8 @@ void BM_WholeSalesPerCustomerPlain(benchmark::State& state)
     runStatement(state, "select c.Codice, c.[Ragione sociale], d.n, d.t from clienti c left join "
                         "(select CodCliente, count(*) as n, sum(" BENCH_NUM("totale") ") as t from fatture "
                         "where data >= '2024-01-01' and data < '2025-01-01' group by CodCliente) d "
-                        "on d.CodCliente = c.Codice order by c.ID");
+                        "on d.CodCliente = c.Codice order by c.ID",
+                 kPlainFirstDay, kPlainSecondDay);
 }
 
 #define PER_ARTICLE(reason, value)                                                                                 \
@@ -132,12 +158,12 @@ void BM_WholeSalesPerCustomerPlain(benchmark::State& state)
 
 void BM_WholeSalesPerArticlePlain(benchmark::State& state)
 {
-    runStatement(state, PER_ARTICLE("(Scarico)", "[codice listino]"));
+    runStatement(state, PER_ARTICLE("(Scarico)", "[codice listino]"), kPlainFirstDay, kPlainSecondDay);
 }
 
 void BM_WholePurchasesPerArticlePlain(benchmark::State& state)
 {
-    runStatement(state, PER_ARTICLE("(Carico)", "imponibile"));
+    runStatement(state, PER_ARTICLE("(Carico)", "imponibile"), kPlainFirstDay, kPlainSecondDay);
 }
 #undef PER_ARTICLE
 
