@@ -186,7 +186,8 @@ CREATE TABLE eventisoci (
     Nome Text (255),
     Presente YesNo
 );
-CREATE INDEX EventiSociEvento ON eventisoci (ide);
+-- Holds what the attendance counts, so that they read no row of the table.
+CREATE INDEX EventiSociPresenza ON eventisoci (ide, Presente);
 -- Sales documents of every kind: one row per document (header, totals,
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
