@@ -39,6 +39,8 @@ CREATE TABLE clienti (
     gruppo Text (255)
 );
 CREATE INDEX ClientiCodice ON clienti (Codice);
+-- The proposal of a new code reads only the codes of seven characters.
+CREATE INDEX ClientiCodiceSette ON clienti (length(rtrim(Codice)), Codice);
 -- The customer picker's filter: a prefix of each of these.
 CREATE INDEX ClientiRagioneSociale ON clienti ([Ragione sociale]);
 CREATE INDEX ClientiCognome ON clienti (Cognome);
@@ -67,6 +69,7 @@ CREATE TABLE fornitori (
     gruppo Text (255)
 );
 CREATE INDEX FornitoriCodice ON fornitori (Codice);
+CREATE INDEX FornitoriCodiceSette ON fornitori (length(rtrim(Codice)), Codice);
 
 -- Kept by the host: categories of members, customers, suppliers and articles
 -- ('Clienti', 'Fornitori', 'Articoli' or '0' for members).
@@ -126,6 +129,7 @@ CREATE TABLE articoli (
     Upg Text (50)
 );
 CREATE INDEX ArticoliCodice ON articoli (Codice);
+CREATE INDEX ArticoliCodiceSette ON articoli (length(rtrim(Codice)), Codice);
 -- The article picker's filter: a prefix of each of these but the description,
 -- which the description upgrade drops and adds again.
 CREATE INDEX ArticoliCBarre ON articoli (CBarre);
@@ -138,6 +142,7 @@ CREATE TABLE listini (
     Descrizione Text (255)
 );
 CREATE INDEX ListiniCodice ON listini (codice);
+CREATE INDEX ListiniCodiceSette ON listini (length(rtrim(codice)), codice);
 
 CREATE TABLE listiniarticoli (
     ID Counter PRIMARY KEY,
@@ -181,7 +186,8 @@ CREATE TABLE eventisoci (
     Nome Text (255),
     Presente YesNo
 );
-CREATE INDEX EventiSociEvento ON eventisoci (ide);
+-- Holds what the attendance counts, so that they read no row of the table.
+CREATE INDEX EventiSociPresenza ON eventisoci (ide, Presente);
 -- Sales documents of every kind: one row per document (header, totals,
 -- notes, transport and status); an edited document is stored as a new row.
 CREATE TABLE fatture (
@@ -296,6 +302,7 @@ CREATE TABLE Collaboratori (
     note Memo
 );
 CREATE INDEX CollaboratoriCodice ON Collaboratori (Codice);
+CREATE INDEX CollaboratoriCodiceSette ON Collaboratori (length(rtrim(Codice)), Codice);
 CREATE INDEX CollaboratoriRagioneSociale ON Collaboratori ([Ragione sociale]);
 CREATE INDEX CollaboratoriCognome ON Collaboratori (Cognome);
 CREATE INDEX CollaboratoriNome ON Collaboratori (Nome);
@@ -313,6 +320,7 @@ CREATE TABLE Prestazioni (
     Upg Text (50)
 );
 CREATE INDEX PrestazioniCodice ON Prestazioni (Codice);
+CREATE INDEX PrestazioniCodiceSette ON Prestazioni (length(rtrim(Codice)), Codice);
 
 -- Rates, and each rate's markup and discount for a service, with the net and
 -- gross prices the rates window worked out.
@@ -322,6 +330,7 @@ CREATE TABLE tariffe (
     Descrizione Text (255)
 );
 CREATE INDEX TariffeCodice ON tariffe (Codice);
+CREATE INDEX TariffeCodiceSette ON tariffe (length(rtrim(Codice)), Codice);
 
 CREATE TABLE tariffeprestazioni (
     ID Counter PRIMARY KEY,
@@ -455,3 +464,4 @@ CREATE TABLE Lavori (
     Stato Text (50)
 );
 CREATE INDEX LavoriCodice ON Lavori (codice);
+CREATE INDEX LavoriCodiceSette ON Lavori (length(rtrim(codice)), codice);

@@ -5,6 +5,7 @@
 #include "services/Application.h"
 
 #include <optional>
+#include <vector>
 
 namespace Statistiche {
 
@@ -122,28 +123,73 @@ void FEventi::details()
         reportMissingFigures();
 }
 
+QHash<QString, FEventi::Attendance> FEventi::readAttendance(const QStringList& ids)
+{
+    QHash<QString, Attendance> byEvent;
+    auto keys = [this](const QStringList& some) {
+        QStringList quoted;
+        for (const QString& id : some)
+            quoted << QLatin1Char('\'') + data().ToSql(id) + QLatin1Char('\'');
+        return quoted.join(QLatin1Char(','));
+    };
+    // A member is present when the field reads "Sì": a stored yes/no value,
+    // any number but 0, is counted here. A text, which only another program
+    // leaves there and which the index holds after every number, is sought
+    // apart and read as the details read it.
+    const QString counts = QStringLiteral(
+        "select ide, count(*), count(nullif(Presente, 0)) from eventisoci where ide in (%1) group by ide;");
+    const QString texts = QStringLiteral("select ide, Presente from eventisoci where ide in (%1) and Presente >= '';");
+    // a bounded number of keys to a statement
+    constexpr int kKeys = 500;
+    for (int from = 0; from < ids.size(); from += kKeys) {
+        const QString some = keys(ids.mid(from, kKeys));
+        const qint32 n = readAll(counts.arg(some), members_);
+        for (qint32 j = 0; j < n; ++j)
+            byEvent.insert(members_.GetFieldValue(j, 0),
+                           {members_.GetFieldValue(j, 1).toInt(), members_.GetFieldValue(j, 2).toInt()});
+        const qint32 t = readAll(texts.arg(some), members_);
+        for (qint32 j = 0; j < t; ++j)
+            if (members_.GetFieldValue(j, 1) != kPresent)
+                --byEvent[members_.GetFieldValue(j, 0)].present;
+    }
+    return byEvent;
+}
+
 void FEventi::attendance()
 {
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     QString text = kTitle + report::kCrLf + report::kCrLf;
-    int k = 0;
-    double shares = 0;
-    bool missing = false;
+    // The selected events, each with its key when it can be read.
+    std::vector<std::pair<int, std::optional<QString>>> selected;
+    QStringList ids;
     for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
         if (!ListView1->topLevelItem(r)->isSelected())
             continue;
+        QString id;
+        if (platform::tryStep([&] { id = records().GetFieldValue(r, QStringLiteral("ID")); })) {
+            selected.emplace_back(r, id);
+            ids << id;
+        } else {
+            selected.emplace_back(r, std::nullopt);
+        }
+    }
+    QHash<QString, Attendance> byEvent;
+    const bool counted = ids.isEmpty() || platform::tryStep([&] { byEvent = readAttendance(ids); });
+    int k = 0;
+    double shares = 0;
+    bool missing = false;
+    for (const auto& [r, id] : selected) {
         ++k;
         qint32 n = 0, present = 0;
         std::optional<double> share;
-        if (platform::tryStep([&] { n = readMembers(r, QString()); })) {
-            for (qint32 j = 0; j < n; ++j)
-                if (members_.GetFieldValue(j, QStringLiteral("Presente")) == kPresent)
-                    ++present;
+        if (id && counted) {
+            const Attendance a = byEvent.value(*id);
+            n = a.members;
+            present = a.present;
             if (present > 0)
                 share = oneDecimal(100 / (double(n) / present));
         } else {
-            n = 0;
             missing = true;
         }
         line.Add(present, ListView1->topLevelItem(r)->text(0), report::rgb(std::min(255, 21 * n), 0, 0));

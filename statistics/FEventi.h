@@ -2,6 +2,8 @@
 #include "platform/forms/ListView.h"
 #include "statistics/StatisticsForm.h"
 
+#include <QHash>
+
 namespace Statistiche {
 
 // Attendance at events: the members of each selected event, present or
@@ -26,6 +28,13 @@ private:
     QString eventTitle(int row) const;
     // The member rows of the event of a list row into members; their number.
     qint32 readMembers(int row, const QString& order);
+    struct Attendance {
+        qint32 members = 0;
+        qint32 present = 0;
+    };
+    // The members and those present of each of these events, by key; an
+    // event without members has no entry.
+    QHash<QString, Attendance> readAttendance(const QStringList& ids);
 
     platform::FCommand* FCommand1 = nullptr;
     platform::FCommand* FCommand2 = nullptr;

@@ -588,23 +588,32 @@ void RegistryForm::previousPage()
     GetList(pageOffset_ + 1, kPage);
 }
 
+namespace {
+constexpr qint32 kCodeBatch = 100;
+} // namespace
+
+QString RegistryForm::nextCodeQuery(const QString& below) const
+{
+    QString sql = QStringLiteral("select top %1 codice from %2 where length(rtrim(codice)) = 7 and codice like '")
+                      .arg(kCodeBatch)
+                      .arg(setup_.codeTable)
+        + toSql(setup_.prefix) + QStringLiteral("%'");
+    if (!below.isNull())
+        sql += QStringLiteral(" and codice < '") + toSql(below) + QLatin1Char('\'');
+    return sql + QStringLiteral(" order by codice desc;");
+}
+
 QString RegistryForm::NextCode()
 {
     const QString prefix = setup_.prefix;
     QString proposal = prefix + QStringLiteral("00000");
     platform::tryStep([&] {
-        // The codes from the highest down, a batch at a time, until one
-        // qualifies: the table is not read whole.
-        constexpr qint32 kBatch = 100;
-        const QString head = QStringLiteral("select top %1 codice from %2 where codice like '")
-                                 .arg(kBatch)
-                                 .arg(setup_.codeTable)
-                             + toSql(prefix) + QStringLiteral("%'");
+        // The seven-character codes from the highest down, a batch at a time,
+        // until one qualifies; the longer and shorter ones are never read.
         QString below;
-        for (bool first = true;; first = false) {
-            const QString after = first ? QString() : QStringLiteral(" and codice < '") + toSql(below) + QStringLiteral("'");
-            da_.Execute(head + after + QStringLiteral(" order by codice desc;"), true);
-            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(kBatch));
+        for (;;) {
+            da_.Execute(nextCodeQuery(below), true);
+            da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(kCodeBatch));
             const qint32 count = rs_.RecordsCount();
             for (qint32 r = 0; r < count; ++r) {
                 const QString code = rs_.GetFieldValue(r, 0);
@@ -619,7 +628,7 @@ QString RegistryForm::NextCode()
                 proposal = prefix + QString(5 - s.size(), QLatin1Char('0')) + s;
                 return;
             }
-            if (count < kBatch)
+            if (count < kCodeBatch)
                 return;
             below = rs_.GetFieldValue(count - 1, 0);
         }

@@ -81,6 +81,11 @@ public:
 
     // The code proposed for a new record: the prefix and five digits.
     Q_INVOKABLE QString NextCode();
+    // The statement that reads the codes a proposal may follow, a batch from
+    // the highest down (below `below` when it is not null): those with the
+    // prefix and seven characters before any trailing blanks, which the
+    // table's index on that length finds without reading the other codes.
+    QString nextCodeQuery(const QString& below = QString()) const;
 
     const RegistrySetup& setup() const { return setup_; }
     QString listClause() const { return listClause_; }

@@ -2,6 +2,8 @@
 
 #include "base/parties/FilterDialog.h"
 #include "base/parties/Form2.h"
+#include "base/parties/RegistryForm.h"
+#include "platform/jet/Jet.h"
 #include "platform/dialogs/CountryPicker.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/FileDialog.h"
@@ -114,24 +116,75 @@ TEST_F(CustomerWindow, MoreRowsThanASixteenBitCountOpensAndPages)
 TEST_F(CustomerWindow, NextCodeProposals)
 {
     struct Case { QStringList codes; QString proposal; };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {{}, "CL00000"},
         {{"CL00012"}, "CL00013"},
         {{"CL00012", "CL12"}, "CL00013"},
         {{"CL99998", "CL99999"}, "CL99999"},
         {{"CLABCDE"}, "CL00000"},
         {{"FO00007", "CL00003 "}, "CL00004"},
+        // codes of other lengths, however many, are passed over
+        {{"CL000001", "CL000002", "CL0000003", "CL0004"}, "CL00000"},
+        {{"CL00012", "CL000099", "CL9999999"}, "CL00013"},
+        // seven characters whose tail is no number, above one that is
+        {{"CLZZZZZ", "CLABCDE", "CL0001A", "CL00007"}, "CL00008"},
+        // the order of codes is blind to case
+        {{"cl00020", "CL00012"}, "CL00021"},
+        {{"Cl00030", "cL00031", "CL00029"}, "CL00032"},
+        // blanks alone are trimmed: a tab makes a code of eight characters
+        {{"CL00012", "CL00020\t"}, "CL00013"},
     };
+    QStringList words; // more than one batch of codes that do not qualify
+    for (int i = 0; i < 250; ++i)
+        words << QStringLiteral("CLA%1").arg(i, 4, 10, QLatin1Char('0'));
+    cases.push_back({words, "CL00000"});
+    cases.push_back({words + QStringList{"CL00041", "CL99999"}, "CL00042"});
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.codes.join(","));
+        SCOPED_TRACE(QStringList(c.codes.mid(0, 6)).join(",") + QStringLiteral(" (%1 codes)").arg(c.codes.size()));
         createDatabases();
+        QStringList inserts;
         for (const auto& code : c.codes)
-            execute("INSERT INTO clienti (Codice) VALUES ('" + code + "')");
+            inserts << "INSERT INTO clienti (Codice) VALUES ('" + code + "')";
+        executeAll(inserts);
         open();
         cmd("BtnNuovo")->click();
         EXPECT_EQ(text("Codice"), c.proposal);
         cmd("BtnAnnulla")->click();
         close();
+    }
+}
+
+// Every registry seeks its seven-character codes in an index, so that a table
+// of a million longer codes costs the proposal no more than an empty one.
+TEST_F(CustomerWindow, NextCodeSeeksTheSevenCharacterCodesInEveryRegistry)
+{
+    struct Case { const char* progId; const char* index; };
+    const Case cases[] = {
+        {"VaroltoBase.Clienti", "ClientiCodiceSette"},         {"VaroltoBase.Fornitori", "FornitoriCodiceSette"},
+        {"VaroltoBase.Articoli", "ArticoliCodiceSette"},       {"VaroltoBase.Listini", "ListiniCodiceSette"},
+        {"VaroltoBase.Tariffe", "TariffeCodiceSette"},         {"VaroltoBase.Collaboratori", "CollaboratoriCodiceSette"},
+        {"VaroltoBase.Prestazioni", "PrestazioniCodiceSette"}, {"VaroltoBase.MagazzinoS", "LavoriCodiceSette"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.progId);
+        auto entry = platform::createObject(QString::fromLatin1(c.progId));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        QPointer<QWidget> w = platform::windowFromHandle(args[0].toInt32());
+        auto* form = qobject_cast<VaroltoBase::RegistryForm*>(w.data());
+        ASSERT_NE(form, nullptr);
+        for (const QString& below : {QString(), form->setup().prefix + QStringLiteral("00500")}) {
+            const QString sql = platform::jet::translate(form->nextCodeQuery(below)).front().sql;
+            QStringList plan;
+            for (const auto& row : rows("EXPLAIN QUERY PLAN " + sql))
+                plan << row.back();
+            // one seek, in the order of the index: no sort, no scan
+            ASSERT_EQ(plan.size(), 1) << plan.join("; ").toStdString();
+            EXPECT_TRUE(plan[0].startsWith(QStringLiteral("SEARCH %1 USING COVERING INDEX %2 (<expr>=? AND ")
+                                               .arg(form->setup().codeTable, QLatin1String(c.index))))
+                << plan[0].toStdString();
+        }
+        delete w.data();
     }
 }
 

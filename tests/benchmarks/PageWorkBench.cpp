@@ -128,8 +128,9 @@ void makeDatabase(int n)
 // The price-list and rates windows' own database: n articles and services,
 // n price lists and rates, and n rows of them spread over the first thousand
 // lists. The first 90,000 lists have the codes "Nuovo..." makes, the others
-// codes of another prefix, so that the proposal reads as at any size.
-const char* const kPriceListFixture = "pricelists-1";
+// codes of another prefix, so that the proposal reads as at any size; the
+// articles' codes have nine characters, so that none qualifies.
+const char* const kPriceListFixture = "pricelists-2";
 
 void makePriceListDatabase(int n)
 {
@@ -820,6 +821,30 @@ void BM_PriceListsNewPlain(benchmark::State& state)
         readRows(p.prepare(kPriceListWindows[state.range(1)].codes));
 }
 
+// "Nuovo..." in the article window over the n articles of the price-list
+// data, whose codes all have nine characters: no code qualifies, so the
+// proposal looks at every code of seven characters there is.
+void BM_NewOverLongCodes(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    Window w("VaroltoBase.Articoli");
+    auto* form = static_cast<VaroltoBase::RegistryForm*>(w.form);
+    QString code;
+    for (auto _ : state)
+        code = form->NextCode();
+    state.SetLabel(code.toStdString());
+}
+
+// Plain SQLite seeking the codes of seven characters, as its best lookup.
+void BM_NewOverLongCodesPlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)), kPriceListFixture, makePriceListDatabase);
+    bench::Plain p(sized.database());
+    for (auto _ : state)
+        readRows(p.prepare("select codice from articoli where length(rtrim(codice)) = 7 and codice >= 'AR' "
+                           "and codice < 'AS' order by codice desc limit 100"));
+}
+
 void sizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kSizes)
@@ -880,6 +905,8 @@ BENCHMARK(BM_PriceListsSelect)->Apply(priceListSizes)->Unit(benchmark::kMillisec
 BENCHMARK(BM_PriceListsSelectPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PriceListsNew)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PriceListsNewPlain)->Apply(priceListSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_NewOverLongCodes)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_NewOverLongCodesPlain)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 // The table: each step at each size, its ratio to plain SQLite and to 10k.
 const bool printed = [] {
@@ -906,6 +933,7 @@ const bool printed = [] {
         for (int k = 0; k < int(std::size(kPriceListWindows)); ++k)
             for (const char* m : {"List", "PageTurn", "Select", "New"})
                 steps.push_back({std::string(priceLists[k]) + " " + m, std::string("PriceLists") + m, "/" + std::to_string(k)});
+        steps.push_back({"articles New, long codes", "NewOverLongCodes", ""});
         const char* overLists[] = {"pick article, n lists", "pick service, n rates"};
         for (int k = 0; k < int(std::size(kPriceListWindows)); ++k)
             steps.push_back({overLists[k], "PickOverLists", "/" + std::to_string(k)});

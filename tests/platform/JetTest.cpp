@@ -745,10 +745,12 @@ TEST_F(JetTest, EnsureTablesAddsTheIndexesAnOlderDatabaseLacks)
 {
     execute(QStringLiteral("drop index ClientiCognome"));
     execute(QStringLiteral("drop index FattureTipoNumero"));
+    execute(QStringLiteral("drop index ClientiCodiceSette")); // an index on an expression
     execute(QStringLiteral("insert into clienti (Codice, Cognome) values ('CL00001', 'Rossi')"));
     ensureTables(mainDatabase(), mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where type='index' and name in ('ClientiCognome', 'FattureTipoNumero')")),
-        QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where type='index' and name in ('ClientiCognome', "
+                                   "'FattureTipoNumero', 'ClientiCodiceSette')")),
+        QStringLiteral("3"));
     // the rows stay, and no row of the reference data is added twice
     EXPECT_EQ(value(QStringLiteral("select count(*) from clienti")), QStringLiteral("1"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from aliquoteiva")), QStringLiteral("5"));

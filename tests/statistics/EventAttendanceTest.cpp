@@ -1,6 +1,9 @@
 #include "statistics/StatisticsFixture.h"
 
+#include "platform/components/Component.h"
 #include "statistics/FEventi.h"
+
+#include <sqlite3.h>
 
 using Statistiche::FEventi;
 
@@ -134,6 +137,73 @@ TEST_F(EventAttendance, AttendanceOfEveryEventWithChart)
     select({});
     cmd("FCommand1")->click();
     EXPECT_EQ(report(), "Statistica presenza eventi\r\n\r\n\r\nPartecipazione media: 0%");
+}
+
+// Presence as the details show it ("Sì"), whatever another program stored in
+// the yes/no field: the attendance counts exactly those members.
+TEST_F(EventAttendance, AttendanceCountsTheMembersTheDetailsShowPresent)
+{
+    event("Assemblea", "3/10/2024");
+    members(1, 10, 0);
+    {
+        // written as the sqlite3 shell with the text order writes them, past the engine's conversions
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_enable_load_extension(db, 1);
+        ASSERT_EQ(sqlite3_load_extension(db, (platform::binaryFolder() + "/libjettext").toUtf8().constData(), nullptr, nullptr),
+                  SQLITE_OK);
+        const char* values[] = {"1", "2.5", "0.0", "'Sì'", "'True'", "'2,5'", "'0'", "'-1'", "NULL"};
+        for (int i = 0; i < int(std::size(values)); ++i)
+            ASSERT_EQ(sqlite3_exec(db, QString("update eventisoci set Presente = %1 where Cognome = 'Socio%2'")
+                                           .arg(values[i])
+                                           .arg(i, 2, 10, QChar('0'))
+                                           .toUtf8()
+                                           .constData(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+        sqlite3_close(db);
+    }
+    open();
+    select({0});
+    cmd("Command1")->click();
+    const qsizetype shown = reportLines().filter(QRegularExpression("Sì$")).size();
+    EXPECT_EQ(shown, 5) << report(); // 1, 2.5, "True", "2,5" and "-1"
+    EXPECT_TRUE(report().contains("totale partecipanti: 5 su: 10 (50%)")) << report();
+    cmd("FCommand1")->click();
+    EXPECT_TRUE(report().contains("Assemblea del 10/03/2024 - totale partecipanti: 5 su: 10 (50%)")) << report();
+    EXPECT_DOUBLE_EQ(series(1).point(0).value, 5);
+}
+
+// More events than one statement asks about, each with its own figures.
+TEST_F(EventAttendance, AttendanceOfMoreEventsThanOneStatementTakes)
+{
+    constexpr int kEvents = 1234;
+    execute(QString("INSERT INTO calendarioeventi (Descrizione, Luogo, [Data inizio], [Data fine]) "
+                    "WITH RECURSIVE e(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM e WHERE i < %1) "
+                    "SELECT 'Evento ' || i, 'Sede', #5/5/2024#, #5/5/2024# FROM e")
+                .arg(kEvents));
+    // event i: i % 5 members, the first i % 3 of them present
+    execute(QString("INSERT INTO eventisoci (ide, Cognome, Nome, Presente) "
+                    "WITH RECURSIVE e(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM e WHERE i < %1), "
+                    "m(j) AS (SELECT 1 UNION ALL SELECT j + 1 FROM m WHERE j < 4) "
+                    "SELECT i, 'Socio' || j, 'N', CASE WHEN j <= i % 3 THEN -1 ELSE 0 END FROM e, m WHERE j <= i % 5")
+                .arg(kEvents));
+    open();
+    cmd("FCommand3")->click();
+    cmd("FCommand1")->click();
+    const platform::ChartSeries& line = series(1);
+    ASSERT_EQ(line.Count(), kEvents);
+    for (int i = 1; i <= kEvents; ++i) {
+        SCOPED_TRACE(i);
+        const int n = i % 5, present = std::min(i % 3, n);
+        EXPECT_EQ(line.point(i - 1).label, QString("Evento %1").arg(i));
+        EXPECT_DOUBLE_EQ(line.point(i - 1).value, present);
+        EXPECT_EQ(line.point(i - 1).colour, test::rgbOf(21 * n, 0, 0));
+    }
+    EXPECT_TRUE(report().contains("\r\nEvento 4 del 05/05/2024 - totale partecipanti: 1 su: 4 (25%)\r\n"));
+    EXPECT_TRUE(report().contains("\r\nEvento 1234 del 05/05/2024 - totale partecipanti: 1 su: 4 (25%)\r\n"));
+    EXPECT_TRUE(report().contains("\r\nEvento 1000 del 05/05/2024 - totale partecipanti: 0 su: 0 (0%)\r\n"));
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(EventAttendance, ChartShownAndHiddenByItsCommand)
