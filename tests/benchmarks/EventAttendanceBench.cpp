@@ -56,6 +56,10 @@ void BM_WholeEventAttendance(benchmark::State& state)
     w->findChild<platform::FCommand*>(QStringLiteral("FCommand3"))->click();
     auto* run = w->findChild<platform::FCommand*>(QStringLiteral("FCommand1"));
     for (auto _ : state) {
+        // emptied untimed: the same report set again would be skipped as no change
+        state.PauseTiming();
+        w->Text1->setText(QString());
+        state.ResumeTiming();
         run->click();
         benchmark::DoNotOptimize(w->TChart1->picture().width());
     }
@@ -82,6 +86,9 @@ void BM_WholeEventAttendancePlain(benchmark::State& state)
             text += QStringLiteral("\r\n");
         }
         box.setPlainText(text);
+        state.PauseTiming();
+        box.clear(); // as the window's box, emptied untimed
+        state.ResumeTiming();
     }
     state.counters["rows"] = rows;
 }

@@ -43,7 +43,7 @@ public:
 
 private:
     // Bumped whenever the made data change, so that an old cache is not reused.
-    static constexpr const char* kFixture = "whole-1";
+    static constexpr const char* kFixture = "whole-2";
 
     static void make(const QString& folder, int n)
     {
