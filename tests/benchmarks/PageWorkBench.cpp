@@ -32,7 +32,7 @@ const int kSizes[] = {10000, 100000, 1000000};
 constexpr int kLinesPerDocument = 10;
 constexpr int kPage = 500;
 // Bumped whenever the made data changes, so that an old cache is not reused.
-const char* const kFixture = "pagework-4";
+const char* const kFixture = "pagework-5";
 
 QString folderOf(int n, const char* fixture = kFixture) { return bench::cacheFolder(fixture, n); }
 
