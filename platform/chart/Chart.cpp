@@ -96,10 +96,6 @@ TChart::TChart(QWidget* parent, const QString& name) : QWidget(parent), view_(ne
     // the axis numbers in the suite's own form (1.234,56)
     view_->chart->setLocalizeNumbers(true);
     view_->chart->setLocale(platform::locale());
-    connect(view_->chart, &QChart::plotAreaChanged, this, [this] {
-        fitLabels();
-        placeMarks();
-    });
     // The axes and series live as long as the chart and take each drawing's
     // values: made anew, they were laid out afresh each time, and the old
     // ones stayed in the scene until the event loop came to delete them.
@@ -112,6 +108,10 @@ TChart::TChart(QWidget* parent, const QString& name) : QWidget(parent), view_(ne
     view_->left->setTruncateLabels(false);
     view_->chart->addAxis(view_->bottom, Qt::AlignBottom);
     view_->chart->addAxis(view_->left, Qt::AlignLeft);
+    connect(view_->chart, &QChart::plotAreaChanged, this, [this] {
+        fitLabels();
+        placeMarks();
+    });
     // Coloured before they join the chart, so that its theme leaves their
     // pens as they are (the line one pixel wide).
     view_->bars = new QBarSeries;
@@ -241,9 +241,8 @@ QImage TChart::picture(bool forPrint)
 QStringList TChart::bottomLabels() const
 {
     QStringList labels;
-    if (view_->bottom)
-        for (QString label : view_->bottom->categoriesLabels())
-            labels << label.remove(QChar(0x200B));
+    for (QString label : view_->bottom->categoriesLabels())
+        labels << label.remove(QChar(0x200B));
     return labels;
 }
 
@@ -400,8 +399,6 @@ QList<QPointF> TChart::linePoints(int pixels) const
 void TChart::fitLabels()
 {
     QCategoryAxis* axis = view_->bottom;
-    if (!axis)
-        return;
     const int n = labelled_ ? labelled_->Count() : 0;
     const QRectF plot = view_->chart->plotArea();
     const double width = plot.width() > 0 ? plot.width() : std::max(1, view_->view->width() - 90);
@@ -495,10 +492,8 @@ void TChart::applyFonts()
         return f;
     };
     view_->marksStale = true; // in the new font
-    if (view_->left)
-        view_->left->setLabelsFont(font(ChartText::LeftAxis));
-    if (view_->bottom)
-        view_->bottom->setLabelsFont(font(ChartText::BottomAxis));
+    view_->left->setLabelsFont(font(ChartText::LeftAxis));
+    view_->bottom->setLabelsFont(font(ChartText::BottomAxis));
     view_->chart->legend()->setFont(font(ChartText::Legend));
     labelStep_ = 0; // the labels' room changes with their font
     fitLabels();

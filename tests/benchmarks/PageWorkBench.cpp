@@ -31,7 +31,7 @@ namespace {
 const int kSizes[] = {10000, 100000, 1000000};
 constexpr int kLinesPerDocument = 10;
 constexpr int kPage = 500;
-// Bumped whenever the made data changes, so that an old cache is not reused.
+// Bumped whenever the made data or the schema change, so that an old cache is not reused.
 const char* const kFixture = "pagework-5";
 
 QString folderOf(int n, const char* fixture = kFixture) { return bench::cacheFolder(fixture, n); }

@@ -42,7 +42,7 @@ public:
     QString database() const { return folder_ + QStringLiteral("/telvano.mdb"); }
 
 private:
-    // Bumped whenever the made data change, so that an old cache is not reused.
+    // Bumped whenever the made data or the schema change, so that an old cache is not reused.
     static constexpr const char* kFixture = "whole-2";
 
     static void make(const QString& folder, int n)
