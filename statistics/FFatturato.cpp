@@ -65,10 +65,12 @@ void FFatturato::run()
         if (!QDate(y, 1, 1).isValid())
             platform::raise(platform::ErrTypeMismatch);
         // the month of a date found by comparing it with the firsts of the
-        // months, as the dates are stored, with no function per row
+        // months, as the dates are stored, with no function per row; "+data"
+        // compares as stored, where the column's number affinity would try
+        // each first of a month as a number again at every row
         QString month = QStringLiteral("case");
         for (int m = 1; m < 12; ++m)
-            month += QStringLiteral(" when data < #") + report::dateLiteral(QDate(y, m + 1, 1))
+            month += QStringLiteral(" when +data < #") + report::dateLiteral(QDate(y, m + 1, 1))
                      + QStringLiteral("# then ") + QString::number(m);
         const QString sql = QStringLiteral("select ") + month
                             + QStringLiteral(" else 12 end as mese, sum(Numero(totale)) from fatture where "

@@ -18,10 +18,14 @@ namespace bench {
 
 inline const int kWholeSizes[] = {10000, 100000, 1000000};
 
+// BRENVIK_BENCH_ITERATIONS fixes the runs of each size, for counting
+// instructions (whole-table-instructions) rather than timing.
 inline void wholeSizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kWholeSizes)
         b->Arg(n);
+    if (const int runs = qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS"); runs > 0)
+        b->Iterations(runs);
 }
 
 // The year of the documents and movements, each with a time of day.
