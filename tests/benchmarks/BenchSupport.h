@@ -10,12 +10,29 @@
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// Runs `work` outside the timing, and outside the instructions that callgrind
+// counts (whole-table-instructions), so that both measure the same steps.
+template <class Work>
+void untimed(benchmark::State& state, Work&& work)
+{
+    state.PauseTiming();
+    CALLGRIND_TOGGLE_COLLECT;
+    work();
+    CALLGRIND_TOGGLE_COLLECT;
+    state.ResumeTiming();
+}
 
 inline QString database() { return platform::libraryFolder() + QStringLiteral("/telvano.mdb"); }
 
@@ -95,9 +112,7 @@ void timeOpening(benchmark::State& state, const QString& progId, const QString& 
         Window* window = openWindow<Window>(progId);
         rows = window->template findChild<QTreeWidget*>(list)->topLevelItemCount();
         benchmark::DoNotOptimize(rows);
-        state.PauseTiming();
-        delete window;
-        state.ResumeTiming();
+        untimed(state, [window] { delete window; });
     }
     state.counters["rows"] = rows;
 }

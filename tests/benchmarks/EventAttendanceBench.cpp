@@ -57,9 +57,7 @@ void BM_WholeEventAttendance(benchmark::State& state)
     auto* run = w->findChild<platform::FCommand*>(QStringLiteral("FCommand1"));
     for (auto _ : state) {
         // emptied untimed: the same report set again would be skipped as no change
-        state.PauseTiming();
-        w->Text1->setText(QString());
-        state.ResumeTiming();
+        bench::untimed(state, [w] { w->Text1->setText(QString()); });
         run->click();
         benchmark::DoNotOptimize(w->TChart1->picture().width());
     }
@@ -86,9 +84,7 @@ void BM_WholeEventAttendancePlain(benchmark::State& state)
             text += QStringLiteral("\r\n");
         }
         box.setPlainText(text);
-        state.PauseTiming();
-        box.clear(); // as the window's box, emptied untimed
-        state.ResumeTiming();
+        bench::untimed(state, [&box] { box.clear(); }); // as the window's box
     }
     state.counters["rows"] = rows;
 }

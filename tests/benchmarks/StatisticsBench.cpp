@@ -29,17 +29,16 @@ void timeRuns(benchmark::State& state, Window* w, const std::function<void(bool)
 {
     bool other = false;
     for (auto _ : state) {
-        state.PauseTiming();
-        w->Text1->setText(QString());
-        alternate(other);
-        other = !other;
-        state.ResumeTiming();
+        bench::untimed(state, [&] {
+            w->Text1->setText(QString());
+            alternate(other);
+            other = !other;
+        });
         w->Command1->click();
-        if (!drawn)
-            state.PauseTiming();
-        benchmark::DoNotOptimize(w->TChart1->picture().width());
-        if (!drawn)
-            state.ResumeTiming();
+        if (drawn)
+            benchmark::DoNotOptimize(w->TChart1->picture().width());
+        else
+            bench::untimed(state, [w] { benchmark::DoNotOptimize(w->TChart1->picture().width()); });
     }
     state.counters["points"] = w->TChart1->Series(1).Count();
     state.counters["lines"] = w->Text1->text().count(QLatin1Char('\n'));
@@ -121,9 +120,7 @@ void runStatement(benchmark::State& state, const std::string& sql, const std::st
         }
         sqlite3_finalize(st);
         box.setPlainText(text);
-        state.PauseTiming();
-        box.clear(); // as the window's box, emptied untimed
-        state.ResumeTiming();
+        bench::untimed(state, [&box] { box.clear(); }); // as the window's box
     }
     state.counters["rows"] = rows;
 }

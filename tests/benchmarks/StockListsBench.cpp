@@ -31,7 +31,7 @@ void listPlain(benchmark::State& state, const char* list, const char* ids, const
     bench::PlainDb plain(data.database());
     bench::ShownTree view;
     for (auto _ : state) {
-        view.clear();
+        bench::untimed(state, [&view] { view.clear(); }); // as the window is deleted untimed
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(plain.db, list, -1, &st, nullptr);
         const int n = sqlite3_column_count(st);
