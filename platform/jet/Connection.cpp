@@ -416,8 +416,12 @@ bool ParkedHandle::park(Connection& c, sqlite3* db)
             return false;
     if (!isOpenHere(c.path_)) {
         // The last connection to the file folds the journal into it, as
-        // closing would: the file alone holds every change.
-        if (!isReadOnly(db)) {
+        // closing would: the file alone holds every change. An empty journal
+        // has nothing to fold (a run of reads leaves it so).
+        struct stat wal {};
+        const char* walName = sqlite3_filename_wal(sqlite3_db_filename(db, "main"));
+        const bool journalled = !walName || ::stat(walName, &wal) != 0 || wal.st_size > 0;
+        if (journalled && !isReadOnly(db)) {
             waitForLocks(db, false);
             sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
             waitForLocks(db, true);

@@ -569,8 +569,11 @@ TEST_F(JetTest, AClosedConnectionsHandleServesTheNextOpenOfItsString)
         auto c = connect();
         EXPECT_EQ(detail::parkedHandles(file), 0);
         c->execute(QStringLiteral("insert into clienti (Codice) values ('A')"));
+        EXPECT_GT(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
     }
     EXPECT_EQ(detail::parkedHandles(file), 1);
+    // parked as the last one, it folded the change into the file
+    EXPECT_EQ(QFileInfo(file + QStringLiteral("-wal")).size(), 0);
     {
         auto c = connect();
         EXPECT_EQ(detail::parkedHandles(file), 0);
