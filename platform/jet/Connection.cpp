@@ -419,7 +419,8 @@ bool ParkedHandle::park(Connection& c, sqlite3* db)
         // closing would: the file alone holds every change. An empty journal
         // has nothing to fold (a run of reads leaves it so).
         struct stat wal {};
-        const char* walName = sqlite3_filename_wal(sqlite3_db_filename(db, "main"));
+        const char* file = sqlite3_db_filename(db, "main");
+        const char* walName = file && *file ? sqlite3_filename_wal(file) : nullptr;
         const bool journalled = !walName || ::stat(walName, &wal) != 0 || wal.st_size > 0;
         if (journalled && !isReadOnly(db)) {
             waitForLocks(db, false);
