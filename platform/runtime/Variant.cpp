@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -375,9 +376,10 @@ namespace {
 void decimalParts(double v, int decimals, QString* intPart, QString* fracPart)
 {
     // worked on bytes: a report calls this for every amount of every row
+    // the digits of printf's "%.14e", without its locale and format parsing
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(v));
-    const std::string s(buf);
+    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
+    const std::string s(buf, written.ptr);
     const size_t ePos = s.find('e');
     const int exp = ePos == std::string::npos ? 0 : std::atoi(s.c_str() + ePos + 1);
     std::string digits = ePos == std::string::npos ? s : s.substr(0, ePos);
