@@ -375,8 +375,8 @@ namespace {
 // working on the 15-significant-digit form so that 2.675 rounds to 2.68.
 void decimalParts(double v, int decimals, QString* intPart, QString* fracPart)
 {
-    // worked on bytes: a report calls this for every amount of every row
-    // the digits of printf's "%.14e", without its locale and format parsing
+    // Worked on bytes, as a report calls this for every amount of every row:
+    // the digits of printf's "%.14e", without its locale and format parsing.
     char buf[64];
     const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
     const std::string s(buf, written.ptr);
