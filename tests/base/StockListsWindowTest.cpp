@@ -266,10 +266,7 @@ TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     const QString file = test::printToPdf(folder(), [this] { cmd("Command1")->click(); });
     const auto words = test::pdfWords(file);
     ASSERT_FALSE(words.empty());
-    double origin = words[0].left;
-    for (const auto& w : words)
-        origin = std::min(origin, w.left);
-    const QStringList lines = test::pdfCharacterLines(words, origin);
+    const QStringList lines = test::pdfCharacterLines(words);
     const auto levels = [](const char* min, const char* reorder, const char* max, const char* stock) {
         return cell(min, 20) + cell(reorder, 15) + cell(max, 20) + cell(stock, 15);
     };
@@ -495,10 +492,7 @@ TEST_F(InventoryWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     const QString file = test::printToPdf(folder(), [this] { cmd("Command1")->click(); });
     const auto words = test::pdfWords(file);
     ASSERT_FALSE(words.empty());
-    double origin = words[0].left;
-    for (const auto& w : words)
-        origin = std::min(origin, w.left);
-    const QStringList lines = test::pdfCharacterLines(words, origin);
+    const QStringList lines = test::pdfCharacterLines(words);
     const QStringList expected{
         "Inventario",
         cell("Codice", 9) + cell("Descrizione", 70) + cell("Giacenza", 12) + cell("Costo base", 13) + "Valore",

@@ -89,6 +89,14 @@ QStringList pdfCharacterLines(const std::vector<PdfWord>& words, double origin)
     return out;
 }
 
+QStringList pdfCharacterLines(const std::vector<PdfWord>& words)
+{
+    double origin = words.empty() ? 0 : words[0].left;
+    for (const PdfWord& w : words)
+        origin = std::min(origin, w.left);
+    return pdfCharacterLines(words, origin);
+}
+
 QStringList pdfFonts(const QString& file)
 {
     QStringList out;

@@ -23,6 +23,8 @@ std::vector<PdfWord> pdfWords(const QString& file);
 // word stands at the character where its box begins, counted from `origin`
 // (points) in steps of the line's own character width; trailing blanks go.
 QStringList pdfCharacterLines(const std::vector<PdfWord>& words, double origin);
+// The same from the leftmost word's place.
+QStringList pdfCharacterLines(const std::vector<PdfWord>& words);
 
 // The names of the fonts that the file embeds, as pdffonts lists them.
 QStringList pdfFonts(const QString& file);
