@@ -348,13 +348,18 @@ void StatisticsForm::printText()
         if (!platform::tryStep(f))
             failed = true;
     };
-    step([&] { out.setFont(Text1->font().family(), 8); });
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Text1->text().split(lineEnd);
+    if (lines.size() > 1 && lines.back().isEmpty())
+        lines.pop_back(); // the break that ends the last line starts no line of its own
+    qsizetype widest = 0;
+    for (const QString& line : std::as_const(lines))
+        widest = std::max(widest, line.size());
+    // The box's own fixed-pitch font, so that the columns of figures stand
+    // under their headings as on screen, at a size that fits the widest line.
+    step([&] { out.fitCharacters(platform::fixedPitchFamily(Text1->font()), 8, int(widest)); });
     step([&] {
-        static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-        QStringList lines = Text1->text().split(lineEnd);
-        if (lines.size() > 1 && lines.back().isEmpty())
-            lines.pop_back(); // the break that ends the last line starts no line of its own
-        for (const QString& line : lines)
+        for (const QString& line : std::as_const(lines))
             out.line(line);
     });
     step([&] { out.end(); });

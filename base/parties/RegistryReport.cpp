@@ -59,18 +59,22 @@ void buildTemplate(platform::Report& r)
         {1601, "Label17", "Partita Iva:", "txtPartitaIva", "Partita Iva"},
         {1823, "Label19", "Note:", "txtNote", "Note"},
     };
-    for (const Row& row : left) {
-        detail.addLabel(QString::fromUtf8(row.label), 34, row.top, 1335, 240, QString::fromUtf8(row.caption));
-        detail.addTextBox(QString::fromUtf8(row.box), 1474, row.top, 2948, 240, QString::fromUtf8(row.field));
-    }
-    for (const Row& row : right) {
-        const QString label = QString::fromUtf8(row.label);
-        detail.addLabel(label, 4682, row.top, label == QLatin1String("Label16") ? 1327 : 870, 240,
+    // Each caption has the room up to its value, and the values of the left
+    // column end before the line between the columns; a longer value wraps
+    // within its box, pushing the lines below it down.
+    constexpr double Gap = 60, Divider = 3969, RightValues = 6122;
+    auto add = [&detail](const Row& row, double labelLeft, double valueLeft, double valueRight) {
+        detail.addLabel(QString::fromUtf8(row.label), labelLeft, row.top, valueLeft - Gap - labelLeft, 240,
                         QString::fromUtf8(row.caption));
-        detail.addTextBox(QString::fromUtf8(row.box), 6122, row.top, 2495, 240, QString::fromUtf8(row.field));
-    }
-    detail.control(QStringLiteral("txtNote")).canGrow = true;
-    detail.addLine(QStringLiteral("Line1"), 3969, 227, 3969, 2268);
+        detail.addTextBox(QString::fromUtf8(row.box), valueLeft, row.top, valueRight - valueLeft, 240,
+                          QString::fromUtf8(row.field))
+            .canGrow = true;
+    };
+    for (const Row& row : left)
+        add(row, 34, 1474, Divider - Gap);
+    for (const Row& row : right)
+        add(row, 4682, RightValues, 8617);
+    detail.addLine(QStringLiteral("Line1"), Divider, 227, Divider, 2268);
 
     r.addSection(QStringLiteral("PièDiPaginaPagina"), Kind::PageFooter, 360);
     r.addSection(QStringLiteral("PièDiPaginaReport"), Kind::ReportFooter, 360);

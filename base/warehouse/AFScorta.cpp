@@ -29,8 +29,10 @@ const QStringList kColumns{QStringLiteral("Codice"),        QStringLiteral("Desc
                            QStringLiteral("Scorta minima"), QStringLiteral("Riordino"),
                            QStringLiteral("Scorta massima"), QStringLiteral("Giacenza"),
                            QStringLiteral("Fornitore")};
-// The supplier has 40 characters to the line's end: the page's width.
-const FixedColumns kPrintColumns{150, {1, 10, 40, 60, 75, 95, 110}};
+// Codes and levels are never cut; the description and the supplier are cut
+// at their columns' ends.
+const platform::CharacterColumns kPrintColumns{200, {1, 10, 40, 60, 75, 95, 110},
+                                               {true, false, true, true, true, true, false}};
 
 StockWindowSetup stockLevelsSetup()
 {

@@ -17,8 +17,8 @@ namespace {
 
 const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
 const QString kMoney = QStringLiteral("#,0.00");
-// The value has 15 characters to the line's end: the page's width.
-const FixedColumns kPrintColumns{120, {1, 10, 80, 92, 105}};
+// Only the description may be cut, at its column's end.
+const platform::CharacterColumns kPrintColumns{200, {1, 10, 80, 92, 105}, {true, false, true, true, true}};
 
 StockWindowSetup inventorySetup()
 {

@@ -28,9 +28,9 @@ const QString kRows = QStringLiteral("select top %1 Data,Causale,codice,Quantit√
 const QString kIds = QStringLiteral("select top %1 ID,codice,IsNull(codice) as SenzaCodice from MagazzinoC");
 // ID last, so that rows of one article come back alike from both statements.
 const QString kOrder = QStringLiteral(" order by codice, ID");
-const FixedColumns kPrintColumns{150, {1, 15, 50, 70, 85}};
-// Printed, the amount has 15 characters to the line's end.
-const FixedColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
+// Only the reason may be cut, where the article code begins.
+const platform::CharacterColumns kPrintColumns{150, {1, 15, 50, 70, 85}, {true, false, true, true, true}};
+const platform::CharacterColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
 
 std::vector<ToolButton> toolButtons()
 {
@@ -674,23 +674,29 @@ void FMagazzinoC::onPrintList()
                 cells << item->text(c);
             rows << cells;
         }
-        // The text box keeps the list as fixed-column text; the printer gets
-        // each value cut at its column.
-        QStringList lines{QString(), QStringLiteral("Elenco registrazioni"), QString(), kPrintHeading.line(heading),
-                          QString()};
-        for (const QStringList& cells : std::as_const(rows))
-            lines << kPrintColumns.line(cells);
+        // The text box keeps the list as the printer gets it.
+        const QString title = QStringLiteral("Elenco registrazioni");
+        const auto headingLine = kPrintHeading.layOut(heading, true);
+        std::vector<std::vector<platform::CharacterColumns::Piece>> lines;
+        QStringList text{QString(), title, QString(), platform::CharacterColumns::join(headingLine), QString()};
+        int widest = std::max(int(title.size()), platform::CharacterColumns::extent(headingLine));
+        for (const QStringList& cells : std::as_const(rows)) {
+            lines.push_back(kPrintColumns.layOut(cells));
+            text << platform::CharacterColumns::join(lines.back());
+            widest = std::max(widest, platform::CharacterColumns::extent(lines.back()));
+        }
         auto* buffer = findChild<platform::TextBox*>(QStringLiteral("Text1"));
-        buffer->setText(lines.join(QStringLiteral("\r\n")));
+        buffer->setText(text.join(QStringLiteral("\r\n")));
         platform::TextPrintout out;
-        out.setFont(buffer->font().family(), platform::printer().FontSize());
+        const QString font = platform::fixedPitchFamily(buffer->font());
+        out.fitCharacters(font, platform::printer().FontSize(), widest);
         out.line();
-        out.line(QStringLiteral("Elenco registrazioni"));
+        out.line(title);
         out.line();
-        kPrintHeading.print(out, heading);
+        out.columns(headingLine);
         out.line();
-        for (const QStringList& cells : std::as_const(rows))
-            kPrintHeading.print(out, cells);
+        for (const auto& line : lines)
+            out.columns(line);
         out.end();
     });
 }

@@ -140,18 +140,27 @@ void StockDetailWindow::GetRecord()
             ->setText(r.GetFieldValue(0, QString::fromLatin1(field)));
 }
 
-void StockDetailWindow::print(const QString& title, double titleSize, double bodySize, const FixedColumns& columns,
-                              const QList<QStringList>& rows, const QString& footer)
+void StockDetailWindow::print(const QString& title, double titleSize, double bodySize,
+                              const platform::CharacterColumns& columns, const QList<QStringList>& rows,
+                              const QString& footer)
 {
+    std::vector<std::vector<platform::CharacterColumns::Piece>> lines;
+    int widest = int(footer.size());
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        lines.push_back(columns.layOut(rows[r], r == 0));
+        widest = std::max(widest, platform::CharacterColumns::extent(lines.back()));
+    }
     platform::TextPrintout out;
+    const QString font = platform::fixedPitchFamily(QStringLiteral("Courier new"));
     std::vector<std::function<void()>> steps{
-        [&] { out.setFont(QStringLiteral("Courier new"), titleSize); },
+        [&] { bodySize = out.fitCharacters(font, bodySize, widest); },
+        [&] { out.setFont(font, titleSize); },
         [&] { out.line(title); },
         [&] { out.line(); },
-        [&] { out.setFont(QStringLiteral("Courier new"), bodySize); },
+        [&] { out.setFont(font, bodySize); },
     };
-    for (const QStringList& row : rows)
-        steps.push_back([&out, &columns, &row] { columns.print(out, row); });
+    for (const auto& line : lines)
+        steps.push_back([&out, &line] { out.columns(line); });
     if (!footer.isEmpty()) {
         steps.push_back([&] { out.line(); });
         steps.push_back([&] { out.line(); });

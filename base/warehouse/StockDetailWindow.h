@@ -8,6 +8,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/TabStrip.h"
+#include "platform/printing/TextPrintout.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
 
@@ -74,12 +75,15 @@ protected:
     void readRowIds(const QString& idStatement);
     // Runs a statement and copies all of its rows into `rs`.
     void readAll(const QString& statement, VaroltoData::DbRecordset& rs);
-    // Prints a title (with an empty line after it), the rows under it in
-    // their columns and, when given, a footer after two empty lines, on the
-    // system printer in "Courier new", then ends the document. Each step
-    // skips its own failure.
-    static void print(const QString& title, double titleSize, double bodySize, const FixedColumns& columns,
-                      const QList<QStringList>& rows, const QString& footer = QString());
+    // Prints a title (with an empty line after it), the heading (the first
+    // row, never cut) and the rows under it in their columns and, when given,
+    // a footer after two empty lines, on the system printer in "Courier new"
+    // (or the fixed-pitch font that stands for it), at `bodySize` or smaller
+    // so that the widest line fits the page; then ends the document. Each
+    // step skips its own failure.
+    static void print(const QString& title, double titleSize, double bodySize,
+                      const platform::CharacterColumns& columns, const QList<QStringList>& rows,
+                      const QString& footer = QString());
     // How the window runs the handlers of its controls.
     virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
 

@@ -5,7 +5,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/Picture.h"
-#include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 
@@ -266,24 +265,6 @@ bool WarehouseChrome::eventFilter(QObject* watched, QEvent* event)
         && static_cast<QResizeEvent*>(event)->oldSize().isValid())
         platform::tryStep([this] { applyListPageRule(); });
     return QObject::eventFilter(watched, event);
-}
-
-QString FixedColumns::line(const QStringList& texts) const
-{
-    QString out(width, QLatin1Char(' '));
-    for (qsizetype i = 0; i < texts.size() && i < qsizetype(positions.size()); ++i) {
-        const int from = positions[size_t(i)] - 1;
-        if (from < 0 || from >= width)
-            continue;
-        const QString t = texts[i].left(width - from);
-        out.replace(from, t.size(), t);
-    }
-    return out;
-}
-
-void FixedColumns::print(platform::TextPrintout& out, const QStringList& texts) const
-{
-    out.columns(texts, positions, width);
 }
 
 void reportFailure(const std::function<void()>& command)

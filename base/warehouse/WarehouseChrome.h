@@ -17,7 +17,6 @@ namespace platform {
 class Form;
 class Image;
 class PictureBox;
-class TextPrintout;
 } // namespace platform
 
 namespace VaroltoBase {
@@ -123,19 +122,5 @@ private:
 // Runs a command; a failure (a refused statement, no printer) is told in a
 // message box and the window carries on.
 void reportFailure(const std::function<void()>& command);
-
-// The columns of a fixed-column text printout, `width` characters wide, each
-// from its character (counted from 1).
-struct FixedColumns {
-    int width = 0;
-    std::vector<int> positions;
-
-    // The texts as one line of `width` blanks into which each text is written
-    // from its column, a later text overwriting the tail of an earlier,
-    // longer one; nothing passes the line's end.
-    QString line(const QStringList& texts) const;
-    // The texts printed as one line, each cut at its column's edge.
-    void print(platform::TextPrintout& out, const QStringList& texts) const;
-};
 
 } // namespace VaroltoBase

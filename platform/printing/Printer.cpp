@@ -127,6 +127,7 @@ void Printer::reset()
     x_ = y_ = 0;
     page_ = 1;
     paperWidth_ = paperHeight_ = 0;
+    landscape_ = false;
     recWidth_ = A4Width;
     recHeight_ = A4Height;
 }
@@ -218,6 +219,8 @@ Printer::Device& Printer::device()
             d->printer.setPageSize(QPageSize(QSizeF(paperWidth_, paperHeight_) / TwipsPerPoint, QPageSize::Point));
             d->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
         }
+        if (landscape_)
+            d->printer.setPageOrientation(QPageLayout::Landscape);
         device_ = std::move(d);
     }
     return *device_;
@@ -227,14 +230,18 @@ double Printer::ScaleWidth()
 {
     if (paperWidth_ > 0)
         return paperWidth_;
-    return recording_ ? recWidth_ : device().pageTwips().width();
+    if (recording_)
+        return landscape_ ? recHeight_ : recWidth_;
+    return device().pageTwips().width();
 }
 
 double Printer::ScaleHeight()
 {
     if (paperHeight_ > 0)
         return paperHeight_;
-    return recording_ ? recHeight_ : device().pageTwips().height();
+    if (recording_)
+        return landscape_ ? recWidth_ : recHeight_;
+    return device().pageTwips().height();
 }
 
 void Printer::setPaper(double width, double height)
@@ -245,6 +252,15 @@ void Printer::setPaper(double width, double height)
     device_.reset();
     paperWidth_ = width;
     paperHeight_ = height;
+}
+
+void Printer::setLandscape(bool on)
+{
+    if (device_ && device_->painter.isActive())
+        raise(5);
+    landscape_ = on;
+    if (device_)
+        device_->printer.setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void Printer::setFontSize(double points)
@@ -392,6 +408,7 @@ void Printer::EndDoc()
         }
         device_.reset(); // the next document reads the settings again
         page_ = 1;
+        landscape_ = false;
         x_ = y_ = 0;
         // Without a printer the user must learn where the printout went.
         if (ended && !lastOutput_.isEmpty())
@@ -401,6 +418,7 @@ void Printer::EndDoc()
     page_ = 1;
     x_ = y_ = 0;
     paperWidth_ = paperHeight_ = 0;
+    landscape_ = false;
 }
 
 void Printer::KillDoc()
@@ -419,6 +437,7 @@ void Printer::KillDoc()
     page_ = 1;
     x_ = y_ = 0;
     paperWidth_ = paperHeight_ = 0;
+    landscape_ = false;
 }
 
 } // namespace platform

@@ -54,6 +54,10 @@ public:
     // measured on the paper, such as labels. ScaleWidth and ScaleHeight are
     // then the paper's; it lasts until the document ends.
     void setPaper(double width, double height);
+    // The next document on a landscape page, for lines too wide for a
+    // portrait one; it lasts until the document ends.
+    void setLandscape(bool on);
+    bool landscape() const { return landscape_; }
 
     QString FontName() const { return fontName_; }
     void setFontName(const QString& name) { fontName_ = name; }
@@ -123,6 +127,7 @@ private:
     bool recording_ = false;
     double recWidth_ = 0, recHeight_ = 0;
     double paperWidth_ = 0, paperHeight_ = 0; // 0: the printer's own page
+    bool landscape_ = false;
     std::vector<PrintRecord> records_;
     std::unique_ptr<Device> device_;
     QString lastOutput_;

@@ -1,5 +1,7 @@
 #include "platform/printing/TextPrintout.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -37,6 +39,74 @@ QStringList wrapToWidth(const QString& text, const QFont& font, double width)
     return out;
 }
 
+namespace {
+
+// A value's line breaks and tabs would break the line or its columns.
+QString onOneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20)
+            c = QLatin1Char(' ');
+    }
+    return text;
+}
+
+} // namespace
+
+std::vector<CharacterColumns::Piece> CharacterColumns::layOut(const QStringList& texts, bool allWhole) const
+{
+    std::vector<Piece> out;
+    int next = 0; // the first character still free
+    for (size_t i = 0; i < positions.size() && qsizetype(i) < texts.size(); ++i) {
+        const int from = positions[i] - 1;
+        const bool last = i + 1 == positions.size();
+        const int start = std::max(from, next);
+        const int room = std::max(0, last ? width - start : positions[i + 1] - 1 - from);
+        const bool keep = allWhole || (i < whole.size() && whole[i]);
+        QString text = onOneLine(texts[qsizetype(i)]);
+        if (!keep && text.size() > room)
+            text.truncate(room);
+        if (text.isEmpty())
+            continue;
+        // A text that reaches the next column's place keeps a blank before
+        // the next text: two figures or a code and its description never run
+        // together into one.
+        next = start + int(text.size());
+        if (!last && next >= positions[i + 1] - 1)
+            ++next;
+        out.push_back({start, text});
+    }
+    return out;
+}
+
+QString CharacterColumns::join(const std::vector<Piece>& pieces)
+{
+    QString line(extent(pieces), QLatin1Char(' '));
+    for (const Piece& p : pieces)
+        line.replace(p.start, p.text.size(), p.text);
+    return line;
+}
+
+int CharacterColumns::extent(const std::vector<Piece>& pieces)
+{
+    int end = 0;
+    for (const Piece& p : pieces)
+        end = std::max(end, p.start + int(p.text.size()));
+    return end;
+}
+
+QString fixedPitchFamily(const QFont& font)
+{
+    QFont wanted(font);
+    wanted.setStyleHint(QFont::TypeWriter);
+    const QFontInfo found(wanted);
+    if (found.fixedPitch())
+        return found.family();
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+}
+
+QString fixedPitchFamily(const QString& family) { return fixedPitchFamily(QFont(family)); }
+
 TextPrintout::TextPrintout(Printer& out)
     : out_(out)
 {
@@ -53,6 +123,31 @@ void TextPrintout::setFont(const QString& name, double size)
     font_.setBold(out_.FontBold());
 }
 
+double TextPrintout::fitCharacters(const QString& name, double size, int characters)
+{
+    setFont(name, size);
+    const QString sample(std::max(1, characters), QLatin1Char('0'));
+    const double wide = out_.TextWidth(sample);
+    auto fitting = [&](double room) { return std::min(size, size * room / wide); };
+    double fitted = fitting(out_.ScaleWidth() - 2 * Margin);
+    if (fitted < size && fitted < ReadableSize) {
+        const double across = fitting(out_.ScaleHeight() - 2 * Margin);
+        if (across > fitted) {
+            out_.setLandscape(true);
+            fitted = across;
+        }
+    }
+    if (fitted < size) {
+        // Tenths of a point, rounded down until the measured line fits.
+        fitted = std::max(0.1, std::floor(fitted * 10) / 10);
+        for (setFont(name, fitted); fitted > 0.1 && out_.TextWidth(sample) > out_.ScaleWidth() - 2 * Margin;
+             setFont(name, fitted))
+            fitted = std::max(0.1, fitted - 0.1);
+    }
+    setFont(name, fitted);
+    return fitted;
+}
+
 double TextPrintout::nextLine()
 {
     const double height = out_.TextHeight();
@@ -66,43 +161,39 @@ double TextPrintout::nextLine()
     return y;
 }
 
-void TextPrintout::cutAt(const QString& text, double x, double room)
-{
-    const QString shown = room > 0 ? wrapToWidth(text, font_, room).value(0) : QString();
-    if (shown.isEmpty())
-        return;
-    out_.setCurrentX(x);
-    out_.Print(shown, false);
-}
-
 void TextPrintout::line(const QString& text)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     const double room = out_.ScaleWidth() - 2 * Margin;
     for (const QString& each : text.split(breaks)) {
-        const double y = nextLine();
-        const double below = out_.CurrentY();
-        out_.setCurrentY(y);
-        cutAt(each, Margin, room);
-        out_.setCurrentY(below);
+        QStringList parts = wrapToWidth(each, font_, room);
+        if (parts.isEmpty())
+            parts << QString();
+        for (const QString& part : std::as_const(parts)) {
+            const double y = nextLine();
+            const double below = out_.CurrentY();
+            if (!part.isEmpty()) {
+                out_.setCurrentX(Margin);
+                out_.setCurrentY(y);
+                out_.Print(part, false);
+            }
+            out_.setCurrentY(below);
+        }
     }
     out_.setCurrentX(0);
 }
 
-void TextPrintout::columns(const QStringList& texts, const std::vector<int>& positions, int width)
+void TextPrintout::columns(const std::vector<CharacterColumns::Piece>& pieces)
 {
-    const double room = out_.ScaleWidth() - 2 * Margin;
-    const double character = QFontMetricsF(font_).horizontalAdvance(QLatin1Char('0'));
-    const double scale = std::min(1.0, room / std::max(1.0, width * character));
-    const double step = character * scale;
-    const double end = Margin + width * step;
+    // Each piece from its own place: a glyph that the font lacks and another
+    // font draws wider moves nothing after its column.
+    const double step = out_.TextWidth(QStringLiteral("0"));
     const double y = nextLine();
     const double below = out_.CurrentY();
-    out_.setCurrentY(y);
-    for (size_t i = 0; i < positions.size() && qsizetype(i) < texts.size(); ++i) {
-        const double x = Margin + (positions[i] - 1) * step;
-        const double edge = i + 1 < positions.size() ? Margin + (positions[i + 1] - 1) * step - character : end;
-        cutAt(texts[qsizetype(i)], x, std::min(edge, end) - x);
+    for (const CharacterColumns::Piece& piece : pieces) {
+        out_.setCurrentX(Margin + piece.start * step);
+        out_.setCurrentY(y);
+        out_.Print(piece.text, false);
     }
     out_.setCurrentX(0);
     out_.setCurrentY(below);

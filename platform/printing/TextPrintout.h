@@ -13,35 +13,67 @@ namespace platform {
 // line. The report boxes cut their texts with it, and so do text printouts.
 QStringList wrapToWidth(const QString& text, const QFont& font, double width);
 
+// A line of fixed-pitch characters in columns: each column runs from its
+// first character (counted from 1) to the character before the next column,
+// the last one to the line's `width`. Only what passes a column is cut, at a
+// character, never at a word. Codes and figures (`whole`) are never cut. A
+// text that fills its column or passes it gets a blank after it and the rest
+// of the line moves right by as much, each text keeping its column's width;
+// the line comes back under its headings as soon as a text leaves the room.
+struct CharacterColumns {
+    int width = 0;
+    std::vector<int> positions;
+    std::vector<bool> whole; // by column; a column past its end may be cut
+
+    // A text written from a character of the line, counted from 0.
+    struct Piece {
+        int start = 0;
+        QString text;
+    };
+    // The texts laid out; with `allWhole` nothing is cut (captions).
+    std::vector<Piece> layOut(const QStringList& texts, bool allWhole = false) const;
+    // The pieces as one text of blanks, without its trailing blanks.
+    static QString join(const std::vector<Piece>& pieces);
+    // The characters up to the end of the last piece.
+    static int extent(const std::vector<Piece>& pieces);
+};
+
+// The family of a fixed-pitch font that this machine has: `font`'s own when
+// it resolves to one, else the system's fixed font. Measured and drawn with
+// it, screen and paper line up alike.
+QString fixedPitchFamily(const QFont& font);
+QString fixedPitchFamily(const QString& family);
+
 // Text drawn straight on the printer a line at a time, as the windows print
 // their lists and cards: inside margins of 10 mm within the printable page,
-// on a new page when the next line would pass the bottom margin, and every
-// text cut where its room ends (the right margin, or its column's edge) as a
-// report box cuts its own.
+// on a new page when the next line would pass the bottom margin. A line wider
+// than the page goes on in further lines, broken at words.
 class TextPrintout {
 public:
     static constexpr double Margin = 567; // 10 mm in twips
+    // Below this size a line of text is hard to read on paper.
+    static constexpr double ReadableSize = 7;
 
     explicit TextPrintout(Printer& out = printer());
 
     // The font of the lines that follow.
     void setFont(const QString& name, double size);
+    // The size of the fixed-pitch font `name` in which lines of `characters`
+    // fit between the margins: `size` when they fit at it, else the size that
+    // fits, on a landscape page when a portrait one would need a size under
+    // ReadableSize and the landscape one gives a larger. Before the first line.
+    double fitCharacters(const QString& name, double size, int characters);
     // One line at the left margin; an empty text leaves an empty line, and
     // each line break in `text` starts a further line.
     void line(const QString& text = QString());
-    // A line of columns laid out in characters: `positions` are the columns'
-    // first characters, counted from 1 in widths of the font's "0", `width`
-    // the characters of the whole line. A layout wider than the page is
-    // narrowed to fit it. Each text is cut a blank's width before the next
-    // column, the last one at the line's end.
-    void columns(const QStringList& texts, const std::vector<int>& positions, int width);
+    // A line of fixed-pitch columns, each piece from its character.
+    void columns(const std::vector<CharacterColumns::Piece>& pieces);
     // Ends the document, which sends it.
     void end();
 
 private:
     // Moves to the next line, on a new page when this one is full.
     double nextLine();
-    void cutAt(const QString& text, double x, double room);
 
     Printer& out_;
     QFont font_;

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -196,18 +197,39 @@ LaidOutReport Report::layout() const
     out.paperHeight = paperHeight;
 
     // A section's items at the top of its band, and the band's height once its
-    // growing boxes have grown.
+    // growing boxes have grown. A box that grows pushes down whatever begins
+    // below its middle (the designed rows may overlap a little), and a line
+    // that reaches there stretches with it.
     auto build = [&](const ReportSection& s, int row, double top, std::vector<ReportItem>& items) {
-        double growth = 0;
-        for (const auto& c : s.controls()) {
-            ReportItem it;
+        struct Grown {
+            double middle; // as designed
+            double push;   // down by its own growth and what pushed it
+        };
+        std::vector<Grown> grown;
+        auto pushAt = [&grown](double y) {
+            double push = 0;
+            for (const Grown& g : grown) {
+                if (y >= g.middle)
+                    push = std::max(push, g.push);
+            }
+            return push;
+        };
+        std::vector<const ReportControl*> byTop;
+        for (const auto& c : s.controls())
+            byTop.push_back(c.get());
+        std::stable_sort(byTop.begin(), byTop.end(),
+                         [](const ReportControl* a, const ReportControl* b) { return a->top < b->top; });
+        std::vector<ReportItem> made(byTop.size());
+        for (size_t i = 0; i < byTop.size(); ++i) {
+            const ReportControl* c = byTop[i];
+            ReportItem& it = made[i];
             it.section = s.name;
             it.control = c->name;
             it.row = s.kind == ReportSection::Kind::Detail ? row : -1;
             it.colour = c->foreColour;
             it.font = c->font;
             it.alignment = c->alignment;
-            const double x = leftMargin + c->left, y = top + c->top;
+            const double x = leftMargin + c->left, y = top + c->top + pushAt(c->top);
             switch (c->kind) {
             case ReportControl::Kind::Label:
             case ReportControl::Kind::TextBox: {
@@ -219,7 +241,8 @@ LaidOutReport Report::layout() const
                 double height = c->height;
                 if (c->canGrow) {
                     height = std::max(height, it.lines.size() * it.lineHeight);
-                    growth = std::max(growth, height - c->height);
+                    if (height > c->height)
+                        grown.push_back({c->top + c->height / 2, pushAt(c->top) + height - c->height});
                 } else {
                     const auto fit = std::max<qsizetype>(1, qsizetype(std::floor(c->height / it.lineHeight)));
                     if (it.lines.size() > fit)
@@ -236,7 +259,7 @@ LaidOutReport Report::layout() const
                 break;
             case ReportControl::Kind::Line:
                 it.kind = ReportItem::Kind::Line;
-                it.line = QLineF(x, y, x + c->width, y + c->height);
+                it.line = QLineF(x, y, x + c->width, top + c->top + c->height); // its end when all have grown
                 break;
             case ReportControl::Kind::Image:
                 it.kind = ReportItem::Kind::Picture;
@@ -244,8 +267,17 @@ LaidOutReport Report::layout() const
                 it.picture = c->picture;
                 break;
             }
-            items.push_back(std::move(it));
         }
+        for (size_t i = 0; i < byTop.size(); ++i) {
+            if (byTop[i]->kind == ReportControl::Kind::Line)
+                made[i].line.setP2(made[i].line.p2() + QPointF(0, pushAt(byTop[i]->top + byTop[i]->height)));
+        }
+        // Drawn in the template's order, as designed.
+        for (const auto& c : s.controls())
+            items.push_back(std::move(made[size_t(std::find(byTop.begin(), byTop.end(), c.get()) - byTop.begin())]));
+        double growth = 0;
+        for (const Grown& g : grown)
+            growth = std::max(growth, g.push);
         return s.height + growth;
     };
 

@@ -480,7 +480,7 @@ TEST_F(MovementsWindow, PrintsThePageShownAsFixedColumns)
     const auto rows = test::printedRows();
     const auto all = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     for (const auto& r : all) {
-        EXPECT_EQ(r.fontName, "Lucida Console");
+        EXPECT_EQ(r.fontName, platform::fixedPitchFamily(QStringLiteral("Lucida Console")));
         EXPECT_GE(r.x, platform::TextPrintout::Margin);
     }
     ASSERT_EQ(rows.size(), 3);

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFontMetricsF>
 #include <optional>
 
 using platform::LaidOutReport;
@@ -149,6 +150,44 @@ TEST_F(RegistryReportTest, OnePartyFillsEveryBoxFromItsColumn)
     EXPECT_FALSE(band[0]->border);
     const auto title = last().items(QStringLiteral("Label39"));
     EXPECT_DOUBLE_EQ(title[0]->font.size, 24);
+}
+
+// Every caption prints whole on its line; a value wider than its box wraps
+// inside it, pushing the lines below down, and the left column's values stay
+// left of the line between the columns.
+TEST_F(RegistryReportTest, CaptionsPrintWholeAndLongValuesStayInTheirBoxes)
+{
+    const QString name = QString::fromUtf8("Pasticceria D'Àngelo di Lucà Nicolò");
+    const QString web = QStringLiteral("www.pasticceria-dangelo-di-luca-nicolo.example.it");
+    execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale], Cognome, [Pagina web], [Codice fiscale]) "
+                           "values ('CL00001', '%1', 'Rossi', '%2', 'RSSMRA70A01L219X')")
+                .arg(QString(name).replace("'", "''"), web));
+    print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
+    ASSERT_EQ(shown.size(), 1u);
+    const auto divider = last().items(QStringLiteral("Line1"));
+    ASSERT_EQ(divider.size(), 1u);
+    const double lineX = divider[0]->line.x1();
+    const QFont font = platform::reportFont(platform::ReportFont{});
+    for (const ReportItem& it : last().pages[0].items) {
+        if (it.kind != ReportItem::Kind::Text || it.section != QLatin1String("Command1_Dettaglio"))
+            continue;
+        SCOPED_TRACE(it.control.toStdString());
+        // nothing of the text is lost, and every drawn line fits its box
+        EXPECT_EQ(it.lines.join(QString()).remove(' '), QString(it.text).remove(' '));
+        for (const QString& l : it.lines)
+            EXPECT_LE(QFontMetricsF(font).horizontalAdvance(l), it.rect.width() + 1);
+        if (it.control.startsWith(QLatin1String("Label")))
+            EXPECT_EQ(it.lines.size(), 1);
+        if (it.rect.left() < lineX)
+            EXPECT_LT(it.rect.right(), lineX);
+    }
+    const auto box = last().items(QStringLiteral("txtRagionesociale"));
+    ASSERT_EQ(box.size(), 1u);
+    EXPECT_GT(box[0]->lines.size(), 1);
+    // the surname comes under the whole name, and the line runs down as far
+    const auto surname = last().items(QStringLiteral("txtCognome"));
+    EXPECT_GE(surname[0]->rect.top(), box[0]->rect.top() + box[0]->lines.size() * box[0]->lineHeight - 15);
+    EXPECT_GT(divider[0]->line.y2(), last().items(QStringLiteral("txtNazione"))[0]->rect.top());
 }
 
 TEST_F(RegistryReportTest, OnlyTheFirst500RowsArePrintedInTheTablesOrder)

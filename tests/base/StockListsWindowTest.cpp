@@ -8,6 +8,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
+#include "support/PdfText.h"
 
 #include <QApplication>
 
@@ -38,9 +39,10 @@ protected:
     static QString quoted(QString s) { return s.replace("'", "''"); }
     // Every printed text lies inside margins of 10 mm and ends before the
     // next text of its line begins.
-    static void expectInsideMarginsAndColumns()
+    static void expectInsideMarginsAndColumns(bool landscape = false)
     {
         platform::Printer& p = platform::printer();
+        const double pageWidth = landscape ? p.ScaleHeight() : p.ScaleWidth();
         const auto text = p.recorded(platform::PrintRecord::Kind::Text);
         for (size_t i = 0; i < text.size(); ++i) {
             SCOPED_TRACE(text[i].text.toStdString());
@@ -49,7 +51,7 @@ protected:
             const double right = text[i].x + p.TextWidth(text[i].text);
             EXPECT_GE(text[i].x, platform::TextPrintout::Margin);
             EXPECT_GE(text[i].y, platform::TextPrintout::Margin);
-            EXPECT_LE(right, p.ScaleWidth() - platform::TextPrintout::Margin + 1);
+            EXPECT_LE(right, pageWidth - platform::TextPrintout::Margin + 1);
             if (i + 1 < text.size() && text[i + 1].y == text[i].y)
                 EXPECT_LT(right, text[i + 1].x);
         }
@@ -211,14 +213,12 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
                                     "Fornitore"}));
     EXPECT_EQ(rows[2], QStringList({"AR00001", "Bullone", "10", "20", "100", "1"}));
     EXPECT_EQ(rows[3].mid(0, 2), QStringList({"AR00002", "Vite"}));
-    // a code of 15 characters is cut before the description, which stays whole
-    EXPECT_TRUE(QString("CODICELUNGO0015").startsWith(rows[4][0]));
-    EXPECT_LT(rows[4][0].size(), 10);
-    EXPECT_EQ(rows[4][1], "Dado M6");
-    EXPECT_EQ(rows[5][0].left(7), "CODICEL");
+    // a code of 15 characters prints whole, and so does the description
+    EXPECT_EQ(rows[4].mid(0, 2), QStringList({"CODICELUNGO0015", "Dado M6"}));
+    EXPECT_EQ(rows[5][0], "CODICELUNGO0016");
     expectInsideMarginsAndColumns();
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
-    EXPECT_EQ(text[0].fontName, "Courier new");
+    EXPECT_EQ(text[0].fontName, platform::fixedPitchFamily(QStringLiteral("Courier new")));
     EXPECT_EQ(text[0].fontSize, 10);
     EXPECT_EQ(text[1].fontSize, 6);
     EXPECT_GT(text[1].y - text[0].y, 1.5 * (text[8].y - text[1].y)); // an empty line after the title
@@ -235,7 +235,7 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
     EXPECT_TRUE(supplier.startsWith("(Cod. FO00001)"));
     EXPECT_TRUE(QString("(Cod. FO00001) " + QString(120, 'x') + "FINE").startsWith(supplier));
     EXPECT_FALSE(supplier.endsWith("FINE"));
-    expectInsideMarginsAndColumns();
+    expectInsideMarginsAndColumns(true); // a line of 200 characters turns the page
 
     // an empty criterion prints its title and header only
     selectTab(2);
@@ -243,6 +243,55 @@ TEST_F(StockLevelsWindow, PrintsTheTabAsItStandsNowInFixedColumns)
     cmd("Command1")->click();
     EXPECT_EQ(test::printedRows().size(), 2);
     delete platform::SingleWindow<FInventario>::existing();
+}
+
+// A text padded with blanks to a column's width.
+QString cell(const QString& text, int width) { return text.leftJustified(width, QLatin1Char(' ')); }
+
+// The printed PDF read back character by character: codes of 7, 8, 9 and 15
+// characters, descriptions under, at and over their column's width, figures
+// up to 999.999.999,99 and a supplier past the line's end.
+TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const QString at = QStringLiteral("Rondella piana zincata M10 x50"); // 30, the column's width
+    const QString longSupplier = "(Cod. FO00001) " + QString(120, 'x') + "FINE";
+    article("AR0000001", "999.999.999,99", "15", "1.234.567,89", "1,5", "1,00", at, "(Cod. FO00002) Ferramenta");
+    article("CODICELUNGO0015", "10", "20", "100", "2", "1,00", "Vite testa svasata M6x30 inox", longSupplier);
+    article("VITEM8Z", "10", "20", "100", "3", "1,00", at + "0");
+    article("VITEM8Z1", "10", "20", "100", "4", "1,00", "Dado");
+    article("VITEM8Z2", "10", "20", "100", "5", "1,00", "Dado");
+    open();
+    const QString file = test::printToPdf(folder(), [this] { cmd("Command1")->click(); });
+    const auto words = test::pdfWords(file);
+    ASSERT_FALSE(words.empty());
+    const QStringList lines = test::pdfCharacterLines(words);
+    const auto levels = [](const char* min, const char* reorder, const char* max, const char* stock) {
+        return cell(min, 20) + cell(reorder, 15) + cell(max, 20) + cell(stock, 15);
+    };
+    const QStringList expected{
+        "Articoli sotto scorta minima",
+        "Codice   Descrizione                   Scorta minima       Riordino       Scorta massima      Giacenza"
+        "       Fornitore",
+        // a code or a description as wide as its column keeps a blank after it
+        cell("AR0000001 " + at + " 999.999.999,99", 59) + cell("15", 15) + cell("1.234.567,89", 20)
+            + cell("1,5", 15) + "(Cod. FO00002) Ferramenta",
+        // the code whole and a blank after it; the line back under its headings
+        // from the reorder level on; the supplier cut at the 200th character
+        cell("CODICELUNGO0015 Vite testa svasata M6x30 inox 10", 59) + cell("20", 15) + cell("100", 20)
+            + cell("2", 15) + longSupplier.left(91),
+        cell("VITEM8Z", 9) + at + " " + cell("10", 19) + cell("20", 15) + cell("100", 20) + "3",
+        cell("VITEM8Z1", 9) + cell("Dado", 30) + levels("10", "20", "100", "4").trimmed(),
+        cell("VITEM8Z2", 9) + cell("Dado", 30) + levels("10", "20", "100", "5").trimmed(),
+    };
+    EXPECT_EQ(lines, expected);
+    // A 200-character line at 6 points needs a landscape page.
+    EXPECT_GT(words[0].pageWidth, words[0].pageHeight);
+    for (const auto& w : words) {
+        if (w.text == "Descrizione")
+            EXPECT_GE((w.right - w.left) / w.text.size(), 0.6 * 6 - 0.05);
+    }
 }
 
 TEST_F(StockLevelsWindow, ReopensOnTheFirstTabAfterClosing)
@@ -422,10 +471,45 @@ TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
     const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
     EXPECT_EQ(text[0].fontSize, 12);
     EXPECT_EQ(text[1].fontSize, 8);
-    EXPECT_EQ(text[1].fontName, "Courier new");
+    EXPECT_EQ(text[1].fontName, platform::fixedPitchFamily(QStringLiteral("Courier new")));
     const double line = text[11].y - text[6].y;
     EXPECT_NEAR(text.back().y - text[11].y, 3 * line, 1); // two empty lines before the total
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
+}
+
+// The inventory's figures and codes never lose a character: a value wider
+// than its column moves the rest of the line; the description alone is cut.
+TEST_F(InventoryWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const QString seventy = QString(69, 'd') + "E";
+    article("AR00001", "", "", "", "1", "1.234.567,89", seventy);
+    article("AR0000001", "", "", "", "1.234.567,89", "1", seventy.left(69));
+    article("CODICELUNGO0015", "", "", "", "2", "999.999.999,99", "Vite testa svasata M6x30 inox");
+    article("AR00004", "", "", "", "999.999.999,99", "1", seventy + "XYZ");
+    open();
+    const QString file = test::printToPdf(folder(), [this] { cmd("Command1")->click(); });
+    const auto words = test::pdfWords(file);
+    ASSERT_FALSE(words.empty());
+    const QStringList lines = test::pdfCharacterLines(words);
+    const QStringList expected{
+        "Inventario",
+        cell("Codice", 9) + cell("Descrizione", 70) + cell("Giacenza", 12) + cell("Costo base", 13) + "Valore",
+        cell("AR00001", 9) + seventy + " " + cell("1", 11) + cell("1.234.567,89", 13) + "1.234.567,89",
+        "AR0000001 " + seventy.left(69) + " 1.234.567,89 " + cell("1", 11) + "1.234.567,89",
+        cell("CODICELUNGO0015 Vite testa svasata M6x30 inox", 79) + cell("2", 12) + "999.999.999,99 "
+            + "1.999.999.999,98",
+        cell("AR00004", 9) + seventy + " 999.999.999,99 " + cell("1", 9) + "999.999.999,99",
+        QString::fromUtf8("Totale valore magazzino €: 3.002.469.135,75"),
+    };
+    EXPECT_EQ(lines, expected);
+    // The widest line, 122 characters, fits a portrait page in a readable size.
+    EXPECT_LT(words[0].pageWidth, words[0].pageHeight);
+    for (const auto& w : words) {
+        if (w.text == "Descrizione")
+            EXPECT_GE((w.right - w.left) / w.text.size(), 0.6 * platform::TextPrintout::ReadableSize - 0.05);
+    }
 }
 
 // Beyond a 16-bit count the list is still whole, and the total is that of

@@ -13,32 +13,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-using VaroltoBase::FixedColumns;
 using VaroltoBase::WarehouseChrome;
 
 namespace {
-
-TEST(FixedColumnsLine, WritesEachTextFromItsColumn)
-{
-    const FixedColumns cols{20, {1, 6, 15}};
-    struct Case {
-        QStringList texts;
-        QString line;
-    } cases[] = {
-        {{"a", "b", "c"}, "a    b        c     "},
-        // a longer text loses its tail to the next column
-        {{"abcdefgh", "xy", "z"}, "abcdexyh      z     "},
-        // the last column is cut at the line's end
-        {{"", "", "0123456789"}, "              012345"},
-        // a short later text overwrites only as far as it reaches
-        {{"abcdefghijkl", "X", ""}, "abcdeXghijkl        "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.texts.join('|').toStdString());
-        EXPECT_EQ(cols.line(c.texts), c.line.left(20));
-        EXPECT_EQ(cols.line(c.texts).size(), 20);
-    }
-}
 
 // A picture 10 x 10 pixels, red, for the tiles and the stretch.
 QPixmap redSquare()

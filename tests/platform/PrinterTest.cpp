@@ -5,6 +5,7 @@
 #include "platform/settings/Settings.h"
 #include "support/SuiteTest.h"
 
+#include <QFontInfo>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -196,46 +197,88 @@ TEST_F(PrinterTest, ADocumentInAFileNamesItsFile)
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// The rows of a text printout on the recorded A4 page: margins of 10 mm, a
-// value cut at its column's edge, a line at the right margin, a new page at
-// the bottom margin.
-TEST_F(PrinterTest, TextPrintoutKeepsItsMarginsAndCutsAtTheColumnsEdge)
+// Columns of characters: a text as wide as its column or under it prints
+// whole; a description is cut at its column's end, a code or a figure never,
+// the rest of the line moving instead.
+TEST(CharacterColumns, KeepEachColumnsFullWidthAndNeverCutAFigure)
+{
+    const platform::CharacterColumns cols{30, {1, 6, 15}, {true, false, true}};
+    struct Case {
+        QStringList texts;
+        QString line;
+    } cases[] = {
+        {{"a", "b", "c"}, "a    b        c"},
+        {{"abcd", "12345678", "z"}, "abcd 12345678 z"},
+        // as wide as its column: whole, a blank before the next text
+        {{"abcde", "123456789", "z"}, "abcde 123456789 z"},
+        // a description past its column is cut at its end, not at a word
+        {{"ab", "Vite testa M6", "z"}, "ab   Vite test z"},
+        // a code past its column is whole and moves the line
+        {{"CODICE15", "xy", "z"}, "CODICE15 xy   z"},
+        {{"CODICELUNGO0015", "Dado M6", "9"}, "CODICELUNGO0015 Dado M6 9"},
+        // the last column is cut at the line's end unless it is a figure
+        {{"", "", "012345678901234567890"}, "              012345678901234567890"},
+        // a line break in a value stays on the line
+        {{"a", "b\nc", ""}, "a    b c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texts.join('|').toStdString());
+        EXPECT_EQ(platform::CharacterColumns::join(cols.layOut(c.texts)), c.line);
+    }
+    const platform::CharacterColumns text{20, {1, 6}};
+    EXPECT_EQ(platform::CharacterColumns::join(text.layOut({"a", "0123456789012345678"})), "a    012345678901234");
+    // captions are never cut
+    EXPECT_EQ(platform::CharacterColumns::join(text.layOut({"Codice", "Descrizione articolo"}, true)),
+              "Codice Descrizione articolo");
+}
+
+// A text printout on the recorded A4 page keeps margins of 10 mm and wraps
+// a line wider than the page; lines of characters get the size at which they
+// fit, turning the page when a portrait one would make them too small.
+TEST_F(PrinterTest, TextPrintoutKeepsItsMarginsAndFitsItsLines)
 {
     TextPrintout out;
-    out.setFont(QStringLiteral("Courier new"), 10);
-    const QString longText = QStringLiteral("Bullone testa esagonale zincato M8x40 confezione da cento");
+    out.setFont(QStringLiteral("Arial"), 10);
+    const QString longText = QString(60, 'x') + " " + QString(60, 'y') + " " + QString(60, 'z') + " FINE";
     out.line(QStringLiteral("Titolo"));
-    out.columns({QStringLiteral("CODICELUNGO0015"), longText, QStringLiteral("12"), longText},
-                {1, 10, 40, 60}, 90);
-    out.line(QString(300, QLatin1Char('x')));
+    out.line(longText);
     const auto texts = p.recorded(PrintRecord::Kind::Text);
-    ASSERT_EQ(texts.size(), 6u);
-    const double right = p.ScaleWidth() - TextPrintout::Margin;
-    for (const auto& t : texts) {
-        SCOPED_TRACE(t.text.toStdString());
-        EXPECT_GE(t.x, TextPrintout::Margin);
-        EXPECT_GE(t.y, TextPrintout::Margin);
-        EXPECT_LE(t.x + p.TextWidth(t.text), right + 1);
-    }
-    EXPECT_EQ(texts[0].text, "Titolo");
-    EXPECT_DOUBLE_EQ(texts[0].x, TextPrintout::Margin);
-    // each value ends before the next column begins, a blank's width apart
-    for (size_t i = 1; i + 1 < 5; ++i) {
+    ASSERT_GE(texts.size(), 3u);
+    QStringList wrapped;
+    for (size_t i = 1; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].text.toStdString());
-        EXPECT_LT(texts[i].x + p.TextWidth(texts[i].text), texts[i + 1].x - p.TextWidth(QStringLiteral(" ")) + 1);
-        EXPECT_DOUBLE_EQ(texts[i].y, texts[1].y);
+        EXPECT_DOUBLE_EQ(texts[i].x, TextPrintout::Margin);
+        EXPECT_LE(texts[i].x + p.TextWidth(texts[i].text), p.ScaleWidth() - TextPrintout::Margin + 1);
+        wrapped << texts[i].text;
     }
-    EXPECT_TRUE(QStringLiteral("CODICELUNGO0015").startsWith(texts[1].text));
-    EXPECT_LT(texts[1].text.size(), 15);
-    EXPECT_TRUE(longText.startsWith(texts[2].text));
-    EXPECT_LT(texts[2].text.size(), longText.size());
-    EXPECT_EQ(texts[3].text, "12");
-    EXPECT_TRUE(longText.startsWith(texts[4].text)); // the last column ends at the line's end
-    EXPECT_LT(texts[4].text.size(), longText.size());
-    EXPECT_LT(texts[5].text.size(), 300);
+    EXPECT_EQ(wrapped.join(' '), longText); // nothing lost
+    EXPECT_DOUBLE_EQ(texts[0].y, TextPrintout::Margin);
+    out.end();
+
+    const QString mono = platform::fixedPitchFamily(QStringLiteral("Courier new"));
+    EXPECT_TRUE(QFontInfo(QFont(mono)).fixedPitch());
+    struct Fit {
+        int characters;
+        double size;
+        bool landscape;
+    } fits[] = {{80, 10, false}, {120, 8, false}, {200, 6, true}, {400, 6, true}};
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(f.characters);
+        TextPrintout lines;
+        const double size = lines.fitCharacters(mono, f.size, f.characters);
+        EXPECT_EQ(p.landscape(), f.landscape);
+        EXPECT_LE(size, f.size);
+        EXPECT_LE(p.TextWidth(QString(f.characters, '0')), p.ScaleWidth() - 2 * TextPrintout::Margin);
+        if (size < f.size) // no smaller than it must be
+            EXPECT_GT(p.TextWidth(QString(f.characters, '0')), 0.97 * (p.ScaleWidth() - 2 * TextPrintout::Margin));
+        if (f.characters <= 120)
+            EXPECT_GE(size, TextPrintout::ReadableSize);
+        lines.end();
+        EXPECT_FALSE(p.landscape()); // the next document is portrait again
+    }
+    p.clearRecorded();
 
     // Lines go on to a new page before the bottom margin.
-    p.clearRecorded();
     TextPrintout many;
     many.setFont(QStringLiteral("Arial"), 10);
     for (int i = 0; i < 120; ++i)

@@ -3,6 +3,7 @@
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
+#include "support/PdfText.h"
 #include "platform/settings/Settings.h"
 #include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
@@ -10,6 +11,8 @@
 #include "statistics/FFatturato.h"
 #include "statistics/FTei.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -245,7 +248,7 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
     EXPECT_EQ(texts[0].text, "Prima riga");
     EXPECT_EQ(texts[1].text, "Seconda riga modificata");
     EXPECT_DOUBLE_EQ(texts[0].fontSize, 8);
-    EXPECT_EQ(texts[0].fontName, "Lucida Console");
+    EXPECT_EQ(texts[0].fontName, QFontInfo(w->Text1->font()).family()); // the box's font as it stands
     EXPECT_DOUBLE_EQ(texts[0].y, platform::TextPrintout::Margin);
     EXPECT_DOUBLE_EQ(texts[0].x, platform::TextPrintout::Margin);
     EXPECT_EQ(p.recorded(PrintRecord::Kind::EndDoc).size(), 1u);
@@ -263,6 +266,41 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
     EXPECT_GT(all.back().page, 1);
     for (const auto& t : all)
         EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() - platform::TextPrintout::Margin + 1);
+}
+
+// The report prints in the box's fixed-pitch font, every amount under its
+// heading, at a size at which the widest line fits the page.
+TEST_F(Windows, PrintedTextKeepsItsColumnsInAFixedPitchFont)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    const QStringList amounts{"1,00", "111.111,11", "999.999.999,99", "88,80"};
+    QStringList report{"Vendite per cliente", "", QString("Cliente").leftJustified(40) + "Totale gennaio", ""};
+    for (const QString& a : amounts)
+        report << QString("Cliente %1").arg(a.size()).leftJustified(40) + a.rightJustified(14);
+    report << QString(150, 'w') + "FINE"; // wider than a portrait page at 8 points
+    w->Text1->setText(report.join("\r\n"));
+    const QString file = test::printToPdf(folder(), [w] { w->findChild<platform::FCommand*>("FCommand2")->click(); });
+    EXPECT_TRUE(messages.empty());
+    for (const QString& font : test::pdfFonts(file)) {
+        SCOPED_TRACE(font.toStdString());
+        bool fixed = false;
+        for (const QString& family : QFontDatabase::families())
+            fixed = fixed || (QString(family).remove(' ') == font.section('-', 0, 0) && QFontDatabase::isFixedPitch(family));
+        EXPECT_TRUE(fixed);
+    }
+    const auto words = test::pdfWords(file);
+    std::vector<double> ends;
+    for (const auto& word : words) {
+        if (amounts.contains(word.text))
+            ends.push_back(word.right);
+        if (word.text.endsWith("FINE")) // the widest line whole on one line
+            EXPECT_EQ(word.text, QString(150, 'w') + "FINE");
+    }
+    ASSERT_EQ(ends.size(), size_t(amounts.size()));
+    for (double end : ends)
+        EXPECT_NEAR(end, ends[0], 0.5);
 }
 
 // Without a printer the text and the chart land in PDF files, each named to
