@@ -1,29 +1,58 @@
 #include "base/SchemaUpgrade.h"
 
+#include "platform/runtime/Steps.h"
 #include "services/DataAccess.h"
 
-#include <QString>
+#include <QStringList>
 
 namespace VaroltoBase {
 
-bool upgradeInOneTransaction(VaroltoData::DataAccess& da, std::initializer_list<const char*> statements)
+namespace {
+
+// Whether the table has the column: one row tells as well as all.
+bool hasColumn(VaroltoData::DataAccess& da, const QString& table, const char* column)
 {
-    QStringList list;
-    for (const char* statement : statements)
-        list << QString::fromLatin1(statement);
-    return upgradeInOneTransaction(da, list);
+    return platform::tryStep(
+        [&] { da.Execute(QStringLiteral("select top 1 %1 from %2;").arg(QString::fromLatin1(column), table), true); });
 }
 
-bool upgradeInOneTransaction(VaroltoData::DataAccess& da, const QStringList& statements)
+} // namespace
+
+void widenDescription(VaroltoData::DataAccess& da, const QString& table)
 {
-    da.BeginTrans();
-    for (const QString& statement : statements) {
-        if (!da.Execute(statement, false)) {
-            da.RollbackTrans();
-            return false;
-        }
-    }
-    return da.CommitTrans();
+    if (hasColumn(da, table, "Upg"))
+        return;
+    const bool description = hasColumn(da, table, "Descrizione");
+    const bool leftover = hasColumn(da, table, "DescrizioneTmp");
+    // The descriptions gather in a column of the new width, whatever width
+    // a leftover copy has; a row whose description an interrupted run
+    // emptied (or dropped) takes it from the copy.
+    const QString t = table;
+    QStringList steps{QStringLiteral("ALTER TABLE %1 Add column DescrizioneNuova Text (255)").arg(t)};
+    if (description)
+        steps << QStringLiteral("update %1 set DescrizioneNuova=descrizione").arg(t);
+    if (leftover)
+        steps << QStringLiteral("update %1 set DescrizioneNuova=descrizionetmp where DescrizioneNuova is null or "
+                                "DescrizioneNuova=''")
+                     .arg(t);
+    if (description)
+        steps << QStringLiteral("ALTER TABLE %1 drop column Descrizione").arg(t);
+    if (leftover)
+        steps << QStringLiteral("ALTER TABLE %1 drop column DescrizioneTmp").arg(t);
+    steps << QStringLiteral("ALTER TABLE %1 Add column Descrizione Text (255)").arg(t)
+          << QStringLiteral("update %1 set descrizione=DescrizioneNuova").arg(t)
+          << QStringLiteral("ALTER TABLE %1 drop column DescrizioneNuova").arg(t)
+          << QStringLiteral("ALTER TABLE %1 Add column Upg Text (50)").arg(t);
+
+    platform::tryStep([&] {
+        da.BeginTrans();
+        for (const QString& statement : steps)
+            if (!da.Execute(statement, false)) {
+                da.RollbackTrans();
+                return;
+            }
+        da.CommitTrans();
+    });
 }
 
 } // namespace VaroltoBase

@@ -1,6 +1,5 @@
 #pragma once
-#include <QStringList>
-#include <initializer_list>
+#include <QString>
 
 namespace VaroltoData {
 class DataAccess;
@@ -8,11 +7,12 @@ class DataAccess;
 
 namespace VaroltoBase {
 
-// Runs the statements of a schema upgrade as one transaction that stops at
-// the first refused statement (shown by the database layer) and is then
-// rolled back, so that a failed copy never drops a column's data. Returns
-// whether every statement went through.
-bool upgradeInOneTransaction(VaroltoData::DataAccess& da, std::initializer_list<const char*> statements);
-bool upgradeInOneTransaction(VaroltoData::DataAccess& da, const QStringList& statements);
+// Widens the description of an old item table to 255 characters and marks
+// the table with the column Upg. Finishes from whatever an earlier,
+// interrupted run left (a DescrizioneTmp beside Descrizione or in its
+// place) without losing a description, in one transaction: it lands whole
+// or not at all, and a database that refuses it is reported. Says nothing
+// when the table is (or becomes) upgraded.
+void widenDescription(VaroltoData::DataAccess& da, const QString& table);
 
 } // namespace VaroltoBase

@@ -404,8 +404,7 @@ void AArticoli::onSalva()
     setEditCommandsEnabled(false);
     setDropDownsEnabled(false);
     AggiornaListini();
-    TabStrip1->selectTab(1);
-    selectFirstRow();
+    showSavedInList(fieldText(QStringLiteral("Codice")));
     warnOfUnprintableBarcode(barcode);
 }
 
@@ -440,10 +439,7 @@ void AArticoli::onAnnulla()
             setEditCommandsEnabled(false);
             setDropDownsEnabled(false);
         },
-        [this] {
-            if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
-                ClearFormFields(this);
-        },
+        [this] { reloadCardAfterAnnulla(); },
         [this] { LockText(); },
     });
 }

@@ -210,7 +210,11 @@ void ItemPicker::choose()
     }
     PickerRecord& picked = PickerSlots();
     const QString code = selectedCode();
-    platform::tryStep([&] { writeItem(code); });
+    // An item gone since the list was read cannot be priced: nothing is chosen.
+    if (!platform::tryStep([&] { writeItem(code); })) {
+        cancel();
+        return;
+    }
     platform::tryStep([&] { picked.Listino = platform::Variant(FCombo1->ListIndex() >= 0 ? FCombo1->currentText() : QString()); });
     platform::tryStep([&] {
         // No list to choose: no list code, and the price is the base.
@@ -243,17 +247,15 @@ void ItemPicker::writeItem(const QString& code)
     picked.Codice = field("Codice");
     picked.Iva = field("Iva");
     picked.Descrizione = field("Descrizione");
-    double base = 0, others = 0;
+    // A cost that is no number counts as 0, as the item's card shows it: the
+    // price never starts from an earlier pick.
+    auto cost = [&](const char* column) { return numberOrZero(rs.GetFieldValue(0, QString::fromLatin1(column))); };
     if (setup_.services) {
-        // A cost that is no number keeps the last pick's price as the base.
-        if (platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("Prezzo")), &base))
-            picked.Imponibile = platform::Variant(base);
+        picked.Imponibile = platform::Variant(cost("Prezzo"));
         picked.UM = platform::Variant(QStringLiteral("Ore"));
         return;
     }
-    if (platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("Costo base")), &base)
-        && platform::parseNumber(rs.GetFieldValue(0, QStringLiteral("costo altri elementi")), &others))
-        picked.Costo = platform::Variant(base + others);
+    picked.Costo = platform::Variant(cost("Costo base") + cost("costo altri elementi"));
     picked.UM = field("UM");
 }
 

@@ -59,7 +59,7 @@ public:
     // "Applica filtro".
     void applyFilter();
     // "Seleziona": writes the selected item's values and closes; with no
-    // selected row it is "Annulla".
+    // selected row, or an item no longer stored, it is "Annulla".
     void choose();
     // "Annulla".
     void cancel();

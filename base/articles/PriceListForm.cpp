@@ -187,6 +187,7 @@ void PriceListForm::GetList(qint32 Start, qint32 Length)
     da_.Execute(sql("select ID from {H} order by codice, ID"), true);
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(Length));
     platform::tryStep([this] { sizeListColumns(); });
+    selectCurrentRow();
     Command1->setEnabled(pageOffset_ >= kPage);
     // a row past this page: no count of every list
     Command2->setEnabled(da_.HasRecord(pageOffset_ + kPage + 1));
@@ -219,6 +220,9 @@ void PriceListForm::onTabClick()
         return;
     }
     Cont1->show();
+    // The card shows the highlighted list, however the highlight moved.
+    if (QTreeWidgetItem* selected = ListView1->SelectedItem())
+        clickList(ListView1->indexOfTopLevelItem(selected));
     if (IsNewRecord && ListView1->topLevelItemCount() == 0)
         ClearFormFields(this);
     else
@@ -532,8 +536,21 @@ void PriceListForm::onSalva()
     setRecordCommands(true);
     TabStrip1->setEnabled(true);
     LockText();
+    // the list again, the saved list highlighted
     TabStrip1->selectTab(1);
-    selectFirstRow();
+}
+
+// The row of the current list is the highlighted one; none when the page
+// shown lacks it, so that no other list stands in for it.
+void PriceListForm::selectCurrentRow()
+{
+    for (int r = 0; r < ListView1->topLevelItemCount() && r < ListIds.RecordsCount(); ++r)
+        if (ListIds.GetFieldValue(r, QStringLiteral("ID")) == CurrentListId) {
+            ListView1->setSelectedItem(ListView1->topLevelItem(r));
+            return;
+        }
+    ListView1->clearSelection();
+    ListView1->setCurrentItem(nullptr);
 }
 
 void PriceListForm::onAnnulla()
@@ -553,22 +570,30 @@ void PriceListForm::onAnnulla()
 
 void PriceListForm::onElimina()
 {
-    QTreeWidgetItem* selected = ListView1->SelectedItem();
-    if (!selected)
+    // The list that the tab in front shows: on the card the card's, on the
+    // list the highlighted row's.
+    QString id;
+    if (TabStrip1->SelectedItem() == 1) {
+        QTreeWidgetItem* selected = ListView1->SelectedItem();
+        const int row = selected ? ListView1->indexOfTopLevelItem(selected) : -1;
+        if (row >= 0 && row < ListIds.RecordsCount())
+            id = ListIds.GetFieldValue(row, QStringLiteral("ID"));
+    } else if (CurrentListId != QLatin1String("0") && !fieldText(QStringLiteral("Codice")).isEmpty()) {
+        id = CurrentListId;
+    }
+    if (id.isEmpty())
         return;
     if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
         == platform::vbNo)
         return;
-    const int row = ListView1->indexOfTopLevelItem(selected);
     platform::tryStep([&] {
-        const QString id = ListIds.GetFieldValue(row, QStringLiteral("ID"));
-        if (id.isEmpty())
-            return;
         // The rows go by the code of that same list, read with its ID.
         VaroltoData::DbRecordset rs;
         da_.Execute(sql("select codice from {H} where ID=") + id, true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        const QString code = rs.RecordsCount() > 0 ? rs.GetFieldValue(0, 0) : selected->text(0);
+        if (rs.RecordsCount() == 0)
+            return;
+        const QString code = rs.GetFieldValue(0, 0);
         da_.BeginTrans();
         if (da_.Execute(sql("DELETE from {H} where ID=") + id + QStringLiteral(";"), false)
             && da_.Execute(sql("DELETE from {L} where codice='") + toSql(code) + QStringLiteral("';"), false))
@@ -578,14 +603,17 @@ void PriceListForm::onElimina()
     });
     platform::runSteps({
         [this] {
-            const bool onList = TabStrip1->SelectedItem() == 1;
-            // On the list the page is listed again first, so that its first
-            // row, not the deleted one, becomes the current list.
-            if (!onList)
-                clickList(0);
-            TabStrip1->selectTab(TabStrip1->SelectedItem());
-            if (onList)
-                clickList(0);
+            // The page without the deleted list; its first row becomes the
+            // current list, highlighted, and the tab in front shows it.
+            const int tab = TabStrip1->SelectedItem();
+            if (tab == 1)
+                TabStrip1->selectTab(1);
+            else
+                GetList(pageOffset_ + 1, kPage);
+            clickList(0);
+            selectFirstRow();
+            if (tab == 2)
+                TabStrip1->selectTab(2);
         },
         [this] {
             if (ListIds.RecordsCount() == 0 || ListView1->topLevelItemCount() == 0) {

@@ -90,6 +90,7 @@ private:
     // A click on a grid row: shows that item's cost, markup and discount.
     void clickItem(QTreeWidgetItem* item);
     void clickFirstItem();
+    void selectCurrentRow();
     void readItem(const QString& code);
     // The statements of "Salva" in one transaction; false when refused.
     bool saveList();

@@ -21,23 +21,7 @@ PricedItemForm::PricedItemForm(const QString& name, RegistrySetup setup, PriceFr
 {
 }
 
-void PricedItemForm::upgradeSchema()
-{
-    const QString& t = prices_.table;
-    // whether the marker column exists: one row tells as well as all
-    if (platform::tryStep([&] { da_.Execute(QStringLiteral("select top 1 Upg from %1;").arg(t), true); }))
-        return;
-    const QStringList steps = {
-        QStringLiteral("ALTER TABLE %1 Add column DescrizioneTmp Text (255)").arg(t),
-        QStringLiteral("update %1 set descrizionetmp=descrizione").arg(t),
-        QStringLiteral("ALTER TABLE %1 drop column Descrizione").arg(t),
-        QStringLiteral("ALTER TABLE %1 Add column Descrizione Text (255)").arg(t),
-        QStringLiteral("update %1 set descrizione=descrizionetmp").arg(t),
-        QStringLiteral("ALTER TABLE %1 drop column DescrizioneTmp Text").arg(t),
-        QStringLiteral("ALTER TABLE %1 Add column Upg Text (50)").arg(t),
-    };
-    platform::tryStep([&] { upgradeInOneTransaction(da_, steps); });
-}
+void PricedItemForm::upgradeSchema() { widenDescription(da_, prices_.table); }
 
 void PricedItemForm::buildVatFrame(QWidget* page, const char* frameName, int left, int top, int width)
 {

@@ -31,9 +31,7 @@ public:
     Q_INVOKABLE void AggiornaListini();
 
 protected:
-    // Adds `Upg` to an item table that lacks it, widening the description
-    // first: one transaction, stopped at the first failure, so that a failed
-    // copy never drops the description.
+    // Widens the description of an item table that lacks `Upg`, and adds it.
     void upgradeSchema();
     // The frame "Aliquota Iva" with CmbIva, and the hidden List1.
     void buildVatFrame(QWidget* page, const char* frameName, int left, int top, int width);

@@ -122,6 +122,8 @@ FCartaIntestata::FCartaIntestata()
     auto* cancel = new platform::FCommand(this, QStringLiteral("Command2"), QStringLiteral("&Annulla"));
     platform::moveTwips(cancel, 2040, 3240, 1815, 375);
     cancel->onClick = [this] { Unload(); };
+    // Escape and the frame's close are "Annulla"
+    setCancelButton(cancel);
     platform::moveTwips(Image1, 1800, -120, 975, 855);
 }
 

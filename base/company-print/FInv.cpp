@@ -95,6 +95,8 @@ FInv::FInv() : platform::Form(nullptr, QStringLiteral("FInv"))
     FCommand1 = new platform::FCommand(this, QStringLiteral("FCommand1"), QStringLiteral("Chiudi"));
     platform::moveTwips(FCommand1, 3345, 5880, 1185, 375);
     FCommand1->onClick = [this] { Unload(); };
+    // Escape and the frame's close are "Chiudi"
+    setCancelButton(FCommand1);
     Axbarcode1 = new platform::Barcode(this, QStringLiteral("Axbarcode1"));
     platform::moveTwips(Axbarcode1, 120, 120, 1500, 600);
     Axbarcode1->hide();

@@ -198,6 +198,8 @@ void LabelFrm::buildWindow()
     auto* close = new platform::FCommand(this, QStringLiteral("Command3"), QStringLiteral("Annulla"));
     platform::moveTwips(close, 5625, 4440, 1455, 375);
     close->onClick = [this] { Unload(); };
+    // Escape and the frame's close are "Annulla"
+    setCancelButton(close);
 
     Image2 = new platform::Image(this, QStringLiteral("Image2"));
     Image2->hide();

@@ -226,6 +226,8 @@ void FFatture::onSalva()
 {
     if (!saveDocument())
         return;
+    QString saved;
+    platform::tryStep([&] { saved = savedDocumentId(); });
     platform::runSteps({
         [this] {
             TabStrip1->setEnabled(true);
@@ -237,7 +239,42 @@ void FFatture::onSalva()
         [this] { LockText(); },
         [this] { cmd("FCommand13")->setEnabled(true); },
         [this] { TabStrip1->selectTab(1); },
+        [&] { selectDocument(saved); },
     });
+}
+
+// The record number of the document just saved: the latest of its kind,
+// number and year.
+QString FFatture::savedDocumentId()
+{
+    const QString year = yearOf(text("TxtData"));
+    QString number;
+    if (year.isEmpty() || !wholeNumber(text("NDoc"), &number))
+        return QString();
+    da_.Execute(QStringLiteral("select top 1 id from fatture where [Tipo di documento] ='") + da_.ToSql(kind())
+                    + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and data>=#01/01/") + year
+                    + QStringLiteral(" # and data <=#31/12/") + year + QStringLiteral("# order by id desc;"),
+                true);
+    VaroltoData::DbRecordset rs;
+    da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    return rs.RecordsCount() > 0 ? rs.GetFieldValue(0, 0) : QString();
+}
+
+// Highlights the document of that record number and shows it; when the page
+// lacks it no row is highlighted and the card is emptied, so that nothing
+// stands in for it.
+void FFatture::selectDocument(const QString& id)
+{
+    for (int r = 0; r < ListView1->topLevelItemCount() && r < ListIds.RecordsCount(); ++r)
+        if (ListIds.GetFieldValue(r, 0) == id) {
+            ListView1->setSelectedItem(ListView1->topLevelItem(r));
+            onListClick();
+            return;
+        }
+    ListView1->clearSelection();
+    ListView1->setCurrentItem(nullptr);
+    ClearFormFields(this);
+    ListView2->clear();
 }
 
 bool FFatture::saveDocument()
@@ -350,11 +387,22 @@ void FFatture::onElimina()
         == platform::vbNo)
         return;
     QString checkedId;
-    if (wholeNumber(id, &checkedId))
-        da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false);
-    const QString year = yearOf(text("TxtData"));
-    if (!year.isEmpty())
-        da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(text("NDoc") + year)
+    if (!wholeNumber(id, &checkedId))
+        return;
+    // The lines go by the number and year of that same document, read with
+    // its record number, not by what a card last showed.
+    QString lines;
+    platform::tryStep([&] {
+        da_.Execute(QStringLiteral("select ndoc, data from fatture where ID=") + checkedId, true);
+        VaroltoData::DbRecordset rs;
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+        const QString year = rs.RecordsCount() > 0 ? yearOf(rs.GetFieldValue(0, 1)) : QString();
+        if (!year.isEmpty())
+            lines = rs.GetFieldValue(0, 0) + year;
+    });
+    if (da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false)
+        && !lines.isEmpty())
+        da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(lines)
                         + QStringLiteral("' and [Tipo documento]='") + da_.ToSql(kind()) + QStringLiteral("';"),
                     false);
     platform::runSteps({

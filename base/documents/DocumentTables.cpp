@@ -9,20 +9,8 @@ namespace VaroltoBase {
 // and adds the withholding column of the header, where they are missing.
 void FFatture::upgradeSchema()
 {
-    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select top 1 Upg from DettagliFatture;"), true); })) {
-        platform::tryStep([this] {
-            upgradeInOneTransaction(da_, {
-                                             "ALTER TABLE DettagliFatture Add column DescrizioneTmp Text (255)",
-                                             "update DettagliFatture set descrizionetmp=descrizione",
-                                             "ALTER TABLE DettagliFatture drop column Descrizione",
-                                             "ALTER TABLE DettagliFatture Add column Descrizione Text (255)",
-                                             "update DettagliFatture set descrizione=descrizionetmp",
-                                             "ALTER TABLE DettagliFatture drop column DescrizioneTmp Text",
-                                             "ALTER TABLE DettagliFatture Add column Upg Text (50)",
-                                         });
-        });
-    }
-    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select Ritenuta from Fatture;"), true); }))
+    widenDescription(da_, QStringLiteral("DettagliFatture"));
+    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select top 1 Ritenuta from Fatture;"), true); }))
         platform::tryStep([this] { da_.Execute(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)"), false); });
 }
 

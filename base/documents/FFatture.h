@@ -120,6 +120,8 @@ private:
     void onSalva();
     // Writes the document; false when it was refused (nothing written then).
     bool saveDocument();
+    QString savedDocumentId();
+    void selectDocument(const QString& id);
     void onElimina();
     void chooseRecipient();
     void chooseBank();

@@ -68,6 +68,8 @@ FattLinee::FattLinee(FFatture* owner) : platform::Form(nullptr, QStringLiteral("
     auto* cancel = new platform::FCommand(this, QStringLiteral("FCommand2"), QStringLiteral("Annulla"));
     platform::moveTwips(cancel, 4080, 2760, 1455, 375);
     cancel->onClick = [this] { Unload(); };
+    // Escape and the frame's close are "Annulla"
+    setCancelButton(cancel);
 
     // The rate, quantity and discount take only what keeps them a number;
     // the price is only made one when left.

@@ -492,11 +492,30 @@ void RegistryForm::onSalva()
 {
     if (!saveCard())
         return;
+    const QString saved = fieldText(setup_.codeField);
     onSaved();
     setBrowseCommands(true);
     LockText();
+    showSavedInList(saved);
+}
+
+void RegistryForm::showSavedInList(const QString& code)
+{
     TabStrip1->selectTab(1);
-    selectFirstRow();
+    selectRowOfCode(code);
+}
+
+void RegistryForm::selectRowOfCode(const QString& code)
+{
+    for (int r = 0; r < ListView1->topLevelItemCount(); ++r)
+        if (ListView1->topLevelItem(r)->text(0) == code) {
+            ListView1->setSelectedItem(ListView1->topLevelItem(r));
+            return;
+        }
+    // Not on the page shown: no row stands for it, so none is highlighted
+    // and neither the card nor "Elimina" can take another record for it.
+    ListView1->clearSelection();
+    ListView1->setCurrentItem(nullptr);
 }
 
 void RegistryForm::onAnnulla()
@@ -512,12 +531,19 @@ void RegistryForm::onAnnulla()
         },
         [this] { setEditCommandsEnabled(false); },
         [this] { TabStrip1->setEnabled(true); },
-        [this] {
-            if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
-                ClearFormFields(this);
-        },
+        [this] { reloadCardAfterAnnulla(); },
         [this] { LockText(); },
     });
+}
+
+void RegistryForm::reloadCardAfterAnnulla()
+{
+    // An edit dropped shows its record again; a new one the highlighted row's.
+    const QString code = IsNewRecord ? QString() : OriginalCode;
+    if (!code.isEmpty() && platform::tryStep([&] { GetRecord(code); }))
+        return;
+    if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
+        ClearFormFields(this);
 }
 
 void RegistryForm::onElimina()

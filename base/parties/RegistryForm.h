@@ -142,6 +142,14 @@ protected:
     void setBrowseCommands(bool browse);
     // Selects the list's first row after a listing.
     void selectFirstRow();
+    // Highlights the row of that code, or none when the page lacks it.
+    void selectRowOfCode(const QString& code);
+    // After "Salva": the list in front, the saved record highlighted, so that
+    // the card and "Elimina" act on it.
+    void showSavedInList(const QString& code);
+    // After "Annulla": the card of the record whose edit was dropped, else
+    // that of the highlighted row, else an empty card.
+    void reloadCardAfterAnnulla();
     QString selectedCode() const;
     // The text of a card field, "" when the window has none of that name.
     QString fieldText(const QString& name) const;

@@ -630,17 +630,22 @@ void FMagazzinoC::onAnnulla()
 
 void FMagazzinoC::onElimina()
 {
-    QTreeWidgetItem* row = ListView1->SelectedItem();
-    if (!row)
+    // The movement that the tab in front shows: on the card the card's, on
+    // the list the highlighted row's.
+    qint32 id = 0;
+    if (TabStrip1->SelectedItem() == 2) {
+        id = CurrentMovementId;
+    } else if (QTreeWidgetItem* row = ListView1->SelectedItem()) {
+        const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
+        platform::tryStep([&] { id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+    }
+    if (id == 0)
         return;
     if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
         == platform::vbNo)
         return;
     platform::runSteps({
         [&] {
-            // The highlighted row's movement, whatever the card showed last.
-            const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-            const qint32 id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID"))));
             da_.Execute(QStringLiteral("DELETE from MagazzinoC where ID=") + QString::number(id) + QStringLiteral(";"),
                         false);
         },

@@ -411,18 +411,14 @@ void FMagazzinoS::onSalva()
     setBrowse(true);
     button(QStringLiteral("BtnModifica"))->setEnabled(true);
     LockText();
-    // The first page again, its first row selected.
-    TabStrip1->selectTab(1);
+    showSavedInList(text("TxtCodice")->text());
 }
 
 void FMagazzinoS::onAnnulla()
 {
     platform::runSteps({
         [this] { setBrowse(true); },
-        [this] {
-            if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
-                ClearFormFields(this);
-        },
+        [this] { reloadCardAfterAnnulla(); },
         [this] { LockText(); },
     });
 }

@@ -26,6 +26,13 @@ std::function<void(Form&)>& modalHook()
 
 void setModalHook(std::function<void(Form&)> hook) { modalHook() = std::move(hook); }
 
+namespace {
+// The window whose close from the frame is asking its cancel command, and
+// whether that command unloaded it (user-interface thread only).
+Form* frameClosing = nullptr;
+bool frameCloseUnloads = false;
+} // namespace
+
 // The windows were designed in MS Sans Serif; a font of Arial's metrics (which
 // the set-up installs) stands in for it, so captions fit as designed.
 static const QString& windowFontFamily()
@@ -105,6 +112,13 @@ bool Form::Unload()
 {
     if (unloaded_)
         return true;
+    // The cancel command of a close from the frame: that close goes on (a
+    // close within a close would be dropped) and may still be refused.
+    if (frameClosing == this) {
+        frameCloseUnloads = true;
+        return true;
+    }
+    QScopedValueRollback unloading(unloading_, true);
     close();
     return unloaded_;
 }
@@ -114,6 +128,20 @@ void Form::closeEvent(QCloseEvent* e)
     if (unloaded_) {
         e->accept();
         return;
+    }
+    // A modal dialog closed from its frame (the close box, Alt+F4, a task
+    // bar) is dismissed by its cancel command, which decides what the
+    // dismissal leaves behind; while that command is disabled, or when it
+    // keeps the dialog, the dialog stays open.
+    if (modal_ && !unloading_ && cancel_) {
+        QScopedValueRollback frame(frameClosing, this);
+        QScopedValueRollback unloads(frameCloseUnloads, false);
+        if (cancel_->isEnabled())
+            cancel_->click();
+        if (!frameCloseUnloads) {
+            e->ignore();
+            return;
+        }
     }
     if (!QueryUnload()) {
         e->ignore();

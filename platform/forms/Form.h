@@ -41,7 +41,9 @@ public:
     void buildForm();
     // Closes the window as "Unload Me" does: onQueryUnload may refuse (the
     // result is then false); otherwise onUnload runs and the window goes: a
-    // module's single window is freed, any other stays for its owner.
+    // module's single window is freed, any other stays for its owner. A
+    // close request from the frame of a modal window with a cancel command
+    // clicks that command instead.
     bool Unload();
     bool isUnloaded() const { return unloaded_; }
     // Asks the close guard without closing: false when the window refuses
@@ -104,6 +106,8 @@ private:
     bool loading_ = false;
     bool unloaded_ = false;
     bool modal_ = false;
+    // Unload() is closing the window, not its frame.
+    bool unloading_ = false;
     QEventLoop* loop_ = nullptr;
     QPointer<QAbstractButton> default_;
     QPointer<QAbstractButton> cancel_;

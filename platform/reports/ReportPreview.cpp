@@ -94,7 +94,7 @@ ReportPreview::ReportPreview(LaidOutReport report, QWidget* parent)
             [this](int i) { setZoom(zoomBox_->itemData(i).toInt()); });
     connect(print, &QPushButton::clicked, this, [this] { printReport(); });
     connect(pdf, &QPushButton::clicked, this, [this] { exportPdf(); });
-    connect(close, &QPushButton::clicked, this, [this] { this->close(); });
+    connect(close, &QPushButton::clicked, this, [this] { Unload(); });
     setCancelButton(close);
 
     setWindowState(windowState() | Qt::WindowMaximized);

@@ -810,4 +810,36 @@ TEST_F(DocumentWindow, NumberingPanelClosesWhenItLosesTheFocus)
     EXPECT_EQ(counter("Fattura"), "0");
 }
 
+// After "Salva" the saved document is the one highlighted and shown, and
+// "Elimina" takes it with its own lines, on the card as on the list.
+TEST_F(DocumentWindow, DeleteAfterASaveTakesTheSavedDocumentAndItsLines)
+{
+    for (const int tab : {2, 1}) {
+        SCOPED_TRACE(tab);
+        execute("delete from fatture");
+        execute("delete from dettaglifatture");
+        insertDocument("Fattura", 1, "3/1/2026", "Primo");
+        insertLine("12026", "Fattura", "AR00001");
+        openKind("Fattura");
+        cmd("BtnNuovo")->click();
+        setText("NDoc", "2");
+        setText("TxtData", "02/03/2026");
+        setText("TxtDestinatario", "Secondo");
+        cmd("BtnSalva")->click();
+        ASSERT_TRUE(messages.empty());
+        insertLine("22026", "Fattura", "AR00002");
+        ASSERT_EQ(list()->topLevelItemCount(), 2);
+        ASSERT_NE(list()->SelectedItem(), nullptr);
+        EXPECT_EQ(list()->SelectedItem()->text(1), "Secondo");
+        if (tabs()->SelectedItem() != tab)
+            selectTab(tab);
+        EXPECT_EQ(text("TxtDestinatario"), "Secondo");
+        answer(platform::vbYes);
+        cmd("BtnElimina")->click();
+        EXPECT_EQ(rows("select Destinatario from fatture"), (QList<QStringList>{{"Primo"}}));
+        EXPECT_EQ(rows("select ndoc from dettaglifatture"), (QList<QStringList>{{"12026"}}));
+        close();
+    }
+}
+
 } // namespace

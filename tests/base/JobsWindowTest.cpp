@@ -179,6 +179,7 @@ TEST_F(JobsWindow, DatesAreStoredDayFirstAndReadBackAsTyped)
     // the list shows the intervention date; the card both as typed
     EXPECT_EQ(tabs()->SelectedItem(), 1);
     EXPECT_EQ(listColumn(1), (QStringList{"06/03/2024", "28/02/2024", "01/04/2024"}));
+    list()->setSelectedItem(list()->topLevelItem(0));
     selectTab(2);
     EXPECT_EQ(text("Data"), "05/03/2024");
     EXPECT_EQ(picker()->Value(), QDate(2024, 3, 6));

@@ -568,3 +568,34 @@ TEST_F(MovementsWindow, ListPageShownAfterAResizeOnTheCardKeepsTheRescaledLayout
 }
 
 } // namespace
+
+namespace {
+
+// "Elimina" takes the movement of the tab in front: on the card the card's,
+// also when the list page shown has no row for it; on the list the row
+// highlighted.
+TEST_F(MovementsWindow, DeleteTakesTheMovementOfTheTabInFront)
+{
+    for (const bool onCard : {true, false}) {
+        SCOPED_TRACE(onCard ? "Scheda" : "Elenco");
+        execute("delete from MagazzinoC");
+        movements(501);
+        openShown();
+        selectTab(1);
+        cmd("Command2")->click();
+        ASSERT_EQ(list()->topLevelItemCount(), 1);
+        if (onCard)
+            selectTab(2);
+        else
+            clickRow(0); // AR00501
+        const QString shown = onCard ? text("CodiceArticolo") : list()->topLevelItem(0)->text(2);
+        ASSERT_FALSE(shown.isEmpty());
+        answer(platform::vbYes);
+        cmd("BtnElimina")->click();
+        EXPECT_EQ(movementCount(), 500);
+        EXPECT_EQ(value("select count(*) from MagazzinoC where codice='" + shown + "'"), "0");
+        close();
+    }
+}
+
+} // namespace

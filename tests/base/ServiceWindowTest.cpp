@@ -5,6 +5,8 @@
 #include "platform/jet/Jet.h"
 #include "platform/settings/Settings.h"
 
+#include <QRegularExpression>
+
 using VaroltoBase::APrestazioni;
 
 namespace {
@@ -137,17 +139,52 @@ TEST_F(ServiceWindow, NoUpgradeWhenTheMarkerExists)
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ServiceWindow, AFailedUpgradeStepUndoesTheWholeUpgradeAndKeepsTheDescription)
+TEST_F(ServiceWindow, AnUpgradeLeftHalfDoneIsFinishedSilentlyKeepingEveryDescription)
 {
-    makeOldTable(", DescrizioneTmp Text (10)"); // the first step cannot add it again
-    mainHandle();
-    const auto shown = messages;
-    open();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].title, "VaroltoData");
-    EXPECT_FALSE(columns().contains("Upg"));
-    EXPECT_EQ(value("select Descrizione from Prestazioni"), "Servizio PR00001");
-    EXPECT_EQ(text("Descrizione"), "Servizio PR00001");
+    // What an interrupted upgrade can leave: the copy column added, filled,
+    // the description dropped, added again empty, filled again.
+    struct State {
+        const char* after;
+        const char* columns;
+        const char* values; // Codice, then the description columns in that order
+    };
+    const State states[] = {
+        {"the copy column added", "Descrizione Text (50), DescrizioneTmp Text (10)", "'Servizio PR00001', NULL"},
+        {"the copy filled", "Descrizione Text (50), DescrizioneTmp Text (255)", "'Servizio PR00001', 'Servizio PR00001'"},
+        {"the description dropped", "DescrizioneTmp Text (255)", "'Servizio PR00001'"},
+        {"the description added again", "DescrizioneTmp Text (255), Descrizione Text (255)", "'Servizio PR00001', NULL"},
+        {"the description filled again", "DescrizioneTmp Text (255), Descrizione Text (255)",
+         "'Servizio PR00001', 'Servizio PR00001'"},
+    };
+    for (const State& st : states) {
+        SCOPED_TRACE(st.after);
+        execute("DROP TABLE Prestazioni");
+        execute(QStringLiteral("CREATE TABLE Prestazioni (ID Counter PRIMARY KEY, Codice Text (15), Prezzo Text (50), "
+                               "Iva Text (50), note Memo, %1)")
+                    .arg(QString::fromLatin1(st.columns)));
+        QString names = QString::fromLatin1(st.columns);
+        names.replace(QRegularExpression(QStringLiteral(" Text \\(\\d+\\)")), QString());
+        execute(QStringLiteral("INSERT INTO Prestazioni (Codice, Prezzo, Iva, %1) VALUES ('PR00001', '30', '22', %2)")
+                    .arg(names, QString::fromLatin1(st.values)));
+        clearMessages();
+        mainHandle(); // the load, whose messages open() would clear
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? "" : messages[0].prompt.toStdString());
+        open();
+        EXPECT_TRUE(columns().contains("Upg"));
+        EXPECT_FALSE(columns().contains("DescrizioneTmp"));
+        EXPECT_EQ(value("select Descrizione from Prestazioni"), "Servizio PR00001");
+        EXPECT_EQ(text("Descrizione"), "Servizio PR00001");
+        // the card's 255 characters are kept whole
+        execute("UPDATE Prestazioni SET Descrizione='" + QString(255, 'y') + "'");
+        EXPECT_EQ(value("select Descrizione from Prestazioni"), QString(255, 'y'));
+        close();
+        // and the next load finds nothing more to do
+        const QStringList upgraded = columns();
+        mainHandle();
+        EXPECT_EQ(columns(), upgraded);
+        EXPECT_TRUE(messages.empty());
+        close();
+    }
 }
 
 TEST_F(ServiceWindow, HourlyCostTurnsWhatIsNoNumberIntoZeroAndIsFormattedOnLeaving)
