@@ -99,23 +99,18 @@ int waitForLock(void*, int attempt)
     return 1;
 }
 
-// The first bytes of every SQLite database file.
-constexpr char kHeader[] = "SQLite format 3";
-
-// Why a file cannot be a database ("" when it may be one): an empty file
-// would be taken for a new database, anything else for a damaged one.
-QString notADatabase(const QString& path)
+// Why a file cannot be a database, before SQLite opens it: only an empty one,
+// told by its size. The file is never opened here: POSIX locks belong to the
+// process, and closing any descriptor of the file drops them all, SQLite's
+// own included, while SQLite goes on as if it held them. What is not a
+// database is told by SQLite's own first read.
+QString emptyFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size != 0)
         return QString();
-    if (f.size() == 0)
-        return QStringLiteral("il file è vuoto (0 byte), forse una copia o un ripristino non riusciti. "
-                              "Ripristinare una copia di sicurezza del database.");
-    if (f.read(sizeof kHeader) != QByteArray(kHeader, sizeof kHeader))
-        return QStringLiteral("non è un database. Controllare il file indicato come origine dei dati "
-                              "o ripristinare una copia di sicurezza del database.");
-    return QString();
+    return QStringLiteral("il file è vuoto (0 byte), forse una copia o un ripristino non riusciti. "
+                          "Ripristinare una copia di sicurezza del database.");
 }
 
 // A database that cannot be written where it stands (a read-only file or
@@ -140,7 +135,7 @@ sqlite3* openFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         fail(QStringLiteral("Could not find file '%1'.").arg(path));
-    if (const QString why = notADatabase(path); !why.isEmpty())
+    if (const QString why = emptyFile(path); !why.isEmpty())
         raise(ErrProvider, damagedFileMessage(path, why));
     sqlite3* db = nullptr;
     const bool readOnly = !writable(path);
@@ -164,7 +159,11 @@ sqlite3* openFile(const QString& path)
         const int code = sqlite3_errcode(db);
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        if (code == SQLITE_NOTADB)
+            raise(ErrProvider, damagedFileMessage(path, QStringLiteral("non è un database. Controllare il file indicato come "
+                                                                       "origine dei dati o ripristinare una copia di "
+                                                                       "sicurezza del database.")));
+        if (code == SQLITE_CORRUPT)
             raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
                                                                        "Ripristinare una copia di sicurezza del database.")));
         fail(m);
