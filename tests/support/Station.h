@@ -42,7 +42,11 @@ public:
             lines << line;
         }
     }
-    void send(const QString& line) { process_.write((line + QLatin1Char('\n')).toUtf8()); }
+    void send(const QString& line)
+    {
+        process_.write((line + QLatin1Char('\n')).toUtf8());
+        process_.waitForBytesWritten(); // now, not at the next wait for this one
+    }
     // Sends the last line, waits for the end (a normal one) and gives what it printed until then.
     QStringList finish(const QString& lastLine = QString())
     {
