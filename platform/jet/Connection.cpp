@@ -56,6 +56,19 @@ QString damagedFileMessage(const QString& path, const QString& why)
     return QStringLiteral("Il file %1 è vuoto o danneggiato: %2").arg(path, why);
 }
 
+QString missingFileMessage(const QString& path)
+{
+    return QStringLiteral("Impossibile trovare il file %1: il database non esiste in quella cartella, oppure la cartella "
+                          "non è raggiungibile. Controllare il file indicato come origine dei dati.")
+        .arg(path);
+}
+
+QString wrongPasswordMessage(const QString& path)
+{
+    return QStringLiteral("Password non valida: il database %1 è protetto da una password diversa da quella indicata.")
+        .arg(path);
+}
+
 void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
 
 void exec(sqlite3* db, const QString& sql)
@@ -134,7 +147,7 @@ void waitForLocks(sqlite3* db, bool wait)
 sqlite3* openFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        fail(QStringLiteral("Could not find file '%1'.").arg(path));
+        fail(missingFileMessage(path));
     if (const QString why = emptyFile(path); !why.isEmpty())
         raise(ErrProvider, damagedFileMessage(path, why));
     sqlite3* db = nullptr;
@@ -658,7 +671,8 @@ void Connection::openNow()
         && !info.provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
         fail(QStringLiteral("Provider cannot be found. It may not be properly installed."));
     if (info.dataSource.isEmpty())
-        fail(QStringLiteral("Could not find file ''."));
+        fail(QStringLiteral("Impossibile trovare il file del database: la stringa di connessione non indica nessun file "
+                            "come origine dei dati."));
     sqlite3* db = ParkedHandle::take(*this, info.dataSource);
     const bool reused = db != nullptr;
     if (!reused) {
@@ -673,7 +687,7 @@ void Connection::openNow()
         clearStatements();
         db_ = nullptr;
         closeFile(db);
-        fail(QStringLiteral("Not a valid password."));
+        fail(wrongPasswordMessage(info.dataSource));
     }
     if (!reused && !detail::isReadOnly(db)) {
         // Readers keep their snapshot without holding up writers on other connections.
@@ -1029,7 +1043,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
 {
     const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!QFileInfo(file).isFile())
-        fail(QStringLiteral("Could not find file '%1'.").arg(file));
+        fail(missingFileMessage(file));
     if (isOpenHere(file))
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
     closeParkedHandles(file);
@@ -1041,7 +1055,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
         // the old password must be the current one, the empty one when there is none
         if (hasPassword(db) ? !passwordMatches(db, oldPassword) : !oldPassword.isEmpty()) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            fail(QStringLiteral("Not a valid password."));
+            fail(wrongPasswordMessage(file));
         }
         storePassword(db, newPassword);
         exec(db, QStringLiteral("COMMIT"));
