@@ -193,10 +193,16 @@ void DataAccess::Connect()
     // the earlier connection and result are released, not reused
     conn_ = std::make_shared<jet::Connection>();
     rs_ = std::make_shared<jet::Recordset>();
-    const QString cs = Application::connectionString();
-    conn_->setConnectionString(cs);
-    connStr_ = cs;
-    conn_->open();
+    connectFailure_.reset();
+    try {
+        const QString cs = Application::connectionString();
+        conn_->setConnectionString(cs);
+        connStr_ = cs;
+        conn_->open();
+    } catch (const platform::RuntimeError& e) {
+        connectFailure_ = e;
+        throw;
+    }
 }
 
 void DataAccess::Disconnect()
@@ -251,6 +257,12 @@ void DataAccess::requireConnection() const
         platform::raise(platform::ErrObjectNotSet);
 }
 
+void DataAccess::requireConnected() const
+{
+    if (conn_ && connectFailure_ && !conn_->isOpen())
+        throw *connectFailure_;
+}
+
 bool DataAccess::refused(const std::exception& e)
 {
     if (conn_->isOpen() && conn_->transactionLevel() > 0)
@@ -263,6 +275,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
 {
     closeResult();
     if (Query) {
+        requireConnected();
         rs_->open(SQL, conn_);
         return true;
     }
@@ -280,6 +293,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
         return true;
     }
     try {
+        requireConnected();
         conn_->beginTrans();
         conn_->executeOne(SQL);
     } catch (const std::exception& e) {
@@ -297,6 +311,7 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
 void DataAccess::BeginTrans()
 {
     requireConnection();
+    requireConnected();
     conn_->beginTrans();
 }
 

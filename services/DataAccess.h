@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/components/Component.h"
+#include "platform/runtime/RuntimeError.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTreeWidget;
 
@@ -83,6 +85,8 @@ private:
     Page page(platform::Variant& Start, platform::Variant& Length);
     void requireResult() const;
     void requireConnection() const;
+    // A connection that Connect could not open tells why, not only that it is closed.
+    void requireConnected() const;
     // Rolls back what the refused step began and shows the database's message.
     bool refused(const std::exception& e);
     void closeResult();
@@ -90,6 +94,7 @@ private:
     std::shared_ptr<platform::jet::Connection> conn_;
     std::shared_ptr<platform::jet::Recordset> rs_;
     QString connStr_;
+    std::optional<platform::RuntimeError> connectFailure_;
 };
 
 } // namespace VaroltoData

@@ -461,13 +461,6 @@ bool PriceListForm::saveList()
     const QString code = fieldText(QStringLiteral("Codice"));
     const QString codeSql = toSql(code);
     const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");
-    auto taken = [&] {
-        da_.Execute(duplicate, true);
-        if (da_.RecordCount() == 0)
-            return false;
-        message(QStringLiteral("Il codice inserito è già presente."), platform::vbOKOnly | platform::vbInformation);
-        return true;
-    };
     QStringList statements;
     statements << sql("INSERT into {H} (Codice, [Descrizione]) ") + QStringLiteral("VALUES ('") + codeSql
                       + QStringLiteral("','") + toSql(fieldText(QStringLiteral("Descrizione"))) + QStringLiteral("');");
@@ -483,34 +476,24 @@ bool PriceListForm::saveList()
                           + QStringLiteral("');");
 
     // Deletions and insertions land together or not at all.
-    bool open = false;
     try {
-        if (IsNewRecord && taken())
-            return false;
-        da_.BeginTrans();
-        open = true;
-        if (!IsNewRecord) {
-            for (const char* head : {"Delete from {H} where codice ='", "delete from {L} where codice='"})
-                if (!da_.Execute(sql(head) + codeSql + QStringLiteral("';"), false)) {
-                    da_.RollbackTrans();
+        return saveExclusive([&] {
+            if (IsNewRecord && codeTaken(duplicate))
+                return false;
+            if (!IsNewRecord) {
+                for (const char* head : {"Delete from {H} where codice ='", "delete from {L} where codice='"})
+                    if (!da_.Execute(sql(head) + codeSql + QStringLiteral("';"), false))
+                        return false;
+                if (codeTaken(duplicate))
                     return false;
-                }
-            if (taken()) {
-                da_.RollbackTrans();
-                return false;
             }
-        }
-        for (const QString& s : statements)
-            if (!da_.Execute(s, false)) {
-                da_.RollbackTrans();
-                return false;
-            }
-        open = false;
-        return da_.CommitTrans();
+            for (const QString& s : statements)
+                if (!da_.Execute(s, false))
+                    return false;
+            return true;
+        });
     } catch (const std::exception& e) {
         // A query that fails (a lost connection) is refused like a statement.
-        if (open)
-            platform::tryStep([this] { da_.RollbackTrans(); });
         const auto* runtime = dynamic_cast<const platform::RuntimeError*>(&e);
         platform::MsgBox(runtime ? runtime->description() : QString::fromLocal8Bit(e.what()), platform::vbOKOnly,
                          QStringLiteral("VaroltoData"));

@@ -142,7 +142,11 @@ void FFatture::onLoad()
                 throw;
             }
         },
-        [this] { upgradeSchema(); },
+        // without its database the window is not shown: the host tells the cause once
+        [this] {
+            if (!connectFailure_)
+                upgradeSchema();
+        },
         [this] {
             PageOffset = 1;
             // ID last, so that the list and its IDs come in one and the same order.

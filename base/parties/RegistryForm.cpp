@@ -474,18 +474,41 @@ bool RegistryForm::saveCard()
         message(QStringLiteral("Inserire un codice."), platform::vbOKOnly | platform::vbCritical);
         return false;
     }
-    QString statement;
-    if (IsNewRecord || code != OriginalCode) {
-        const QString head = IsNewRecord ? setup_.duplicateNewHead : setup_.duplicateEditHead;
-        da_.Execute(head + toSql(code) + QStringLiteral("';"), true);
-        if (da_.RecordCount() > 0) {
-            message(QStringLiteral("Il codice inserito è già presente."), platform::vbOKOnly | platform::vbInformation);
-            return false;
-        }
-    }
-    statement = IsNewRecord ? insertStatement() : updateStatement();
+    const bool checked = IsNewRecord || code != OriginalCode;
+    const QString duplicate = (IsNewRecord ? setup_.duplicateNewHead : setup_.duplicateEditHead) + toSql(code) + QStringLiteral("';");
+    const QString statement = IsNewRecord ? insertStatement() : updateStatement();
     // A statement the database refused keeps the card as typed.
-    return da_.Execute(statement, false);
+    return saveExclusive([&] { return !(checked && codeTaken(duplicate)) && da_.Execute(statement, false); });
+}
+
+bool RegistryForm::codeTaken(const QString& duplicateQuery)
+{
+    da_.Execute(duplicateQuery, true);
+    codeTaken_ = da_.HasRecord(1);
+    return codeTaken_;
+}
+
+bool RegistryForm::saveExclusive(const std::function<bool()>& steps)
+{
+    codeTaken_ = false;
+    bool open = false;
+    try {
+        da_.BeginTrans();
+        open = true;
+        const bool written = steps();
+        open = false;
+        if (written)
+            return da_.CommitTrans();
+        da_.RollbackTrans();
+    } catch (...) {
+        // a query that fails (a lost connection) leaves nothing half written, nor the lock held
+        if (open)
+            platform::tryStep([this] { da_.RollbackTrans(); });
+        throw;
+    }
+    if (codeTaken_)
+        message(QStringLiteral("Il codice inserito è già presente."), platform::vbOKOnly | platform::vbInformation);
+    return false;
 }
 
 void RegistryForm::onSalva()

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace VaroltoBase {
@@ -137,6 +138,15 @@ protected:
     // Runs the duplicate test and the insert or update of "Salva"; false when
     // the card was refused (empty or taken code) or the database refused it.
     bool saveCard();
+    // Runs the steps of a save in one transaction that holds the write lock
+    // from its start, so that a code found free is still free when written:
+    // another station's save waits, then finds it taken. The steps return
+    // false to undo everything; a taken code is told once the lock is given
+    // back, a refusal of the database by the step that met it, and a failure
+    // is raised once the transaction is rolled back.
+    bool saveExclusive(const std::function<bool()>& steps);
+    // Inside saveExclusive: whether the duplicate query finds a row.
+    bool codeTaken(const QString& duplicateQuery);
     // The tab strip, the record commands and the filter toggle in browse
     // (true) or in new and edit.
     void setBrowseCommands(bool browse);
@@ -174,6 +184,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     RegistrySetup setup_;
+    bool codeTaken_ = false;
     mutable VaroltoData::DataAccess da_;
     VaroltoData::DbRecordset rs_;
     VaroltoData::FormStretch stretch_;

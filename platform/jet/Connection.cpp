@@ -56,6 +56,19 @@ QString damagedFileMessage(const QString& path, const QString& why)
     return QStringLiteral("Il file %1 è vuoto o danneggiato: %2").arg(path, why);
 }
 
+QString missingFileMessage(const QString& path)
+{
+    return QStringLiteral("Impossibile trovare il file %1: il database non esiste in quella cartella, oppure la cartella "
+                          "non è raggiungibile. Controllare il file indicato come origine dei dati.")
+        .arg(path);
+}
+
+QString wrongPasswordMessage(const QString& path)
+{
+    return QStringLiteral("Password non valida: il database %1 è protetto da una password diversa da quella indicata.")
+        .arg(path);
+}
+
 void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
 
 void exec(sqlite3* db, const QString& sql)
@@ -99,23 +112,18 @@ int waitForLock(void*, int attempt)
     return 1;
 }
 
-// The first bytes of every SQLite database file.
-constexpr char kHeader[] = "SQLite format 3";
-
-// Why a file cannot be a database ("" when it may be one): an empty file
-// would be taken for a new database, anything else for a damaged one.
-QString notADatabase(const QString& path)
+// Why a file cannot be a database, before SQLite opens it: only an empty one,
+// told by its size. The file is never opened here: POSIX locks belong to the
+// process, and closing any descriptor of the file drops them all, SQLite's
+// own included, while SQLite goes on as if it held them. What is not a
+// database is told by SQLite's own first read.
+QString emptyFile(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_size != 0)
         return QString();
-    if (f.size() == 0)
-        return QStringLiteral("il file è vuoto (0 byte), forse una copia o un ripristino non riusciti. "
-                              "Ripristinare una copia di sicurezza del database.");
-    if (f.read(sizeof kHeader) != QByteArray(kHeader, sizeof kHeader))
-        return QStringLiteral("non è un database. Controllare il file indicato come origine dei dati "
-                              "o ripristinare una copia di sicurezza del database.");
-    return QString();
+    return QStringLiteral("il file è vuoto (0 byte), forse una copia o un ripristino non riusciti. "
+                          "Ripristinare una copia di sicurezza del database.");
 }
 
 // A database that cannot be written where it stands (a read-only file or
@@ -139,8 +147,8 @@ void waitForLocks(sqlite3* db, bool wait)
 sqlite3* openFile(const QString& path)
 {
     if (!QFileInfo(path).isFile())
-        fail(QStringLiteral("Could not find file '%1'.").arg(path));
-    if (const QString why = notADatabase(path); !why.isEmpty())
+        fail(missingFileMessage(path));
+    if (const QString why = emptyFile(path); !why.isEmpty())
         raise(ErrProvider, damagedFileMessage(path, why));
     sqlite3* db = nullptr;
     const bool readOnly = !writable(path);
@@ -164,7 +172,11 @@ sqlite3* openFile(const QString& path)
         const int code = sqlite3_errcode(db);
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT)
+        if (code == SQLITE_NOTADB)
+            raise(ErrProvider, damagedFileMessage(path, QStringLiteral("non è un database. Controllare il file indicato come "
+                                                                       "origine dei dati o ripristinare una copia di "
+                                                                       "sicurezza del database.")));
+        if (code == SQLITE_CORRUPT)
             raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
                                                                        "Ripristinare una copia di sicurezza del database.")));
         fail(m);
@@ -659,7 +671,8 @@ void Connection::openNow()
         && !info.provider.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
         fail(QStringLiteral("Provider cannot be found. It may not be properly installed."));
     if (info.dataSource.isEmpty())
-        fail(QStringLiteral("Could not find file ''."));
+        fail(QStringLiteral("Impossibile trovare il file del database: la stringa di connessione non indica nessun file "
+                            "come origine dei dati."));
     sqlite3* db = ParkedHandle::take(*this, info.dataSource);
     const bool reused = db != nullptr;
     if (!reused) {
@@ -674,7 +687,7 @@ void Connection::openNow()
         clearStatements();
         db_ = nullptr;
         closeFile(db);
-        fail(QStringLiteral("Not a valid password."));
+        fail(wrongPasswordMessage(info.dataSource));
     }
     if (!reused && !detail::isReadOnly(db)) {
         // Readers keep their snapshot without holding up writers on other connections.
@@ -1030,7 +1043,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
 {
     const QString file = QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!QFileInfo(file).isFile())
-        fail(QStringLiteral("Could not find file '%1'.").arg(file));
+        fail(missingFileMessage(file));
     if (isOpenHere(file))
         fail(QStringLiteral("Could not use '%1'; file already in use.").arg(file));
     closeParkedHandles(file);
@@ -1042,7 +1055,7 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
         // the old password must be the current one, the empty one when there is none
         if (hasPassword(db) ? !passwordMatches(db, oldPassword) : !oldPassword.isEmpty()) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            fail(QStringLiteral("Not a valid password."));
+            fail(wrongPasswordMessage(file));
         }
         storePassword(db, newPassword);
         exec(db, QStringLiteral("COMMIT"));

@@ -80,7 +80,7 @@ public:
     void setConnectionString(const QString& cs);
 
     // Opens the database named by the connection string. A missing file fails
-    // (it is never created); a wrong password fails with "Not a valid password."
+    // (it is never created); a wrong password fails, told in Italian.
     // Until the next open, using the connection fails with the same cause.
     void open();
     void open(const QString& connectionString);
@@ -258,7 +258,8 @@ void changePassword(const QString& path, const QString& oldPassword, const QStri
 // exists); `password` may be empty.
 void createDatabase(const QString& path, const QString& password, const QString& sqlFile);
 // Adds to an existing database the tables of the file that it lacks, each with
-// the statements of the file that fill or index it.
+// the statements of the file that fill or index it. A database that holds
+// none of the file's tables is another program's: it is refused, unchanged.
 void ensureTables(const QString& path, const QString& password, const QString& sqlFile);
 
 } // namespace platform::jet

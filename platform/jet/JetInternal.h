@@ -29,6 +29,9 @@ sqlite3* openFile(const QString& path);
 bool isReadOnly(sqlite3* db);
 // "Il file <path> è vuoto o danneggiato: <why>"
 QString damagedFileMessage(const QString& path, const QString& why);
+// A database file that is not there; a password that is not the database's.
+QString missingFileMessage(const QString& path);
+QString wrongPasswordMessage(const QString& path);
 void closeFile(sqlite3* db);
 void exec(sqlite3* db, const QString& sql);
 

@@ -117,6 +117,39 @@ void addMissingColumns(Connection& c, const QString& table, const QString& state
     }
 }
 
+// Refuses a database without any of the tables that `statements` create,
+// looked at before a connection switches it to the write-ahead log.
+void requireOwnTables(const QString& path, const QStringList& statements)
+{
+    QStringList tables;
+    for (const QString& s : statements) {
+        bool creates = false;
+        const QString table = tableOf(s, &creates);
+        if (creates)
+            tables << QStringLiteral("'%1'").arg(QString(table).replace(QLatin1Char('\''), QLatin1String("''")));
+    }
+    if (tables.isEmpty())
+        return;
+    sqlite3* db = openFile(path);
+    sqlite3_stmt* st = nullptr;
+    const QByteArray sql = QStringLiteral("select 1 from sqlite_master where type = 'table' and lower(name) in (%1) limit 1")
+                               .arg(tables.join(QLatin1Char(',')))
+                               .toUtf8();
+    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+    closeFile(db);
+    if (rc == SQLITE_DONE)
+        raise(ErrProvider, QStringLiteral("Il file %1 non è un database di Brenvik: non contiene nessuna delle sue tabelle, "
+                                          "forse è il file di un altro programma. Il file è stato lasciato com'è; controllare "
+                                          "il file indicato come origine dei dati.")
+                               .arg(path));
+    if (rc != SQLITE_ROW)
+        fail(m);
+}
+
 } // namespace
 
 void createDatabase(const QString& path, const QString& password, const QString& sqlFile)
@@ -158,6 +191,7 @@ void createDatabase(const QString& path, const QString& password, const QString&
 void ensureTables(const QString& path, const QString& password, const QString& sqlFile)
 {
     const QStringList statements = readStatements(sqlFile);
+    requireOwnTables(path, statements);
     Connection c(connectionStringFor(path, password));
     c.open();
     // a database that cannot be written is read as it stands

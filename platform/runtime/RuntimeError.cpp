@@ -6,7 +6,7 @@ QString RuntimeError::standardDescription(int number)
 {
     switch (number) {
     case ErrInvalidArgument: return QStringLiteral("Chiamata di routine o argomento non validi");
-    case ErrOverflow: return QStringLiteral("Overflow");
+    case ErrOverflow: return QStringLiteral("Numero troppo grande (overflow): il valore supera quanto può contenere il dato che lo riceve.");
     case ErrSubscript: return QStringLiteral("Indice non compreso nell'intervallo");
     case ErrDivisionByZero: return QStringLiteral("Divisione per zero");
     case ErrTypeMismatch: return QStringLiteral("Tipo non corrispondente");

@@ -530,6 +530,12 @@ bool parseDate(const QString& text, QDate* out, QTime* outTime)
     return true;
 }
 
+namespace {
+// The largest number an amount holds, either sign (the old runtime's currency
+// range): a pattern shows no number past it, nor one that is not finite.
+constexpr double kAmountLimit = 922337203685477.5807;
+} // namespace
+
 QString format(const Variant& v, const QString& pattern)
 {
     if (v.isNull())
@@ -601,6 +607,13 @@ QString format(const Variant& v, const QString& pattern)
     const int minInt = parsed.minInt;
     const int decimals = parsed.decimals;
     const int minFrac = parsed.minFrac;
+    if (!std::isfinite(d))
+        raise(ErrOverflow, QStringLiteral("Il calcolo non dà un numero (il risultato è infinito o indefinito): "
+                                          "correggere le quantità, i prezzi o le percentuali che lo producono."));
+    if (std::fabs(d) > kAmountLimit)
+        raise(ErrOverflow, QStringLiteral("Numero troppo grande: il risultato supera il massimo di un importo "
+                                          "(922.337.203.685.477,58). Correggere le quantità, i prezzi o le "
+                                          "percentuali che lo producono."));
 
     QString ip, fp;
     decimalParts(d, decimals, &ip, &fp);

@@ -9,6 +9,7 @@
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -71,6 +72,22 @@ TEST_F(DocumentConnection, EveryKindTellsTheCauseAsTheRegistryWindowsDo)
     createDatabases();
     QFile::remove(pathOf(QStringLiteral("ConnStr.INI")));
     EXPECT_EQ(mainFailure(QStringLiteral("VaroltoBase.Fatture"), QStringLiteral("DDT")), QString());
+}
+
+// A connection file that cannot be read: the cause is what the shop is told,
+// once, by the host; no message of a closed connection comes before it.
+TEST_F(DocumentConnection, AnUnreadableConnectionFileIsToldByItsCauseAlone)
+{
+    const QString file = pathOf(QStringLiteral("ConnStr.INI"));
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkdir(file)); // no program reads a folder as a file, also root
+    const QString cause = mainFailure(QStringLiteral("VaroltoBase.Clienti"));
+    EXPECT_TRUE(cause.startsWith(QStringLiteral("Impossibile aprire il file"))) << cause;
+    clearMessages();
+    EXPECT_EQ(mainFailure(QStringLiteral("VaroltoBase.Fatture"), QStringLiteral("Fattura")), cause);
+    for (const auto& m : messages)
+        ADD_FAILURE() << "told before the cause: " << m.prompt;
+    QDir().rmdir(file);
 }
 
 } // namespace

@@ -287,6 +287,31 @@ TEST_F(DocumentDetail, SaveRefusesAPricedLineThatIsNoNumber)
     EXPECT_EQ(count("select count(*) from fatture"), 0);
 }
 
+// A quantity whose amount no amount can hold is told, and the line keeps
+// what it had: the saved document has no "i,nf" amount and its real total.
+TEST_F(DocumentDetail, AQuantityPastWhatAnAmountHoldsIsToldAndNotStored)
+{
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Riga", "10,00", "22", "pz", "2", "0"}); });
+    ASSERT_EQ(lineOf(0)[6], "20,00");
+    const QString total = text("TxtTotale");
+    clearMessages();
+    setText("TxtQT", "1e308");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.contains("le quantità, i prezzi o le percentuali")) << messages[0].prompt;
+    EXPECT_EQ(lineOf(0)[3], "2");
+    EXPECT_EQ(lineOf(0)[6], "20,00");
+    EXPECT_EQ(text("TxtTotale"), total);
+    clearMessages();
+    setText("TxtQT", "3");
+    EXPECT_EQ(lineOf(0)[6], "30,00");
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select quantita, importo from dettaglifatture"), (QList<QStringList>{{"3", "30,00"}}));
+    EXPECT_EQ(value("select totale from fatture"), text("TxtTotale"));
+    EXPECT_NE(text("TxtTotale"), "0,00");
+}
+
 TEST_F(DocumentDetail, StatusTogglesAndAmountPaidWriteAtOnce)
 {
     insertDocument("Fattura", 1, "3/1/2026", "Uno");

@@ -1,6 +1,7 @@
 #include "support/SuiteTest.h"
 
 #include "base/documents/DocumentFigures.h"
+#include "platform/runtime/RuntimeError.h"
 
 using VaroltoBase::DocumentFigures;
 
@@ -151,3 +152,25 @@ TEST(DocumentFigures, TotalAloneKeepsTheWithholding)
     EXPECT_EQ(f.withholding, "0,00");
     EXPECT_EQ(f.total, "255,90");
 }
+
+namespace {
+
+// A quantity whose line amount no amount can hold is refused (the window
+// then shows the figures it had).
+TEST(DocumentFigures, AnAmountPastTheLimitIsRefusedAndChangesNothing)
+{
+    for (const char* quantity : {"1e308", "1e15", "-1e300"}) {
+        SCOPED_TRACE(quantity);
+        DocumentFigures f = example();
+        f.quantity = QString::fromLatin1(quantity);
+        int number = 0;
+        try {
+            VaroltoBase::calcIva(f);
+        } catch (const platform::RuntimeError& e) {
+            number = e.number();
+        }
+        EXPECT_EQ(number, platform::ErrOverflow);
+    }
+}
+
+} // namespace

@@ -85,6 +85,59 @@ TEST_F(JetFiles, AFileThatIsNoDatabaseIsRefusedByNameAndLeftAsItIs)
     }
 }
 
+// Another program's SQLite database where the suite's should be: nothing is
+// added to it, it is not switched to the suite's journal, and the refusal says
+// what it is.
+TEST_F(JetFiles, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs)
+{
+    const QString path = pathOf(QStringLiteral("altro.mdb"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table ricette (nome text); insert into ricette values ('tiramisù');", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    const QByteArray before = contents(path);
+    const QString told = test::failureOf([&] { ensureTables(path, mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); });
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Il file %1 non è un database di Brenvik").arg(path))) << told;
+    detail::closeParkedHandles(path);
+    EXPECT_EQ(contents(path), before);
+    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+    // a database of the suite that lacks tables still gets them
+    open(mainDatabase())->execute(QStringLiteral("DROP TABLE listini"));
+    ensureTables(mainDatabase(), mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("0"));
+}
+
+// What a shop meets when the data source is wrong is told in Italian, with its cause.
+TEST_F(JetFiles, AMissingFileAWrongPasswordAndAnOverflowAreToldInItalian)
+{
+    const QString missing = pathOf(QStringLiteral("nessuno.mdb"));
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        QString starts;
+        QString names;
+    } cases[] = {
+        {"a missing file", [&] { open(missing); }, QStringLiteral("Impossibile trovare il file "), missing},
+        {"no file named", [&] { Connection(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")).open(); },
+         QStringLiteral("Impossibile trovare il file del database: "), QStringLiteral("origine dei dati")},
+        {"a wrong password", [&] { Connection(connectionStringFor(mainDatabase(), QStringLiteral("sbagliata"))).open(); },
+         QStringLiteral("Password non valida: "), mainDatabase()},
+        {"a wrong old password", [&] { changePassword(mainDatabase(), QStringLiteral("sbagliata"), QStringLiteral("x")); },
+         QStringLiteral("Password non valida: "), mainDatabase()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString told = test::failureOf(c.act);
+        EXPECT_TRUE(told.startsWith(c.starts)) << told;
+        EXPECT_TRUE(told.contains(c.names)) << told;
+    }
+    const QString overflow = RuntimeError::standardDescription(ErrOverflow);
+    EXPECT_TRUE(overflow.startsWith(QStringLiteral("Numero troppo grande"))) << overflow;
+}
+
 // The texts a shop owner meets say what happened and what to do, in Italian;
 // the database's other messages stay as they are.
 TEST_F(JetFiles, EngineFailuresAreToldInItalian)

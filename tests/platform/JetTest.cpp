@@ -45,11 +45,11 @@ TEST_F(JetTest, OpensOnlyAnExistingFileWithItsPassword)
 {
     const QString missing = pathOf(QStringLiteral("nessuno.mdb"));
     EXPECT_EQ(failure([&] { Connection(connectionStringFor(missing, QStringLiteral("wqz"))).open(); }),
-        QStringLiteral("Could not find file '%1'.").arg(missing));
+        detail::missingFileMessage(missing));
     EXPECT_FALSE(QFileInfo::exists(missing));
 
-    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("WQZ")); }), QStringLiteral("Not a valid password."));
-    EXPECT_EQ(failure([&] { Connection(connectionStringFor(mainDatabase())).open(); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("WQZ")); }), detail::wrongPasswordMessage(mainDatabase()));
+    EXPECT_EQ(failure([&] { Connection(connectionStringFor(mainDatabase())).open(); }), detail::wrongPasswordMessage(mainDatabase()));
     EXPECT_TRUE(connect()->isOpen());
 
     // the scratch database has no password: any opens it
@@ -80,8 +80,8 @@ TEST_F(JetTest, PasswordIsKeptHashedAndChangedOnlyOnAClosedFile)
     EXPECT_FALSE(f.readAll().contains(secret.toUtf8()));
     f.close();
 
-    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("wqz")); }), QStringLiteral("Not a valid password."));
-    EXPECT_EQ(failure([&] { changePassword(mainDatabase(), QStringLiteral("wqz"), QStringLiteral("x")); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("telvano.mdb"), QStringLiteral("wqz")); }), detail::wrongPasswordMessage(mainDatabase()));
+    EXPECT_EQ(failure([&] { changePassword(mainDatabase(), QStringLiteral("wqz"), QStringLiteral("x")); }), detail::wrongPasswordMessage(mainDatabase()));
     {
         auto open = connect(QStringLiteral("telvano.mdb"), secret);
         EXPECT_FALSE(failure([&] { changePassword(mainDatabase(), secret, QStringLiteral("x")); }).isEmpty());
@@ -89,9 +89,9 @@ TEST_F(JetTest, PasswordIsKeptHashedAndChangedOnlyOnAClosedFile)
     EXPECT_TRUE(connect(QStringLiteral("telvano.mdb"), secret)->isOpen());
 
     // a database without password takes the empty old one
-    EXPECT_EQ(failure([&] { changePassword(scratchDatabase(), QStringLiteral("x"), QStringLiteral("y")); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { changePassword(scratchDatabase(), QStringLiteral("x"), QStringLiteral("y")); }), detail::wrongPasswordMessage(scratchDatabase()));
     changePassword(scratchDatabase(), QString(), QStringLiteral("nuova"));
-    EXPECT_EQ(failure([&] { connect(QStringLiteral("tmp.mdb"), QString()); }), QStringLiteral("Not a valid password."));
+    EXPECT_EQ(failure([&] { connect(QStringLiteral("tmp.mdb"), QString()); }), detail::wrongPasswordMessage(scratchDatabase()));
     changePassword(scratchDatabase(), QStringLiteral("nuova"), QString());
     EXPECT_TRUE(connect(QStringLiteral("tmp.mdb"), QStringLiteral("anything"))->isOpen());
 }
@@ -634,15 +634,15 @@ TEST_F(JetTest, AParkedHandleServesOnlyItsOwnFileAndPassword)
              ASSERT_TRUE(to.open(QIODevice::WriteOnly | QIODevice::Truncate));
              to.write(from.readAll());
          }, QStringLiteral("B000"), 1},
-        {"the file deleted", [&] { QFile::remove(file); }, QStringLiteral("Could not find file '%1'.").arg(file), 0},
+        {"the file deleted", [&] { QFile::remove(file); }, detail::missingFileMessage(file), 0},
         {"the password changed here", [&] { changePassword(file, QStringLiteral("wqz"), QStringLiteral("nuova")); },
-            QStringLiteral("Not a valid password."), 0},
+            detail::wrongPasswordMessage(file), 0},
         {"the password changed by another program", [&] {
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
              detail::storePassword(db, QStringLiteral("nuova"));
              sqlite3_close(db);
-         }, QStringLiteral("Not a valid password."), 1},
+         }, detail::wrongPasswordMessage(file), 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -656,7 +656,7 @@ TEST_F(JetTest, AParkedHandleServesOnlyItsOwnFileAndPassword)
         const QString failed = failure([&] { seen = query(QStringLiteral("select Codice from clienti order by Codice")).value(0).toString(); });
         EXPECT_EQ(failed == QStringLiteral("<no failure>") ? seen : failed, c.seen);
         EXPECT_EQ(detail::parkedHandles(file), c.parkedAfter);
-        if (c.seen == QStringLiteral("Not a valid password."))
+        if (c.seen == detail::wrongPasswordMessage(file))
             EXPECT_TRUE(connect(QStringLiteral("telvano.mdb"), QStringLiteral("nuova"))->isOpen());
     }
 }

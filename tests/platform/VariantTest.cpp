@@ -116,6 +116,28 @@ TEST(Format, PatternsOfTheWindows)
     EXPECT_EQ(platform::format(Variant::fromDate(QDate(2024, 1, 5)), "dd/mm/yyyy"), "05/01/2024");
 }
 
+// A number no amount can hold is refused rather than shown as digits that
+// mean nothing ("i,nf") or that no text column takes.
+TEST(Format, NumbersPastAnAmountAreRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double v : {inf, -inf, std::nan(""), 1e308, -1e16, 922337203685478.0}) {
+        for (const char* pattern : {"#,0.00", "0.00", "#,0", "€ #,0.00;€ #,0.00"}) {
+            QString told;
+            try {
+                platform::format(Variant(v), QString::fromLatin1(pattern));
+            } catch (const platform::RuntimeError& e) {
+                EXPECT_EQ(e.number(), platform::ErrOverflow);
+                told = e.description();
+            }
+            EXPECT_TRUE(told.contains(QStringLiteral("correggere le quantità, i prezzi o le percentuali"), Qt::CaseInsensitive)) << v << " " << pattern << " " << told.toStdString();
+        }
+    }
+    // the largest amount itself still shows
+    EXPECT_EQ(platform::format(Variant(922337203685477.0), "#,0.00"), "922.337.203.685.477,00");
+    EXPECT_EQ(platform::format(Variant(-922337203685477.0), "#,0"), "-922.337.203.685.477");
+}
+
 TEST(Steps, FailingStepsAreSkipped)
 {
     int ran = 0;

@@ -1,5 +1,6 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/jet/Jet.h"
+#include "platform/jet/JetInternal.h"
 #include "platform/settings/Settings.h"
 #include "services/Application.h"
 #include "services/DataAccess.h"
@@ -86,7 +87,7 @@ TEST_F(DataAccessTest, EachConnectReadsTheConnectionFileAgain)
         FAIL() << "a wrong password connects";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrProvider);
-        EXPECT_EQ(e.description(), QStringLiteral("Not a valid password."));
+        EXPECT_EQ(e.description(), platform::jet::detail::wrongPasswordMessage(mainDatabase()));
     }
     // the new, unopened connection stays
     EXPECT_NE(errorOf([&] { da.Disconnect(); }), 0);

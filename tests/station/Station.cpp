@@ -1,0 +1,136 @@
+// A second program on the same data folder, for the tests that need one: it
+// works on the database while the test (another process) looks at it, and it
+// can end without closing anything, as a killed program does.
+//
+//   station engine <database> <password> <prefix> <connections>
+//     Opens that many connections, each writing a row before the next opens.
+//     Then reads commands: "save N" inserts N customers (codes <prefix>00001
+//     up) in turn through the connections; "quit" closes them and exits;
+//     "die" exits at once. Prints "saved <code>" after each acknowledged row
+//     and "ready" when a command is done.
+//
+//   station window <progId> <name field> <tag> <cards>
+//     Opens the window of the libraries' folder (VAROLTO_DIR), prints "ready",
+//     waits for a line, then makes that many cards with "Nuovo..." and
+//     "Salva", the proposed code each time and "<tag>-<n>" in the name field.
+//     Prints "<n> <code> saved" or "<n> <code> told <message>" for each.
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/controls/TextField.h"
+#include "platform/dialogs/MessageBox.h"
+#include "platform/jet/Jet.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::cout << line.toStdString() << std::endl;
+}
+
+int engine(const QStringList& args)
+{
+    const QString cs = platform::jet::connectionStringFor(args[0], args[1]);
+    const QString prefix = args[2];
+    std::vector<std::unique_ptr<platform::jet::Connection>> connections;
+    int next = 0;
+    auto save = [&](platform::jet::Connection& c) {
+        const QString code = prefix + QStringLiteral("%1").arg(++next, 5, 10, QLatin1Char('0'));
+        c.execute(QStringLiteral("insert into clienti (Codice, [Ragione sociale]) values ('%1', 'Stazione')").arg(code));
+        say(QStringLiteral("saved ") + code);
+    };
+    for (int i = 0; i < args[3].toInt(); ++i) {
+        connections.push_back(std::make_unique<platform::jet::Connection>(cs));
+        connections.back()->open();
+        save(*connections.back());
+    }
+    say(QStringLiteral("ready"));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString command = QString::fromStdString(line).trimmed();
+        if (command == QLatin1String("die"))
+            _exit(0);
+        if (command == QLatin1String("quit"))
+            break;
+        if (command.startsWith(QLatin1String("save "))) {
+            const int n = command.mid(5).toInt();
+            for (int i = 0; i < n; ++i)
+                save(*connections[size_t(i) % connections.size()]);
+        }
+        say(QStringLiteral("ready"));
+    }
+    for (auto& c : connections)
+        c->close();
+    return 0;
+}
+
+int window(const QStringList& args)
+{
+    QString told;
+    platform::setMsgBoxHook([&](const QString& prompt, int, const QString&) {
+        told = prompt;
+        return platform::vbOK;
+    });
+    auto entry = platform::createObject(args[0]);
+    std::vector<platform::Variant> main{platform::Variant(qint32(0))};
+    entry->invoke(QStringLiteral("Main"), main);
+    QWidget* w = platform::windowFromHandle(main[0].toInt32());
+    if (!w)
+        return 2;
+    auto button = [w](const char* name) { return w->findChild<platform::FCommand*>(QString::fromLatin1(name)); };
+    auto field = [w](const QString& name) { return w->findChild<platform::TextField*>(name); };
+    if (!button("BtnNuovo") || !button("BtnSalva") || !field(QStringLiteral("Codice")) || !field(args[1]))
+        return 2;
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    const int cards = args[3].toInt();
+    for (int n = 1; n <= cards; ++n) {
+        // a refused card is still on screen: put it aside first
+        if (!button("BtnNuovo")->isEnabled())
+            button("BtnAnnulla")->click();
+        button("BtnNuovo")->click();
+        QCoreApplication::processEvents();
+        const QString code = field(QStringLiteral("Codice"))->text();
+        field(args[1])->setText(QStringLiteral("%1-%2").arg(args[2]).arg(n));
+        told.clear();
+        button("BtnSalva")->click();
+        QCoreApplication::processEvents();
+        say(QStringLiteral("%1 %2 ").arg(n).arg(code) + (told.isEmpty() ? QStringLiteral("saved") : QStringLiteral("told ") + told));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const QString mode = args.isEmpty() ? QString() : args.takeFirst();
+    try {
+        if (mode == QLatin1String("engine") && args.size() == 4)
+            return engine(args);
+        if (mode == QLatin1String("window") && args.size() == 4)
+            return window(args);
+    } catch (const platform::RuntimeError& e) {
+        say(QStringLiteral("failed ") + e.description());
+        return 1;
+    }
+    std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
+                 "station window <progId> <name field> <tag> <cards>\n";
+    return 2;
+}
