@@ -157,7 +157,7 @@ void ItemPicker::readLists(VaroltoData::DataAccess& da)
 // code of the row.
 void ItemPicker::fillItems(const QString& condition)
 {
-    if (!platform::tryStep([&] { rows_->fill(setup_.listColumns, setup_.itemTable + condition); }))
+    if (!platform::tryStep([&] { rows_->fill(setup_.listColumns, setup_.itemTable, condition); }))
         rows_->clear();
 }
 

@@ -204,7 +204,7 @@ void PartyDialog::fill(const QString& condition)
     if (!setup_.order.isEmpty())
         listStatement_ += QStringLiteral(" order by ") + setup_.order.join(QLatin1Char(','));
     // a refused statement leaves the list empty
-    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, from, setup_.order); }))
+    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, setup_.table, condition, setup_.order); }))
         listRows_->clear();
 }
 

@@ -7,14 +7,17 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 
 namespace VaroltoBase {
 
 PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
-    : QObject(list), list_(list), da_(da), bar_(new QScrollBar(Qt::Vertical, list->verticalScrollBar()->parentWidget()))
+    : QObject(list), list_(list), da_(da), bar_(new QScrollBar(Qt::Vertical, list->verticalScrollBar()->parentWidget())),
+      countTimer_(new QTimer(this))
 {
     // The list's own bar spans only the rows it holds: ours lies over it,
     // in its place, and spans the whole result.
@@ -25,9 +28,18 @@ PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
     bar_->parentWidget()->installEventFilter(this);
     list_->installEventFilter(this);
     list_->viewport()->installEventFilter(this);
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(0);
+    connect(countTimer_, &QTimer::timeout, this, [this] { countSome(); });
     connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
-        if (!showing_ && value != top_)
-            showFrom(value);
+        if (showing_ || value == top_)
+            return;
+        // the bar taken to its bottom goes to the true last row
+        if (!counted_ && value == bar_->maximum()) {
+            finishCount();
+            value = bar_->maximum();
+        }
+        showFrom(value);
     });
     // the list scrolling itself (a click on the row cut at the bottom) moves the rows shown instead
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
@@ -43,6 +55,8 @@ PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
 void PickerList::clear()
 {
     count_ = top_ = shown_ = 0;
+    counted_ = true;
+    countTimer_->stop();
     current_ = -1;
     currentId_.clear();
     currentTexts_.clear();
@@ -52,23 +66,114 @@ void PickerList::clear()
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-void PickerList::fill(const QString& columns, const QString& from, const QStringList& order)
+void PickerList::fill(const QString& columns, const QString& table, const QString& condition, const QStringList& order)
 {
     clear();
     columns_ = columns;
-    from_ = from;
+    table_ = table;
+    from_ = table + condition;
     order_ = order;
     // the columns as the statement names them, even with no row
     QList<QTreeWidgetItem*> none;
     readRows(0, 0, none);
-    VaroltoData::DbRecordset counted;
-    da_.Execute(QStringLiteral("select count(*) from ") + from_, true);
-    da_.GetData(counted, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-    count_ = counted.RecordsCount() > 0 ? counted.GetFieldValue(0, 0).toInt() : 0;
+    // The first rows at once; a result that leaves room below them is
+    // counted by that reading, a longer one is counted after them.
+    const int fit = rowsInView();
+    count_ = fit + 1;
     showFrom(0);
+    if (shown_ <= fit) {
+        count_ = shown_;
+        spanBar();
+    } else {
+        startCount();
+    }
     // the first row is highlighted from the start, as the old lists did
     if (count_ > 0)
         setCurrent(0);
+}
+
+int PickerList::countOf(const QString& statement)
+{
+    VaroltoData::DbRecordset counted;
+    da_.Execute(statement, true);
+    da_.GetData(counted, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    return counted.RecordsCount() > 0 ? counted.GetFieldValue(0, 0).toInt() : 0;
+}
+
+void PickerList::startCount()
+{
+    // up to a few thousand rows, counted at once by the statement's best way
+    count_ = countOf(QStringLiteral("select count(*) from (select 1 from %1 limit %2)").arg(from_).arg(kCountedAtOnce));
+    if (count_ < kCountedAtOnce) {
+        spanBar();
+        return;
+    }
+    // more: the rest while the list is idle
+    VaroltoData::DbRecordset last;
+    da_.Execute(QStringLiteral("select max(rowid) from ") + table_, true);
+    da_.GetData(last, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    lastRowid_ = last.RecordsCount() > 0 ? last.GetFieldValue(0, 0).toLongLong() : 0;
+    counted_ = false;
+    countedRows_ = 0;
+    countedTo_ = 0;
+    span_ = kFirstSpan;
+    spanBar();
+    if (list_->isVisible())
+        countTimer_->start();
+}
+
+// Counts the rows of the next stretch of the table by their row numbers, so
+// that each step reads a bounded part of the table whatever the condition.
+void PickerList::countSome()
+{
+    if (counted_)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 to = countedTo_ + span_;
+    int rows = 0;
+    if (!platform::tryStep([&] {
+            rows = countOf(QStringLiteral("select count(*) from (select rowid as n_ from %1) where n_ > %2 and n_ <= %3")
+                               .arg(from_)
+                               .arg(countedTo_)
+                               .arg(to));
+        })) {
+        // a table that cannot be counted keeps what is known of it
+        countTimer_->stop();
+        counted_ = true;
+        return;
+    }
+    countedRows_ += rows;
+    countedTo_ = to;
+    // steps of a few milliseconds, so that the list answers while it counts
+    const qint64 took = clock.elapsed();
+    if (took < 4)
+        span_ *= 2;
+    else if (took > 16 && span_ > kFirstSpan)
+        span_ /= 2;
+    counted_ = countedTo_ >= lastRowid_;
+    const int known = counted_ ? countedRows_ : qMax(countedRows_, count_);
+    if (known != count_) {
+        count_ = known;
+        // rows that the view has room for come in; otherwise only the bar grows
+        if (!showing_ && shown_ <= rowsInView() && top_ + shown_ < count_)
+            showFrom(top_);
+        else
+            spanBar();
+    }
+    if (!counted_ && list_->isVisible())
+        countTimer_->start();
+}
+
+void PickerList::finishCount()
+{
+    if (counted_)
+        return;
+    countTimer_->stop();
+    // at once, by the statement's best way
+    platform::tryStep([&] { count_ = countOf(QStringLiteral("select count(*) from ") + from_); });
+    counted_ = true;
+    spanBar();
 }
 
 int PickerList::rowsInView() const
@@ -81,7 +186,7 @@ void PickerList::readRows(int first, int n, QList<QTreeWidgetItem*>& items)
 {
     // Rows nearer the end are read from the end backwards, so that the last
     // row costs as little as the first.
-    const bool fromEnd = n > 0 && first + n / 2 > count_ / 2;
+    const bool fromEnd = counted_ && n > 0 && first + n / 2 > count_ / 2;
     QStringList keys = order_;
     keys << QStringLiteral("ID");
     if (fromEnd)
@@ -130,10 +235,6 @@ void PickerList::showFrom(int top)
         top_ = top;
         shown_ = int(items.size());
         list_->verticalScrollBar()->setValue(0);
-        list_->setVerticalScrollBarPolicy(count_ > fit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-        bar_->setRange(0, qMax(0, count_ - fit));
-        bar_->setPageStep(fit);
-        bar_->setValue(top_);
         if (current_ < top_ || current_ >= top_ + shown_) {
             list_->setCurrentItem(nullptr);
             list_->clearSelection();
@@ -143,6 +244,19 @@ void PickerList::showFrom(int top)
         QTreeWidgetItem* item = list_->topLevelItem(current_ - top_);
         list_->setCurrentItem(item);
         item->setSelected(true);
+    }
+    spanBar();
+}
+
+void PickerList::spanBar()
+{
+    const int fit = rowsInView();
+    {
+        QScopedValueRollback guard(showing_, true);
+        list_->setVerticalScrollBarPolicy(count_ > fit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        bar_->setRange(0, qMax(0, count_ - fit));
+        bar_->setPageStep(fit);
+        bar_->setValue(top_);
     }
     placeBar();
 }
@@ -197,7 +311,10 @@ bool PickerList::key(int key, Qt::KeyboardModifiers)
     case Qt::Key_PageUp: row = from - fit; break;
     case Qt::Key_PageDown: row = from + fit; break;
     case Qt::Key_Home: row = 0; break;
-    case Qt::Key_End: row = count_ - 1; break;
+    case Qt::Key_End:
+        finishCount();
+        row = count_ - 1;
+        break;
     default: return false;
     }
     setCurrent(row);
@@ -219,8 +336,15 @@ bool PickerList::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         break;
+    case QEvent::Hide:
+        // a closed picker counts no further
+        if (watched == list_)
+            countTimer_->stop();
+        break;
     case QEvent::Resize:
     case QEvent::Show:
+        if (watched == list_ && event->type() == QEvent::Show && !counted_)
+            countTimer_->start();
         if (showing_)
             break;
         if (watched == list_->viewport() && count_ > 0 && qMin(rowsInView() + 1, count_ - top_) != shown_)

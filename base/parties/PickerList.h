@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QScrollBar;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -15,22 +16,29 @@ namespace VaroltoBase {
 
 // A picker's list over a table of any length: the list holds only the rows
 // in view, read by their position when they come into view, while its
-// scroll bar spans every row of the table from the start (the rows are
-// counted once, when the list is filled). The keys, the wheel and the
-// scroll bar move through the whole table, so the last row is as near as the
+// scroll bar spans every row of the result (counted when the list is
+// filled: a short result at once, a long one while the list is idle, so
+// that its first rows show without waiting for the count). The keys, the
+// wheel and the scroll bar move through the whole result, and End or the
+// bar's bottom reach its true last row, so the last row is as near as the
 // first. Each row keeps the ID of its record, to read the record on a choice.
 class PickerList : public QObject {
 public:
     PickerList(QTreeWidget* list, VaroltoData::DataAccess& da);
 
-    // Lists `columns` of `from` (a table with its condition) in the order of
-    // `order` (columns, the ID after them): counts the rows, shows the first.
-    // A refused statement is raised, with the list left empty.
-    void fill(const QString& columns, const QString& from, const QStringList& order = {});
+    // Lists `columns` of `table` that meet `condition` (" where ..." or
+    // empty) in the order of `order` (columns, the ID after them): shows the
+    // first rows at once and counts the rest while the list is idle. A
+    // refused statement is raised, with the list left empty.
+    void fill(const QString& columns, const QString& table, const QString& condition = QString(),
+              const QStringList& order = {});
     void clear();
 
-    // Rows of the whole result.
+    // Rows of the whole result as counted so far: all of them once counted().
     int count() const { return count_; }
+    bool counted() const { return counted_; }
+    // Counts the rest of the rows now.
+    void finishCount();
     // Row (from 0) shown first in the list.
     int top() const { return top_; }
     // The highlighted row (from 0), -1 when none; it stays highlighted while
@@ -54,14 +62,27 @@ private:
     void readRows(int first, int n, QList<QTreeWidgetItem*>& items);
     void noteCurrent(QTreeWidgetItem* item);
     void placeBar();
+    // The bar over the rows counted so far.
+    void spanBar();
+    int countOf(const QString& statement);
+    void startCount();
+    void countSome();
     bool key(int key, Qt::KeyboardModifiers modifiers);
 
     QTreeWidget* list_;
     VaroltoData::DataAccess& da_;
     QScrollBar* bar_;
-    QString columns_, from_;
+    QTimer* countTimer_;
+    QString columns_, table_, from_;
     QStringList order_;
     int count_ = 0;
+    // A result up to this long is counted at once; a longer one goes through
+    // the table by row numbers, a stretch at a time.
+    static constexpr int kCountedAtOnce = 4000;
+    static constexpr qint64 kFirstSpan = 16384;
+    bool counted_ = true;
+    int countedRows_ = 0;
+    qint64 countedTo_ = 0, lastRowid_ = 0, span_ = kFirstSpan;
     int top_ = 0;
     int shown_ = 0; // rows the list holds
     int current_ = -1;

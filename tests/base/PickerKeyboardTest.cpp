@@ -4,7 +4,10 @@
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
+#include "base/articles/ItemPicker.h"
 #include "base/parties/Module1.h"
+#include "base/parties/PartyDialog.h"
+#include "base/parties/PickerList.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
@@ -248,6 +251,66 @@ TEST_F(PickerKeyboard, TheLastRowIsReachedAtOnce)
                   ->invoke(QStringLiteral("RagioneSociale"))
                   .toString(),
               QStringLiteral("Ditta 1234"));
+}
+
+// A long result shows its first rows without waiting for its count: the bar
+// grows to the whole result while the list is idle, and End reaches the true
+// last row whether the count is done or not; a typed filter counts afresh.
+TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
+{
+    const int n = 30000;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    execute(QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale]) ") + numbers
+            + QStringLiteral("SELECT 'FO' || substr('0000' || i, -5), 'Ditta ' || i FROM n"));
+    // every filtered column holds a value, as a filter lists only such rows
+    execute(QStringLiteral("INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) ") + numbers
+            + QStringLiteral("SELECT 'AR' || substr('0000' || i, -5), i, 'Articolo ' || i, 'E' FROM n"));
+    auto rowsOf = [](QWidget& d) {
+        auto* party = qobject_cast<VaroltoBase::PartyDialog*>(&d);
+        return party ? party->rows() : static_cast<VaroltoBase::ItemPicker&>(d).rows();
+    };
+    const struct {
+        const char* cls;
+        const char* typed; // into "Codice", or nothing
+        bool waits;        // for the count before End
+    } cases[] = {
+        {"SelezionaFornitori", nullptr, false},
+        {"SelezionaFornitori", nullptr, true},
+        {"SelezionaArticoli", "AR", false},
+        {"SelezionaArticoli", "AR", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.waits ? " waiting" : " at once"));
+        const QString chosen = pickByKeys(c.cls, [&](QWidget& d) {
+            if (c.typed) {
+                QWidget* box = editor(d, "Codice");
+                box->setFocus();
+                drive::type(box, QString::fromLatin1(c.typed));
+            }
+            VaroltoBase::PickerList* rows = rowsOf(d);
+            auto* bar = d.findChild<QScrollBar*>(QStringLiteral("PickerScroll"));
+            ASSERT_TRUE(bar);
+            ASSERT_GT(list(d)->topLevelItemCount(), 0);
+            EXPECT_EQ(list(d)->topLevelItem(0)->text(0).right(5), QStringLiteral("00001"));
+            EXPECT_FALSE(rows->counted());
+            EXPECT_LT(bar->maximum() + bar->pageStep(), n);
+            if (c.waits) {
+                for (int turn = 0; turn < 10000 && !rows->counted(); ++turn)
+                    QCoreApplication::processEvents();
+                EXPECT_TRUE(rows->counted());
+                EXPECT_EQ(bar->maximum() + bar->pageStep(), n);
+                EXPECT_EQ(list(d)->topLevelItem(0)->text(0).right(5), QStringLiteral("00001"));
+            }
+            list(d)->setFocus();
+            drive::key(list(d), Qt::Key_End);
+            EXPECT_EQ(rows->count(), n);
+            EXPECT_EQ(bar->value(), bar->maximum());
+            drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
+            if (QApplication::activeModalWidget() == &d)
+                drive::key(list(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(chosen.right(5), QStringLiteral("30000"));
+    }
 }
 
 } // namespace
