@@ -71,6 +71,7 @@ void PickerList::fill(const QString& columns, const QString& table, const QStrin
     clear();
     columns_ = columns;
     table_ = table;
+    condition_ = condition;
     from_ = table + condition;
     order_ = order;
     // the columns as the statement names them, even with no row
@@ -133,8 +134,10 @@ void PickerList::countSome()
     const qint64 to = countedTo_ + span_;
     int rows = 0;
     if (!platform::tryStep([&] {
-            rows = countOf(QStringLiteral("select count(*) from (select rowid as n_ from %1) where n_ > %2 and n_ <= %3")
-                               .arg(from_)
+            // by the row numbers alone, not by an index that the condition could use
+            rows = countOf(QStringLiteral("select count(*) from (select rowid as n_ from %1 not indexed%2) "
+                                          "where n_ > %3 and n_ <= %4")
+                               .arg(table_, condition_)
                                .arg(countedTo_)
                                .arg(to));
         })) {

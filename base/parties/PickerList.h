@@ -73,7 +73,7 @@ private:
     VaroltoData::DataAccess& da_;
     QScrollBar* bar_;
     QTimer* countTimer_;
-    QString columns_, table_, from_;
+    QString columns_, table_, condition_, from_;
     QStringList order_;
     int count_ = 0;
     // A result up to this long is counted at once; a longer one goes through
