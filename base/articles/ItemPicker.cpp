@@ -6,6 +6,7 @@
 #include "base/parties/PickerList.h"
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/Steering.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
 #include "services/DbRecordset.h"
@@ -60,6 +61,8 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
 
     ListView1 = new platform::ListView(this, QStringLiteral("ListView1"));
     platform::moveTwips(ListView1, 120, setup_.listTop, 7095, setup_.listHeight);
+    for (const auto& f : setup_.filter)
+        platform::steerFrom(frame->findChild<platform::FText*>(QString::fromLatin1(f.name))->editor(), ListView1);
     FCombo1 = new platform::FCombo(this, QStringLiteral("FCombo1"), true);
     platform::moveTwips(FCombo1, 120, 4800, 7095, 495);
     // the chooser's list reads on when scrolled within a page of its end
@@ -100,7 +103,7 @@ void ItemPicker::onLoad()
         [this] { fillLists(); },
         [this] { fillItems(QString()); },
     });
-    if (ListView1->topLevelItemCount() == 0)
+    if (rows_->count() == 0)
         BtnChiudi->setEnabled(false);
     setFixedSize(size());
 }
@@ -150,17 +153,12 @@ void ItemPicker::readLists(VaroltoData::DataAccess& da)
     listsLeft_ = lists.RecordsCount() > kListPage;
 }
 
-// The list alone, a page at a time: a choice reads its item again by the
+// The list alone, the rows in view: a choice reads its item again by the
 // code of the row.
 void ItemPicker::fillItems(const QString& condition)
 {
-    if (!platform::tryStep([&] {
-            da_.Execute(QStringLiteral("select ") + setup_.listColumns + QStringLiteral(" from ") + setup_.itemTable
-                            + condition + QStringLiteral(" order by ID;"),
-                        true);
-            rows_->fill();
-        }))
-        ListView1->clear();
+    if (!platform::tryStep([&] { rows_->fill(setup_.listColumns, setup_.itemTable, condition); }))
+        rows_->clear();
 }
 
 void ItemPicker::applyFilter()
@@ -196,15 +194,11 @@ void ItemPicker::sizeColumns()
 
 void ItemPicker::setListChooserVisible(bool visible) { FCombo1->setVisible(visible); }
 
-QString ItemPicker::selectedCode() const
-{
-    QTreeWidgetItem* item = ListView1->SelectedItem();
-    return item ? item->text(0) : QString();
-}
+QString ItemPicker::selectedCode() const { return rows_->currentText(0); }
 
 void ItemPicker::choose()
 {
-    if (!ListView1->SelectedItem()) {
+    if (rows_->current() < 0) {
         cancel();
         return;
     }

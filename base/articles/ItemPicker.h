@@ -70,7 +70,7 @@ public:
 
     bool chosen() const { return chosen_; }
     const ItemPickerSetup& setup() const { return setup_; }
-    // The list's rows as read so far; more are read as the user scrolls.
+    // The list over the whole result, its rows read as they come into view.
     PickerList* rows() const { return rows_; }
     // Appends the chooser's next page of lists; false when all are in.
     bool moreLists();

@@ -104,7 +104,8 @@ void PricedItemForm::resetPriceFrame()
         [this] {
             auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
             prices->clear();
-            prices->addListItem(prices_.noPrices);
+            // the notice across the columns, so that it shows whole
+            prices->addListItem(prices_.noPrices)->setFirstColumnSpanned(true);
         },
         [this] { resetAverages(); },
     });
@@ -172,7 +173,8 @@ void PricedItemForm::AggiornaListini()
         [&] {
             if (!terms.empty())
                 return;
-            prices->addListItem(prices_.noPrices);
+            // the notice across the columns, so that it shows whole
+            prices->addListItem(prices_.noPrices)->setFirstColumnSpanned(true);
             prices->setEnabled(false);
         },
     });

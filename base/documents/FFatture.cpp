@@ -263,6 +263,13 @@ void FFatture::layoutLineColumns()
         const double width = ListView2->width();
         for (int c = 0; c < 8 && c < ListView2->columnCount(); ++c)
             ListView2->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
+        // a code as the shop writes them ("AR00001") shows whole: the room it
+        // needs comes from the description
+        const int code = ListView2->fontMetrics().horizontalAdvance(QStringLiteral("AR0000000")) + 12;
+        if (ListView2->columnCount() >= 2 && ListView2->columnWidth(0) < code) {
+            ListView2->setColumnWidth(1, ListView2->columnWidth(1) - (code - ListView2->columnWidth(0)));
+            ListView2->setColumnWidth(0, code);
+        }
     });
 }
 

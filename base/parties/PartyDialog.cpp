@@ -6,6 +6,7 @@
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Display.h"
 #include "platform/forms/Picture.h"
+#include "platform/forms/Steering.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
 
@@ -123,6 +124,7 @@ void PartyDialog::buildFilter()
         // the list follows what the user types, so Enter chooses among the rows it leaves
         if (auto* editor = qobject_cast<QLineEdit*>(f->editor()))
             connect(editor, &QLineEdit::textEdited, this, [this] { applyFilter(); });
+        platform::steerFrom(f->editor(), ListView1);
     }
     auto* apply = new platform::FCommand(frame, QStringLiteral("FCommand2"), QStringLiteral("Applica filtro"));
     inRows ? platform::moveTwips(apply, 120, 1680, 6855, 255) : platform::moveTwips(apply, 120, 1140, 6855, 315);
@@ -173,7 +175,7 @@ void PartyDialog::onLoad()
         [this] { da_.Connect(); },
         [this] { rowsDa_.Connect(); },
     });
-    fill(setup_.listQuery, setup_.rowQuery);
+    fill(QString());
     platform::runSteps({
         [this] { showSelectedRow(); },
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
@@ -187,36 +189,36 @@ void PartyDialog::onLoad()
         [this] { PickerChrome::enlargeToScreen(this); },
         [this] { stretch_.Resize(this); },
     });
-    if (setup_.emptyDisablesChoice) {
-        bool empty = true; // a count that cannot be read counts as none
-        platform::tryStep([&] { empty = !rowsDa_.HasRecord(1); });
-        if (empty)
-            choose_->setEnabled(false);
-    }
+    // a count that cannot be read counts as none
+    if (setup_.emptyDisablesChoice && listRows_->count() == 0)
+        choose_->setEnabled(false);
     setFixedSize(size());
 }
 
-// Both statements stay open: the list reads its rows a page at a time as the
-// user scrolls, the row statement only the record of the row chosen or shown.
-void PartyDialog::fill(const QString& listQuery, const QString& rowQuery)
+// The list reads the rows it shows as the user scrolls; a record is read
+// only for the row shown or chosen.
+void PartyDialog::fill(const QString& condition)
 {
-    listStatement_ = listQuery;
-    rowsOpen_ = false;
-    // A refused statement empties its side, so that list and records stay paired.
-    if (!platform::tryStep([&] {
-            da_.Execute(listQuery, true);
-            listRows_->fill();
-        }))
-        ListView1->clear();
-    rowsOpen_ = platform::tryStep([&] { rowsDa_.Execute(rowQuery, true); });
+    const QString from = setup_.table + condition;
+    listStatement_ = QStringLiteral("select ") + setup_.columns + QStringLiteral(" from ") + from;
+    if (!setup_.order.isEmpty())
+        listStatement_ += QStringLiteral(" order by ") + setup_.order.join(QLatin1Char(','));
+    // a refused statement leaves the list empty
+    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, setup_.table, condition, setup_.order); }))
+        listRows_->clear();
 }
 
-bool PartyDialog::readRecord(qint32 record)
+bool PartyDialog::readSelected()
 {
     rs_.ClearRecords();
-    if (!rowsOpen_)
+    const QString id = listRows_->currentId();
+    if (id.isEmpty())
         return false;
-    platform::tryStep([&] { rowsDa_.GetData(rs_, platform::Variant(record + 1), platform::Variant(qint32(1))); });
+    platform::tryStep([&] {
+        rowsDa_.Execute(QStringLiteral("select * from ") + setup_.table + QStringLiteral(" where ID = ") + rowsDa_.ToSql(id),
+                        true);
+        rowsDa_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    });
     return rs_.RecordsCount() > 0;
 }
 
@@ -227,32 +229,16 @@ void PartyDialog::applyFilter()
                               + da_.ToSql(text(QStringLiteral("TxtRSociale")))
                               + QStringLiteral("%' and cognome like '") + da_.ToSql(text(QStringLiteral("TxtCognome")))
                               + QStringLiteral("%' and [nome] like '") + da_.ToSql(text(QStringLiteral("TxtNome")))
-                              + QStringLiteral("%';");
-    // The load's statements, narrowed by the condition.
-    auto narrowed = [&](QString statement) {
-        if (statement.endsWith(QLatin1Char(';')))
-            statement.chop(1);
-        return statement + condition;
-    };
-    fill(narrowed(setup_.listQuery), narrowed(setup_.rowQuery));
+                              + QStringLiteral("%'");
+    fill(condition);
     onResize();
-}
-
-qint32 PartyDialog::selectedRecord()
-{
-    QTreeWidgetItem* item = ListView1->SelectedItem();
-    if (!item)
-        return -1;
-    const qint32 record = ListView1->indexOfTopLevelItem(item);
-    return record >= 0 && readRecord(record) ? record : -1;
 }
 
 void PartyDialog::showSelectedRow()
 {
     if (setup_.filter)
         return;
-    const qint32 record = selectedRecord();
-    if (record < 0)
+    if (!readSelected())
         return;
     for (const auto& detail : kDetails)
         if (auto* f = findChild<platform::FText*>(QString::fromLatin1(detail.first)))
@@ -263,8 +249,7 @@ void PartyDialog::choose()
 {
     // No row chosen (an empty list, or a row without its record): nothing
     // is written, as with "Annulla".
-    const qint32 record = selectedRecord();
-    if (record >= 0) {
+    if (readSelected()) {
         PickerRecord& picked = PickerSlots();
         auto read = [&](platform::Variant& slot, const char* column) {
             platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(0, QString::fromUtf8(column))); });
@@ -321,9 +306,10 @@ PartyDialogSetup filteredSetup(const char* name, const char* caption, const char
     s.designWidth = 7335;
     s.designHeight = 5160;
     // No order: the table's own, as the filter lists it too.
-    s.listQuery = QStringLiteral("select Codice,[Ragione sociale], Cognome,Nome from %1;").arg(QLatin1String(table));
-    s.rowQuery = QStringLiteral("select * from %1;").arg(QLatin1String(table));
-    s.columnShares = {8.5, 5.6, 5, 2.05};
+    s.table = QString::fromLatin1(table);
+    s.columns = QStringLiteral("Codice,[Ragione sociale], Cognome,Nome");
+    // the company name, the longest text, gets the widest column
+    s.columnShares = {8.5, 2.6, 4.4, 4.4};
     s.chooseButton = QStringLiteral("BtnChiudi");
     s.cancelButton = QStringLiteral("FCommand1");
     s.filter = true;
@@ -351,8 +337,9 @@ SFornitori::SFornitori()
           PartyDialogSetup s;
           s.name = QStringLiteral("SFornitori");
           s.caption = QStringLiteral("Seleziona fornitori");
-          s.listQuery = QStringLiteral("Select Codice,[Ragione sociale],Nome,Cognome from Fornitori order by codice;");
-          s.rowQuery = QStringLiteral("Select * from Fornitori order by codice;");
+          s.table = QStringLiteral("Fornitori");
+          s.columns = QStringLiteral("Codice,[Ragione sociale],Nome,Cognome");
+          s.order = QStringList{QStringLiteral("codice")};
           s.columnShares = {7, 3, 4, 4};
           return s;
       }())
@@ -364,8 +351,9 @@ SSoci::SSoci()
           PartyDialogSetup s;
           s.name = QStringLiteral("SSoci");
           s.caption = QStringLiteral("Seleziona soci");
-          s.listQuery = QStringLiteral("Select Codice,Nome,Cognome from Soci order by codice;");
-          s.rowQuery = QStringLiteral("Select * from Soci order by codice;");
+          s.table = QStringLiteral("Soci");
+          s.columns = QStringLiteral("Codice,Nome,Cognome");
+          s.order = QStringList{QStringLiteral("codice")};
           s.columnShares = {7, 3, 4};
           s.companyName = false;
           s.writesAddress = false;

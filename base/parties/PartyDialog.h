@@ -8,6 +8,7 @@
 #include "services/FormStretch.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,10 @@ struct PartyDialogSetup {
     QString name;    // "SFornitori"
     QString caption; // "Seleziona fornitori"
     double designWidth = 8220, designHeight = 5730;
-    QString listQuery;
-    QString rowQuery;
+    // The list: these columns of the table, in this order (the table's own when empty).
+    QString table;
+    QString columns;
+    QStringList order;
     // Each column's width is the list's width divided by its share.
     std::vector<double> columnShares;
     QString chooseButton = QStringLiteral("BtnSeleziona"); // "Seleziona"
@@ -45,10 +48,9 @@ struct PartyDialogSetup {
     std::optional<platform::SystemColour> background;
 };
 
-// The modal dialog of a party picker: a table listed a page at a time as the
-// user scrolls, the same rows with every column in a second result beside
-// the list (list row p is record p - 1, read when shown or chosen), and a
-// choice that copies the selected row into PickerSlots.
+// The modal dialog of a party picker: a table listed as the user scrolls
+// through it, the record of the highlighted row read by its ID when shown
+// or chosen, and a choice that copies that record into PickerSlots.
 class PartyDialog : public platform::Form {
     Q_OBJECT
 public:
@@ -63,7 +65,7 @@ public:
     void choose();
     // Whether the dialog closed on a choice that wrote the record.
     bool chosen() const { return chosen_; }
-    // The list's rows as read so far; more are read as the user scrolls.
+    // The list over the whole result, its rows read as they come into view.
     PickerList* rows() const { return listRows_; }
 
 protected:
@@ -75,22 +77,18 @@ private:
     void buildDetails();
     platform::FText* box(QWidget* parent, const QString& name, const QString& labelName, const QString& label,
                          int left, int top, int width, int maxLength, int labelLeft);
-    void fill(const QString& listQuery, const QString& rowQuery);
-    // Reads record `record` (from 0) of the row statement into rs_; false when it has none.
-    bool readRecord(qint32 record);
-    // Record of the selected row, read into rs_; -1 when no row is selected
-    // or the row has no record (rows added by another user between the two
-    // statements).
-    qint32 selectedRecord();
+    void fill(const QString& condition);
+    // Reads the record of the highlighted row into rs_; false when no row is
+    // highlighted or its record is gone (deleted by another user meanwhile).
+    bool readSelected();
     void showSelectedRow();
     void sizeColumns();
     QString text(const QString& name) const;
 
     PartyDialogSetup setup_;
     VaroltoData::DataAccess da_;
-    // The row statement's result, beside the list's in da_.
+    // The records of the rows, beside the list's statements in da_.
     VaroltoData::DataAccess rowsDa_;
-    bool rowsOpen_ = false;
     // The record last read from it.
     VaroltoData::DbRecordset rs_;
     PickerList* listRows_ = nullptr;

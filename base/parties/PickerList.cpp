@@ -4,65 +4,360 @@
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
 
-#include <QScrollBar>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QScopedValueRollback>
+#include <QElapsedTimer>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace VaroltoBase {
 
-PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da) : QObject(list), list_(list), da_(da)
+PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
+    : QObject(list), list_(list), da_(da), bar_(new QScrollBar(Qt::Vertical, list->verticalScrollBar()->parentWidget())),
+      countTimer_(new QTimer(this))
 {
-    QScrollBar* bar = list_->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this] { moreWhenNearTheEnd(); });
-    connect(bar, &QScrollBar::rangeChanged, this, [this] { moreWhenNearTheEnd(); });
+    // The list's own bar spans only the rows it holds: ours lies over it,
+    // in its place, and spans the whole result.
+    bar_->setObjectName(QStringLiteral("PickerScroll"));
+    bar_->setSingleStep(1);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    bar_->parentWidget()->installEventFilter(this);
+    list_->installEventFilter(this);
+    list_->viewport()->installEventFilter(this);
+    countTimer_->setSingleShot(true);
+    countTimer_->setInterval(0);
+    connect(countTimer_, &QTimer::timeout, this, [this] { countSome(); });
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (showing_ || value == top_)
+            return;
+        // the bar taken to its bottom goes to the true last row
+        if (!counted_ && value == bar_->maximum()) {
+            finishCount();
+            value = bar_->maximum();
+        }
+        showFrom(value);
+    });
+    // the list scrolling itself (a click on the row cut at the bottom) moves the rows shown instead
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (!showing_ && value > 0)
+            showFrom(top_ + value);
+    });
+    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (!showing_)
+            noteCurrent(item);
+    });
 }
 
-void PickerList::fill()
+void PickerList::clear()
 {
-    more_ = false;
-    da_.RetriveData(list_, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
-    platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
+    count_ = top_ = shown_ = 0;
+    counted_ = true;
+    countTimer_->stop();
+    current_ = -1;
+    currentId_.clear();
+    currentTexts_.clear();
+    QScopedValueRollback guard(showing_, true);
+    list_->clear();
+    bar_->setRange(0, 0);
+    list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
-bool PickerList::more()
+void PickerList::fill(const QString& columns, const QString& table, const QString& condition, const QStringList& order)
 {
-    if (!more_ || reading_)
-        return false;
-    QScopedValueRollback guard(reading_, true);
-    const int shown = list_->topLevelItemCount();
-    VaroltoData::DbRecordset rows;
-    platform::tryStep([&] { da_.GetData(rows, platform::Variant(qint32(shown + 1)), platform::Variant(qint32(kPage))); });
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows.RecordsCount());
-    for (qint32 r = 0; r < rows.RecordsCount(); ++r) {
-        QStringList texts;
-        for (qint32 f = 0; f < rows.FieldsCount(); ++f)
-            texts << rows.GetFieldValue(r, f);
-        items << new QTreeWidgetItem(texts);
+    clear();
+    columns_ = columns;
+    table_ = table;
+    condition_ = condition;
+    from_ = table + condition;
+    order_ = order;
+    // the columns as the statement names them, even with no row
+    QList<QTreeWidgetItem*> none;
+    readRows(0, 0, none);
+    // The first rows at once; a result that leaves room below them is
+    // counted by that reading, a longer one is counted after them.
+    const int fit = rowsInView();
+    count_ = fit + 1;
+    showFrom(0);
+    if (shown_ <= fit) {
+        count_ = shown_;
+        spanBar();
+    } else {
+        startCount();
     }
-    list_->addTopLevelItems(items);
-    more_ = false;
-    if (!items.isEmpty())
-        platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
-    return !items.isEmpty();
+    // the first row is highlighted from the start, as the old lists did
+    if (count_ > 0)
+        setCurrent(0);
 }
 
-void PickerList::reach(int row)
+int PickerList::countOf(const QString& statement)
 {
-    while (list_->topLevelItemCount() <= row && more())
-        ;
+    VaroltoData::DbRecordset counted;
+    da_.Execute(statement, true);
+    da_.GetData(counted, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    return counted.RecordsCount() > 0 ? counted.GetFieldValue(0, 0).toInt() : 0;
 }
 
-void PickerList::moreWhenNearTheEnd()
+void PickerList::startCount()
 {
-    // a hidden list has no scroll bar worth the name yet
-    if (!more_ || reading_ || !list_->isVisible())
+    // up to a few thousand rows, counted at once by the statement's best way
+    count_ = countOf(QStringLiteral("select count(*) from (select 1 from %1 limit %2)").arg(from_).arg(kCountedAtOnce));
+    if (count_ < kCountedAtOnce) {
+        spanBar();
         return;
-    // a page's worth of room left below what the scroll bar shows
-    const QScrollBar* bar = list_->verticalScrollBar();
-    if (bar->maximum() - bar->value() <= 2 * bar->pageStep())
-        more();
+    }
+    // more: the rest while the list is idle
+    VaroltoData::DbRecordset last;
+    da_.Execute(QStringLiteral("select max(rowid) from ") + table_, true);
+    da_.GetData(last, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    lastRowid_ = last.RecordsCount() > 0 ? last.GetFieldValue(0, 0).toLongLong() : 0;
+    counted_ = false;
+    countedRows_ = 0;
+    countedTo_ = 0;
+    span_ = kFirstSpan;
+    spanBar();
+    if (list_->isVisible())
+        countTimer_->start();
+}
+
+// Counts the rows of the next stretch of the table by their row numbers, so
+// that each step reads a bounded part of the table whatever the condition.
+void PickerList::countSome()
+{
+    if (counted_)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 to = countedTo_ + span_;
+    int rows = 0;
+    if (!platform::tryStep([&] {
+            // by the row numbers alone, not by an index that the condition could use
+            rows = countOf(QStringLiteral("select count(*) from (select rowid as n_ from %1 not indexed%2) "
+                                          "where n_ > %3 and n_ <= %4")
+                               .arg(table_, condition_)
+                               .arg(countedTo_)
+                               .arg(to));
+        })) {
+        // a table that cannot be counted keeps what is known of it
+        countTimer_->stop();
+        counted_ = true;
+        return;
+    }
+    countedRows_ += rows;
+    countedTo_ = to;
+    // steps of a few milliseconds, so that the list answers while it counts
+    const qint64 took = clock.elapsed();
+    if (took < 4)
+        span_ *= 2;
+    else if (took > 16 && span_ > kFirstSpan)
+        span_ /= 2;
+    counted_ = countedTo_ >= lastRowid_;
+    const int known = counted_ ? countedRows_ : qMax(countedRows_, count_);
+    if (known != count_) {
+        count_ = known;
+        // rows that the view has room for come in; otherwise only the bar grows
+        if (!showing_ && shown_ <= rowsInView() && top_ + shown_ < count_)
+            showFrom(top_);
+        else
+            spanBar();
+    }
+    if (!counted_ && list_->isVisible())
+        countTimer_->start();
+}
+
+void PickerList::finishCount()
+{
+    if (counted_)
+        return;
+    countTimer_->stop();
+    // at once, by the statement's best way
+    platform::tryStep([&] { count_ = countOf(QStringLiteral("select count(*) from ") + from_); });
+    counted_ = true;
+    spanBar();
+}
+
+int PickerList::rowsInView() const
+{
+    const int row = list_->topLevelItemCount() > 0 ? list_->sizeHintForRow(0) : list_->fontMetrics().height() + 2;
+    return qMax(1, list_->viewport()->height() / qMax(1, row));
+}
+
+void PickerList::readRows(int first, int n, QList<QTreeWidgetItem*>& items)
+{
+    // Rows nearer the end are read from the end backwards, so that the last
+    // row costs as little as the first.
+    const bool fromEnd = counted_ && n > 0 && first + n / 2 > count_ / 2;
+    QStringList keys = order_;
+    keys << QStringLiteral("ID");
+    if (fromEnd)
+        for (QString& k : keys)
+            k += QStringLiteral(" desc");
+    const int offset = fromEnd ? count_ - first - n : first;
+    da_.Execute(QStringLiteral("select %1, ID from %2 order by %3 limit %4 offset %5")
+                    .arg(columns_, from_, keys.join(QStringLiteral(", ")))
+                    .arg(n)
+                    .arg(offset),
+                true);
+    VaroltoData::DbRecordset rows;
+    da_.GetData(rows, platform::Variant(qint32(1)), platform::Variant(qint32(qMax(n, 1))));
+    const int fields = rows.FieldsCount() - 1; // the ID last
+    if (list_->columnCount() != fields) {
+        QStringList names;
+        for (int f = 0; f < fields; ++f)
+            names << rows.GetFieldName(f);
+        list_->setColumnCount(fields);
+        list_->setHeaderLabels(names);
+    }
+    for (qint32 r = 0; r < rows.RecordsCount() && r < n; ++r) {
+        QStringList texts;
+        for (int f = 0; f < fields; ++f)
+            texts << rows.GetFieldValue(r, f);
+        auto* item = new QTreeWidgetItem(texts);
+        item->setData(0, Qt::UserRole, rows.GetFieldValue(r, fields));
+        items << item;
+    }
+    if (fromEnd)
+        std::reverse(items.begin(), items.end());
+}
+
+void PickerList::showFrom(int top)
+{
+    const int fit = rowsInView();
+    top = qBound(0, top, qMax(0, count_ - fit));
+    QList<QTreeWidgetItem*> items;
+    const int n = qMin(fit + 1, count_ - top);
+    if (n > 0)
+        platform::tryStep([&] { readRows(top, n, items); });
+    {
+        QScopedValueRollback guard(showing_, true);
+        list_->clear();
+        list_->addTopLevelItems(items);
+        top_ = top;
+        shown_ = int(items.size());
+        list_->verticalScrollBar()->setValue(0);
+        if (current_ < top_ || current_ >= top_ + shown_) {
+            list_->setCurrentItem(nullptr);
+            list_->clearSelection();
+        }
+    }
+    if (current_ >= top_ && current_ < top_ + shown_) {
+        QTreeWidgetItem* item = list_->topLevelItem(current_ - top_);
+        list_->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    spanBar();
+}
+
+void PickerList::spanBar()
+{
+    const int fit = rowsInView();
+    {
+        QScopedValueRollback guard(showing_, true);
+        list_->setVerticalScrollBarPolicy(count_ > fit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        bar_->setRange(0, qMax(0, count_ - fit));
+        bar_->setPageStep(fit);
+        bar_->setValue(top_);
+    }
+    placeBar();
+}
+
+void PickerList::setCurrent(int row)
+{
+    if (count_ <= 0)
+        return;
+    row = qBound(0, row, count_ - 1);
+    current_ = row;
+    const int fit = rowsInView();
+    if (row < top_ || row >= top_ + qMin(fit, shown_) || row >= top_ + shown_)
+        showFrom(row < top_ ? row : row - fit + 1);
+    if (QTreeWidgetItem* item = list_->topLevelItem(row - top_)) {
+        list_->setCurrentItem(item);
+        item->setSelected(true);
+        noteCurrent(item);
+    }
+}
+
+void PickerList::noteCurrent(QTreeWidgetItem* item)
+{
+    if (!item) {
+        current_ = -1;
+        currentId_.clear();
+        currentTexts_.clear();
+        return;
+    }
+    current_ = top_ + list_->indexOfTopLevelItem(item);
+    currentId_ = item->data(0, Qt::UserRole).toString();
+    currentTexts_.clear();
+    for (int c = 0; c < item->columnCount(); ++c)
+        currentTexts_ << item->text(c);
+}
+
+void PickerList::placeBar()
+{
+    QWidget* room = bar_->parentWidget();
+    bar_->setGeometry(room->rect());
+    bar_->raise();
+    bar_->setVisible(count_ > rowsInView());
+}
+
+bool PickerList::key(int key, Qt::KeyboardModifiers)
+{
+    const int fit = rowsInView();
+    const int from = current_ < 0 ? top_ - 1 : current_;
+    int row;
+    switch (key) {
+    case Qt::Key_Up: row = current_ < 0 ? top_ : from - 1; break;
+    case Qt::Key_Down: row = from + 1; break;
+    case Qt::Key_PageUp: row = from - fit; break;
+    case Qt::Key_PageDown: row = from + fit; break;
+    case Qt::Key_Home: row = 0; break;
+    case Qt::Key_End:
+        finishCount();
+        row = count_ - 1;
+        break;
+    default: return false;
+    }
+    setCurrent(row);
+    return true;
+}
+
+bool PickerList::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == list_) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            return key(k->key(), k->modifiers());
+        }
+        break;
+    case QEvent::Wheel:
+        if (watched == list_->viewport() && bar_->isVisible()) {
+            QCoreApplication::sendEvent(bar_, event);
+            return true;
+        }
+        break;
+    case QEvent::Hide:
+        // a closed picker counts no further
+        if (watched == list_)
+            countTimer_->stop();
+        break;
+    case QEvent::Resize:
+    case QEvent::Show:
+        if (watched == list_ && event->type() == QEvent::Show && !counted_)
+            countTimer_->start();
+        if (showing_)
+            break;
+        if (watched == list_->viewport() && count_ > 0 && qMin(rowsInView() + 1, count_ - top_) != shown_)
+            showFrom(top_);
+        else if (watched == bar_->parentWidget())
+            placeBar();
+        break;
+    default: break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace VaroltoBase

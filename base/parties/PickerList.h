@@ -1,7 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
+class QScrollBar;
+class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace VaroltoData {
 class DataAccess;
@@ -9,33 +14,81 @@ class DataAccess;
 
 namespace VaroltoBase {
 
-// A picker's list over the open result of its DataAccess, read a page at a
-// time: the first page when filled, the next whenever the scroll bar nears
-// its end (or the list has room below its rows), so every row stays
-// reachable and a long table costs no more to show than a short one. The
-// DataAccess must keep that result open while the list is in use.
+// A picker's list over a table of any length: the list holds only the rows
+// in view, read by their position when they come into view, while its
+// scroll bar spans every row of the result (counted when the list is
+// filled: a short result at once, a long one while the list is idle, so
+// that its first rows show without waiting for the count). The keys, the
+// wheel and the scroll bar move through the whole result, and End or the
+// bar's bottom reach its true last row, so the last row is as near as the
+// first. Each row keeps the ID of its record, to read the record on a choice.
 class PickerList : public QObject {
 public:
-    static constexpr int kPage = 500;
-
     PickerList(QTreeWidget* list, VaroltoData::DataAccess& da);
 
-    // Rebuilds the list from the result just opened: its columns and first page.
-    void fill();
-    // Appends the next page; false when the result has no more rows.
-    bool more();
-    // Reads on until the list holds row `row` (from 0) or the result ends.
-    void reach(int row);
-    // Whether rows remain unread.
-    bool hasMore() const { return more_; }
+    // Lists `columns` of `table` that meet `condition` (" where ..." or
+    // empty) in the order of `order` (columns, the ID after them): shows the
+    // first rows at once and counts the rest while the list is idle. A
+    // refused statement is raised, with the list left empty.
+    void fill(const QString& columns, const QString& table, const QString& condition = QString(),
+              const QStringList& order = {});
+    void clear();
+
+    // Rows of the whole result as counted so far: all of them once counted().
+    int count() const { return count_; }
+    bool counted() const { return counted_; }
+    // Counts the rest of the rows now.
+    void finishCount();
+    // Row (from 0) shown first in the list.
+    int top() const { return top_; }
+    // The highlighted row (from 0), -1 when none; it stays highlighted while
+    // scrolled out of view.
+    int current() const { return current_; }
+    // Highlights a row, scrolling it into view.
+    void setCurrent(int row);
+    // ID of the highlighted row's record and its text in a column.
+    QString currentId() const { return currentId_; }
+    QString currentText(int column) const { return column < currentTexts_.size() ? currentTexts_[column] : QString(); }
+    // The scroll bar over the whole result.
+    QScrollBar* scrollBar() const { return bar_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void moreWhenNearTheEnd();
+    int rowsInView() const;
+    // Shows the rows from `top` (kept within the result), reading them.
+    void showFrom(int top);
+    void readRows(int first, int n, QList<QTreeWidgetItem*>& items);
+    void noteCurrent(QTreeWidgetItem* item);
+    void placeBar();
+    // The bar over the rows counted so far.
+    void spanBar();
+    int countOf(const QString& statement);
+    void startCount();
+    void countSome();
+    bool key(int key, Qt::KeyboardModifiers modifiers);
 
     QTreeWidget* list_;
     VaroltoData::DataAccess& da_;
-    bool more_ = false;
-    bool reading_ = false;
+    QScrollBar* bar_;
+    QTimer* countTimer_;
+    QString columns_, table_, condition_, from_;
+    QStringList order_;
+    int count_ = 0;
+    // A result up to this long is counted at once; a longer one goes through
+    // the table by row numbers, a stretch at a time.
+    static constexpr int kCountedAtOnce = 4000;
+    static constexpr qint64 kFirstSpan = 16384;
+    bool counted_ = true;
+    int countedRows_ = 0;
+    qint64 countedTo_ = 0, lastRowid_ = 0, span_ = kFirstSpan;
+    int top_ = 0;
+    int shown_ = 0; // rows the list holds
+    int current_ = -1;
+    QString currentId_;
+    QStringList currentTexts_;
+    bool showing_ = false;
 };
 
 } // namespace VaroltoBase

@@ -4,8 +4,10 @@
 
 #include "platform/forms/Controls.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSignalBlocker>
 
 namespace platform {
@@ -21,6 +23,9 @@ ComboBox::ComboBox(QWidget* parent, const QString& name, bool dropDownList) : QC
     keepTextReadable(this);
     setDropDownList(dropDownList);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) {
+        // an item taken from the list is read from its beginning, as a text set by the program
+        if (lineEdit())
+            lineEdit()->setCursorPosition(0);
         runEvent(onClick);
     });
     connect(this, &QComboBox::editTextChanged, this, [this](const QString&) {
@@ -40,6 +45,26 @@ void ComboBox::setDropDownList(bool listOnly)
 }
 
 void ComboBox::setText(const QString& t) { setComboText(this, t); }
+
+void ComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    // the list as wide as its longest item, within the screen
+    QWidget* popup = view()->window();
+    const int needed = view()->sizeHintForColumn(0) + popup->width() - view()->viewport()->width();
+    if (popup == this || needed <= popup->width())
+        return;
+    QRect place = popup->geometry();
+    place.setWidth(needed);
+    if (const QScreen* s = screen()) {
+        const QRect room = s->availableGeometry();
+        if (place.right() > room.right())
+            place.moveRight(room.right());
+        if (place.left() < room.left())
+            place.moveLeft(room.left());
+    }
+    popup->setGeometry(place);
+}
 
 void setComboText(QComboBox* combo, const QString& t)
 {

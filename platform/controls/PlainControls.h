@@ -46,6 +46,8 @@ public:
     int ListCount() const { return count(); }
     void AddItem(const QString& item) { addComboItem(this, item); }
     void Clear() { clear(); }
+    // The list drops down at least as wide as its longest item.
+    void showPopup() override;
 
     std::function<void()> onClick;
     std::function<void()> onChange;

@@ -1,5 +1,7 @@
 #include "platform/dialogs/CountryPicker.h"
 
+#include "platform/forms/Steering.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -79,6 +81,7 @@ QString PickCountry(const QString& current)
         if (first)
             list->setCurrentItem(first);
     });
+    platform::steerFrom(search, list);
     QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -77,6 +77,8 @@ TEST_F(ArticleWindow, NewArticleOnAnEmptyTable)
     EXPECT_FALSE(field("Modello")->Locked());
     ASSERT_EQ(prices()->topLevelItemCount(), 1);
     EXPECT_EQ(prices()->topLevelItem(0)->text(0), "Articolo non ancora associato...");
+    // across the columns, whole
+    EXPECT_TRUE(prices()->topLevelItem(0)->isFirstColumnSpanned());
     EXPECT_EQ(text("Label30"), "Prezzo medio: ...");
 }
 

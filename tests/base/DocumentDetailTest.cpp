@@ -128,6 +128,12 @@ TEST_F(DocumentDetail, LinesFromThePickersAndTheEditorAreSavedAndReopened)
 
     withDialog("FCommand11", [](platform::Form& d) { pickRow(d, 0); });
     EXPECT_EQ(lineOf(1), QStringList({"PR00001", "Consulenza", "Ore", "1", "30,00", "0", "30,00", "22"}));
+    // the codes show whole in their column
+    for (int row : {0, 1}) {
+        QTreeWidget* lines = list("ListView2");
+        const QString code = lines->topLevelItem(row)->text(0);
+        EXPECT_GE(lines->columnWidth(0), lines->fontMetrics().horizontalAdvance(code) + 8) << code.toStdString();
+    }
 
     // A free line takes the editor's quantity and discount.
     withDialog("FCommand3", [](platform::Form& d) {

@@ -1,5 +1,9 @@
 #include "DocumentWindow.h"
 
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QScreen>
+
 namespace {
 
 TEST_F(DocumentWindow, NumbersPerKindAndCalendarYear)
@@ -532,6 +536,27 @@ TEST_F(DocumentWindow, PaymentListFromTheTableInCodeOrder)
     execute("DELETE FROM modalitadipagamento");
     openKind("Fattura");
     EXPECT_EQ(control<platform::FCombo>("TxtMPagamento")->ListCount(), 0);
+}
+
+// Payment terms picked from the list show from their beginning in the
+// closed box, and the list drops down as wide as its longest terms, however
+// long, within the screen.
+TEST_F(DocumentWindow, PaymentTermsShowFromTheirBeginningAndTheListShowsThemWhole)
+{
+    execute("INSERT INTO modalitadipagamento (codice, Descrizione) VALUES ('08', 'Ricevuta bancaria 30/60/90 gg "
+            "data fattura fine mese, spese di incasso a carico del cliente')");
+    openKind("Fattura");
+    auto* payments = control<platform::FCombo>("TxtMPagamento");
+    cmd("BtnNuovo")->click();
+    const QString terms = QStringLiteral("(Cod.04) Bonifico bancario 60 gg d.f.");
+    payments->setListIndex(payments->findText(terms));
+    QLineEdit* shown = payments->lineEdit();
+    EXPECT_EQ(shown->cursorPosition(), 0);
+    payments->showPopup();
+    QAbstractItemView* list = payments->view();
+    EXPECT_GE(list->viewport()->width(), list->sizeHintForColumn(0));
+    EXPECT_LE(list->window()->geometry().right(), payments->screen()->availableGeometry().right());
+    payments->hidePopup();
 }
 
 TEST_F(DocumentWindow, LoadUpgradesOldTablesOnce)

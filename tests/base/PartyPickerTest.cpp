@@ -5,6 +5,7 @@
 #include "base/PartyPickers.h"
 #include "base/parties/Module1.h"
 #include "base/parties/PartyDialog.h"
+#include "base/parties/PickerList.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Controls.h"
@@ -331,16 +332,12 @@ TEST_F(PartyPicker, ChoicePastRowTwoThousandReturnsThatRow)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cls.toStdString() + " " + std::to_string(c.row));
         show(c.cls, [&](platform::Form& d) {
-            // read as the user goes down the list
-            EXPECT_LT(list(d)->topLevelItemCount(), n);
-            list(d)->setFocus();
-            for (int shown = -1; shown != list(d)->topLevelItemCount();) {
-                shown = list(d)->topLevelItemCount();
-                drive::key(list(d), Qt::Key_End);
-                QCoreApplication::processEvents();
-            }
-            ASSERT_EQ(list(d)->topLevelItemCount(), n);
-            selectRow(d, c.row);
+            // only the rows in view are read, every row is within reach
+            VaroltoBase::PickerList* rows = static_cast<VaroltoBase::PartyDialog&>(d).rows();
+            EXPECT_LT(list(d)->topLevelItemCount(), 100);
+            EXPECT_EQ(rows->count(), n);
+            rows->setCurrent(c.row);
+            EXPECT_EQ(list(d)->currentItem()->text(0), c.expected[0]);
             button(d, "BtnSeleziona")->click();
         });
         EXPECT_EQ(properties(c.cls, c.names), c.expected);
@@ -402,8 +399,8 @@ TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
     const QSize screen = platform::screenPixels();
     struct Case { QString cls; double width, height; std::vector<double> shares; };
     const Case cases[] = {
-        {"SelezionaClienti", 7335, 5160, {8.5, 5.6, 5, 2.05}},
-        {"SelezionaCollaboratori", 7335, 5160, {8.5, 5.6, 5, 2.05}},
+        {"SelezionaClienti", 7335, 5160, {8.5, 2.6, 4.4, 4.4}},
+        {"SelezionaCollaboratori", 7335, 5160, {8.5, 2.6, 4.4, 4.4}},
         {"SelezionaFornitori", 8220, 5730, {7, 3, 4, 4}},
         {"SelezionaSoci", 8220, 5730, {7, 3, 4}},
     };
@@ -418,6 +415,30 @@ TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
             for (int i = 0; i < l->columnCount(); ++i)
                 EXPECT_EQ(l->columnWidth(i), int(l->width() / c.shares[size_t(i)])) << i;
             EXPECT_TRUE(l->isVisible());
+        });
+    }
+}
+
+// A company name as a shop writes it shows whole in the customer and staff
+// pickers.
+TEST_F(PartyPicker, CompanyNamesShowWhole)
+{
+    QStringList v = party("CL00001", "x");
+    v[3] = QStringLiteral("Trattoria Là Giù di Gino");
+    insertParty("clienti", v);
+    v[0] = QStringLiteral("CO00001");
+    insertParty("Collaboratori", v);
+    for (const char* cls : {"SelezionaClienti", "SelezionaCollaboratori"}) {
+        SCOPED_TRACE(cls);
+        show(cls, [](platform::Form& d) {
+            auto* l = list(d);
+            ASSERT_EQ(l->topLevelItemCount(), 1);
+            const QString company = l->topLevelItem(0)->text(1);
+            EXPECT_GE(l->columnWidth(1), l->fontMetrics().horizontalAdvance(company) + 8) << company.toStdString();
+            int columns = 0;
+            for (int c = 0; c < l->columnCount(); ++c)
+                columns += l->columnWidth(c);
+            EXPECT_LE(columns, l->viewport()->width()); // no column behind the scroll bar
         });
     }
 }

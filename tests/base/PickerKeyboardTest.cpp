@@ -4,13 +4,19 @@
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
+#include "base/articles/ItemPicker.h"
 #include "base/parties/Module1.h"
+#include "base/parties/PartyDialog.h"
+#include "base/parties/PickerList.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
+#include "platform/dialogs/CountryPicker.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QTimer>
 #include <functional>
 
@@ -123,9 +129,69 @@ TEST_F(PickerKeyboard, ArrowsAndEnterInTheListsWithoutFilter)
     }
 }
 
-// A table longer than the rows first read: the list grows as the user goes
-// down, until the last row, which is chosen with its own record.
-TEST_F(PickerKeyboard, EveryRowIsReachedByGoingDown)
+// Down and Up in a filter box move the highlighted row while the box keeps
+// the focus, and Enter chooses the row so reached.
+TEST_F(PickerKeyboard, ArrowsInTheFilterBoxMoveTheHighlightedRow)
+{
+    executeAll({
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00001', '1', 'Colla', 'C')",
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00002', '2', 'Colla forte', 'C')",
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) VALUES ('AR00003', '3', 'Colla rapida', 'C')",
+        "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00001', 'Alfa', 'Verdi', 'Mario')",
+        "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00002', 'Beta', 'Verdi', 'Anna')",
+        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00001', 'x', 'Neri', 'Sara')",
+        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00002', 'y', 'Bruni', 'Sandro')",
+    });
+    struct Case { const char* cls; const char* box; const char* typed; const char* second; };
+    const Case cases[] = {
+        {"SelezionaArticoli", "DescrizioneEstesa", "coll", "AR00002"},
+        {"SelezionaClienti", "TxtCognome", "ver", "CL00002"},
+        {"SelezionaCollaboratori", "TxtNome", "Sa", "CO00002"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        const QString chosen = pickByKeys(c.cls, [&](QWidget& d) {
+            QWidget* box = editor(d, c.box);
+            box->setFocus();
+            drive::type(box, QString::fromLatin1(c.typed));
+            auto highlighted = [&] { return list(d)->currentItem() ? list(d)->currentItem()->text(0) : QString(); };
+            const QString first = highlighted();
+            drive::key(box, Qt::Key_Down);
+            EXPECT_EQ(highlighted(), QString::fromLatin1(c.second));
+            drive::key(box, Qt::Key_Up);
+            EXPECT_EQ(highlighted(), first);
+            drive::key(box, Qt::Key_Down);
+            drive::key(box, Qt::Key_Return, QStringLiteral("\r"));
+            if (QApplication::activeModalWidget() == &d)
+                drive::key(box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(chosen, QString::fromLatin1(c.second));
+    }
+}
+
+TEST_F(PickerKeyboard, CountryPickerFilterBoxSteersTheList)
+{
+    QString chosen;
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto* box = dialog->findChild<QLineEdit*>();
+        box->setFocus();
+        drive::type(box, QStringLiteral("guin")); // Guinea, Guinea-Bissau, ...
+        drive::key(box, Qt::Key_Down);
+        drive::key(box, Qt::Key_Return, QStringLiteral("\r"));
+        if (QApplication::activeModalWidget() == dialog)
+            drive::key(box, Qt::Key_Escape);
+    });
+    chosen = platform::PickCountry(QString());
+    EXPECT_EQ(chosen, QStringLiteral("Guinea-Bissau"));
+}
+
+// A table of many rows: the scroll bar spans them all from the start while
+// the list holds only the rows in view; End, Ctrl+End and the scroll bar
+// dragged to its bottom reach the last row at once, which is chosen with
+// its own record; Home goes back to the first.
+TEST_F(PickerKeyboard, TheLastRowIsReachedAtOnce)
 {
     const int n = 1234;
     execute(QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale]) "
@@ -136,28 +202,115 @@ TEST_F(PickerKeyboard, EveryRowIsReachedByGoingDown)
                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                            "SELECT 'AR' || substr('0000' || i, -5), 'Articolo ' || i FROM n")
                 .arg(n));
+    using Reach = std::function<void(QWidget& d)>;
+    const std::pair<const char*, Reach> ways[] = {
+        {"End", [](QWidget& d) { drive::key(list(d), Qt::Key_End); }},
+        {"Ctrl+End", [](QWidget& d) { drive::key(list(d), Qt::Key_End, QString(), Qt::ControlModifier); }},
+        {"drag",
+         [](QWidget& d) {
+             auto* bar = d.findChild<QScrollBar*>(QStringLiteral("PickerScroll"));
+             bar->setSliderDown(true);
+             bar->setSliderPosition(bar->maximum());
+             bar->setSliderDown(false);
+             QCoreApplication::processEvents();
+             // the last row is in view: a click on it highlights it
+             QTreeWidgetItem* last = list(d)->topLevelItem(list(d)->topLevelItemCount() - 1);
+             list(d)->setFocus();
+             list(d)->setCurrentItem(last);
+         }},
+    };
     for (const char* cls : {"SelezionaFornitori", "SelezionaArticoli"}) {
-        SCOPED_TRACE(cls);
-        int first = 0, last = 0;
-        const QString chosen = pickByKeys(cls, [&](QWidget& d) {
-            first = list(d)->topLevelItemCount();
-            list(d)->setFocus();
-            for (int shown = -1; shown != list(d)->topLevelItemCount();) {
-                shown = list(d)->topLevelItemCount();
-                drive::key(list(d), Qt::Key_End);
+        for (const auto& [way, reach] : ways) {
+            SCOPED_TRACE(std::string(cls) + " " + way);
+            const QString chosen = pickByKeys(cls, [&, reach = reach](QWidget& d) {
+                auto* bar = d.findChild<QScrollBar*>(QStringLiteral("PickerScroll"));
+                ASSERT_TRUE(bar);
+                EXPECT_TRUE(bar->isVisible());
+                // the whole table from the start: the last position shows the last rows
+                EXPECT_EQ(bar->maximum() + bar->pageStep(), n);
+                EXPECT_LT(list(d)->topLevelItemCount(), 100); // only the rows in view are read
+                list(d)->setFocus();
+                reach(d);
                 QCoreApplication::processEvents();
-            }
-            last = list(d)->topLevelItemCount();
-            drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
-        });
-        EXPECT_LT(first, n); // not the whole table at once
-        EXPECT_EQ(last, n);
-        EXPECT_EQ(chosen.right(5), QStringLiteral("01234"));
+                EXPECT_EQ(bar->value(), bar->maximum());
+                QTreeWidgetItem* current = list(d)->currentItem();
+                EXPECT_EQ(current ? current->text(0).right(5) : QString(), QStringLiteral("01234"));
+                drive::key(list(d), Qt::Key_Home);
+                EXPECT_EQ(bar->value(), 0);
+                EXPECT_EQ(list(d)->currentItem() ? list(d)->currentItem()->text(0).right(5) : QString(),
+                          QStringLiteral("00001"));
+                reach(d);
+                drive::key(list(d), Qt::Key_Up);
+                drive::key(list(d), Qt::Key_Down);
+                drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
+            });
+            EXPECT_EQ(chosen.right(5), QStringLiteral("01234"));
+        }
     }
     EXPECT_EQ(platform::createObject(QStringLiteral("VaroltoBase.SelezionaFornitori"))
                   ->invoke(QStringLiteral("RagioneSociale"))
                   .toString(),
               QStringLiteral("Ditta 1234"));
+}
+
+// A long result shows its first rows without waiting for its count: the bar
+// grows to the whole result while the list is idle, and End reaches the true
+// last row whether the count is done or not; a typed filter counts afresh.
+TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
+{
+    const int n = 30000;
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    execute(QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale]) ") + numbers
+            + QStringLiteral("SELECT 'FO' || substr('0000' || i, -5), 'Ditta ' || i FROM n"));
+    // every filtered column holds a value, as a filter lists only such rows
+    execute(QStringLiteral("INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa]) ") + numbers
+            + QStringLiteral("SELECT 'AR' || substr('0000' || i, -5), i, 'Articolo ' || i, 'E' FROM n"));
+    auto rowsOf = [](QWidget& d) {
+        auto* party = qobject_cast<VaroltoBase::PartyDialog*>(&d);
+        return party ? party->rows() : static_cast<VaroltoBase::ItemPicker&>(d).rows();
+    };
+    const struct {
+        const char* cls;
+        const char* typed; // into "Codice", or nothing
+        bool waits;        // for the count before End
+    } cases[] = {
+        {"SelezionaFornitori", nullptr, false},
+        {"SelezionaFornitori", nullptr, true},
+        {"SelezionaArticoli", "AR", false},
+        {"SelezionaArticoli", "AR", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.waits ? " waiting" : " at once"));
+        const QString chosen = pickByKeys(c.cls, [&](QWidget& d) {
+            if (c.typed) {
+                QWidget* box = editor(d, "Codice");
+                box->setFocus();
+                drive::type(box, QString::fromLatin1(c.typed));
+            }
+            VaroltoBase::PickerList* rows = rowsOf(d);
+            auto* bar = d.findChild<QScrollBar*>(QStringLiteral("PickerScroll"));
+            ASSERT_TRUE(bar);
+            ASSERT_GT(list(d)->topLevelItemCount(), 0);
+            EXPECT_EQ(list(d)->topLevelItem(0)->text(0).right(5), QStringLiteral("00001"));
+            EXPECT_FALSE(rows->counted());
+            EXPECT_LT(bar->maximum() + bar->pageStep(), n);
+            if (c.waits) {
+                for (int turn = 0; turn < 10000 && !rows->counted(); ++turn)
+                    QCoreApplication::processEvents();
+                EXPECT_TRUE(rows->counted());
+                EXPECT_EQ(bar->maximum() + bar->pageStep(), n);
+                EXPECT_EQ(list(d)->topLevelItem(0)->text(0).right(5), QStringLiteral("00001"));
+            }
+            list(d)->setFocus();
+            drive::key(list(d), Qt::Key_End);
+            EXPECT_EQ(rows->count(), n);
+            EXPECT_EQ(bar->value(), bar->maximum());
+            drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
+            if (QApplication::activeModalWidget() == &d)
+                drive::key(list(d), Qt::Key_Escape);
+        });
+        EXPECT_EQ(chosen.right(5), QStringLiteral("30000"));
+    }
 }
 
 } // namespace

@@ -225,6 +225,8 @@ TEST_F(ServiceWindow, PricesInTwoRatesThenNone)
     addRate("LI00003", "Festiva", "PR00003", "50", "10");
     open();
     EXPECT_EQ(priceRows(), (QList<QStringList>{{"Prestazione non ancora associata...", "", ""}}));
+    // across the columns, whole
+    EXPECT_TRUE(prices()->topLevelItem(0)->isFirstColumnSpanned());
     EXPECT_FALSE(prices()->isEnabled());
     EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 0,00");
     EXPECT_EQ(text("Label10"), "Prezzo media (iva inclusa): € 0,00");

@@ -564,6 +564,63 @@ void BM_PickFilteredPlain(benchmark::State& state)
     pickPlain(state, Sized(int(state.range(0))), kPickers[f.picker], &f);
 }
 
+// The picker shown, its list taken to the last row by End, as the user
+// reaches the end of the table, and that row chosen.
+struct PickerEnd {
+    int picker;          // in kPickers
+    const char* count;   // the rows counted for the scroll bar
+    const char* last;    // the rows in view at the end, as plain SQLite reads them
+};
+const PickerEnd kPickerEnds[] = {
+    {0, "select count(*) from articoli",
+     "select Codice,Cbarre,[Descrizione estesa],Descrizione, ID from articoli order by ID desc limit 30"},
+    {3, "select count(*) from Fornitori",
+     "select Codice,[Ragione sociale],Nome,Cognome, ID from Fornitori order by codice desc, ID desc limit 30"},
+};
+
+void BM_PickLast(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const Picker& picker = kPickers[kPickerEnds[state.range(1)].picker];
+    QString reached;
+    platform::setModalHook([&](platform::Form& dialog) {
+        auto* list = dialog.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        QCoreApplication::processEvents();
+        list->setFocus();
+        drive::key(list, Qt::Key_End);
+        QCoreApplication::processEvents(); // painted at its end
+        reached = list->currentItem() ? list->currentItem()->text(0) : QString();
+        dialog.findChild<QPushButton*>(QString::fromLatin1(picker.chooseButton))->click();
+    });
+    auto entry = platform::createObject(QString::fromLatin1(picker.progId));
+    for (auto _ : state)
+        entry->invoke(QStringLiteral("ShowSelectDialog"));
+    platform::setModalHook(nullptr);
+    state.SetLabel(reached.toStdString());
+}
+
+// The same as plain SQLite does it: the count, the first rows, the last rows
+// in view and the last row's record.
+void BM_PickLastPlain(benchmark::State& state)
+{
+    const Sized sized(int(state.range(0)));
+    const PickerEnd& end = kPickerEnds[state.range(1)];
+    const Picker& picker = kPickers[end.picker];
+    bench::Plain p(sized.database());
+    bench::ShownList list;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(p.count(end.count));
+        p.fillList(list, picker.page, 0);
+        QCoreApplication::processEvents();
+        p.fillList(list, end.last, 0);
+        QCoreApplication::processEvents();
+        const QByteArray code = list.topLevelItem(0)->text(0).toUtf8();
+        sqlite3_stmt* st = p.prepare(picker.record);
+        sqlite3_bind_text(st, 1, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+        readRows(st);
+    }
+}
+
 // ---- movements and jobs ------------------------------------------------------
 
 const char* const kMovementsPage = "select data, causale, codice, \"quantità\", \"codice listino\" from MagazzinoC "
@@ -862,6 +919,12 @@ void filterSizes(benchmark::internal::Benchmark* b)
         for (int n : kSizes)
             b->Args({n, k});
 }
+void pickerEndSizes(benchmark::internal::Benchmark* b)
+{
+    for (int k = 0; k < int(std::size(kPickerEnds)); ++k)
+        for (int n : kSizes)
+            b->Args({n, k});
+}
 void listSizes(benchmark::internal::Benchmark* b)
 {
     for (int k = 0; k < int(std::size(kListWindows)); ++k)
@@ -889,6 +952,8 @@ BENCHMARK(BM_Pick)->Apply(pickerSizes)->Unit(benchmark::kMillisecond)->MinTime(0
 BENCHMARK(BM_PickPlain)->Apply(pickerSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PickFiltered)->Apply(filterSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_PickFilteredPlain)->Apply(filterSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickLast)->Apply(pickerEndSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_PickLastPlain)->Apply(pickerEndSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListOpen)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListOpenPlain)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ListPageTurn)->Apply(listSizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
