@@ -6,12 +6,14 @@
 #include "platform/forms/Form.h"
 #include "platform/settings/Settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QResizeEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
@@ -41,6 +43,35 @@ QString withMnemonic(const QString& caption, QSet<QChar>& taken)
         return caption.left(i) + QLatin1Char('&') + caption.mid(i);
     }
     return caption;
+}
+
+// The letter after the caption's "&" (lower case), or none.
+QChar mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = caption.indexOf(QLatin1Char('&')); i >= 0 && i + 1 < caption.size();
+         i = caption.indexOf(QLatin1Char('&'), i + 2)) {
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+    }
+    return QChar();
+}
+
+// The Alt letters that a module window's own controls take.
+QSet<QChar> altLettersOf(const QWidget* w)
+{
+    QSet<QChar> out;
+    if (!w)
+        return out;
+    for (const QWidget* c : w->findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* b = qobject_cast<const QAbstractButton*>(c))
+            caption = b->text();
+        else if (auto* l = qobject_cast<const QLabel*>(c); l && l->buddy())
+            caption = l->text();
+        if (const QChar letter = mnemonicOf(caption); !letter.isNull())
+            out.insert(letter);
+    }
+    return out;
 }
 
 } // namespace
@@ -77,7 +108,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::ApplicationShortcut);
     connect(help, &QShortcut::activated, this, &MainWindow::showHelp);
-    statusBar()->showMessage(QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
+    // the menus by keyboard when a module's own Alt keys hide their letters
+    auto* menus = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menus, &QShortcut::activated, this, [this] {
+        for (QAction* a : menuBar()->actions()) {
+            if (a->isVisible() && a->isEnabled()) {
+                menuBar()->setActiveAction(a);
+                return;
+            }
+        }
+    });
     updateFront();
 
     // Room for the side list and a registry window at its design size, within
@@ -127,6 +167,7 @@ void MainWindow::buildMenus()
             if (menu)
                 return false;
             menu = menuBar()->addMenu(title);
+            menu->menuAction()->setProperty("hostTitle", title);
             menu->setObjectName(QStringLiteral("Menu") + QString(area).remove(QLatin1Char(' ')));
             return true;
         };
@@ -205,6 +246,15 @@ void MainWindow::updateFront()
     QWidget* w = frame_ ? frame_->currentWidget() : nullptr;
     const QString caption = w ? w->property("hostCaption").toString() : QString();
     setWindowTitle(titleFor(caption));
+    statusBar()->showMessage(w ? caption : QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
+    // The module's own buttons keep their Alt keys: a menu whose letter one
+    // of them takes gives it up while that module is in front.
+    const QSet<QChar> taken = altLettersOf(w);
+    for (QAction* a : menuBar()->actions()) {
+        const QString title = a->property("hostTitle").toString();
+        if (!title.isEmpty())
+            a->setText(taken.contains(mnemonicOf(title)) ? QString(title).remove(QLatin1Char('&')) : title);
+    }
     if (!list_)
         return;
     // The side list marks the module in front: by its class, and among the

@@ -332,7 +332,9 @@ void StatisticsForm::saveText()
     const bool ask = design_ != Design::Report;
     const QString filter = design_ == Design::Report ? QStringLiteral("File di testo (*.txt)|*.txt")
                                                      : QStringLiteral("File di testo|*.txt");
-    if (!platform::tryStep([&] { file = platform::GetSaveFileName(QString(), filter, QString(), ask); })
+    if (!platform::tryStep([&] {
+            file = platform::GetSaveFileName(QString(), filter, platform::documentsFolder(), ask, QStringLiteral("txt"));
+        })
         || file.isEmpty())
         return;
     if (!writeAnsiFile(file, Text1->text()))

@@ -10,6 +10,7 @@ namespace VaroltoBase::NumericField {
 
 namespace {
 constexpr int Backspace = 8;
+constexpr int Enter = 13;
 }
 
 QString pattern(NumericKind kind)
@@ -19,7 +20,8 @@ QString pattern(NumericKind kind)
 
 bool keyPasses(const QString& text, int keyAscii)
 {
-    if (keyAscii == Backspace)
+    // Enter types nothing: it goes on to the window's default button
+    if (keyAscii == Backspace || keyAscii == Enter)
         return true;
     return platform::isNumeric(text + QChar(keyAscii));
 }

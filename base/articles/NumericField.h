@@ -28,8 +28,8 @@ enum Option {
 // Sets the field's focus, key-press, validation and focus-loss handling.
 void attach(platform::FText* field, NumericKind kind, int options = None);
 
-// Whether a key typed into a field holding `text` passes: Backspace always,
-// any other only when the whole text followed by the key's character is a
+// Whether a key typed into a field holding `text` passes: Backspace and
+// Enter always, any other only when the whole text followed by the key's character is a
 // number, wherever the caret or the selection stands.
 bool keyPasses(const QString& text, int keyAscii);
 

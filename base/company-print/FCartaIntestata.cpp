@@ -119,6 +119,7 @@ FCartaIntestata::FCartaIntestata()
     auto* ok = new platform::FCommand(this, QStringLiteral("Command1"), QStringLiteral("&OK"));
     platform::moveTwips(ok, 120, 3240, 1815, 375);
     ok->onClick = [this] { printLetterhead(); };
+    setDefaultButton(ok);
     auto* cancel = new platform::FCommand(this, QStringLiteral("Command2"), QStringLiteral("&Annulla"));
     platform::moveTwips(cancel, 2040, 3240, 1815, 375);
     cancel->onClick = [this] { Unload(); };

@@ -178,6 +178,8 @@ void LabelFrm::buildWindow()
     auto* ok = new platform::FCommand(Picture2, QStringLiteral("Command6"), QStringLiteral("&OK"));
     platform::moveTwips(ok, 60, 660, 1200, 315);
     ok->onClick = [this] { addGeometry(); };
+    // Enter in the new entry's name confirms it
+    setDefaultButton(ok);
     auto* cancelEntry = new platform::FCommand(Picture2, QStringLiteral("Command7"), QStringLiteral("&Annulla"));
     platform::moveTwips(cancelEntry, 1335, 660, 1200, 315);
     cancelEntry->onClick = [this] { showNewEntry(false); };

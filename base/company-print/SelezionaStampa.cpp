@@ -19,6 +19,7 @@ SelezionaStampa::SelezionaStampa()
     auto* ok = new platform::FCommand(this, QStringLiteral("Command1"), QStringLiteral("OK"));
     platform::moveTwips(ok, 120, 3360, 4815, 255);
     ok->onClick = [this] { Unload(); };
+    setDefaultButton(ok);
     platform::moveTwips(Image1, 1920, 0, 975, 855);
 }
 

@@ -65,6 +65,7 @@ FattLinee::FattLinee(FFatture* owner) : platform::Form(nullptr, QStringLiteral("
     auto* ok = new platform::FCommand(this, QStringLiteral("FCommand1"), QStringLiteral("OK"));
     platform::moveTwips(ok, 2520, 2760, 1455, 375);
     ok->onClick = [this] { onOK(); };
+    setDefaultButton(ok);
     auto* cancel = new platform::FCommand(this, QStringLiteral("FCommand2"), QStringLiteral("Annulla"));
     platform::moveTwips(cancel, 4080, 2760, 1455, 375);
     cancel->onClick = [this] { Unload(); };

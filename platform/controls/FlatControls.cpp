@@ -6,6 +6,8 @@
 #include "platform/forms/Controls.h"
 
 #include <QLineEdit>
+#include <QPainter>
+#include <algorithm>
 
 namespace platform {
 
@@ -27,6 +29,19 @@ FCommand::FCommand(QWidget* parent, const QString& name, const QString& caption)
     connect(this, &QAbstractButton::clicked, this, [this] {
         runEvent(onClick);
     });
+}
+
+void FCommand::paintEvent(QPaintEvent* e)
+{
+    QPushButton::paintEvent(e);
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const int inset = std::min({3, (width() - 2) / 4, (height() - 2) / 4});
+    p.drawRect(rect().adjusted(inset, inset, -inset - 1, -inset - 1));
 }
 
 void FCommand::setValue(bool pressed)

@@ -54,6 +54,11 @@ public:
     void setValue(bool pressed);
 
     std::function<void()> onClick;
+
+protected:
+    // A flat button draws no frame of its own: the one with the keyboard
+    // focus shows it by a dotted rectangle inside its edge.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // Flat drop-down ("FCombo"): the members and events of ComboBox.

@@ -1,7 +1,11 @@
 #include "platform/dialogs/FileDialog.h"
 
+#include "platform/components/Component.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace platform {
@@ -21,8 +25,14 @@ QString ask(const FileDialogRequest& r)
     QWidget* parent = QApplication::activeWindow();
     if (!r.save)
         return QFileDialog::getOpenFileName(parent, r.title, r.folder, qtFilter);
-    return QFileDialog::getSaveFileName(parent, r.title, r.folder, qtFilter, nullptr,
-                                        r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(parent, r.title, r.folder, qtFilter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(r.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 } // namespace
 
@@ -46,14 +56,25 @@ QString qtFileFilter(const QString& oldFilter)
     return out.join(QStringLiteral(";;"));
 }
 
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : libraryFolder();
+}
+
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& folder)
 {
     return ask({false, title, filter, folder});
 }
 
-QString GetSaveFileName(const QString& title, const QString& filter, const QString& folder, bool confirmOverwrite)
+QString GetSaveFileName(const QString& title, const QString& filter, const QString& folder, bool confirmOverwrite,
+                        const QString& defaultSuffix)
 {
-    return ask({true, title, filter, folder, confirmOverwrite});
+    const QString file = ask({true, title, filter, folder, confirmOverwrite, defaultSuffix});
+    // the dialog adds it itself; a name that comes another way gets it here
+    if (file.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(file).suffix().isEmpty())
+        return file;
+    return file + QLatin1Char('.') + defaultSuffix;
 }
 
 } // namespace platform

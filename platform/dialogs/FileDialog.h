@@ -12,8 +12,14 @@ QString qtFileFilter(const QString& oldFilter);
 // path, "" when the user cancels.
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& folder = QString());
 // Without confirmOverwrite the save dialog accepts an existing file without asking.
+// With a default suffix ("txt") a name typed without an extension gets it,
+// before the dialog asks whether to replace the file.
 QString GetSaveFileName(const QString& title, const QString& filter, const QString& folder = QString(),
-                        bool confirmOverwrite = true);
+                        bool confirmOverwrite = true, const QString& defaultSuffix = QString());
+
+// Where a file the user saves starts: the user's documents folder, or the
+// libraries' folder (that of the databases) when the user has none.
+QString documentsFolder();
 
 struct FileDialogRequest {
     bool save = false;
@@ -21,6 +27,7 @@ struct FileDialogRequest {
     QString filter; // as the window gave it, old form
     QString folder;
     bool confirmOverwrite = true; // save: ask before accepting an existing file
+    QString defaultSuffix;        // save: the extension of a name typed without one
 };
 // Routes the file dialogs to the hook (tests answer with a path or "");
 // an empty hook restores the real dialogs.

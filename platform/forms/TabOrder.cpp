@@ -44,20 +44,78 @@ bool holdsControls(const QWidget* c)
     return false;
 }
 
-// Rows first (a top within the slack of the row's first joins it), then left
-// to right; ties keep creation order.
-void sortAsSeen(QList<QWidget*>& widgets)
+// Whether Tab stops anywhere inside the widget, itself included.
+bool holdsStops(const QWidget* w)
 {
-    std::stable_sort(widgets.begin(), widgets.end(),
-                     [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
-    for (qsizetype row = 0; row < widgets.size();) {
-        qsizetype end = row + 1;
-        while (end < widgets.size() && widgets[end]->y() - widgets[row]->y() <= TabRowSlack)
-            ++end;
-        std::stable_sort(widgets.begin() + row, widgets.begin() + end,
-                         [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
-        row = end;
+    if (takesTab(w))
+        return true;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (c->window() == w->window() && takesTab(c))
+            return true;
+    return false;
+}
+
+// Rows by their tops (a top within the slack of the row's first joins it),
+// each row left to right; ties keep creation order.
+void sortByRows(QList<QWidget*>::iterator begin, QList<QWidget*>::iterator end)
+{
+    std::stable_sort(begin, end, [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    for (auto row = begin; row != end;) {
+        auto next = row + 1;
+        while (next != end && (*next)->y() - (*row)->y() <= TabRowSlack)
+            ++next;
+        std::stable_sort(row, next, [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        row = next;
     }
+}
+
+// Splits [begin, end) where nothing spans the cut along one axis: first the
+// widgets are sorted along it, then each piece starts where the next widget
+// begins at or past the far edge of every widget before it. Returns the
+// pieces' ends.
+template <class Near, class Far>
+QList<QList<QWidget*>::iterator> cuts(QList<QWidget*>::iterator begin, QList<QWidget*>::iterator end, Near near,
+                                      Far far)
+{
+    std::stable_sort(begin, end, [&](const QWidget* a, const QWidget* b) { return near(a) < near(b); });
+    QList<QList<QWidget*>::iterator> ends;
+    int reach = far(*begin);
+    for (auto it = begin + 1; it != end; ++it) {
+        // a frame that overlaps its neighbour by a few pixels of its border
+        // still stands apart from it
+        if (near(*it) >= reach - TabRowSlack)
+            ends << it;
+        reach = std::max(reach, far(*it));
+    }
+    ends << end;
+    return ends;
+}
+
+// Bands of widgets whose heights overlap go top to bottom; inside a band the
+// columns (what lies wholly right of everything left of it) go left to
+// right, each read the same way; so a column of fields, or a frame, is done
+// before the one to its right. A band that splits no further is read by rows.
+void sortAsSeen(QList<QWidget*>::iterator begin, QList<QWidget*>::iterator end)
+{
+    if (end - begin < 2)
+        return;
+    // each piece read the same way, when there are pieces
+    auto readPieces = [begin](const QList<QList<QWidget*>::iterator>& ends) {
+        if (ends.size() < 2)
+            return false;
+        auto from = begin;
+        for (auto to : ends) {
+            sortAsSeen(from, to);
+            from = to;
+        }
+        return true;
+    };
+    if (readPieces(cuts(
+            begin, end, [](const QWidget* w) { return w->y(); }, [](const QWidget* w) { return w->y() + w->height(); }))
+        || readPieces(cuts(
+            begin, end, [](const QWidget* w) { return w->x(); }, [](const QWidget* w) { return w->x() + w->width(); })))
+        return;
+    sortByRows(begin, end);
 }
 
 class Chain {
@@ -76,7 +134,9 @@ public:
     void addBlock(QWidget* c)
     {
         QList<QWidget*> widgets = childWidgets(c);
-        sortAsSeen(widgets);
+        // what Tab never stops at has no say in where the columns are
+        widgets.removeIf([](const QWidget* w) { return !holdsStops(w); });
+        sortAsSeen(widgets.begin(), widgets.end());
         for (QWidget* w : widgets) {
             const bool control = !typeName(w).isEmpty();
             if (holdsControls(w) || (!control && !takesTab(w))) {

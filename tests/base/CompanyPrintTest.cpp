@@ -406,6 +406,30 @@ TEST_F(CompanyPrintTest, LetterheadPlacesTheChosenLayout)
     EXPECT_TRUE(pdfText(pdf).contains("L'Officina di Forlì")) << pdfText(pdf);
 }
 
+TEST_F(CompanyPrintTest, EnterPressesOKInTheLetterheadAndLayoutDialogs)
+{
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        drive::activate(&w);
+        list->setFocus();
+        drive::key(list, Qt::Key_Return, "\r");
+        EXPECT_EQ(shown.size(), 1u);
+        test::press(w, QStringLiteral("Command2"));
+    });
+    EXPECT_EQ(shown.size(), 1u);
+    bool closedByEnter = false;
+    runModal("VaroltoBase.GestioneStampe", [&](platform::Form& w) {
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        drive::activate(&w);
+        list->setFocus();
+        drive::key(list, Qt::Key_Return, "\r");
+        closedByEnter = !w.isVisible();
+    });
+    EXPECT_TRUE(closedByEnter);
+}
+
 TEST_F(CompanyPrintTest, LetterheadOutOfTheBoxAndWithoutScratchTable)
 {
     execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");

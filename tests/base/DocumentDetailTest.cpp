@@ -245,15 +245,32 @@ TEST_F(DocumentDetail, EditingKeysWorkInTheLineBoxesAndTheEditorAndAPasteIsCheck
     QTest::keyClick(discount, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(text("TxtSC"), "0");
 
-    // The editor's quantity, "0" when it opens, takes a number typed over it.
+    // The editor's quantity, "0" when it opens, takes a number typed over it;
+    // Enter, in a number field as in a text one, is the editor's "OK".
     withDialog("FCommand3", [](platform::Form& d) {
+        drive::activate(&d);
         auto* q = d.findChild<platform::FText*>("Quantita");
+        q->SetFocus();
         QTest::keyClick(q->editor(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(q->editor(), "4");
         EXPECT_EQ(q->text(), "4");
-        d.findChild<platform::FCommand*>("FCommand1")->click();
+        QTest::keyClick(q->editor(), Qt::Key_Return);
     });
     EXPECT_EQ(lineOf(1)[3], "4");
+    withDialog("FCommand3", [](platform::Form& d) {
+        drive::activate(&d);
+        auto* description = d.findChild<platform::FText*>("Descrizione");
+        description->SetFocus();
+        QTest::keyClicks(description->editor(), "Nastro");
+        // an emptied number field lets Enter through too
+        auto* discount = d.findChild<platform::FText*>("Sconto");
+        discount->SetFocus();
+        QTest::keyClick(discount->editor(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(discount->editor(), Qt::Key_Backspace);
+        QTest::keyClick(discount->editor(), Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    EXPECT_EQ(lineCount(), 3);
+    EXPECT_EQ(lineOf(2)[1], "Nastro");
 }
 
 TEST_F(DocumentDetail, TotalsFollowTheBoxesTheToggleAndTheCaption)

@@ -445,7 +445,10 @@ TEST_F(LabelSheetTest, NamedGeometriesAreAddedChosenAndDeleted)
         EXPECT_TRUE(dialog_->findChild<QWidget*>("Picture2")->isVisible());
         EXPECT_FALSE(dialog_->findChild<QWidget*>("Frame3")->isEnabled());
         setText("Text11", "Buste dell'ufficio");
-        click("Command6");
+        // Enter in the name is its "OK"
+        auto* name = dialog_->findChild<platform::FText*>("Text11");
+        name->setFocus();
+        drive::key(name->editor(), Qt::Key_Return, "\r");
         EXPECT_FALSE(dialog_->findChild<QWidget*>("Picture2")->isVisible());
         EXPECT_TRUE(dialog_->findChild<QWidget*>("Frame3")->isEnabled());
         ASSERT_EQ(library()->count(), 5);

@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 namespace {
@@ -69,17 +70,25 @@ TEST_F(Host, TheTablePlacesTheModulesThatLandLaterAndDocumentsByKind)
     EXPECT_FALSE(areaOf.contains("VaroltoBase.Tariffe")); // not registered: absent
 }
 
-TEST_F(Host, TheTitleNamesTheOpenModule)
+TEST_F(Host, TheTitleAndTheStatusLineNameTheOpenModule)
 {
     openHost();
+    auto status = [this] { return host->statusBar()->currentMessage(); };
     EXPECT_EQ(host->windowTitle(), "Telvano");
+    EXPECT_EQ(status(), "Scegliere un modulo dal menu o dall'elenco.");
     choose("Anagrafiche", "Fornitori");
     EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
+    EXPECT_EQ(status(), "Fornitori");
     choose("Anagrafiche", "Clienti");
     EXPECT_EQ(host->windowTitle(), "Telvano - Clienti");
+    EXPECT_EQ(status(), "Clienti");
     shown()->findChild<platform::FCommand*>("BtnChiudi")->click();
     QApplication::processEvents();
     EXPECT_EQ(host->windowTitle(), "Telvano - Fornitori");
+    EXPECT_EQ(status(), "Fornitori");
+    shown()->findChild<platform::FCommand*>("BtnChiudi")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(status(), "Scegliere un modulo dal menu o dall'elenco.");
 }
 
 TEST_F(Host, AConvertedDocumentTitlesTheFrameAndTheSideListByItsNewKind)

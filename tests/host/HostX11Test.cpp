@@ -2,7 +2,10 @@
 
 #include "platform/controls/FlatControls.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QTest>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -109,6 +112,61 @@ TEST_F(HostX11, MaximisingEnlargesTheModuleAndLaysOutItsControlsForTheNewSize)
             delete f;
         host.reset();
     }
+}
+
+// The letter after a caption's "&", lower case, or none.
+QChar altLetter(const QString& caption)
+{
+    const qsizetype at = caption.indexOf(QLatin1Char('&'));
+    return at >= 0 && at + 1 < caption.size() ? caption.at(at + 1).toLower() : QChar();
+}
+
+TEST_F(HostX11, AModulesButtonsKeepTheirAltKeysAndF10ReachesTheMenus)
+{
+    openHost();
+    ASSERT_TRUE(waitFor([this] { return host->isVisible() && host->windowHandle()->isExposed(); }));
+    host->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == host.get(); }));
+    // a module that shows its window modally has no buttons in the frame
+    platform::setModalHook([](platform::Form& dialog) { dialog.close(); });
+    int pressed = 0;
+    QStringList seen;
+    for (const host::Module& m : host->modules()) {
+        if (m.picker)
+            continue;
+        SCOPED_TRACE(m.caption.toStdString());
+        choose(m.area, m.caption);
+        settle();
+        platform::Form* w = shown();
+        if (!w || plain(host->windowTitle()) != host::titleFor(m.caption))
+            continue;
+        for (auto* b : w->findChildren<platform::FCommand*>()) {
+            const QChar letter = altLetter(b->text());
+            if (letter.isNull() || !b->isVisibleTo(w))
+                continue;
+            b->setEnabled(true); // Salva and Annulla wait for Nuovo...
+            bool clicked = false;
+            const auto onClick = std::exchange(b->onClick, [&clicked] { clicked = true; });
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : host.get();
+            QTest::keyClick(focus, letter.toLatin1(), Qt::AltModifier);
+            waitFor([&clicked] { return clicked; }, 1000);
+            EXPECT_TRUE(clicked) << "Alt+" << letter.toLatin1() << " does not press " << plain(b->text());
+            EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Alt+" << letter.toLatin1() << " opens a menu";
+            if (QWidget* menu = QApplication::activePopupWidget())
+                menu->close();
+            b->onClick = onClick;
+            ++pressed;
+            seen << plain(b->text());
+        }
+    }
+    EXPECT_GE(pressed, 10) << seen.join(", ").toStdString();
+    EXPECT_TRUE(seen.contains("Salva")) << seen.join(", ").toStdString();
+
+    // the menus stay a key away
+    QTest::keyClick(host.get(), Qt::Key_F10);
+    ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+    QApplication::activePopupWidget()->close();
+    platform::setModalHook(nullptr);
 }
 
 } // namespace

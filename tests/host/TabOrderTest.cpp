@@ -35,7 +35,8 @@ QString nameOf(const QWidget* w)
 
 // Whether `b` comes after `a` as the eye reads the window: the two are
 // compared as the children of the innermost container holding both, so that a
-// frame counts as one block wherever its own controls stand.
+// frame counts as one block wherever its own controls stand. Below, further
+// along the row, or in a column wholly to the right is after.
 bool comesAfter(QWidget* a, QWidget* b)
 {
     QWidget* blockA = a;
@@ -48,7 +49,7 @@ bool comesAfter(QWidget* a, QWidget* b)
         return true;
     if (qAbs(blockB->y() - blockA->y()) <= platform::TabRowSlack)
         return blockB->x() >= blockA->x();
-    return blockB->y() > blockA->y();
+    return blockB->y() > blockA->y() || blockB->x() >= blockA->geometry().right() - platform::TabRowSlack;
 }
 
 // The controls that Tab visits from `start`, once round.
@@ -76,12 +77,35 @@ QList<QWidget*> tabRound(QWidget* window, QWidget* start)
     return round;
 }
 
+// The order of the named stops among those of `names`.
+QStringList among(const QStringList& names, const QStringList& wanted)
+{
+    QStringList out;
+    for (const QString& n : names)
+        if (wanted.contains(n))
+            out << n;
+    return out;
+}
+
+// The cards in two columns: the left column's fields, then the right
+// column's, then what lies below both (the stops that the window's state
+// leaves disabled are passed over).
+const QStringList kPartyCard{"Codice",   "RagioneSociale", "Cognome",       "Nome",       "TxtGruppo", "Indirizzo",
+                             "CAP",      "Localita",       "NumeroCivico",  "Nazione",    "BtnSeleziona1",
+                             "Telefono", "Fax",            "Cellulare",     "EMail",      "PaginaWeb", "CodiceFiscale",
+                             "PartitaIva", "FCommand1",    "Immagine",      "BtnImg",     "Note"};
+const QStringList kCompanyCard{"Command1",  "Command2",  "RagioneSociale", "Titolare",   "Indirizzo",   "CAP",
+                               "Comune",    "NCivico",   "Nazione",        "Telefono",   "Telefono2",   "Fax",
+                               "Cellulare", "Email",     "PaginaWeb",      "CodiceFiscale", "PartitaIva", "NTribunale",
+                               "TribunaleDi", "NCCIAA",  "CapitaleSociale", "LogoAziendale", "Command3"};
+
 class TabOrder : public test::DatabaseTest {};
 
 TEST_F(TabOrder, TabVisitsEveryControlOfEveryWindowInTheOrderItIsSeen)
 {
     int windows = 0;
     bool companyChecked = false;
+    int partyCards = 0;
     const QStringList failures = host::tourWindows([&](const host::WindowView& v) {
         QWidget* window = v.widget;
         const QString where = v.window + (v.state.isEmpty() ? QString() : QStringLiteral(" (") + v.state + ')');
@@ -117,14 +141,28 @@ TEST_F(TabOrder, TabVisitsEveryControlOfEveryWindowInTheOrderItIsSeen)
             names << nameOf(s);
         EXPECT_EQ(backSteps.size(), 1) << where << ": " << backSteps.join(", ") << "\n  order: " << names.join(' ');
 
+        // the round read from the card's first stop
+        auto from = [&names](const QString& first) {
+            const qsizetype at = std::max<qsizetype>(0, names.indexOf(first));
+            return names.mid(at) + names.mid(0, at);
+        };
         if (v.window == "Form1") {
             companyChecked = true;
-            const qsizetype at = names.indexOf("Indirizzo");
-            EXPECT_EQ(names.mid(at, 5), (QStringList{"Indirizzo", "CAP", "Comune", "NCivico", "Nazione"}));
+            EXPECT_EQ(among(from(kCompanyCard.front()), kCompanyCard), kCompanyCard) << where;
+        }
+        if (QStringList{"Form2", "AFornitori", "ACollaboratori"}.contains(v.window) && v.state == "Scheda") {
+            ++partyCards;
+            QStringList shown;
+            for (const QString& n : kPartyCard)
+                if (names.contains(n))
+                    shown << n;
+            EXPECT_GE(shown.size(), 15) << where;
+            EXPECT_EQ(among(from(shown.front()), kPartyCard), shown) << where;
         }
     });
     EXPECT_TRUE(failures.isEmpty()) << failures.join('\n');
     EXPECT_TRUE(companyChecked);
+    EXPECT_EQ(partyCards, 3);
     EXPECT_GE(windows, 20);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/controls/PlainControls.h"
 #include "platform/forms/Controls.h"
 
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -38,6 +39,26 @@ TEST(FCommandTest, MouseClickRunsClickButNotWhenDisabled)
     drive::click(&b);
     b.click();
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(FCommandTest, TheButtonWithTheKeyboardFocusShowsIt)
+{
+    QWidget form;
+    form.resize(300, 100);
+    FCommand first(&form, "BtnNuovo", "Nuovo...");
+    FCommand second(&form, "BtnModifica", "Modifica");
+    first.setGeometry(10, 10, 113, 33);
+    second.setGeometry(10, 50, 113, 33);
+    form.show();
+    drive::activate(&form);
+    auto look = [](FCommand& b) { return b.grab().toImage(); };
+    second.setFocus(Qt::TabFocusReason);
+    const QImage unfocused = look(first);
+    first.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first.hasFocus());
+    EXPECT_NE(look(first), unfocused);
+    second.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(look(first), unfocused);
 }
 
 TEST(FlatControlsTest, EveryFlatControlHasItsTypeNameAndShading)

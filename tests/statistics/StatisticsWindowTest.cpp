@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 
 using platform::PrintRecord;
 
@@ -189,10 +190,13 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
     EXPECT_TRUE(asked[0].save);
     EXPECT_EQ(asked[0].filter, "File di testo (*.txt)|*.txt");
     EXPECT_FALSE(asked[0].confirmOverwrite); // the report windows replace without a question
-    QFile file(answer);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly)); // the name as chosen, no extension added
+    EXPECT_EQ(asked[0].defaultSuffix, "txt");
+    QFile file(answer + ".txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)); // a name typed without an extension gets ".txt"
     EXPECT_EQ(file.readAll(), QByteArray("Totale \x80\r\n\xE0 \xE8\r\n"));
     file.close();
+    EXPECT_FALSE(QFileInfo::exists(answer));
+    answer += ".txt";
 
     // an empty report replaces the file with one of 0 bytes
     w->Text1->setText(QString());
@@ -203,7 +207,7 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
     w->Text1->setText("nuovo");
     answer.clear();
     save();
-    EXPECT_EQ(QFileInfo(pathOf("rapporto")).size(), 0);
+    EXPECT_EQ(QFileInfo(pathOf("rapporto.txt")).size(), 0);
     EXPECT_TRUE(messages.empty());
 
     // a file that may not be written stays as it was; one message says so
@@ -222,7 +226,7 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
     EXPECT_EQ(messages[0].title, "Brenvik 2");
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
     QFile::setPermissions(answer, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_TRUE(QDir(folder()).entryList({"*.txt.*", "rapporto.*"}, QDir::Files | QDir::Hidden).isEmpty())
+    EXPECT_TRUE(QDir(folder()).entryList({"*.txt.*"}, QDir::Files | QDir::Hidden).isEmpty())
         << "no temporary file left behind";
 
     // the event and member windows ask before they replace a file
@@ -234,6 +238,38 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
         EXPECT_TRUE(asked[0].confirmOverwrite);
         EXPECT_EQ(asked[0].filter, "File di testo|*.txt");
     }
+}
+
+TEST_F(Windows, SaveAsTextStartsInTheDocumentsFolderAndKeepsATypedExtension)
+{
+    auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
+    QString startedIn;
+    QString answer;
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+        startedIn = r.folder;
+        return answer;
+    });
+    const QByteArray home = qgetenv("HOME");
+    const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+    qputenv("HOME", folder().toLocal8Bit());
+    auto save = [&](const QString& typed) {
+        answer = typed;
+        w->Text1->setText(typed);
+        w->findChild<platform::FCommand*>("Command2")->click();
+    };
+
+    // without a documents folder, the folder of the databases
+    save(pathOf("uno.csv"));
+    EXPECT_EQ(QDir(startedIn), QDir(platform::libraryFolder()));
+    QFile typed(pathOf("uno.csv"));
+    ASSERT_TRUE(typed.open(QIODevice::ReadOnly)); // an extension typed stays
+    EXPECT_EQ(typed.readAll(), pathOf("uno.csv").toLocal8Bit());
+    EXPECT_FALSE(QFileInfo::exists(pathOf("uno.csv.txt")));
+
+    ASSERT_TRUE(QDir(folder()).mkdir("Documents"));
+    save(pathOf("due"));
+    EXPECT_EQ(QDir(startedIn), QDir(pathOf("Documents")));
+    EXPECT_TRUE(QFileInfo::exists(pathOf("due.txt")));
 }
 
 TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
