@@ -3,6 +3,7 @@
 #include "base/EntryClass.h"
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
+#include "base/parties/PickerList.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
@@ -113,6 +114,16 @@ void PriceListForm::buildCard(platform::PictureBox* page)
             cost->setText(platform::format(platform::Variant(numberOrZero(cost->text())), kMoney));
         };
     ListView2->onItemClick = [this](QTreeWidgetItem* item) { clickItem(item); };
+    // Rows read later into a new list's grid start with rates of 0.
+    connect(ListView2->model(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!newGrid_)
+            return;
+        const int rows = ListView2->topLevelItemCount();
+        for (QStringList* entries : {&ItemRateArrays.ricarico, &ItemRateArrays.sconto, &ItemRateArrays.imponibile,
+                                     &ItemRateArrays.prezzofinale})
+            while (entries->size() < rows)
+                entries->append(QStringLiteral("0"));
+    });
 }
 
 void PriceListForm::onLoad()
@@ -256,6 +267,7 @@ void PriceListForm::GetRecord()
 
 void PriceListForm::RefreshItems(bool Refresh)
 {
+    dropNewGrid();
     platform::tryStep([this] {
         da_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
         // every article, read in one pass: no count runs the statement first
@@ -303,6 +315,34 @@ void PriceListForm::RefreshItems(bool Refresh)
             ItemRateArrays.prezzofinale[i] = stored.GetFieldValue(*it, gross);
         }
     });
+}
+
+void PriceListForm::listNewGrid()
+{
+    dropNewGrid();
+    ItemRateArrays = ItemRates{};
+    newGrid_ = new PickerList(ListView2, newGridDa_);
+    platform::tryStep([this] {
+        newGridDa_.Connect();
+        newGridDa_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
+    });
+    newGrid_->fill();
+    platform::tryStep([this] { sizeGridColumns(); });
+}
+
+void PriceListForm::readWholeNewGrid()
+{
+    if (newGrid_)
+        newGrid_->reach(std::numeric_limits<int>::max() - 1);
+}
+
+void PriceListForm::dropNewGrid()
+{
+    if (!newGrid_)
+        return;
+    delete newGrid_;
+    newGrid_ = nullptr;
+    platform::tryStep([this] { newGridDa_.Disconnect(); });
 }
 
 void PriceListForm::clickFirstItem()
@@ -442,7 +482,7 @@ void PriceListForm::onNuovo()
     setBoxesEditable(true);
     platform::runSteps({
         [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
-        [this] { RefreshItems(false); },
+        [this] { listNewGrid(); },
         [this] { clickFirstItem(); },
     });
 }
@@ -461,6 +501,9 @@ bool PriceListForm::saveList()
     const QString code = fieldText(QStringLiteral("Codice"));
     const QString codeSql = toSql(code);
     const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");
+    // A new list holds every item, also those its grid has not read yet.
+    if (IsNewRecord)
+        readWholeNewGrid();
     QStringList statements;
     statements << sql("INSERT into {H} (Codice, [Descrizione]) ") + QStringLiteral("VALUES ('") + codeSql
                       + QStringLiteral("','") + toSql(fieldText(QStringLiteral("Descrizione"))) + QStringLiteral("');");
@@ -538,6 +581,7 @@ void PriceListForm::selectCurrentRow()
 
 void PriceListForm::onAnnulla()
 {
+    dropNewGrid();
     button(QStringLiteral("BtnNuovo"))->setEnabled(true);
     if (!CurrentListId.isEmpty() && CurrentListId != QLatin1String("0"))
         button(QStringLiteral("BtnModifica"))->setEnabled(true);

@@ -5,6 +5,8 @@
 
 namespace VaroltoBase {
 
+class PickerList;
+
 // How a click on a grid row reads the item's cost and VAT rate.
 enum class ItemCostRule {
     // Articles: the two cost columns added up and formatted, 0 when they are
@@ -91,6 +93,12 @@ private:
     void clickItem(QTreeWidgetItem* item);
     void clickFirstItem();
     void selectCurrentRow();
+    // The grid of a new list: every item, read a page at a time as the grid
+    // is scrolled, each row's rates 0 until typed.
+    void listNewGrid();
+    // Reads the rest of a new list's grid, for "Salva".
+    void readWholeNewGrid();
+    void dropNewGrid();
     void readItem(const QString& code);
     // The statements of "Salva" in one transaction; false when refused.
     bool saveList();
@@ -112,6 +120,10 @@ private:
     platform::ListView* ListView2 = nullptr;
     platform::FFrame* Frame1 = nullptr;
     platform::FFrame* Frame3 = nullptr;
+    // The new list's grid reads its pages from a result of its own, open
+    // while the card's other statements run.
+    VaroltoData::DataAccess newGridDa_;
+    PickerList* newGrid_ = nullptr;
 };
 
 // Price lists of articles: "VaroltoBase.Listini".

@@ -113,6 +113,7 @@ void AFScorta::GetList(qint32, qint32)
     takeCriterion();
     listAll(Statements.ListQuery, kColumns);
     readRowIds(Statements.ListIdQuery);
+    fitColumns();
     platform::tryStep([this] { ClearFormFields(this); });
 }
 

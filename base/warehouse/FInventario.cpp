@@ -105,8 +105,8 @@ void FInventario::GetList(qint32, qint32)
             ListView1->headerItem()->setText(valore, QStringLiteral("Valore"));
         },
         [&] {
-            // The rows are valued out of the list, where a change of a cell
-            // costs no search for its row.
+            // The rows are valued and aligned out of the list, where a change
+            // of a cell costs no search for its row.
             const QList<QTreeWidgetItem*> rows = ListView1->invisibleRootItem()->takeChildren();
             for (QTreeWidgetItem* row : rows) {
                 double cost = 0, stock = 0;
@@ -117,11 +117,13 @@ void FInventario::GetList(qint32, qint32)
                 total += value;
                 row->setText(4, platform::format(platform::Variant(value), kMoney));
             }
+            WarehouseChrome::alignRows(rows, setup_.chrome.columns.at(0).rightAligned);
             ListView1->addTopLevelItems(rows);
         },
         [&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); },
         [this] { ListView1->show(); },
     });
+    fitColumns();
 }
 
 QString FInventario::recordStatement()

@@ -95,6 +95,11 @@ void StockDetailWindow::listAll(const QString& statement, const QStringList& hea
         ListView1->headerItem()->setText(c, headers[c]);
 }
 
+void StockDetailWindow::fitColumns()
+{
+    platform::tryStep([this] { chrome_->setColumnWidths(setup_.chrome.columns.at(0)); });
+}
+
 void StockDetailWindow::readRowIds(const QString& idStatement) { readAll(idStatement, RowIds); }
 
 void StockDetailWindow::chooseRow(QTreeWidgetItem* row)

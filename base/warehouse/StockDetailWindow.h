@@ -71,6 +71,9 @@ protected:
     // Lists every row of a statement; the columns are headed as the
     // statement names them, whatever the table's own spelling.
     void listAll(const QString& statement, const QStringList& headers);
+    // The list's columns at their shares of its width again: a listing
+    // makes its columns anew.
+    void fitColumns();
     // Fills RowIds with every row of an id statement.
     void readRowIds(const QString& idStatement);
     // Runs a statement and copies all of its rows into `rs`.

@@ -34,6 +34,8 @@ void setHeight(QWidget* w, int height)
 
 void setTop(QWidget* w, int top) { w->move(w->x(), top); }
 
+constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
 } // namespace
 
 WarehouseChrome::Setup WarehouseChrome::movements()
@@ -205,15 +207,20 @@ void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<doubl
     for (size_t i = 0; i < divisors.size() && int(i) < list->columnCount(); ++i)
         platform::tryStep([&] { list->setColumnWidth(int(i), int(platform::roundHalfEven(w / divisors[i]))); });
     widenToHeaders(list, int(std::min(divisors.size(), size_t(list->columnCount()))));
-    for (int c : rightAligned) {
-        if (c >= list->columnCount())
-            continue;
-        list->headerItem()->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-        for (int r = 0; r < list->topLevelItemCount(); ++r)
-            list->topLevelItem(r)->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    }
+    // Only the headings: the rows are aligned as they are made (alignRows),
+    // so that a resize costs the same whatever the list holds.
+    for (int c : rightAligned)
+        if (c < list->columnCount())
+            list->headerItem()->setTextAlignment(c, kRight);
     if (visible)
         list->show();
+}
+
+void WarehouseChrome::alignRows(const QList<QTreeWidgetItem*>& rows, const std::vector<int>& rightAligned)
+{
+    for (QTreeWidgetItem* row : rows)
+        for (int c : rightAligned)
+            row->setTextAlignment(c, kRight);
 }
 
 void WarehouseChrome::setColumnWidths(const ListColumns& columns)

@@ -1,6 +1,7 @@
 #pragma once
 #include "services/FormStretch.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSize>
@@ -11,6 +12,7 @@
 
 class QPixmap;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWidget;
 
 namespace platform {
@@ -49,7 +51,7 @@ public:
     struct ListColumns {
         QString list;
         std::vector<double> divisors;
-        std::vector<int> rightAligned; // columns from 0, aligned again each time
+        std::vector<int> rightAligned; // columns from 0: headings by setColumnWidths, rows by alignRows
     };
     // What the list page does when its size changes.
     enum class ListPageRule {
@@ -101,6 +103,9 @@ public:
     static void setColumnWidths(QTreeWidget* list, const std::vector<double>& divisors,
                                 const std::vector<int>& rightAligned = {});
     static void widenToHeaders(QTreeWidget* list, int columns);
+    // Aligns the right-aligned columns of rows not (yet) in a list, where a
+    // change of a cell costs no search for its row.
+    static void alignRows(const QList<QTreeWidgetItem*>& rows, const std::vector<int>& rightAligned);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

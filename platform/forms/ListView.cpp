@@ -261,6 +261,28 @@ void ListView::currentChanged(const QModelIndex& current, const QModelIndex& pre
     QTreeWidget::currentChanged(current, previous);
 }
 
+bool ListView::event(QEvent* e)
+{
+    // Rows of one height: a new font changes that height only. The tree's own
+    // handling lays every row out again, which a window that scales its
+    // fonts would pay on each resize; the first row's new height is enough.
+    if (e->type() == QEvent::FontChange && rowsOfOneHeight()) {
+        const bool done = QAbstractScrollArea::event(e);
+        const QModelIndex first = model()->index(0, 0);
+        dataChanged(first, first);
+        return done;
+    }
+    return QTreeWidget::event(e);
+}
+
+bool ListView::viewportEvent(QEvent* e)
+{
+    // The rows' area gets the new font first: it too would lay every row out.
+    if (e->type() == QEvent::FontChange && rowsOfOneHeight())
+        return QAbstractScrollArea::viewportEvent(e);
+    return QTreeWidget::viewportEvent(e);
+}
+
 void ListView::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QTreeWidget::mouseDoubleClickEvent(e);

@@ -58,10 +58,17 @@ public:
     std::function<void(QTreeWidgetItem*)> onItemClick;
 
 protected:
+    bool event(QEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
+    // True when a new font needs no new layout of the rows.
+    bool rowsOfOneHeight() const
+    {
+        return uniformRowHeights() && topLevelItemCount() > 0 && !topLevelItem(0)->isHidden();
+    }
     void sortRows();
     void rowsAdded();
     void headerClicked(int section);

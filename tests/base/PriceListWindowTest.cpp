@@ -400,3 +400,56 @@ TEST_F(PriceListWindow, AGridRowShowsItsOwnArticleWhenOthersChangeTheTable)
 }
 
 } // namespace
+
+namespace {
+
+// A new list reads its grid a page at a time as it is scrolled; "Salva"
+// stores every article all the same, those never shown at 0, and the card's
+// own grid is whole again after "Annulla".
+TEST_F(PriceListWindow, ANewListReadsItsGridAsItIsScrolledAndSavesEveryArticle)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1600) "
+            "select 'AR' || substr('0000' || i, -5), 'Articolo', '10', '0', '22' from n");
+    storedList("LI00001", "Primo", {{"AR00001", "20", "5", "0", "0"}});
+    openActive();
+    EXPECT_EQ(grid()->topLevelItemCount(), 1600); // the card of a stored list: whole
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(grid()->topLevelItemCount(), 500);
+    EXPECT_EQ(window()->itemRates().size(), 500);
+    EXPECT_EQ(prices(), (QStringList{"10,00", "0", "0", "10,00", "12,20"}));
+    enter("Ricarico", "20");
+
+    grid()->scrollToBottom();
+    QApplication::processEvents();
+    ASSERT_GT(grid()->topLevelItemCount(), 500);
+    ASSERT_LT(grid()->topLevelItemCount(), 1600);
+    EXPECT_EQ(window()->itemRates().size(), grid()->topLevelItemCount());
+    EXPECT_EQ(grid()->topLevelItem(700)->text(0), "AR00701");
+    clickRow(700);
+    EXPECT_EQ(text("Ricarico"), "0");
+    enter("Ricarico", "15");
+    enter("Descrizione", "Nuovo");
+
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    const QList<QStringList> stored =
+        rows("select codicearticolo, ricarico from listiniarticoli where codice='LI00002' order by ID");
+    ASSERT_EQ(stored.size(), 1600);
+    for (int i = 0; i < stored.size(); ++i) {
+        EXPECT_EQ(stored[i][0], code(i + 1).replace("LI", "AR")) << i;
+        EXPECT_EQ(stored[i][1], i == 0 ? "20" : i == 700 ? "15" : "0") << i;
+    }
+
+    // Started and given up: the stored list's grid is whole again and stays so.
+    selectTab(2);
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(grid()->topLevelItemCount(), 500);
+    cmd("BtnAnnulla")->click();
+    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
+    grid()->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
+}
+
+} // namespace

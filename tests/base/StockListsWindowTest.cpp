@@ -5,6 +5,7 @@
 #include "base/parties/Module1.h"
 #include "base/warehouse/AFScorta.h"
 #include "base/warehouse/FInventario.h"
+#include "base/warehouse/WarehouseChrome.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
@@ -76,6 +77,37 @@ protected:
         ASSERT_NE(item, nullptr);
         this->list()->setSelectedItem(item);
         this->list()->onItemClick(item);
+    }
+    // Each column at its share of the list's width, as a resize sets them
+    // (a share too narrow for its heading may take from the widest column).
+    std::vector<int> widths()
+    {
+        std::vector<int> out;
+        for (int c = 0; c < this->list()->columnCount(); ++c)
+            out.push_back(this->list()->columnWidth(c));
+        return out;
+    }
+    std::vector<int> sharesOfWidth(const std::vector<double>& divisors)
+    {
+        QTreeWidget probe;
+        probe.setColumnCount(this->list()->columnCount());
+        for (int c = 0; c < probe.columnCount(); ++c)
+            probe.headerItem()->setText(c, this->list()->headerItem()->text(c));
+        probe.resize(this->list()->size());
+        VaroltoBase::WarehouseChrome::setColumnWidths(&probe, divisors);
+        std::vector<int> out;
+        for (int c = 0; c < probe.columnCount(); ++c)
+            out.push_back(probe.columnWidth(c));
+        return out;
+    }
+    // Shows the window at 1.4 times its design size.
+    void showEnlarged()
+    {
+        this->window()->show();
+        QApplication::processEvents();
+        const QSize design = this->window()->size();
+        this->window()->resize(QSize(int(design.width() * 1.4), int(design.height() * 1.3)));
+        QApplication::processEvents();
     }
     QStringList details()
     {
@@ -341,6 +373,26 @@ TEST_F(StockLevelsWindow, ResizeKeepsTheFramesUnderTheList)
     EXPECT_TRUE(control("Cont2")->isVisible());
 }
 
+// A listing makes the list's columns anew: they take their shares of the
+// list's width again, on every tab.
+TEST_F(StockLevelsWindow, EveryListingKeepsTheColumnsAtTheirShares)
+{
+    article("AR00001", "10", "20", "100", "1", "1,00", "Lampadina LED 9W attacco E27 luce calda", "Elettroforniture");
+    article("AR00002", "10", "20", "100", "15");
+    article("AR00003", "10", "20", "100", "150");
+    open();
+    showEnlarged();
+    const std::vector<int> shares = sharesOfWidth({11, 5, 8.5, 13, 7.5, 12, 3.5});
+    EXPECT_EQ(widths(), shares);
+    for (int tab : {2, 1, 3, 1}) {
+        SCOPED_TRACE(tab);
+        selectTab(tab);
+        QApplication::processEvents();
+        EXPECT_EQ(list()->topLevelItemCount(), 1);
+        EXPECT_EQ(widths(), shares);
+    }
+}
+
 class InventoryWindow : public ArticleListWindow<FInventario> {
 protected:
     InventoryWindow() : ArticleListWindow("VaroltoBase.Inventario") {}
@@ -416,6 +468,45 @@ TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)
     EXPECT_EQ(window()->listClause(), " order by codice");
     EXPECT_EQ(column(0), QStringList({"AR00001", "AR00002", "AR00003"}));
     EXPECT_TRUE(messages.empty());
+}
+
+// The figures' columns are right-aligned from the listing on, whatever
+// lists them; a resize or a listing keeps every column at its share, and a
+// resize changes no row (each row changed costs a search for it).
+TEST_F(InventoryWindow, ListingsAlignTheFiguresAndResizesLeaveTheRowsAlone)
+{
+    article("AR00002", "", "", "", "2", "10,00", "Vite dell'alpino");
+    article("AR00001", "", "", "", "1", "10,00", "Bullone");
+    open();
+    int changed = 0;
+    QObject::connect(list()->model(), &QAbstractItemModel::dataChanged, list(), [&] { ++changed; });
+    showEnlarged();
+    EXPECT_EQ(changed, 0);
+    const std::vector<double> divisors{10, 1.67, 11.64, 9.93, 9.93};
+    auto expectAligned = [this] {
+        for (int c = 0; c < 5; ++c) {
+            const int expected = c >= 2 ? int(Qt::AlignRight | Qt::AlignVCenter) : 0;
+            EXPECT_EQ(list()->headerItem()->textAlignment(c), expected) << c;
+            for (int r = 0; r < list()->topLevelItemCount(); ++r)
+                EXPECT_EQ(list()->topLevelItem(r)->textAlignment(c), expected) << r << "," << c;
+        }
+    };
+    expectAligned();
+    EXPECT_EQ(widths(), sharesOfWidth(divisors));
+
+    toggleFilter("", "Vite");
+    EXPECT_EQ(column(0), QStringList({"AR00002"}));
+    expectAligned();
+    EXPECT_EQ(widths(), sharesOfWidth(divisors));
+    toggleFilter("", "");
+    expectAligned();
+
+    changed = 0;
+    window()->resize(window()->size() + QSize(120, 40));
+    QApplication::processEvents();
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(widths(), sharesOfWidth(divisors));
+    expectAligned();
 }
 
 TEST_F(InventoryWindow, AWindowLoadedAgainListsUnfiltered)

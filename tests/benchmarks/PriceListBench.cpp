@@ -8,8 +8,10 @@
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/TabStrip.h"
 #include "platform/jet/Jet.h"
 
+#include <QApplication>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -113,5 +115,60 @@ void BM_WholePriceListGridPlain(benchmark::State& state)
     state.counters["rows"] = view.topLevelItemCount();
 }
 BENCHMARK(BM_WholePriceListGridPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+
+// ---- "Nuovo..." and the list tab, on the card of the list of every article ----
+
+// The price-list window opened, shown and painted on the card of the list
+// that holds every article; `step` timed and painted, `back` untimed.
+void timeOnTheCard(benchmark::State& state, const std::function<void(platform::Form&)>& step,
+                   const std::function<void(platform::Form&)>& back)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    auto* window = bench::openWindow<VaroltoBase::FListini>(QStringLiteral("VaroltoBase.Listini"));
+    window->show();
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTreeWidget*>(QStringLiteral("ListView2"));
+    int rows = 0;
+    for (auto _ : state) {
+        step(*window);
+        QApplication::processEvents();
+        window->repaint();
+        rows = grid->topLevelItemCount();
+        bench::untimed(state, [&] {
+            back(*window);
+            QApplication::processEvents();
+        });
+    }
+    state.counters["rows"] = rows;
+    delete window;
+}
+
+void press(platform::Form& window, const char* button)
+{
+    window.findChild<platform::FCommand*>(QString::fromLatin1(button))->click();
+}
+
+void selectTab(platform::Form& window, int tab)
+{
+    window.findChild<platform::TabStrip*>(QStringLiteral("TabStrip1"))->selectTab(tab);
+}
+
+// "Nuovo..." as the user clicks it: the code proposed and the new list's
+// grid shown; "Annulla" untimed.
+void BM_WholePriceListNew(benchmark::State& state)
+{
+    timeOnTheCard(state, [](platform::Form& w) { press(w, "BtnNuovo"); }, [](platform::Form& w) { press(w, "BtnAnnulla"); });
+}
+
+// The list tab clicked from the card; the card again untimed.
+void BM_WholePriceListListTab(benchmark::State& state)
+{
+    timeOnTheCard(state, [](platform::Form& w) { selectTab(w, 1); }, [](platform::Form& w) { selectTab(w, 2); });
+}
+
+// Each step is short beside the untimed one (the card's whole grid read
+// again): a few runs tell it.
+BENCHMARK(BM_WholePriceListNew)->Iterations(5)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePriceListListTab)->Iterations(5)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace

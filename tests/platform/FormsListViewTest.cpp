@@ -6,6 +6,7 @@
 
 #include "platform/runtime/TextOrder.h"
 
+#include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
 #include <gtest/gtest.h>
@@ -127,6 +128,54 @@ TEST(ListViewTest, SortingMovesTheRowsAllAtOnce)
     EXPECT_LE(insertions, 1);
     EXPECT_EQ(ListView::SubItems(list.ListItems(1), 0), "R00001");
     EXPECT_EQ(ListView::SubItems(list.ListItems(3000), 0), "R03000");
+}
+
+// A list that counts how often it lays out its rows.
+class CountingList : public ListView {
+public:
+    int layouts = 0;
+    void doItemsLayout() override
+    {
+        ++layouts;
+        ListView::doItemsLayout();
+    }
+};
+
+TEST(ListViewTest, ANewFontResizesTheRowsWithoutLayingThemOutAgain)
+{
+    // A scaled window gives its lists a new font on every resize: the rows,
+    // all of one height, take the new height without a pass over them all.
+    CountingList list;
+    QList<QStringList> many;
+    for (int i = 0; i < 2000; ++i)
+        many << QStringList{QStringLiteral("R%1").arg(i)};
+    fillAsDataAccess(&list, many);
+    list.resize(300, 200);
+    list.show();
+    QApplication::processEvents();
+    const int before = list.visualItemRect(list.topLevelItem(1)).height();
+    for (const double points : {24.0, 8.0, 30.0}) {
+        list.layouts = 0;
+        QFont f = list.font();
+        f.setPointSizeF(points);
+        list.setFont(f);
+        list.resize(list.width() + 10, list.height());
+        QApplication::processEvents();
+        list.repaint();
+        EXPECT_EQ(list.layouts, 0) << points;
+        const int h = list.visualItemRect(list.topLevelItem(0)).height();
+        EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).top(), h) << points;
+        EXPECT_EQ(list.visualItemRect(list.topLevelItem(1)).height(), h) << points;
+        if (points > 10)
+            EXPECT_GT(h, before) << points;
+        else
+            EXPECT_LT(h, before) << points;
+    }
+    // the last row is reached at the new height
+    list.scrollToItem(list.topLevelItem(1999));
+    QApplication::processEvents();
+    EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(1999))));
+    EXPECT_EQ(list.itemAt(list.visualItemRect(list.topLevelItem(1999)).center()), list.topLevelItem(1999));
 }
 
 TEST(ListViewTest, SortingKeepsTheSelectedRow)
