@@ -175,7 +175,7 @@ void PartyDialog::onLoad()
         [this] { da_.Connect(); },
         [this] { rowsDa_.Connect(); },
     });
-    fill(QString());
+    fill(QString(), setup_.order);
     platform::runSteps({
         [this] { showSelectedRow(); },
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
@@ -197,14 +197,14 @@ void PartyDialog::onLoad()
 
 // The list reads the rows it shows as the user scrolls; a record is read
 // only for the row shown or chosen.
-void PartyDialog::fill(const QString& condition)
+void PartyDialog::fill(const QString& condition, const QStringList& order)
 {
     const QString from = setup_.table + condition;
     listStatement_ = QStringLiteral("select ") + setup_.columns + QStringLiteral(" from ") + from;
-    if (!setup_.order.isEmpty())
-        listStatement_ += QStringLiteral(" order by ") + setup_.order.join(QLatin1Char(','));
+    if (!order.isEmpty())
+        listStatement_ += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
     // a refused statement leaves the list empty
-    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, setup_.table, condition, setup_.order); }))
+    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, setup_.table, condition, order); }))
         listRows_->clear();
 }
 
@@ -230,8 +230,24 @@ void PartyDialog::applyFilter()
                               + QStringLiteral("%' and cognome like '") + da_.ToSql(text(QStringLiteral("TxtCognome")))
                               + QStringLiteral("%' and [nome] like '") + da_.ToSql(text(QStringLiteral("TxtNome")))
                               + QStringLiteral("%'");
-    fill(condition);
+    fill(condition, filterOrder());
     onResize();
+}
+
+// The matches in the order of the index that finds them, so that a page of
+// them is read along the index with no sort of them all: the first box whose
+// text the database reads as a range of its column's index (a text that
+// begins with a letter). With none, the table's own order.
+QStringList PartyDialog::filterOrder() const
+{
+    static const std::pair<const char*, const char*> kBoxes[] = {
+        {"Codice", "codice"}, {"TxtRSociale", "[ragione sociale]"}, {"TxtCognome", "cognome"}, {"TxtNome", "[nome]"}};
+    for (const auto& [name, column] : kBoxes) {
+        const QString typed = text(QString::fromLatin1(name));
+        if (!typed.isEmpty() && typed.front().isLetter() && typed.front().unicode() < 128)
+            return QStringList{QString::fromLatin1(column)};
+    }
+    return setup_.order;
 }
 
 void PartyDialog::showSelectedRow()

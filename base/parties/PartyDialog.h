@@ -77,7 +77,8 @@ private:
     void buildDetails();
     platform::FText* box(QWidget* parent, const QString& name, const QString& labelName, const QString& label,
                          int left, int top, int width, int maxLength, int labelLeft);
-    void fill(const QString& condition);
+    void fill(const QString& condition, const QStringList& order);
+    QStringList filterOrder() const;
     // Reads the record of the highlighted row into rs_; false when no row is
     // highlighted or its record is gone (deleted by another user meanwhile).
     bool readSelected();

@@ -302,13 +302,14 @@ TEST_F(PartyPicker, CustomerFilterWithAnApostrophe)
         button(d, "FCommand2")->click();
         auto& dialog = static_cast<VaroltoBase::PartyDialog&>(d);
         EXPECT_TRUE(dialog.listStatement().contains("[ragione sociale] like'D''A%'")) << dialog.listStatement();
-        EXPECT_EQ(rowTexts(d), (QStringList{"CL00002", "CL00004"}));
+        // in the order of the company names, as their index lists them
+        EXPECT_EQ(rowTexts(d), (QStringList{"CL00004", "CL00002"}));
         // The record set was filtered alike: row 2 is its own record.
         selectRow(d, 1);
         button(d, "BtnChiudi")->click();
     });
     EXPECT_EQ(properties("SelezionaClienti", {"Codice", "RagioneSociale", "Nome"}),
-              (QStringList{"CL00004", "d'angelo bis", "Nome CL00004"}));
+              (QStringList{"CL00002", "D'Angelo Srl", "Nome CL00002"}));
 }
 
 TEST_F(PartyPicker, ChoicePastRowTwoThousandReturnsThatRow)

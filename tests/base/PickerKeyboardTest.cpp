@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(PickerKeyboard, ArrowsInTheFilterBoxMoveTheHighlightedRow)
         "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00001', 'Alfa', 'Verdi', 'Mario')",
         "INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CL00002', 'Beta', 'Verdi', 'Anna')",
         "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00001', 'x', 'Neri', 'Sara')",
-        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00002', 'y', 'Bruni', 'Sandro')",
+        "INSERT INTO Collaboratori (Codice, [Ragione sociale], Cognome, Nome) VALUES ('CO00002', 'y', 'Bruni', 'Savio')",
     });
     struct Case { const char* cls; const char* box; const char* typed; const char* second; };
     const Case cases[] = {
@@ -310,6 +311,63 @@ TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
                 drive::key(list(d), Qt::Key_Escape);
         });
         EXPECT_EQ(chosen.right(5), QStringLiteral("30000"));
+    }
+}
+
+// A filtered customer list goes along the index of the column its filter
+// names, then by ID among equal values (with no filter that an index serves,
+// by ID): the same order whichever page is read, and End lands on its last row.
+TEST_F(PickerKeyboard, AFilteredListKeepsOneOrderAcrossPages)
+{
+    const int n = 240;
+    // surnames that repeat, out of the IDs' order; a few that the filter leaves out
+    execute(QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale], Cognome, Nome) "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "SELECT 'CL' || substr('0000' || i, -5), 'Ditta', "
+                           "CASE WHEN i % 40 = 0 THEN 'Verdi' ELSE 'Rossi ' || (i * 7 % 30) END, 'Mario' FROM n")
+                .arg(n));
+    struct Row { QString surname; int id; };
+    std::vector<Row> matches;
+    for (int i = 1; i <= n; ++i)
+        if (i % 40 != 0)
+            matches.push_back({QStringLiteral("Rossi %1").arg(i * 7 % 30), i});
+    auto codes = [](const std::vector<Row>& rows) {
+        QStringList out;
+        for (const Row& r : rows)
+            out << QStringLiteral("CL%1").arg(r.id, 5, 10, QLatin1Char('0'));
+        return out;
+    };
+    const QStringList byId = codes(matches);
+    std::vector<Row> sorted = matches;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Row& a, const Row& b) { return a.surname < b.surname; });
+    const QStringList bySurname = codes(sorted);
+    ASSERT_NE(byId, bySurname);
+    const struct {
+        const char* typed; // into "TxtCognome"
+        const QStringList& order;
+    } cases[] = {{"Rossi", bySurname}, {"ross", bySurname}, {"%ossi", byId}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        pickByKeys("SelezionaClienti", [&](QWidget& d) {
+            QWidget* box = editor(d, "TxtCognome");
+            box->setFocus();
+            drive::type(box, QString::fromLatin1(c.typed));
+            QCoreApplication::processEvents();
+            ASSERT_LT(list(d)->topLevelItemCount(), int(matches.size())); // pages, not the whole result
+            list(d)->setFocus();
+            drive::key(list(d), Qt::Key_Home);
+            QStringList walked;
+            for (int k = 0; k < int(matches.size()); ++k) {
+                QTreeWidgetItem* current = list(d)->currentItem();
+                walked << (current ? current->text(0) : QString());
+                drive::key(list(d), Qt::Key_Down);
+            }
+            EXPECT_EQ(walked, c.order);
+            drive::key(list(d), Qt::Key_Home);
+            drive::key(list(d), Qt::Key_End);
+            EXPECT_EQ(list(d)->currentItem() ? list(d)->currentItem()->text(0) : QString(), c.order.back());
+            drive::key(list(d), Qt::Key_Escape);
+        });
     }
 }
 
