@@ -3,7 +3,7 @@
 #include "base/EntryClass.h"
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
-#include "base/parties/PickerList.h"
+#include "base/articles/GridPages.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
@@ -321,7 +321,7 @@ void PriceListForm::listNewGrid()
 {
     dropNewGrid();
     ItemRateArrays = ItemRates{};
-    newGrid_ = new PickerList(ListView2, newGridDa_);
+    newGrid_ = new GridPages(ListView2, newGridDa_);
     platform::tryStep([this] {
         newGridDa_.Connect();
         newGridDa_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);

@@ -5,7 +5,7 @@
 
 namespace VaroltoBase {
 
-class PickerList;
+class GridPages;
 
 // How a click on a grid row reads the item's cost and VAT rate.
 enum class ItemCostRule {
@@ -123,7 +123,7 @@ private:
     // The new list's grid reads its pages from a result of its own, open
     // while the card's other statements run.
     VaroltoData::DataAccess newGridDa_;
-    PickerList* newGrid_ = nullptr;
+    GridPages* newGrid_ = nullptr;
 };
 
 // Price lists of articles: "VaroltoBase.Listini".

@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+
+class QTreeWidget;
+
+namespace VaroltoData {
+class DataAccess;
+}
+
+namespace VaroltoBase {
+
+// A grid over the open result of its DataAccess, read a page at a time and
+// kept: the first page when filled, the next whenever the scroll bar nears
+// its end, so every row read stays in the grid with what was typed for it.
+// The DataAccess must keep that result open while the grid is in use.
+class GridPages : public QObject {
+public:
+    static constexpr int kPage = 500;
+
+    GridPages(QTreeWidget* list, VaroltoData::DataAccess& da);
+
+    // Rebuilds the grid from the result just opened: its columns and first page.
+    void fill();
+    // Appends the next page; false when the result has no more rows.
+    bool more();
+    // Reads on until the grid holds row `row` (from 0) or the result ends.
+    void reach(int row);
+
+private:
+    void moreWhenNearTheEnd();
+
+    QTreeWidget* list_;
+    VaroltoData::DataAccess& da_;
+    bool more_ = false;
+    bool reading_ = false;
+};
+
+} // namespace VaroltoBase
