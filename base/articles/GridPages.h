@@ -25,6 +25,8 @@ public:
     bool more();
     // Reads on until the grid holds row `row` (from 0) or the result ends.
     void reach(int row);
+    // Whether rows remain unread.
+    bool hasMore() const { return more_; }
 
 private:
     void moreWhenNearTheEnd();

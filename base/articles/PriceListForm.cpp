@@ -10,6 +10,7 @@
 #include "platform/runtime/Variant.h"
 
 #include <QHash>
+#include <QItemSelectionModel>
 #include <algorithm>
 
 #include <limits>
@@ -123,6 +124,15 @@ void PriceListForm::buildCard(platform::PictureBox* page)
                                      &ItemRateArrays.prezzofinale})
             while (entries->size() < rows)
                 entries->append(QStringLiteral("0"));
+    });
+    // Every row selected in a new list means every item, also those not read
+    // yet: a markup typed for them must not leave the unread ones at 0.
+    connect(ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (newGrid_ && newGrid_->hasMore()
+            && ListView2->selectionModel()->selectedRows().size() == ListView2->topLevelItemCount()) {
+            readWholeNewGrid();
+            ListView2->selectAll();
+        }
     });
 }
 

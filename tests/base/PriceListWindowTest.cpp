@@ -4,6 +4,7 @@
 #include "platform/dialogs/MessageBox.h"
 
 #include <QApplication>
+#include <QTest>
 
 using VaroltoBase::FListini;
 
@@ -440,6 +441,17 @@ TEST_F(PriceListWindow, ANewListReadsItsGridAsItIsScrolledAndSavesEveryArticle)
         EXPECT_EQ(stored[i][0], code(i + 1).replace("LI", "AR")) << i;
         EXPECT_EQ(stored[i][1], i == 0 ? "20" : i == 700 ? "15" : "0") << i;
     }
+
+    // Every row selected in a new list takes in the rows not read yet.
+    selectTab(2);
+    cmd("BtnNuovo")->click();
+    ASSERT_EQ(grid()->topLevelItemCount(), 500);
+    grid()->setFocus();
+    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
+    EXPECT_EQ(grid()->selectionModel()->selectedRows().size(), 1600);
+    cmd("BtnAnnulla")->click();
 
     // Started and given up: the stored list's grid is whole again and stays so.
     selectTab(2);
