@@ -11,7 +11,8 @@
 
 namespace VaroltoBase {
 
-GridPages::GridPages(QTreeWidget* list, VaroltoData::DataAccess& da) : QObject(list), list_(list), da_(da)
+GridPages::GridPages(QTreeWidget* list, VaroltoData::DataAccess& da, RowsRead rowsRead)
+    : QObject(list), list_(list), da_(da), rowsRead_(std::move(rowsRead))
 {
     QScrollBar* bar = list_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this] { moreWhenNearTheEnd(); });
@@ -22,6 +23,8 @@ void GridPages::fill()
 {
     more_ = false;
     da_.RetriveData(list_, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
+    if (rowsRead_)
+        rowsRead_(0, list_->topLevelItemCount());
     platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
 }
 
@@ -42,6 +45,8 @@ bool GridPages::more()
         items << new QTreeWidgetItem(texts);
     }
     list_->addTopLevelItems(items);
+    if (rowsRead_ && !items.isEmpty())
+        rowsRead_(shown, int(items.size()));
     more_ = false;
     if (!items.isEmpty())
         platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });

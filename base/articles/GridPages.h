@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include <functional>
+
 class QTreeWidget;
 
 namespace VaroltoData {
@@ -16,8 +18,10 @@ namespace VaroltoBase {
 class GridPages : public QObject {
 public:
     static constexpr int kPage = 500;
+    // Told of the rows just appended: the first's index and how many.
+    using RowsRead = std::function<void(int first, int count)>;
 
-    GridPages(QTreeWidget* list, VaroltoData::DataAccess& da);
+    GridPages(QTreeWidget* list, VaroltoData::DataAccess& da, RowsRead rowsRead = {});
 
     // Rebuilds the grid from the result just opened: its columns and first page.
     void fill();
@@ -33,6 +37,7 @@ private:
 
     QTreeWidget* list_;
     VaroltoData::DataAccess& da_;
+    RowsRead rowsRead_;
     bool more_ = false;
     bool reading_ = false;
 };

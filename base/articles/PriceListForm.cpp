@@ -115,22 +115,12 @@ void PriceListForm::buildCard(platform::PictureBox* page)
             cost->setText(platform::format(platform::Variant(numberOrZero(cost->text())), kMoney));
         };
     ListView2->onItemClick = [this](QTreeWidgetItem* item) { clickItem(item); };
-    // Rows read later into a new list's grid start with rates of 0.
-    connect(ListView2->model(), &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!newGrid_)
-            return;
-        const int rows = ListView2->topLevelItemCount();
-        for (QStringList* entries : {&ItemRateArrays.ricarico, &ItemRateArrays.sconto, &ItemRateArrays.imponibile,
-                                     &ItemRateArrays.prezzofinale})
-            while (entries->size() < rows)
-                entries->append(QStringLiteral("0"));
-    });
-    // Every row selected in a new list means every item, also those not read
-    // yet: a markup typed for them must not leave the unread ones at 0.
+    // Every row selected means every item, also those not read yet: a
+    // markup typed for them must reach the unread ones too.
     connect(ListView2->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (newGrid_ && newGrid_->hasMore()
+        if (grid_ && grid_->hasMore()
             && ListView2->selectionModel()->selectedRows().size() == ListView2->topLevelItemCount()) {
-            readWholeNewGrid();
+            readWholeGrid();
             ListView2->selectAll();
         }
     });
@@ -277,82 +267,74 @@ void PriceListForm::GetRecord()
 
 void PriceListForm::RefreshItems(bool Refresh)
 {
-    dropNewGrid();
+    listGrid(Refresh ? fieldText(QStringLiteral("Codice")) : QString());
+}
+
+void PriceListForm::listGrid(const QString& storedCode)
+{
+    dropGrid();
+    ItemRateArrays = ItemRates{};
+    gridCode_ = storedCode;
+    grid_ = new GridPages(ListView2, gridDa_, [this](int first, int count) { readRates(first, count); });
     platform::tryStep([this] {
-        da_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
-        // every article, read in one pass: no count runs the statement first
-        da_.RetriveData(ListView2, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+        gridDa_.Connect();
+        gridDa_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
     });
+    grid_->fill();
     platform::tryStep([this] { sizeGridColumns(); });
+}
+
+// The rates of the grid rows just read: 0, or those stored in the list on
+// the card for the row's item, the first stored row deciding.
+void PriceListForm::readRates(int first, int count)
+{
+    for (QStringList* entries :
+         {&ItemRateArrays.ricarico, &ItemRateArrays.sconto, &ItemRateArrays.imponibile, &ItemRateArrays.prezzofinale})
+        while (entries->size() < first + count)
+            entries->append(QStringLiteral("0"));
+    if (gridCode_.isEmpty() || count <= 0)
+        return;
+    // codes compare exactly; rows of one code share its rates
+    QHash<QString, QList<int>> rowsOf;
+    for (int i = first; i < first + count; ++i)
+        rowsOf[ListView2->topLevelItem(i)->text(0)] << i;
+    QStringList codes;
+    for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
+        codes << QLatin1Char('\'') + toSql(it.key()) + QLatin1Char('\'');
     VaroltoData::DbRecordset stored;
     platform::tryStep([&] {
-        da_.Execute(sql("select codicearticolo, ricarico, sconto, imponibile, prezzofinale from {L} where codice='") + toSql(fieldText(QStringLiteral("Codice")))
-                        + QStringLiteral("' order by ID;"),
+        // "+codice": found by the page's item codes, never by running through every row of the list
+        da_.Execute(sql("select codicearticolo, ricarico, sconto, imponibile, prezzofinale from {L} where +codice='")
+                        + toSql(gridCode_) + QStringLiteral("' and codicearticolo in (") + codes.join(QLatin1Char(','))
+                        + QStringLiteral(") order by ID;"),
                     true);
         da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     });
-    const int rows = ListView2->topLevelItemCount();
-    const QStringList zeros(rows, QStringLiteral("0"));
-    ItemRateArrays = ItemRates{zeros, zeros, zeros, zeros};
-    if (!Refresh)
-        return;
-    platform::tryStep([&] {
-        // Fields by position: the names are looked up once, not per row.
-        auto column = [&](const char* name) {
-            for (qint32 f = 0; f < stored.FieldsCount(); ++f)
-                if (stored.GetFieldName(f).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return f;
-            platform::raise(platform::ErrInvalidArgument);
-        };
-        const qint32 item = column("codicearticolo"), markup = column("ricarico"), discount = column("sconto"),
-                     net = column("imponibile"), gross = column("prezzofinale");
-        // The first stored row of an item decides; codes compare exactly.
-        QHash<QString, qint32> first;
-        const qint32 n = stored.RecordsCount();
-        first.reserve(n);
-        for (qint32 r = 0; r < n; ++r) {
-            const QString code = stored.GetFieldValue(r, item);
-            if (!first.contains(code))
-                first.insert(code, r);
+    for (qint32 r = 0; r < stored.RecordsCount(); ++r) {
+        // the first stored row of a code decides: taken out once used
+        const QList<int> rows = rowsOf.take(stored.GetFieldValue(r, 0));
+        for (int i : rows) {
+            ItemRateArrays.ricarico[i] = stored.GetFieldValue(r, 1);
+            ItemRateArrays.sconto[i] = stored.GetFieldValue(r, 2);
+            ItemRateArrays.imponibile[i] = stored.GetFieldValue(r, 3);
+            ItemRateArrays.prezzofinale[i] = stored.GetFieldValue(r, 4);
         }
-        for (int i = 0; i < rows; ++i) {
-            const auto it = first.constFind(ListView2->topLevelItem(i)->text(0));
-            if (it == first.constEnd())
-                continue;
-            ItemRateArrays.ricarico[i] = stored.GetFieldValue(*it, markup);
-            ItemRateArrays.sconto[i] = stored.GetFieldValue(*it, discount);
-            ItemRateArrays.imponibile[i] = stored.GetFieldValue(*it, net);
-            ItemRateArrays.prezzofinale[i] = stored.GetFieldValue(*it, gross);
-        }
-    });
+    }
 }
 
-void PriceListForm::listNewGrid()
+void PriceListForm::readWholeGrid()
 {
-    dropNewGrid();
-    ItemRateArrays = ItemRates{};
-    newGrid_ = new GridPages(ListView2, newGridDa_);
-    platform::tryStep([this] {
-        newGridDa_.Connect();
-        newGridDa_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
-    });
-    newGrid_->fill();
-    platform::tryStep([this] { sizeGridColumns(); });
+    if (grid_)
+        grid_->reach(std::numeric_limits<int>::max() - 1);
 }
 
-void PriceListForm::readWholeNewGrid()
+void PriceListForm::dropGrid()
 {
-    if (newGrid_)
-        newGrid_->reach(std::numeric_limits<int>::max() - 1);
-}
-
-void PriceListForm::dropNewGrid()
-{
-    if (!newGrid_)
+    if (!grid_)
         return;
-    delete newGrid_;
-    newGrid_ = nullptr;
-    platform::tryStep([this] { newGridDa_.Disconnect(); });
+    delete grid_;
+    grid_ = nullptr;
+    platform::tryStep([this] { gridDa_.Disconnect(); });
 }
 
 void PriceListForm::clickFirstItem()
@@ -492,7 +474,7 @@ void PriceListForm::onNuovo()
     setBoxesEditable(true);
     platform::runSteps({
         [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
-        [this] { listNewGrid(); },
+        [this] { listGrid(QString()); },
         [this] { clickFirstItem(); },
     });
 }
@@ -511,9 +493,8 @@ bool PriceListForm::saveList()
     const QString code = fieldText(QStringLiteral("Codice"));
     const QString codeSql = toSql(code);
     const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");
-    // A new list holds every item, also those its grid has not read yet.
-    if (IsNewRecord)
-        readWholeNewGrid();
+    // The list holds every item, also those its grid has not read yet.
+    readWholeGrid();
     QStringList statements;
     statements << sql("INSERT into {H} (Codice, [Descrizione]) ") + QStringLiteral("VALUES ('") + codeSql
                       + QStringLiteral("','") + toSql(fieldText(QStringLiteral("Descrizione"))) + QStringLiteral("');");
@@ -591,7 +572,6 @@ void PriceListForm::selectCurrentRow()
 
 void PriceListForm::onAnnulla()
 {
-    dropNewGrid();
     button(QStringLiteral("BtnNuovo"))->setEnabled(true);
     if (!CurrentListId.isEmpty() && CurrentListId != QLatin1String("0"))
         button(QStringLiteral("BtnModifica"))->setEnabled(true);

@@ -56,7 +56,7 @@ public:
     void GetList(qint32 Start, qint32 Length) override;
     void LockText() override;
     void UnLockText() override;
-    // Fills the grid with every item and makes the rates anew; with Refresh
+    // Lists the grid anew (a page at a time) with the rates: with Refresh
     // true, from the stored rows of the list whose code the card shows.
     void RefreshItems(bool Refresh);
     // Net and gross price from the cost, markup, discount and VAT rate boxes.
@@ -93,12 +93,13 @@ private:
     void clickItem(QTreeWidgetItem* item);
     void clickFirstItem();
     void selectCurrentRow();
-    // The grid of a new list: every item, read a page at a time as the grid
-    // is scrolled, each row's rates 0 until typed.
-    void listNewGrid();
-    // Reads the rest of a new list's grid, for "Salva".
-    void readWholeNewGrid();
-    void dropNewGrid();
+    // The grid: every item, read a page at a time as it is scrolled, each
+    // row's rates those of the stored list `storedCode`, or 0 until typed.
+    void listGrid(const QString& storedCode);
+    void readRates(int first, int count);
+    // Reads the rest of the grid, for "Salva" and for a whole selection.
+    void readWholeGrid();
+    void dropGrid();
     void readItem(const QString& code);
     // The statements of "Salva" in one transaction; false when refused.
     bool saveList();
@@ -120,10 +121,11 @@ private:
     platform::ListView* ListView2 = nullptr;
     platform::FFrame* Frame1 = nullptr;
     platform::FFrame* Frame3 = nullptr;
-    // The new list's grid reads its pages from a result of its own, open
-    // while the card's other statements run.
-    VaroltoData::DataAccess newGridDa_;
-    GridPages* newGrid_ = nullptr;
+    // The grid reads its pages from a result of its own, open while the
+    // card's other statements run.
+    VaroltoData::DataAccess gridDa_;
+    GridPages* grid_ = nullptr;
+    QString gridCode_; // the stored list whose rates the grid shows; empty for 0
 };
 
 // Price lists of articles: "VaroltoBase.Listini".

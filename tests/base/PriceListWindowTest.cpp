@@ -404,17 +404,47 @@ TEST_F(PriceListWindow, AGridRowShowsItsOwnArticleWhenOthersChangeTheTable)
 
 namespace {
 
-// A new list reads its grid a page at a time as it is scrolled; "Salva"
-// stores every article all the same, those never shown at 0, and the card's
-// own grid is whole again after "Annulla".
-TEST_F(PriceListWindow, ANewListReadsItsGridAsItIsScrolledAndSavesEveryArticle)
+// The grid reads a page at a time as it is scrolled, a stored list's rates
+// with each page; "Salva" stores every article all the same, those never
+// shown at 0 in a new list and as stored in an edited one.
+TEST_F(PriceListWindow, TheGridIsReadAsItIsScrolledAndSaveKeepsEveryArticle)
 {
     execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) "
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1600) "
             "select 'AR' || substr('0000' || i, -5), 'Articolo', '10', '0', '22' from n");
-    storedList("LI00001", "Primo", {{"AR00001", "20", "5", "0", "0"}});
+    // AR01200 lies past the first page; its second row does not decide, nor
+    // does a code that differs only in case
+    storedList("LI00001", "Primo",
+               {{"ar01200", "99", "0", "0", "0"}, {"AR00001", "20", "5", "0", "0"}, {"AR01200", "30", "2", "0", "0"},
+                {"AR01200", "40", "0", "0", "0"}});
     openActive();
-    EXPECT_EQ(grid()->topLevelItemCount(), 1600); // the card of a stored list: whole
+    EXPECT_EQ(grid()->topLevelItemCount(), 500);
+    EXPECT_EQ(window()->itemRates().size(), 500);
+    EXPECT_EQ(prices(), (QStringList{"10,00", "20", "5", "11,50", "14,03"}));
+    while (grid()->topLevelItemCount() <= 1199) {
+        const int before = grid()->topLevelItemCount();
+        grid()->scrollToBottom();
+        QApplication::processEvents();
+        ASSERT_GT(grid()->topLevelItemCount(), before);
+    }
+    EXPECT_EQ(window()->itemRates().size(), grid()->topLevelItemCount());
+    clickRow(1199);
+    EXPECT_EQ(prices(), (QStringList{"10,00", "30", "2", "12,80", "15,62"}));
+
+    // Edited and saved: the rows not read keep their stored rates.
+    cmd("BtnModifica")->click();
+    clickRow(0);
+    enter("Ricarico", "25");
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    QList<QStringList> stored =
+        rows("select codicearticolo, ricarico, sconto from listiniarticoli where codice='LI00001' order by ID");
+    ASSERT_EQ(stored.size(), 1600);
+    EXPECT_EQ(stored[0], (QStringList{"AR00001", "25", "5"}));
+    EXPECT_EQ(stored[1199], (QStringList{"AR01200", "30", "2"}));
+    EXPECT_EQ(stored[1599], (QStringList{"AR01600", "0", "0"}));
+
+    selectTab(2);
     cmd("BtnNuovo")->click();
     EXPECT_EQ(grid()->topLevelItemCount(), 500);
     EXPECT_EQ(window()->itemRates().size(), 500);
@@ -434,34 +464,27 @@ TEST_F(PriceListWindow, ANewListReadsItsGridAsItIsScrolledAndSavesEveryArticle)
 
     cmd("BtnSalva")->click();
     EXPECT_TRUE(messages.empty());
-    const QList<QStringList> stored =
-        rows("select codicearticolo, ricarico from listiniarticoli where codice='LI00002' order by ID");
+    stored = rows("select codicearticolo, ricarico from listiniarticoli where codice='LI00002' order by ID");
     ASSERT_EQ(stored.size(), 1600);
     for (int i = 0; i < stored.size(); ++i) {
         EXPECT_EQ(stored[i][0], code(i + 1).replace("LI", "AR")) << i;
         EXPECT_EQ(stored[i][1], i == 0 ? "20" : i == 700 ? "15" : "0") << i;
     }
 
-    // Every row selected in a new list takes in the rows not read yet.
-    selectTab(2);
-    cmd("BtnNuovo")->click();
-    ASSERT_EQ(grid()->topLevelItemCount(), 500);
-    grid()->setFocus();
-    QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
-    QApplication::processEvents();
-    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
-    EXPECT_EQ(grid()->selectionModel()->selectedRows().size(), 1600);
-    cmd("BtnAnnulla")->click();
-
-    // Started and given up: the stored list's grid is whole again and stays so.
-    selectTab(2);
-    cmd("BtnNuovo")->click();
-    EXPECT_EQ(grid()->topLevelItemCount(), 500);
-    cmd("BtnAnnulla")->click();
-    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
-    grid()->scrollToBottom();
-    QApplication::processEvents();
-    EXPECT_EQ(grid()->topLevelItemCount(), 1600);
+    // Every row selected takes in the rows not read yet, in a new list and
+    // in an edited one.
+    for (const char* command : {"BtnNuovo", "BtnModifica"}) {
+        selectTab(2);
+        cmd(command)->click();
+        ASSERT_EQ(grid()->topLevelItemCount(), 500) << command;
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(grid()->topLevelItemCount(), 1600) << command;
+        EXPECT_EQ(grid()->selectionModel()->selectedRows().size(), 1600) << command;
+        cmd("BtnAnnulla")->click();
+        EXPECT_EQ(grid()->topLevelItemCount(), 500) << command;
+    }
 }
 
 } // namespace

@@ -82,7 +82,7 @@ BENCHMARK(BM_SqliteArticlePickerRows)->Unit(benchmark::kMillisecond);
 
 // The card's grid at 10,000, 100,000 and 1,000,000 articles: the window
 // opened on the price list that holds them all, beside plain SQLite reading
-// the articles into a list view and matching the list's rows to them.
+// the grid's first page into a list view and the list's rows of its articles.
 void BM_WholePriceListGrid(benchmark::State& state)
 {
     const bench::WholeTables data(int(state.range(0)));
@@ -98,14 +98,18 @@ void BM_WholePriceListGridPlain(benchmark::State& state)
     for (auto _ : state) {
         bench::untimed(state, [&view] { view.clear(); }); // as the window is deleted untimed
         QList<QTreeWidgetItem*> items;
+        QStringList codes;
         for (const QStringList& row :
-             bench::readAll(plain.db, "select Codice, Descrizione from articoli order by codice, ID"))
+             bench::readAll(plain.db, "select Codice, Descrizione from articoli order by codice, ID limit 500")) {
             items << new QTreeWidgetItem(row);
+            codes << QLatin1Char('\'') + row.at(0) + QLatin1Char('\'');
+        }
         view.addTopLevelItems(items);
+        const QByteArray rates = "select codicearticolo, ricarico, sconto, imponibile, prezzofinale from listiniarticoli "
+                                 "where +codice='LI00001' and codicearticolo in ("
+                                 + codes.join(QLatin1Char(',')).toUtf8() + ") order by ID";
         QHash<QString, QStringList> stored;
-        for (const QStringList& row :
-             bench::readAll(plain.db, "select codicearticolo, ricarico, sconto, imponibile, prezzofinale "
-                                      "from listiniarticoli where codice='LI00001' order by ID"))
+        for (const QStringList& row : bench::readAll(plain.db, rates.constData()))
             stored.insert(row.at(0), row);
         int found = 0;
         for (QTreeWidgetItem* item : items)
@@ -166,9 +170,7 @@ void BM_WholePriceListListTab(benchmark::State& state)
     timeOnTheCard(state, [](platform::Form& w) { selectTab(w, 1); }, [](platform::Form& w) { selectTab(w, 2); });
 }
 
-// Each step is short beside the untimed one (the card's whole grid read
-// again): a few runs tell it.
-BENCHMARK(BM_WholePriceListNew)->Iterations(5)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholePriceListListTab)->Iterations(5)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePriceListNew)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholePriceListListTab)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 } // namespace
