@@ -36,8 +36,8 @@ PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
             return;
         // the bar taken to its bottom goes to the true last row
         if (!counted_ && value == bar_->maximum()) {
-            finishCount();
-            value = bar_->maximum();
+            showEnd(false);
+            return;
         }
         showFrom(value);
     });
@@ -56,6 +56,7 @@ void PickerList::clear()
 {
     count_ = top_ = shown_ = 0;
     counted_ = true;
+    atEnd_ = false;
     countTimer_->stop();
     current_ = -1;
     currentId_.clear();
@@ -157,25 +158,80 @@ void PickerList::countSome()
     counted_ = countedTo_ >= lastRowid_;
     const int known = counted_ ? countedRows_ : qMax(countedRows_, count_);
     if (known != count_) {
-        count_ = known;
+        recount(known);
         // rows that the view has room for come in; otherwise only the bar grows
         if (!showing_ && shown_ <= rowsInView() && top_ + shown_ < count_)
             showFrom(top_);
         else
             spanBar();
     }
+    if (counted_)
+        atEnd_ = false;
     if (!counted_ && list_->isVisible())
         countTimer_->start();
 }
 
-void PickerList::finishCount()
+void PickerList::recount(int rows)
+{
+    // rows shown from the end stay the last ones, whatever the count
+    if (atEnd_) {
+        const int shift = rows - count_;
+        top_ = qMax(0, top_ + shift);
+        if (current_ >= 0)
+            current_ = qMax(0, current_ + shift);
+    }
+    count_ = rows;
+}
+
+int PickerList::finishCount()
 {
     if (counted_)
-        return;
+        return 0;
     countTimer_->stop();
+    const int before = count_;
     // at once, by the statement's best way
-    platform::tryStep([&] { count_ = countOf(QStringLiteral("select count(*) from ") + from_); });
+    int rows = count_;
+    platform::tryStep([&] { rows = countOf(QStringLiteral("select count(*) from ") + from_); });
+    recount(rows);
     counted_ = true;
+    atEnd_ = false;
+    spanBar();
+    return count_ - before;
+}
+
+void PickerList::showEnd(bool highlight)
+{
+    if (counted_) {
+        if (highlight)
+            setCurrent(count_ - 1);
+        else
+            showFrom(count_);
+        return;
+    }
+    // The last rows, read from the end, before the count is done: they
+    // stand at the end of the rows counted so far, and the count that goes
+    // on moves them along.
+    const int fit = rowsInView();
+    QList<QTreeWidgetItem*> items;
+    platform::tryStep([&] { readRows(0, fit, true, items); });
+    if (items.isEmpty())
+        return;
+    QScopedValueRollback guard(showing_, true);
+    list_->clear();
+    list_->addTopLevelItems(items);
+    shown_ = int(items.size());
+    count_ = qMax(count_, shown_);
+    top_ = count_ - shown_;
+    atEnd_ = true;
+    list_->verticalScrollBar()->setValue(0);
+    list_->setCurrentItem(nullptr);
+    list_->clearSelection();
+    if (highlight || (current_ >= top_ && current_ < count_)) {
+        QTreeWidgetItem* last = list_->topLevelItem(highlight ? shown_ - 1 : current_ - top_);
+        list_->setCurrentItem(last);
+        last->setSelected(true);
+        noteCurrent(last);
+    }
     spanBar();
 }
 
@@ -190,12 +246,16 @@ void PickerList::readRows(int first, int n, QList<QTreeWidgetItem*>& items)
     // Rows nearer the end are read from the end backwards, so that the last
     // row costs as little as the first.
     const bool fromEnd = counted_ && n > 0 && first + n / 2 > count_ / 2;
+    readRows(fromEnd ? count_ - first - n : first, n, fromEnd, items);
+}
+
+void PickerList::readRows(int offset, int n, bool fromEnd, QList<QTreeWidgetItem*>& items)
+{
     QStringList keys = order_;
     keys << QStringLiteral("ID");
     if (fromEnd)
         for (QString& k : keys)
             k += QStringLiteral(" desc");
-    const int offset = fromEnd ? count_ - first - n : first;
     da_.Execute(QStringLiteral("select %1, ID from %2 order by %3 limit %4 offset %5")
                     .arg(columns_, from_, keys.join(QStringLiteral(", ")))
                     .arg(n)
@@ -225,6 +285,9 @@ void PickerList::readRows(int first, int n, QList<QTreeWidgetItem*>& items)
 
 void PickerList::showFrom(int top)
 {
+    // rows away from the end are found by their number: the count first
+    if (atEnd_)
+        top += finishCount();
     const int fit = rowsInView();
     top = qBound(0, top, qMax(0, count_ - fit));
     QList<QTreeWidgetItem*> items;
@@ -269,9 +332,12 @@ void PickerList::setCurrent(int row)
     if (count_ <= 0)
         return;
     row = qBound(0, row, count_ - 1);
-    current_ = row;
     const int fit = rowsInView();
-    if (row < top_ || row >= top_ + qMin(fit, shown_) || row >= top_ + shown_)
+    auto outOfView = [&] { return row < top_ || row >= top_ + qMin(fit, shown_) || row >= top_ + shown_; };
+    if (atEnd_ && outOfView())
+        row += finishCount();
+    current_ = row;
+    if (outOfView())
         showFrom(row < top_ ? row : row - fit + 1);
     if (QTreeWidgetItem* item = list_->topLevelItem(row - top_)) {
         list_->setCurrentItem(item);
@@ -314,10 +380,7 @@ bool PickerList::key(int key, Qt::KeyboardModifiers)
     case Qt::Key_PageUp: row = from - fit; break;
     case Qt::Key_PageDown: row = from + fit; break;
     case Qt::Key_Home: row = 0; break;
-    case Qt::Key_End:
-        finishCount();
-        row = count_ - 1;
-        break;
+    case Qt::Key_End: showEnd(true); return true;
     default: return false;
     }
     setCurrent(row);

@@ -37,8 +37,9 @@ public:
     // Rows of the whole result as counted so far: all of them once counted().
     int count() const { return count_; }
     bool counted() const { return counted_; }
-    // Counts the rest of the rows now.
-    void finishCount();
+    // Counts the rest of the rows now; returns how far that moved the rows
+    // shown from the end.
+    int finishCount();
     // Row (from 0) shown first in the list.
     int top() const { return top_; }
     // The highlighted row (from 0), -1 when none; it stays highlighted while
@@ -60,6 +61,12 @@ private:
     // Shows the rows from `top` (kept within the result), reading them.
     void showFrom(int top);
     void readRows(int first, int n, QList<QTreeWidgetItem*>& items);
+    // `n` rows from `offset`, counted from the end when `fromEnd`, in the list's order.
+    void readRows(int offset, int n, bool fromEnd, QList<QTreeWidgetItem*>& items);
+    // The last rows in view, the last one highlighted if `highlight`.
+    void showEnd(bool highlight);
+    // The count become `rows`, the rows shown from the end kept at the end.
+    void recount(int rows);
     void noteCurrent(QTreeWidgetItem* item);
     void placeBar();
     // The bar over the rows counted so far.
@@ -89,6 +96,8 @@ private:
     QString currentId_;
     QStringList currentTexts_;
     bool showing_ = false;
+    // The rows shown are the result's last, read before the count was done.
+    bool atEnd_ = false;
 };
 
 } // namespace VaroltoBase

@@ -274,14 +274,19 @@ TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
         const char* cls;
         const char* typed; // into "Codice", or nothing
         bool waits;        // for the count before End
+        bool idleAtEnd;    // the count done while the last rows are shown
+        bool drags;        // the scroll bar to its bottom and a click on the last row, for End
     } cases[] = {
-        {"SelezionaFornitori", nullptr, false},
-        {"SelezionaFornitori", nullptr, true},
-        {"SelezionaArticoli", "AR", false},
-        {"SelezionaArticoli", "AR", true},
+        {"SelezionaFornitori", nullptr, false, false, false},
+        {"SelezionaFornitori", nullptr, true, false, false},
+        {"SelezionaFornitori", nullptr, false, true, false},
+        {"SelezionaFornitori", nullptr, false, false, true},
+        {"SelezionaArticoli", "AR", false, false, false},
+        {"SelezionaArticoli", "AR", true, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.cls) + (c.waits ? " waiting" : " at once"));
+        SCOPED_TRACE(std::string(c.cls) + (c.waits ? " waiting" : c.idleAtEnd ? " counted at the end" : " at once")
+                     + (c.drags ? " dragged" : ""));
         const QString chosen = pickByKeys(c.cls, [&](QWidget& d) {
             if (c.typed) {
                 QWidget* box = editor(d, "Codice");
@@ -303,8 +308,40 @@ TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
                 EXPECT_EQ(list(d)->topLevelItem(0)->text(0).right(5), QStringLiteral("00001"));
             }
             list(d)->setFocus();
+            auto highlighted = [&] { return list(d)->currentItem() ? list(d)->currentItem()->text(0).right(5) : QString(); };
+            if (c.drags) {
+                bar->setSliderDown(true);
+                bar->setSliderPosition(bar->maximum());
+                bar->setSliderDown(false);
+                list(d)->setCurrentItem(list(d)->topLevelItem(list(d)->topLevelItemCount() - 1));
+            } else {
+                drive::key(list(d), Qt::Key_End);
+            }
+            EXPECT_EQ(rows->counted(), c.waits); // the end is read without waiting for the count
+            EXPECT_EQ(highlighted(), QStringLiteral("30000"));
+            EXPECT_EQ(bar->value(), bar->maximum());
+            if (c.idleAtEnd) {
+                for (int turn = 0; turn < 10000 && !rows->counted(); ++turn)
+                    QCoreApplication::processEvents();
+                ASSERT_TRUE(rows->counted());
+                EXPECT_EQ(rows->count(), n);
+                EXPECT_EQ(rows->current(), n - 1);
+                EXPECT_EQ(highlighted(), QStringLiteral("30000"));
+                EXPECT_EQ(bar->value(), bar->maximum());
+                EXPECT_EQ(bar->maximum() + bar->pageStep(), n);
+            }
+            // within the rows in view, and then past them, before the count is done
+            drive::key(list(d), Qt::Key_Up);
+            EXPECT_EQ(highlighted(), QStringLiteral("29999"));
+            EXPECT_EQ(rows->counted(), c.waits || c.idleAtEnd);
+            drive::key(list(d), Qt::Key_PageUp);
+            drive::key(list(d), Qt::Key_PageUp);
+            EXPECT_TRUE(rows->counted());
+            EXPECT_EQ(rows->current(), n - 2 - 2 * (bar->pageStep()));
+            EXPECT_EQ(highlighted(), QString::number(n - 1 - 2 * bar->pageStep()).rightJustified(5, QLatin1Char('0')));
             drive::key(list(d), Qt::Key_End);
             EXPECT_EQ(rows->count(), n);
+            EXPECT_EQ(rows->current(), n - 1);
             EXPECT_EQ(bar->value(), bar->maximum());
             drive::key(list(d), Qt::Key_Return, QStringLiteral("\r"));
             if (QApplication::activeModalWidget() == &d)

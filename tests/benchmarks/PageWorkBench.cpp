@@ -568,13 +568,13 @@ void BM_PickFilteredPlain(benchmark::State& state)
 // reaches the end of the table, and that row chosen.
 struct PickerEnd {
     int picker;          // in kPickers
-    const char* count;   // the rows counted for the scroll bar
+    const char* count;   // the rows counted before the end is shown (the rest are counted while idle)
     const char* last;    // the rows in view at the end, as plain SQLite reads them
 };
 const PickerEnd kPickerEnds[] = {
-    {0, "select count(*) from articoli",
+    {0, "select count(*) from (select 1 from articoli limit 4000)",
      "select Codice,Cbarre,[Descrizione estesa],Descrizione, ID from articoli order by ID desc limit 30"},
-    {3, "select count(*) from Fornitori",
+    {3, "select count(*) from (select 1 from Fornitori limit 4000)",
      "select Codice,[Ragione sociale],Nome,Cognome, ID from Fornitori order by codice desc, ID desc limit 30"},
 };
 
@@ -599,8 +599,8 @@ void BM_PickLast(benchmark::State& state)
     state.SetLabel(reached.toStdString());
 }
 
-// The same as plain SQLite does it: the count, the first rows, the last rows
-// in view and the last row's record.
+// The same as plain SQLite does it: the first count, the first rows, the
+// last rows in view and the last row's record.
 void BM_PickLastPlain(benchmark::State& state)
 {
     const Sized sized(int(state.range(0)));
