@@ -1,5 +1,7 @@
 #include "base/documents/FFatture.h"
 
+#include <QHeaderView>
+
 #include "base/WindowParts.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/MessageBox.h"
@@ -9,6 +11,7 @@
 #include "services/Application.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QEvent>
 
 namespace VaroltoBase {
@@ -263,12 +266,21 @@ void FFatture::layoutLineColumns()
         const double width = ListView2->width();
         for (int c = 0; c < 8 && c < ListView2->columnCount(); ++c)
             ListView2->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
-        // a code as the shop writes them ("AR00001") shows whole: the room it
-        // needs comes from the description
-        const int code = ListView2->fontMetrics().horizontalAdvance(QStringLiteral("AR0000000")) + 12;
-        if (ListView2->columnCount() >= 2 && ListView2->columnWidth(0) < code) {
-            ListView2->setColumnWidth(1, ListView2->columnWidth(1) - (code - ListView2->columnWidth(0)));
-            ListView2->setColumnWidth(0, code);
+        // Every caption shows whole, and a code as the shop writes them
+        // ("AR00001"): the room they need comes from the description.
+        if (ListView2->columnCount() < 2)
+            return;
+        const QHeaderView* header = ListView2->header();
+        for (int c = 0; c < ListView2->columnCount(); ++c) {
+            if (c == 1)
+                continue;
+            int needed = header->sectionSizeHint(c);
+            if (c == 0)
+                needed = qMax(needed, ListView2->fontMetrics().horizontalAdvance(QStringLiteral("AR0000000")) + 12);
+            if (ListView2->columnWidth(c) < needed) {
+                ListView2->setColumnWidth(1, ListView2->columnWidth(1) - (needed - ListView2->columnWidth(c)));
+                ListView2->setColumnWidth(c, needed);
+            }
         }
     });
 }

@@ -129,30 +129,32 @@ void FFatture::buildDetailsPage()
     caption(page, "Label2", "Tipo documento:", 120, 150, 1335);
     TxtTipo = caption(page, "TxtTipo", "", 1500, 150, 2655);
     platform::setFontBold(TxtTipo, true);
-    auto* number = addLabelledField(page, "NDoc", "Label3", "Numero documento:", 5820, 120, 1275, 15, 4020);
+    auto* number = addLabelledField(page, "NDoc", "Label3", "Numero documento:", 5820, 120, 1275, 15, 4080);
     addLabelledField(page, "TxtData", "Label4", "Data:", 7860, 120, 1725, 15, 7260);
     alignRight({number});
 
     command(page, "FCommand1", "Destinatario:", 120, 480, 1335, 285);
-    multiLine(page, "TxtDestinatario", 120, 795, 4560, 1095);
+    multiLine(page, "TxtDestinatario", 120, 795, 3840, 1095);
     caption(page, "Label5", "Destinazione:", 120, 1950, 1335);
-    multiLine(page, "TxtDestinazione", 120, 2190, 4560, 510);
+    multiLine(page, "TxtDestinazione", 120, 2190, 3840, 510);
 
-    addLabelledField(page, "TxtCFiscale", "Label6", "Codice fiscale:", 6840, 480, 2745, 20, 4800);
-    addLabelledField(page, "TxtPIva", "Label7", "Partita iva:", 6840, 810, 2745, 15, 4800);
-    caption(page, "Label8", "Modalità di pagamento:", 4800, 1170, 1980);
+    // The right column starts where the recipient's boxes end, so that the
+    // payment terms, the account and the IBAN a shop stores show whole.
+    addLabelledField(page, "TxtCFiscale", "Label6", "Codice fiscale:", 6120, 480, 3465, 20, 4080);
+    addLabelledField(page, "TxtPIva", "Label7", "Partita iva:", 6120, 810, 3465, 15, 4080);
+    caption(page, "Label8", "Modalità di pagamento:", 4080, 1170, 1980);
     TxtMPagamento = new platform::FCombo(page, QStringLiteral("TxtMPagamento"));
-    platform::moveTwips(TxtMPagamento, 6840, 1140, 2745, 315);
+    platform::moveTwips(TxtMPagamento, 6120, 1140, 3465, 315);
 
     auto* bank = new platform::FFrame(page, QStringLiteral("FFrame1"), QStringLiteral("Banca"));
-    platform::moveTwips(bank, 4800, 1500, 4785, 1200);
-    addLabelledField(bank, "TxtBanca", "Label9", "Banca:", 720, 240, 3435, 50, 120);
-    command(bank, "FCommand5", "...", 4215, 240, 450, 285);
+    platform::moveTwips(bank, 4080, 1500, 5505, 1200);
+    addLabelledField(bank, "TxtBanca", "Label9", "Banca:", 720, 240, 4155, 50, 120);
+    command(bank, "FCommand5", "...", 4935, 240, 450, 285);
     addLabelledField(bank, "TxtABI", "Label10", "ABI:", 600, 570, 900, 0, 120);
     addLabelledField(bank, "TxtCAB", "Label11", "CAB:", 2100, 570, 900, 0, 1620);
-    addLabelledField(bank, "TxtCC", "Label12", "C/C:", 3540, 570, 1125, 0, 3060);
-    addLabelledField(bank, "TxtBIC", "Label13", "BIC:", 600, 900, 1200, 0, 120);
-    addLabelledField(bank, "TxtIBAN", "Label14", "IBAN:", 2520, 900, 2145, 0, 1920);
+    addLabelledField(bank, "TxtCC", "Label12", "C/C:", 3540, 570, 1845, 0, 3060);
+    addLabelledField(bank, "TxtBIC", "Label13", "BIC:", 600, 900, 1380, 0, 120);
+    addLabelledField(bank, "TxtIBAN", "Label14", "IBAN:", 2640, 900, 2745, 0, 2100);
 
     // The lines: the list, its commands and the boxes of the selected line.
     auto* lines = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Dettaglio"));

@@ -1,6 +1,9 @@
 #include "DocumentWindow.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QScreen>
 
@@ -864,6 +867,62 @@ TEST_F(DocumentWindow, DeleteAfterASaveTakesTheSavedDocumentAndItsLines)
         EXPECT_EQ(rows("select Destinatario from fatture"), (QList<QStringList>{{"Primo"}}));
         EXPECT_EQ(rows("select ndoc from dettaglifatture"), (QList<QStringList>{{"12026"}}));
         close();
+    }
+}
+
+} // namespace
+namespace {
+
+// How wide a one-line box must be to show `text` whole.
+int roomNeeded(QWidget* box, const QString& text)
+{
+    const int advance = box->fontMetrics().horizontalAdvance(text);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        return advance + 4 + (combo->width() - field.width());
+    }
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    const QMargins margins = edit ? edit->textMargins() : QMargins();
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    return advance + 4 + 2 * frame + margins.left() + margins.right();
+}
+
+// The payment terms, the bank's account and a line's code and captions, as a
+// shop stores them, show whole at the window's design size and maximised.
+TEST_F(DocumentWindow, StoredTextsShowWholeInTheirBoxes)
+{
+    openKind("Fattura");
+    window()->show();
+    selectTab(2);
+    QApplication::processEvents();
+    auto* payments = control<platform::FCombo>("TxtMPagamento");
+    ASSERT_EQ(payments->ListCount(), 7);
+    std::vector<std::pair<QString, QString>> texts;
+    for (int i = 0; i < payments->ListCount(); ++i)
+        texts.emplace_back("TxtMPagamento", payments->List(i));
+    for (const auto& [box, text] : {std::pair{"TxtIBAN", "IT60X0542811101000000123456"}, {"TxtBIC", "BPMOIT22XXX"},
+                                    {"TxtCC", "000000123456"}, {"TxtABI", "05428"}, {"TxtCAB", "11101"},
+                                    {"TxtBanca", "Banca Popolare di Milano - Ag. 12"},
+                                    {"TxtCFiscale", "RSSMRA80A01H501U"}, {"TxtPIva", "IT01234567890"}})
+        texts.emplace_back(box, QString::fromUtf8(text));
+    addLine({"AR00001", "Lampadina LED", "pz", "2", "10,00", "10", "18,00", "22"});
+    auto* lines = list(QStringLiteral("ListView2"));
+    const QSize screen = window()->screen()->availableGeometry().size();
+    for (const QSize size : {window()->size(), screen}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        QApplication::processEvents();
+        for (const auto& [box, text] : texts) {
+            QWidget* w = control<QWidget>(box.toLatin1().constData());
+            EXPECT_GE(w->width(), roomNeeded(w, text)) << box.toStdString() << " " << text.toStdString();
+        }
+        for (int c = 0; c < lines->columnCount(); ++c)
+            EXPECT_GE(lines->header()->sectionSize(c), lines->header()->sectionSizeHint(c))
+                << lines->headerItem()->text(c).toStdString();
+        EXPECT_GE(lines->columnWidth(0), lines->fontMetrics().horizontalAdvance(QStringLiteral("AR00001")) + 8);
     }
 }
 
