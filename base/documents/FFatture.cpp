@@ -205,6 +205,7 @@ void FFatture::GetList(double Start, qint32 Length)
     cmd("Command2")->setEnabled(more);
     cmd("Command1")->setEnabled(Start > kPage);
     layoutDocumentColumns();
+    alignDocumentRows();
 
     for (const char* name : {"FCommand6", "FCommand7", "FCommand8"})
         cmd(name)->setEnabled(any);
@@ -253,9 +254,18 @@ void FFatture::layoutDocumentColumns()
         if (ListView1->columnCount() >= 4) {
             ListView1->headerItem()->setText(2, QStringLiteral("Quota pagata"));
             ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
-                ListView1->topLevelItem(i)->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         }
+    });
+}
+
+// The rows' alignment is set once, as they are listed, never on a resize.
+void FFatture::alignDocumentRows()
+{
+    if (ListView1->columnCount() < 4)
+        return;
+    withListHidden(ListView1, [this] {
+        for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+            ListView1->topLevelItem(i)->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     });
 }
 

@@ -100,6 +100,7 @@ private:
     void nextPage();
     void onAnnulla();
     void layoutDocumentColumns();
+    void alignDocumentRows();
     void layoutLineColumns();
     void paintPictures();
     // The ID of the list's selected row in ListIds, "" when none is selected.

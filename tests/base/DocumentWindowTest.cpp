@@ -62,6 +62,10 @@ TEST_F(DocumentWindow, PublicOperationsAreCallableByName)
     ASSERT_TRUE(QMetaObject::invokeMethod(window(), "GetList", Q_ARG(double, 1), Q_ARG(qint32, 500)));
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(1), "Rossi Srl");
+    // the amounts stand right as listed, and stay so through a resize
+    window()->resize(window()->size() + QSize(200, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(list()->topLevelItem(0)->textAlignment(3), int(Qt::AlignRight | Qt::AlignVCenter));
     for (const char* operation : {"ClearList", "LockText", "UnLockText", "CalcIva", "CalcImposta", "CalcTot"})
         EXPECT_TRUE(QMetaObject::invokeMethod(window(), operation)) << operation;
     QString block = "not called";
@@ -116,6 +120,10 @@ TEST_F(DocumentWindow, SavedDocumentReopensWithHeaderAndLinesInOrder)
     EXPECT_EQ(tabs()->SelectedItem(), 1);
     ASSERT_EQ(list()->topLevelItemCount(), 1);
     EXPECT_EQ(list()->topLevelItem(0)->text(1), "Rossi Srl");
+    // the amounts stand right as listed, and stay so through a resize
+    window()->resize(window()->size() + QSize(200, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(list()->topLevelItem(0)->textAlignment(3), int(Qt::AlignRight | Qt::AlignVCenter));
     EXPECT_EQ(list()->headerItem()->text(2), "Quota pagata");
     EXPECT_EQ(value("select importo from fatture"), "0");
     EXPECT_EQ(value("select CodCliente from fatture"), "0");
