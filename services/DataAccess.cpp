@@ -379,7 +379,18 @@ void DataAccess::RetriveData(QTreeWidget* ListView, const Variant& Start, const 
     RetriveData(ListView, s, l);
 }
 
+void DataAccess::RetriveData(QTreeWidget* ListView, const Variant& Start, const Variant& Length, const RowMaker& make)
+{
+    Variant s = Start, l = Length;
+    fillList(ListView, s, l, make);
+}
+
 void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Length)
+{
+    fillList(ListView, Start, Length, {});
+}
+
+void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length, const RowMaker& make)
 {
     if (!ListView)
         return;
@@ -419,7 +430,7 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
                     break;
                 const auto& row = *at;
                 QStringList texts;
-                texts.reserve(n);
+                texts.reserve(n + 1); // room for a text of the maker's
                 QString first;
                 platform::tryStep([&] { first = row[0].toString(); }); // a null value shows ""
                 texts << first;
@@ -428,7 +439,7 @@ void DataAccess::RetriveData(QTreeWidget* ListView, Variant& Start, Variant& Len
                     platform::tryStep([&] { t = cellText(fields[f], row[f]); });
                     texts << t;
                 }
-                items << new QTreeWidgetItem(texts);
+                items << (make ? make(texts) : new QTreeWidgetItem(texts));
             }
             ListView->addTopLevelItems(items);
         });

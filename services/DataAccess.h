@@ -2,11 +2,13 @@
 #include "platform/components/Component.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace platform::jet {
 class Connection;
@@ -31,6 +33,13 @@ public:
     // the rows Start to Start + Length - 1 (from 1). Never fails.
     void RetriveData(QTreeWidget* ListView, platform::Variant& Start, platform::Variant& Length);
     void RetriveData(QTreeWidget* ListView, const platform::Variant& Start, const platform::Variant& Length);
+    // The same, each list row made by `make` from the texts of its cells,
+    // which it may add to; a list that shows more than the result's fields
+    // makes its rows whole before they join the list, where a change to a
+    // row costs a search for it.
+    using RowMaker = std::function<QTreeWidgetItem*(QStringList& texts)>;
+    void RetriveData(QTreeWidget* ListView, const platform::Variant& Start, const platform::Variant& Length,
+                     const RowMaker& make);
     // Query true: opens SQL as the current result (a failure is raised).
     // Query false: runs SQL in a transaction of its own; a refused statement
     // is rolled back and shown in a message box. Returns whether it went through.
@@ -83,6 +92,7 @@ private:
         qint32 last = -1; // index of the page's last row, counted from 0
     };
     Page page(platform::Variant& Start, platform::Variant& Length);
+    void fillList(QTreeWidget* ListView, platform::Variant& Start, platform::Variant& Length, const RowMaker& make);
     void requireResult() const;
     void requireConnection() const;
     // A connection that Connect could not open tells why, not only that it is closed.

@@ -91,38 +91,30 @@ void FInventario::listing()
 void FInventario::GetList(qint32, qint32)
 {
     ClearFormFields(this);
+    double total = 0;
+    const std::vector<int>& rightAligned = setup_.chrome.columns.at(0).rightAligned;
+    // Each row is valued as it is made, before it joins the list, where a
+    // change of a cell costs a search for its row.
     listAll(QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base] from articoli") + paired(ListClause),
             {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
-             QStringLiteral("Costo base")});
-    readRowIds(QStringLiteral("Select ID from articoli") + paired(ListClause));
-
-    double total = 0;
-    platform::runSteps({
-        [this] {
-            ListView1->hide();
-            const int valore = ListView1->columnCount();
-            ListView1->setColumnCount(valore + 1);
-            ListView1->headerItem()->setText(valore, QStringLiteral("Valore"));
-        },
-        [&] {
-            // The rows are valued and aligned out of the list, where a change
-            // of a cell costs no search for its row.
-            const QList<QTreeWidgetItem*> rows = ListView1->invisibleRootItem()->takeChildren();
-            for (QTreeWidgetItem* row : rows) {
+             QStringLiteral("Costo base"), QStringLiteral("Valore")},
+            [&](QStringList& texts) {
                 double cost = 0, stock = 0;
                 double value = 0;
-                if (platform::parseNumber(row->text(3), &cost) && platform::parseNumber(row->text(2), &stock))
-                    value = cost * stock;
-                // The total adds the values as they are, rounded only when shown.
-                total += value;
-                row->setText(4, platform::format(platform::Variant(value), kMoney));
-            }
-            WarehouseChrome::alignRows(rows, setup_.chrome.columns.at(0).rightAligned);
-            ListView1->addTopLevelItems(rows);
-        },
-        [&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); },
-        [this] { ListView1->show(); },
-    });
+                platform::tryStep([&] {
+                    if (platform::parseNumber(texts.at(3), &cost) && platform::parseNumber(texts.at(2), &stock))
+                        value = cost * stock;
+                    // The total adds the values as they are, rounded only when shown.
+                    total += value;
+                });
+                QString shown;
+                platform::tryStep([&] { shown = platform::format(platform::Variant(value), kMoney); });
+                texts << shown;
+                return WarehouseChrome::alignedRow(texts, rightAligned);
+            });
+    readRowIds(QStringLiteral("Select ID from articoli") + paired(ListClause));
+
+    platform::tryStep([&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); });
     fitColumns();
 }
 

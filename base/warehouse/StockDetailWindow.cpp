@@ -86,11 +86,15 @@ void StockDetailWindow::readAll(const QString& statement, VaroltoData::DbRecords
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
 }
 
-void StockDetailWindow::listAll(const QString& statement, const QStringList& headers)
+void StockDetailWindow::listAll(const QString& statement, const QStringList& headers,
+                                const VaroltoData::DataAccess::RowMaker& make)
 {
     da_.Execute(statement, true);
     // Every row at once: these lists have no pages (and no count first).
-    da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+    da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()),
+                    make);
+    if (make && ListView1->columnCount() < headers.size())
+        ListView1->setColumnCount(int(headers.size()));
     for (int c = 0; c < ListView1->columnCount() && c < headers.size(); ++c)
         ListView1->headerItem()->setText(c, headers[c]);
 }

@@ -69,8 +69,11 @@ protected:
     // Acts as a click on the list's first row, after a listing.
     void chooseFirstRow();
     // Lists every row of a statement; the columns are headed as the
-    // statement names them, whatever the table's own spelling.
-    void listAll(const QString& statement, const QStringList& headers);
+    // statement names them, whatever the table's own spelling. With `make`,
+    // each row is made by it, and a heading beyond the statement's fields
+    // adds a column for the texts that it adds.
+    void listAll(const QString& statement, const QStringList& headers,
+                 const VaroltoData::DataAccess::RowMaker& make = {});
     // The list's columns at their shares of its width again: a listing
     // makes its columns anew.
     void fitColumns();

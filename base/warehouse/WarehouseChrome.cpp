@@ -207,7 +207,7 @@ void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<doubl
     for (size_t i = 0; i < divisors.size() && int(i) < list->columnCount(); ++i)
         platform::tryStep([&] { list->setColumnWidth(int(i), int(platform::roundHalfEven(w / divisors[i]))); });
     widenToHeaders(list, int(std::min(divisors.size(), size_t(list->columnCount()))));
-    // Only the headings: the rows are aligned as they are made (alignRows),
+    // Only the headings: the rows are aligned as they are made (alignedRow),
     // so that a resize costs the same whatever the list holds.
     for (int c : rightAligned)
         if (c < list->columnCount())
@@ -216,11 +216,35 @@ void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<doubl
         list->show();
 }
 
-void WarehouseChrome::alignRows(const QList<QTreeWidgetItem*>& rows, const std::vector<int>& rightAligned)
+namespace {
+
+// A row whose columns of `mask` (bit c for column c) are right-aligned
+// unless an alignment is set on the cell.
+class AlignedRow : public QTreeWidgetItem {
+public:
+    AlignedRow(const QStringList& texts, quint64 mask) : QTreeWidgetItem(texts), mask_(mask) {}
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::TextAlignmentRole && column >= 0 && column < 64 && (mask_ >> column & 1)) {
+            const QVariant set = QTreeWidgetItem::data(column, role);
+            return set.isValid() ? set : QVariant(int(kRight));
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    quint64 mask_;
+};
+
+} // namespace
+
+QTreeWidgetItem* WarehouseChrome::alignedRow(const QStringList& texts, const std::vector<int>& rightAligned)
 {
-    for (QTreeWidgetItem* row : rows)
-        for (int c : rightAligned)
-            row->setTextAlignment(c, kRight);
+    quint64 mask = 0;
+    for (int c : rightAligned)
+        if (c >= 0 && c < 64)
+            mask |= quint64(1) << c;
+    return new AlignedRow(texts, mask);
 }
 
 void WarehouseChrome::setColumnWidths(const ListColumns& columns)

@@ -51,7 +51,7 @@ public:
     struct ListColumns {
         QString list;
         std::vector<double> divisors;
-        std::vector<int> rightAligned; // columns from 0: headings by setColumnWidths, rows by alignRows
+        std::vector<int> rightAligned; // columns from 0: headings by setColumnWidths, rows by alignedRow
     };
     // What the list page does when its size changes.
     enum class ListPageRule {
@@ -103,9 +103,10 @@ public:
     static void setColumnWidths(QTreeWidget* list, const std::vector<double>& divisors,
                                 const std::vector<int>& rightAligned = {});
     static void widenToHeaders(QTreeWidget* list, int columns);
-    // Aligns the right-aligned columns of rows not (yet) in a list, where a
-    // change of a cell costs no search for its row.
-    static void alignRows(const QList<QTreeWidgetItem*>& rows, const std::vector<int>& rightAligned);
+    // A list row of texts whose right-aligned columns are so from the start:
+    // the row answers their alignment itself, storing nothing per row, so
+    // that neither making it nor a resize changes a cell.
+    static QTreeWidgetItem* alignedRow(const QStringList& texts, const std::vector<int>& rightAligned);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

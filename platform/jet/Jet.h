@@ -232,6 +232,7 @@ private:
     mutable qint64 stepped_ = 0;     // rows the cursor has passed
     mutable qint64 count_ = -1;      // -1 until known
     mutable std::vector<std::pair<qint64, std::vector<std::vector<Variant>>>> blocks_; // most recent last
+    mutable std::vector<std::vector<Variant>> spare_; // the rows of the block last dropped, read into again
     mutable std::vector<std::vector<Variant>> all_;
     mutable bool allRead_ = false;
     // The row that hasRow stepped onto, kept for the block that starts there.

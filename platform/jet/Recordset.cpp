@@ -23,7 +23,8 @@ Recordset::~Recordset() { release(); }
 Recordset::Recordset(Recordset&& o) noexcept
     : connection_(o.connection_), source_(std::move(o.source_)), sql_(std::move(o.sql_)), params_(std::move(o.params_)),
       open_(o.open_), fields_(std::move(o.fields_)), declared_(std::move(o.declared_)), pos_(o.pos_),
-      cursor_(o.cursor_), stepped_(o.stepped_), count_(o.count_), blocks_(std::move(o.blocks_)), all_(std::move(o.all_)),
+      cursor_(o.cursor_), stepped_(o.stepped_), count_(o.count_), blocks_(std::move(o.blocks_)),
+      spare_(std::move(o.spare_)), all_(std::move(o.all_)),
       allRead_(o.allRead_)
 {
     if (cursor_ && connection_) {
@@ -72,6 +73,7 @@ void Recordset::reset()
     fields_.clear();
     declared_.clear();
     blocks_.clear();
+    spare_.clear();
     all_.clear();
     allRead_ = false;
     count_ = -1;
@@ -204,23 +206,33 @@ void Recordset::readBlock(qint64 block) const
         return;
     if (!connection_ || !connection_->isOpen())
         fail(QStringLiteral("Operation is not allowed when the object is closed."));
-    std::vector<std::vector<Variant>> rows;
+    // The rows of the block last dropped are read into again: a reader that
+    // goes through every row then allocates no row of its own.
+    std::vector<std::vector<Variant>> rows = std::move(spare_);
+    spare_.clear();
     rows.reserve(size_t(kBlock));
+    size_t filled = 0;
+    auto next = [&]() -> std::vector<Variant>& {
+        if (filled == rows.size())
+            rows.emplace_back();
+        return rows[filled++];
+    };
     if (cursor_ && peekedAt_ == from && stepped_ == from + 1) {
         // the block starts at the row a look-ahead already read, in the same snapshot
-        rows.push_back(std::move(peeked_));
+        next() = std::move(peeked_);
         peekedAt_ = -1;
     } else {
         if (!cursor_ || stepped_ > from)
             restart();
         while (stepped_ < from)
-            if (!skipRow())
+            if (!skipRow()) {
+                spare_ = std::move(rows);
                 return;
+            }
     }
-    while (qint64(rows.size()) < kBlock && skipRow()) {
-        rows.emplace_back();
-        readRow(rows.back());
-    }
+    while (qint64(filled) < kBlock && skipRow())
+        readRow(next());
+    rows.resize(filled);
     blocks_.emplace_back(block, std::move(rows));
     // the first block stays; the oldest of the others goes
     size_t others = 0;
@@ -229,6 +241,7 @@ void Recordset::readBlock(qint64 block) const
     if (others > kKeptBlocks)
         for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
             if (it->first != 0) {
+                spare_ = std::move(it->second);
                 blocks_.erase(it);
                 break;
             }

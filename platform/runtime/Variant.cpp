@@ -244,36 +244,42 @@ bool Variant::operator==(const Variant& o) const
 }
 
 namespace {
-// Plain digits with at most one decimal separator, the form values are most
-// often written in: read without the locale's currency and grouping rules.
-// Up to 15 digits the whole number and the power of ten are exact, so their
-// quotient is the nearest double, as the full reading gives.
+// Plain digits with at most one decimal separator, grouped or not, the form
+// values are most often written in: read without the locale's currency and
+// sign rules. Grouping is free-form, after a digit and before the decimals,
+// as the full reading takes it. Up to 15 digits the whole number and the
+// power of ten are exact, so their quotient is the nearest double, as the
+// full reading gives.
 bool parsePlainNumber(const QString& text, double* out)
 {
     const qsizetype n = text.size();
-    if (n == 0 || n > 16)
+    if (n == 0 || n > 24)
         return false;
     qint64 digits = 0;
     int count = 0, decimals = -1;
-    QChar dec;
+    QChar dec, grp;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = text[i].unicode();
         if (c >= u'0' && c <= u'9') {
+            if (++count > 15)
+                return false;
             digits = digits * 10 + (c - u'0');
-            ++count;
             if (decimals >= 0)
                 ++decimals;
             continue;
         }
-        if (decimals >= 0)
+        if (decimals >= 0 || count == 0)
             return false;
-        if (dec.isNull())
+        if (dec.isNull()) {
             dec = decimalSeparator();
-        if (text[i] != dec || count == 0)
+            grp = groupSeparator();
+        }
+        if (text[i] == dec)
+            decimals = 0;
+        else if (text[i] != grp)
             return false;
-        decimals = 0;
     }
-    if (count == 0 || count > 15 || decimals == 0)
+    if (count == 0 || decimals == 0)
         return false;
     static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (out)

@@ -10,6 +10,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -93,6 +94,22 @@ protected:
     platform::ListView* list = nullptr;
     platform::FFrame *frame1 = nullptr, *frame2 = nullptr;
 };
+
+// A row made aligned answers its columns' alignment itself: right where asked,
+// none elsewhere, and an alignment set on a cell wins.
+TEST(WarehouseRows, AnAlignedRowIsRightAlignedInItsColumnsOnly)
+{
+    const std::unique_ptr<QTreeWidgetItem> row(WarehouseChrome::alignedRow({"A", "B", "1", "2"}, {2, 3, 7}));
+    const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(row->text(2), "1");
+    for (int c = -1; c < 9; ++c)
+        EXPECT_EQ(row->textAlignment(c), c == 2 || c == 3 || c == 7 ? right : 0) << c;
+    row->setTextAlignment(3, Qt::AlignCenter);
+    row->setTextAlignment(1, Qt::AlignRight);
+    EXPECT_EQ(row->textAlignment(3), int(Qt::AlignCenter));
+    EXPECT_EQ(row->textAlignment(1), int(Qt::AlignRight));
+    EXPECT_EQ(row->textAlignment(2), right);
+}
 
 TEST_F(ChromeWindowTest, ModeDecidesTiling)
 {

@@ -492,6 +492,49 @@ TEST_F(JetTest, StaticRecordSetMovesAnywhere)
     EXPECT_EQ(empty.fieldCount(), 3);
 }
 
+// Rows are kept a few blocks at a time, each dropped block's rows read into
+// again: every row read once, in order or back and forth, holds its own
+// values, also in a last block shorter than the one it reuses.
+TEST_F(JetTest, ARecordSetReadsEveryRowOfAResultLargerThanItKeeps)
+{
+    auto c = connect();
+    const int n = 5250; // eleven blocks, the last half full
+    c->execute(QStringLiteral("insert into listini (codice, descrizione) with recursive n(i) as "
+                              "(select 1 union all select i + 1 from n where i < %1) "
+                              "select 'LI' || substr('0000' || i, -5), case when i % 3 = 0 then null else 'Listino ' || i end "
+                              "from n")
+                   .arg(n));
+    Recordset rs;
+    rs.open(QStringLiteral("select codice, descrizione from listini order by codice"), c);
+    auto expectRow = [&](int i) {
+        const std::vector<Variant>* row = rs.row(i);
+        ASSERT_NE(row, nullptr) << i;
+        ASSERT_EQ(row->size(), 2u) << i;
+        EXPECT_EQ((*row)[0].toString(), QStringLiteral("LI%1").arg(i + 1, 5, 10, QLatin1Char('0'))) << i;
+        if ((i + 1) % 3 == 0)
+            EXPECT_TRUE((*row)[1].isNull()) << i;
+        else
+            EXPECT_EQ((*row)[1].toString(), QStringLiteral("Listino %1").arg(i + 1)) << i;
+    };
+    for (int i = 0; i < n; ++i)
+        expectRow(i);
+    EXPECT_EQ(rs.row(n), nullptr);
+    // a block dropped long ago, the first one kept, the last ones, a block dropped again
+    for (int i : {700, 0, 499, 5249, 4999, 1500, 5249, 2750})
+        expectRow(i);
+    // the look-ahead's row becomes the first row of a block read into reused rows
+    Recordset paged;
+    paged.open(QStringLiteral("select codice, descrizione from listini order by codice"), c);
+    for (int block = 0; block < 11; ++block) {
+        for (int i = block * 500; i < std::min(n, block * 500 + 500); ++i)
+            ASSERT_NE(paged.row(i), nullptr) << i;
+        EXPECT_EQ(paged.hasRow((block + 1) * 500), block < 10) << block;
+    }
+    for (int i : {500, 5000, 5249})
+        EXPECT_EQ(paged.row(i)->at(0).toString(), QStringLiteral("LI%1").arg(i + 1, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(paged.recordCount(), n);
+}
+
 TEST_F(JetTest, AnActionStatementOpenedAsAQueryRuns)
 {
     auto c = connect();

@@ -67,13 +67,18 @@ TEST(Variant, TextToNumberInItalianLocale)
         if (c.numeric)
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
     }
-    // plain digits are read to the very same double as the full reading gives
-    for (const char* text : {"0,1", "12,50", "0,3", "123456789012345", "99999,99999", "2,675", "0000,10", "7"}) {
+    // plain digits, grouped or not, are read to the very same double as the
+    // full reading gives; grouping is free-form before the decimals
+    for (const char* text : {"0,1", "12,50", "0,3", "123456789012345", "99999,99999", "2,675", "0000,10", "7",
+                             "1.234", "1.234.567,89", "123.456.789.012.345", "1.", "1..2", "12.34,5", "1.,5",
+                             "1234567890123456", "1.234.567.890.123.456,7"}) {
         double v = -1;
         ASSERT_TRUE(platform::parseNumber(QString::fromLatin1(text), &v)) << text;
-        EXPECT_EQ(v, QString::fromLatin1(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble()) << text;
+        EXPECT_EQ(v, QString::fromLatin1(text).remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble())
+            << text;
     }
-    EXPECT_FALSE(platform::parseNumber(QStringLiteral("1,2,"), nullptr));
+    for (const char* text : {"1,2,", ".1", "1,2.3", "1.2,3,4", "1.2a", "1 .2"})
+        EXPECT_FALSE(platform::parseNumber(QString::fromLatin1(text), nullptr)) << text;
 }
 
 TEST(Variant, NumbersAndDatesToText)

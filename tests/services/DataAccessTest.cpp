@@ -228,6 +228,31 @@ TEST_F(DataAccessTest, ValuesAsTheListsShowThem)
             EXPECT_EQ(db.GetFieldValue(r, c), expected[r][c]) << r << "," << c;
 }
 
+// A list that shows more than the result's fields makes each row whole from
+// the texts of its cells before it joins the list.
+TEST_F(DataAccessTest, AListMakesItsRowsFromTheTextsOfTheirCells)
+{
+    addArticles(3);
+    da.Connect();
+    da.Execute(QStringLiteral("select Codice, Descrizione from articoli order by Codice"), true);
+    QList<QTreeWidgetItem*> made;
+    da.RetriveData(&list, Variant(2), Variant(500), [&](QStringList& texts) {
+        texts << texts.at(0) + QLatin1Char('/') + texts.at(1);
+        made << new QTreeWidgetItem(texts);
+        return made.back();
+    });
+    EXPECT_EQ(headers(list), (QStringList{"Codice", "Descrizione"}));
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(made, (QList<QTreeWidgetItem*>{list.topLevelItem(0), list.topLevelItem(1)}));
+    EXPECT_EQ(column(list, 2), (QStringList{"AR00002/Articolo 2", "AR00003/Articolo 3"}));
+    EXPECT_FALSE(list.isHidden());
+
+    // the plain filling after it makes plain rows again
+    da.RetriveData(&list, Variant(1), Variant(1));
+    ASSERT_EQ(list.topLevelItemCount(), 1);
+    EXPECT_EQ(list.topLevelItem(0)->text(2), QString());
+}
+
 TEST_F(DataAccessTest, AnEmptyResultGivesHeadersAndNoRows)
 {
     da.Connect();
