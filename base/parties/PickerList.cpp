@@ -226,11 +226,15 @@ void PickerList::showEnd(bool highlight)
     list_->verticalScrollBar()->setValue(0);
     list_->setCurrentItem(nullptr);
     list_->clearSelection();
-    if (highlight || (current_ >= top_ && current_ < count_)) {
-        QTreeWidgetItem* last = list_->topLevelItem(highlight ? shown_ - 1 : current_ - top_);
+    if (highlight) {
+        QTreeWidgetItem* last = list_->topLevelItem(shown_ - 1);
         list_->setCurrentItem(last);
         last->setSelected(true);
         noteCurrent(last);
+    } else {
+        // an earlier highlight keeps its record, but its row number no longer
+        // says where it stands among rows counted from the end
+        current_ = -1;
     }
     spanBar();
 }

@@ -310,9 +310,15 @@ TEST_F(PickerKeyboard, ALongResultIsCountedWhileTheListIsIdle)
             list(d)->setFocus();
             auto highlighted = [&] { return list(d)->currentItem() ? list(d)->currentItem()->text(0).right(5) : QString(); };
             if (c.drags) {
+                // a row highlighted before is not taken for one of the last rows
+                rows->setCurrent(3995);
+                const QString earlier = rows->currentText(0);
+                EXPECT_EQ(earlier.right(5), QStringLiteral("03996"));
                 bar->setSliderDown(true);
                 bar->setSliderPosition(bar->maximum());
                 bar->setSliderDown(false);
+                EXPECT_EQ(list(d)->currentItem(), nullptr);
+                EXPECT_EQ(rows->currentText(0), earlier);
                 list(d)->setCurrentItem(list(d)->topLevelItem(list(d)->topLevelItemCount() - 1));
             } else {
                 drive::key(list(d), Qt::Key_End);
