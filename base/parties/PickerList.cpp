@@ -41,11 +41,12 @@ PickerList::PickerList(QTreeWidget* list, VaroltoData::DataAccess& da)
         }
         showFrom(value);
     });
-    // the list scrolling itself (a click on the row cut at the bottom) moves the rows shown instead
-    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (!showing_ && value > 0)
-            showFrom(top_ + value);
-    });
+    // The list scrolling itself (a click on the row cut at the bottom, a
+    // typed letter, a row made current by code) moves the rows shown
+    // instead; it scrolls while Qt is still making a row current, so the rows
+    // move once Qt is done with them, never under it.
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { followList(); },
+            Qt::QueuedConnection);
     connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!showing_)
             noteCurrent(item);
@@ -216,21 +217,20 @@ void PickerList::showEnd(bool highlight)
     platform::tryStep([&] { readRows(0, fit, true, items); });
     if (items.isEmpty())
         return;
-    QScopedValueRollback guard(showing_, true);
-    list_->clear();
-    list_->addTopLevelItems(items);
-    shown_ = int(items.size());
-    count_ = qMax(count_, shown_);
-    top_ = count_ - shown_;
-    atEnd_ = true;
-    list_->verticalScrollBar()->setValue(0);
-    list_->setCurrentItem(nullptr);
-    list_->clearSelection();
+    {
+        QScopedValueRollback guard(showing_, true);
+        list_->clear();
+        list_->addTopLevelItems(items);
+        shown_ = int(items.size());
+        count_ = qMax(count_, shown_);
+        top_ = count_ - shown_;
+        atEnd_ = true;
+        list_->verticalScrollBar()->setValue(0);
+        list_->setCurrentItem(nullptr);
+        list_->clearSelection();
+    }
     if (highlight) {
-        QTreeWidgetItem* last = list_->topLevelItem(shown_ - 1);
-        list_->setCurrentItem(last);
-        last->setSelected(true);
-        noteCurrent(last);
+        this->highlight(list_->topLevelItem(shown_ - 1));
     } else {
         // an earlier highlight keeps its record, but its row number no longer
         // says where it stands among rows counted from the end
@@ -305,17 +305,34 @@ void PickerList::showFrom(int top)
         top_ = top;
         shown_ = int(items.size());
         list_->verticalScrollBar()->setValue(0);
-        if (current_ < top_ || current_ >= top_ + shown_) {
-            list_->setCurrentItem(nullptr);
-            list_->clearSelection();
-        }
+        // no row current until the highlighted one is (the list makes its
+        // first row current as it fills), so that making it current is news
+        list_->setCurrentItem(nullptr);
+        list_->clearSelection();
     }
-    if (current_ >= top_ && current_ < top_ + shown_) {
-        QTreeWidgetItem* item = list_->topLevelItem(current_ - top_);
-        list_->setCurrentItem(item);
-        item->setSelected(true);
-    }
+    if (current_ >= top_ && current_ < top_ + shown_)
+        highlight(list_->topLevelItem(current_ - top_));
     spanBar();
+}
+
+void PickerList::followList()
+{
+    const int value = list_->verticalScrollBar()->value();
+    if (!showing_ && value > 0)
+        showFrom(top_ + value);
+}
+
+void PickerList::highlight(QTreeWidgetItem* item)
+{
+    // The record first: whoever follows the list's current row reads it.
+    noteCurrent(item);
+    // The row is in view as listed (also the one cut at the bottom): the list
+    // does not scroll to it.
+    const bool scrolls = list_->hasAutoScroll();
+    list_->setAutoScroll(false);
+    list_->setCurrentItem(item);
+    list_->setAutoScroll(scrolls);
+    item->setSelected(true);
 }
 
 void PickerList::spanBar()
@@ -333,6 +350,7 @@ void PickerList::spanBar()
 
 void PickerList::setCurrent(int row)
 {
+    followList();
     if (count_ <= 0)
         return;
     row = qBound(0, row, count_ - 1);
@@ -343,11 +361,8 @@ void PickerList::setCurrent(int row)
     current_ = row;
     if (outOfView())
         showFrom(row < top_ ? row : row - fit + 1);
-    if (QTreeWidgetItem* item = list_->topLevelItem(row - top_)) {
-        list_->setCurrentItem(item);
-        item->setSelected(true);
-        noteCurrent(item);
-    }
+    if (QTreeWidgetItem* item = list_->topLevelItem(row - top_))
+        highlight(item);
 }
 
 void PickerList::noteCurrent(QTreeWidgetItem* item)
@@ -375,6 +390,8 @@ void PickerList::placeBar()
 
 bool PickerList::key(int key, Qt::KeyboardModifiers)
 {
+    // the rows as the user sees them, should the list have scrolled itself
+    followList();
     const int fit = rowsInView();
     const int from = current_ < 0 ? top_ - 1 : current_;
     int row;

@@ -67,6 +67,10 @@ private:
     void showEnd(bool highlight);
     // The count become `rows`, the rows shown from the end kept at the end.
     void recount(int rows);
+    // Shows the rows the list has scrolled itself to, from the first row held.
+    void followList();
+    // Makes a row of the list the highlighted one, its record noted first.
+    void highlight(QTreeWidgetItem* item);
     void noteCurrent(QTreeWidgetItem* item);
     void placeBar();
     // The bar over the rows counted so far.
