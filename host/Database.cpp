@@ -9,18 +9,10 @@
 
 namespace host {
 
-QString schemaFolder()
-{
-    const QString beside = platform::binaryFolder() + QStringLiteral("/schema");
-    if (QFileInfo(beside + QStringLiteral("/main.sql")).isFile())
-        return beside;
-    return QStringLiteral(BRENVIK_SCHEMA_DIR);
-}
-
 QString prepareDatabases()
 {
     const QString folder = platform::libraryFolder();
-    const QString schema = schemaFolder();
+    const QString schema = platform::schemaFolder();
     // the built-in password of the old installations stays the default
     const QString password = platform::GetSetting(QStringLiteral("Telvano"), QStringLiteral("Database"),
         QStringLiteral("Password"), QStringLiteral("wqz"));
@@ -36,7 +28,6 @@ QString prepareDatabases()
     };
     QDir().mkpath(folder);
     const QString main = folder + QStringLiteral("/telvano.mdb");
-    const QString scratch = folder + QStringLiteral("/tmp.mdb");
     // A database that cannot be opened is told once, not again by each later use of it.
     const bool mainReady = step([&] {
         if (QFileInfo::exists(main))
@@ -56,10 +47,6 @@ QString prepareDatabases()
             c->execute(QStringLiteral("INSERT INTO Azienda ([Ragione sociale]) VALUES ('')"));
         rs.close();
         c->close();
-    });
-    step([&] {
-        if (!QFileInfo::exists(scratch))
-            platform::jet::createDatabase(scratch, QString(), schema + QStringLiteral("/tmp.sql"));
     });
     // The report database of the print programs, without password.
     step([&] {

@@ -4,14 +4,11 @@
 namespace host {
 
 // Makes the databases of the libraries' folder ready before any module opens
-// them: telvano.mdb (with the password setting), tmp.mdb and the print
-// programs' Pelmora/PELDATA.MDB are created from the schema files when
+// them: telvano.mdb (with the password setting) and the print programs'
+// Pelmora/PELDATA.MDB are created from the schema files when
 // missing, and an existing telvano.mdb gets the tables it lacks and the
 // company row when it has none. Returns the failures, one per line ("" when
 // all went well).
 QString prepareDatabases();
-
-// The folder of the schema files: "schema" beside the program, else the sources'.
-QString schemaFolder();
 
 } // namespace host

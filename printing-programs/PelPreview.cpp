@@ -1,7 +1,11 @@
-// The preview program of the print component: lays out the newest document of
-// a kind from the report database as an Italian invoice, shows it in a
-// preview that prints or exports PDF, then deletes the rows it printed.
-// With PELPREVIEW_PDF naming a file it writes the PDF there and shows nothing.
+// The preview program of the print component: lays out a document of a kind
+// from the report database as an Italian invoice, shows it in a preview that
+// prints or exports PDF, then deletes the rows it printed. The documents
+// window names its rows in the environment (PELPREVIEW_INTESTAZIONE: the ID
+// of the header row; PELPREVIEW_DETTAGLI: "<first ID>-<last ID>" of the line
+// rows, empty for none); started without them, it prints the newest document
+// of the kind. With PELPREVIEW_PDF naming a file it writes the PDF there and
+// shows nothing.
 
 #include "printing-programs/Pelmora.h"
 
@@ -53,23 +57,27 @@ struct Document {
     platform::ReportRows lines;
 };
 
-Document readNewest(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind)
+// The header row that `query` gives first, or none.
+Document readHeader(const std::shared_ptr<platform::jet::Connection>& shared, const QString& query)
 {
     Document d;
     platform::jet::Recordset header;
-    header.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Intestazione] order by ID desc"), shared);
+    header.open(query, shared);
     if (header.recordCount() == 0)
         return d;
     header.moveFirst();
     for (int i = 0; i < header.fieldCount(); ++i)
         d.header.insert(header.field(i).name, header.value(i).text());
     d.headerId = d.header.value(QStringLiteral("ID"));
+    return d;
+}
 
-    // Rows carry no document key: the lines of a header are those written
-    // with it, in its transaction, so from its moment on.
+void readLines(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind, const QString& where,
+               Document& d)
+{
     platform::jet::Recordset lines;
-    lines.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Dettagli] where Scritto >= '")
-                   + quoted(d.header.value(QStringLiteral("Scritto"))) + QStringLiteral("' order by ID"),
+    lines.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Dettagli] where ") + where
+                   + QStringLiteral(" order by ID"),
                shared);
     for (const LineColumn& c : kColumns)
         d.lines.fields << QString::fromUtf8(c.field);
@@ -82,6 +90,66 @@ Document readNewest(const std::shared_ptr<platform::jet::Connection>& shared, co
         d.lines.rows.push_back(values);
         d.lineIds.push_back(row[size_t(lines.fieldIndex(QStringLiteral("ID")))].text());
     }
+}
+
+// Started by hand: the newest document of the kind.
+Document readNewest(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind)
+{
+    Document d = readHeader(shared, QStringLiteral("select * from [") + kind
+                                        + QStringLiteral("-Intestazione] order by ID desc"));
+    if (d.headerId.isEmpty())
+        return d;
+    // Rows carry no document key: the lines of a header are those written
+    // with it, in its transaction, so from its moment on.
+    readLines(shared, kind, QStringLiteral("Scritto >= '") + quoted(d.header.value(QStringLiteral("Scritto"))) + QLatin1Char('\''),
+              d);
+    return d;
+}
+
+// The rows that the documents window handed over: the ID of the header row,
+// and the first and last ID of its line rows ("" when it has none).
+struct HandedOver {
+    bool given = false; // else the newest document is printed
+    bool valid = false;
+    qint64 header = 0, firstLine = 0, lastLine = 0;
+};
+
+HandedOver handedOver()
+{
+    HandedOver h;
+    h.given = qEnvironmentVariableIsSet("PELPREVIEW_INTESTAZIONE");
+    if (!h.given)
+        return h;
+    bool ok = false;
+    h.header = qEnvironmentVariable("PELPREVIEW_INTESTAZIONE").toLongLong(&ok);
+    if (!ok || h.header <= 0)
+        return h;
+    const QString lines = qEnvironmentVariable("PELPREVIEW_DETTAGLI");
+    if (!lines.isEmpty()) {
+        const QStringList range = lines.split(QLatin1Char('-'));
+        bool firstOk = false, lastOk = false;
+        if (range.size() != 2)
+            return h;
+        h.firstLine = range[0].toLongLong(&firstOk);
+        h.lastLine = range[1].toLongLong(&lastOk);
+        if (!firstOk || !lastOk || h.firstLine <= 0 || h.lastLine < h.firstLine)
+            return h;
+    }
+    h.valid = true;
+    return h;
+}
+
+Document readHandedOver(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                        const HandedOver& h)
+{
+    Document d = readHeader(shared, QStringLiteral("select * from [") + kind + QStringLiteral("-Intestazione] where ID=")
+                                        + QString::number(h.header));
+    if (d.headerId.isEmpty())
+        return d;
+    readLines(shared, kind,
+              h.firstLine > 0 ? QStringLiteral("ID between %1 and %2").arg(h.firstLine).arg(h.lastLine)
+                              : QStringLiteral("0=1"),
+              d);
     return d;
 }
 
@@ -235,7 +303,13 @@ int main(int argc, char* argv[])
     try {
         auto db = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database));
         db->open();
-        const Document d = readNewest(db, args.kind);
+        const HandedOver rows = handedOver();
+        if (rows.given && !rows.valid)
+            return fail(QStringLiteral("Righe del documento da stampare non valide: PELPREVIEW_INTESTAZIONE=")
+                            + qEnvironmentVariable("PELPREVIEW_INTESTAZIONE") + QStringLiteral(", PELPREVIEW_DETTAGLI=")
+                            + qEnvironmentVariable("PELPREVIEW_DETTAGLI"),
+                        quiet);
+        const Document d = rows.given ? readHandedOver(db, args.kind, rows) : readNewest(db, args.kind);
         if (d.headerId.isEmpty())
             return fail(QStringLiteral("Nessun documento da stampare."), quiet);
 

@@ -8,11 +8,15 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace VaroltoData {
@@ -180,7 +184,22 @@ DataAccess::~DataAccess() = default;
 
 void DataAccess::setConnectionPromptHook(ConnectionPrompt hook) { promptHook() = std::move(hook); }
 
-QString DataAccess::reportDatabase() { return platform::libraryFolder() + QStringLiteral("/tmp.mdb"); }
+QString DataAccess::reportDatabase()
+{
+    // Each running program fills and reads a table of its own, whatever other
+    // programs on the data folder print meanwhile; the folder goes at exit.
+    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brenvik-XXXXXX"));
+    const QString path = folder.filePath(QStringLiteral("tmp.mdb"));
+    // Made on first use, and again should a cleaner of the temporary folder take it.
+    if (folder.isValid() && !QFileInfo::exists(path))
+        platform::tryStep([&] {
+            // a log left of the file taken must not be read into the new one
+            QFile::remove(path + QStringLiteral("-wal"));
+            QFile::remove(path + QStringLiteral("-shm"));
+            jet::createDatabase(path, QString(), platform::schemaFolder() + QStringLiteral("/tmp.sql"));
+        });
+    return path;
+}
 
 QString DataAccess::reportConnectionString()
 {

@@ -82,7 +82,9 @@ public:
     using ConnectionPrompt = std::function<bool(QString& dataSource, QString& password)>;
     static void setConnectionPromptHook(ConnectionPrompt hook);
 
-    // The scratch database of the reports: libraries' folder + "/tmp.mdb".
+    // The scratch database of the reports, "tmp.mdb", private to the running
+    // program: in a folder of its own in the user's temporary folder, made
+    // from the schema when missing.
     static QString reportDatabase();
     static QString reportConnectionString();
 

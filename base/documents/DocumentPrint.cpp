@@ -53,6 +53,42 @@ QString insertRow(const VaroltoData::DataAccess& da, const QString& table, const
            + QStringLiteral(") VALUES ('") + quoted.join(QStringLiteral("','")) + QStringLiteral("');");
 }
 
+// The row ID of this connection's last insert, whatever others insert.
+qint64 lastRowId(const std::shared_ptr<platform::jet::Connection>& c)
+{
+    platform::jet::Recordset rs;
+    rs.open(QStringLiteral("select last_insert_rowid()"), c);
+    return rs.value(0).text().toLongLong();
+}
+
+// The rows of one hand-off. The preview is told them in its environment, so
+// that it prints this document whatever else is handed over meanwhile; its
+// command line stays as every print program knows it.
+struct HandOff {
+    qint64 header = 0;
+    qint64 firstLine = 0, lastLine = 0; // 0: no lines
+
+    QStringList environment() const
+    {
+        return {QStringLiteral("PELPREVIEW_INTESTAZIONE=") + QString::number(header),
+                QStringLiteral("PELPREVIEW_DETTAGLI=")
+                    + (firstLine > 0 ? QString::number(firstLine) + QLatin1Char('-') + QString::number(lastLine)
+                                     : QString())};
+    }
+    void takeBack(const QString& kind) const
+    {
+        platform::jet::Connection c(reportConnectionString());
+        c.open();
+        c.beginTrans();
+        c.execute(QStringLiteral("DELETE FROM [") + kind + QStringLiteral("-Intestazione] WHERE ID=")
+                  + QString::number(header));
+        if (firstLine > 0)
+            c.execute(QStringLiteral("DELETE FROM [") + kind + QStringLiteral("-Dettagli] WHERE ID BETWEEN ")
+                      + QString::number(firstLine) + QStringLiteral(" AND ") + QString::number(lastLine));
+        c.commitTrans();
+    }
+};
+
 } // namespace
 
 void FFatture::connectPrinting()
@@ -117,7 +153,8 @@ void FFatture::printDocument()
             all += list->List(i) + kCrLf;
         return all;
     };
-    platform::jet::Connection report;
+    auto report = std::make_shared<platform::jet::Connection>();
+    HandOff handOff;
     try {
         // Only the kinds have tables; any other text never names one.
         if (!documentKinds().contains(docKind))
@@ -179,23 +216,31 @@ void FFatture::printDocument()
         for (const char* f : kLineFields)
             lineFields << QString::fromUtf8(f);
 
-        // The header and its lines land together or not at all.
-        report.open(reportConnectionString());
-        report.beginTrans();
-        report.execute(insertRow(da_, docKind + QStringLiteral("-Intestazione"), fields, values));
-        for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
+        // The header and its lines land together or not at all. The
+        // transaction holds the write lock from its start, so the rows of
+        // another station or window never fall between ours.
+        report->open(reportConnectionString());
+        report->beginTrans();
+        report->execute(insertRow(da_, docKind + QStringLiteral("-Intestazione"), fields, values));
+        handOff.header = lastRowId(report);
+        const int count = ListView2->topLevelItemCount();
+        for (int i = 0; i < count; ++i) {
             QTreeWidgetItem* line = ListView2->topLevelItem(i);
             QStringList row;
             for (int c = 0; c < 8; ++c)
                 row << line->text(c);
-            report.execute(insertRow(da_, docKind + QStringLiteral("-Dettagli"), lineFields, row));
+            report->execute(insertRow(da_, docKind + QStringLiteral("-Dettagli"), lineFields, row));
+            if (i == 0)
+                handOff.firstLine = lastRowId(report);
+            if (i == count - 1)
+                handOff.lastLine = lastRowId(report);
         }
-        report.commitTrans();
-        report.close();
+        report->commitTrans();
+        report->close();
     } catch (const platform::RuntimeError& e) {
         platform::tryStep([&] {
-            if (report.transactionLevel() > 0)
-                report.rollbackTrans();
+            if (report->transactionLevel() > 0)
+                report->rollbackTrans();
         });
         message(QStringLiteral("Il documento non è stato passato alla stampa: ") + e.description(),
                 platform::vbOKOnly | platform::vbCritical);
@@ -205,9 +250,12 @@ void FFatture::printDocument()
     const QString program = printProgram(QStringLiteral("PelPreview"));
     const QString parameters = QStringLiteral("-") + QString::number(handle()) + QStringLiteral("-") + pelmoraFolder()
                                + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
-    if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))
+    if (!platform::StartProgram(program, {parameters}, pelmoraFolder(), handOff.environment())) {
+        // Nobody will print these rows: they go, and only they.
+        platform::tryStep([&] { handOff.takeBack(docKind); });
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
+    }
 }
 
 void FFatture::manageLayouts()

@@ -117,6 +117,14 @@ QString libraryFolder()
     return binaryFolder();
 }
 
+QString schemaFolder()
+{
+    const QString beside = binaryFolder() + QStringLiteral("/schema");
+    if (QFileInfo(beside + QStringLiteral("/main.sql")).isFile())
+        return beside;
+    return QStringLiteral(BRENVIK_SCHEMA_DIR);
+}
+
 namespace {
 bool loadLibrary(const QString& name)
 {

@@ -77,6 +77,9 @@ void loadAllLibraries();
 QString binaryFolder();
 // The libraries' folder: VAROLTO_DIR when set, else the folder of the library files.
 QString libraryFolder();
+// The folder of the schema files that make new databases: "schema" beside the
+// library files, else the sources' own.
+QString schemaFolder();
 
 // Window handles: 32-bit numbers that map to windows.
 qint32 handleForWindow(QWidget* w);

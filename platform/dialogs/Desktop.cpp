@@ -8,9 +8,9 @@
 namespace platform {
 
 namespace {
-std::function<bool(const QString&, const QStringList&, const QString&)>& startHook()
+StartProgramHook& startHook()
 {
-    static std::function<bool(const QString&, const QStringList&, const QString&)> h;
+    static StartProgramHook h;
     return h;
 }
 std::function<bool(const QUrl&)>& urlHook()
@@ -20,20 +20,33 @@ std::function<bool(const QUrl&)>& urlHook()
 }
 } // namespace
 
-void setStartProgramHook(std::function<bool(const QString&, const QStringList&, const QString&)> hook)
+void setStartProgramHook(StartProgramHook hook)
 {
     startHook() = std::move(hook);
 }
 
 void setOpenUrlHook(std::function<bool(const QUrl&)> hook) { urlHook() = std::move(hook); }
 
-bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder)
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder,
+                  const QStringList& environment)
 {
     if (program.isEmpty())
         return false;
     if (startHook())
-        return startHook()(program, arguments, workingFolder);
-    return QProcess::startDetached(program, arguments, workingFolder);
+        return startHook()(program, arguments, workingFolder, environment);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(workingFolder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
+        }
+        process.setProcessEnvironment(inherited);
+    }
+    return process.startDetached();
 }
 
 bool OpenUrl(const QUrl& url)

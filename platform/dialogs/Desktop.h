@@ -7,8 +7,10 @@
 namespace platform {
 
 // Starts a program with its arguments passed one by one, never through a
-// shell. Returns whether it started.
-bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString());
+// shell; `environment` ("NAME=value" each) is added to what it inherits.
+// Returns whether it started.
+bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
+                  const QStringList& environment = QStringList());
 
 // Opens a link through the desktop (QDesktopServices). Only http, https,
 // mailto and, for OpenDocument, existing local documents get this far.
@@ -28,7 +30,9 @@ bool OpenDocument(const QString& path);
 
 // Routes starting programs and opening links to hooks (tests record them);
 // empty hooks restore the real calls.
-void setStartProgramHook(std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)> hook);
+using StartProgramHook = std::function<bool(const QString& program, const QStringList& arguments,
+                                            const QString& folder, const QStringList& environment)>;
+void setStartProgramHook(StartProgramHook hook);
 void setOpenUrlHook(std::function<bool(const QUrl& url)> hook);
 
 // The help file of a help page as the windows name it:

@@ -1,4 +1,5 @@
 #include "DocumentWindow.h"
+#include "support/PdfText.h"
 
 #include "platform/controls/PlainControls.h"
 #include "platform/dialogs/Desktop.h"
@@ -444,8 +445,10 @@ protected:
         QString program;
         QStringList arguments;
         QString folder;
+        QStringList environment;
     };
     std::vector<Started> started;
+    bool starts = true; // what the start of a program gives
 
     void SetUp() override
     {
@@ -454,9 +457,14 @@ protected:
         platform::jet::createDatabase(report(), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
         // No company but the test's own.
         execute("DELETE FROM Azienda");
-        platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
-            started.push_back({program, arguments, folder});
-            return true;
+        recordStarts();
+    }
+    void recordStarts()
+    {
+        platform::setStartProgramHook([this](const QString& program, const QStringList& arguments,
+                                             const QString& folder, const QStringList& environment) {
+            started.push_back({program, arguments, folder, environment});
+            return starts;
         });
     }
     QString pelmora() const { return folder() + "/Pelmora"; }
@@ -498,11 +506,15 @@ TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
     EXPECT_EQ(started[0].arguments,
               QStringList({"-" + QString::number(handle()) + "-" + pelmora() + "/Report/Fattura/-Fattura"}));
     EXPECT_EQ(started[0].folder, pelmora());
+    // The preview is told its own rows beside the command line.
+    EXPECT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-2"}));
 
     // A second print appends; the earlier rows stay.
     cmd("Command4")->click();
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"2"}}));
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), QList<QStringList>({{"4"}}));
+    ASSERT_EQ(started.size(), 2u);
+    EXPECT_EQ(started[1].environment, QStringList({"PELPREVIEW_INTESTAZIONE=2", "PELPREVIEW_DETTAGLI=3-4"}));
 
     cmd("FCommand14")->click();
     ASSERT_EQ(started.size(), 3u);
@@ -550,6 +562,20 @@ TEST_F(DocumentPrint, CompanyBlockLeavesOutWhatIsEmpty)
     // A document without lines: no rates, no taxes, no line rows.
     EXPECT_EQ(reportRows("select [Iva %], Imposta from [DDT-Intestazione]").value(0), QStringList({"", ""}));
     EXPECT_EQ(reportRows("select count(*) from [DDT-Dettagli]"), QList<QStringList>({{"0"}}));
+    EXPECT_EQ(started.back().environment, QStringList({"PELPREVIEW_INTESTAZIONE=4", "PELPREVIEW_DETTAGLI="}));
+}
+
+TEST_F(DocumentPrint, APreviewThatDoesNotStartLeavesNoRowsBehind)
+{
+    writeExample("Viti inox");
+    cmd("Command4")->click();
+    starts = false;
+    cmd("Command4")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile avviare il programma " + installed("PelPreview") + ".");
+    // the rows of the first hand-off wait for their preview
+    EXPECT_EQ(reportRows("select ID from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
+    EXPECT_EQ(reportRows("select ID from [Fattura-Dettagli]"), QList<QStringList>({{"1"}, {"2"}}));
 }
 
 TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
@@ -567,111 +593,6 @@ TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
     EXPECT_TRUE(messages[0].prompt.startsWith("Il documento non è stato passato alla stampa: ")) << messages[0].prompt;
     EXPECT_EQ(reportRows("select count(*) from [Ricevuta fiscale-Intestazione]"), QList<QStringList>({{"0"}}));
     EXPECT_TRUE(started.empty());
-}
-
-} // namespace
-
-namespace {
-
-// The text that a PDF written by Qt shows: the glyphs of its content streams
-// through the ToUnicode maps of their fonts.
-QString pdfText(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    const QString pdf = QString::fromLatin1(file.readAll());
-    QHash<int, QString> dicts, streams;
-    static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj(.*?)endobj"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = object.globalMatch(pdf); it.hasNext();) {
-        const auto m = it.next();
-        const int id = m.captured(1).toInt();
-        const QString body = m.captured(2);
-        const int at = body.indexOf(QStringLiteral("stream"));
-        if (at < 0) {
-            dicts.insert(id, body);
-            continue;
-        }
-        dicts.insert(id, body.left(at));
-        int start = at + 6;
-        if (body.mid(start, 2) == QStringLiteral("\r\n"))
-            start += 2;
-        else if (body.mid(start, 1) == QStringLiteral("\n"))
-            ++start;
-        QByteArray data = body.mid(start, body.lastIndexOf(QStringLiteral("endstream")) - start).toLatin1();
-        if (body.left(at).contains(QStringLiteral("/FlateDecode"))) {
-            QByteArray sized(4, '\0');
-            const quint32 room = quint32(data.size()) * 64 + 65536;
-            for (int i = 0; i < 4; ++i)
-                sized[i] = char((room >> (24 - 8 * i)) & 0xff);
-            data = qUncompress(sized + data);
-        }
-        streams.insert(id, QString::fromLatin1(data));
-    }
-    // Each font's glyphs and the characters they stand for.
-    QHash<int, QHash<uint, QString>> fonts;
-    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
-    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
-    static const QRegularExpression range(
-        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])"));
-    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
-    auto chars = [](const QString& code) {
-        QString s;
-        for (int i = 0; i + 4 <= code.size(); i += 4)
-            s += QChar(code.mid(i, 4).toUShort(nullptr, 16));
-        return s;
-    };
-    for (auto d = dicts.cbegin(); d != dicts.cend(); ++d) {
-        const auto m = toUnicode.match(d.value());
-        if (!m.hasMatch())
-            continue;
-        QHash<uint, QString>& map = fonts[d.key()];
-        for (auto sections = section.globalMatch(streams.value(m.captured(1).toInt())); sections.hasNext();) {
-            const auto sec = sections.next();
-            if (sec.captured(1) == QStringLiteral("bfchar")) {
-                for (auto it = single.globalMatch(sec.captured(2)); it.hasNext();) {
-                    const auto p = it.next();
-                    map.insert(p.captured(1).toUInt(nullptr, 16), chars(p.captured(2)));
-                }
-                continue;
-            }
-            for (auto it = range.globalMatch(sec.captured(2)); it.hasNext();) {
-                const auto p = it.next();
-                const uint from = p.captured(1).toUInt(nullptr, 16);
-                const uint to = p.captured(2).toUInt(nullptr, 16);
-                if (!p.captured(3).isEmpty()) {
-                    const uint first = p.captured(3).toUInt(nullptr, 16);
-                    for (uint g = from; g <= to; ++g)
-                        map.insert(g, QString(QChar(first + (g - from))));
-                    continue;
-                }
-                uint g = from;
-                for (auto each = hex.globalMatch(p.captured(4)); each.hasNext() && g <= to; ++g)
-                    map.insert(g, chars(each.next().captured(1)));
-            }
-        }
-    }
-    QString text;
-    static const QRegularExpression shown(QStringLiteral("/F(\\d+)\\s+[-\\d.]+\\s+Tf|<([0-9A-Fa-f]*)>\\s*Tj"));
-    for (const QString& content : std::as_const(streams)) {
-        int font = -1;
-        for (auto it = shown.globalMatch(content); it.hasNext();) {
-            const auto m = it.next();
-            if (!m.captured(1).isEmpty()) {
-                font = m.captured(1).toInt();
-                text += QLatin1Char('\n');
-                continue;
-            }
-            const QString glyphs = m.captured(2);
-            for (int i = 0; i + 4 <= glyphs.size(); i += 4)
-                text += fonts.value(font).value(glyphs.mid(i, 4).toUInt(nullptr, 16));
-        }
-    }
-    // The blank's glyph is also the tab's, and Qt maps it to the tab.
-    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
@@ -694,7 +615,7 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     ASSERT_TRUE(preview.waitForFinished(60000));
     EXPECT_EQ(preview.exitCode(), 0) << QString::fromLocal8Bit(preview.readAllStandardError());
 
-    const QString shown = pdfText(pdf);
+    const QString shown = test::pdfText(pdf);
     for (const char* expected : {"Fattura n. 1 del 12/03/2026", "Brenvik Srl", "Rossi Srl", "Viti inox", "180,00",
                                  "230,00", "207,00", "219,00", "32,40", "4,50", "36,90", "R.D.A. 4%: 8,76",
                                  "A pagare: 247,14"})
@@ -738,13 +659,10 @@ TEST_F(DocumentPrint, PrintProgramsAreFoundWhateverTheDataFolder)
            && waited.elapsed() < 60000)
         QThread::msleep(100);
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
-    EXPECT_TRUE(pdfText(pdf).contains("Viti inox"));
+    EXPECT_TRUE(test::pdfText(pdf).contains("Viti inox"));
 
     // "Gestione stampa": the installed layout manager shows the data folder's layouts.
-    platform::setStartProgramHook([this](const QString& program, const QStringList& arguments, const QString& folder) {
-        started.push_back({program, arguments, folder});
-        return true;
-    });
+    recordStarts();
     cmd("FCommand14")->click();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].program, installed("PelManager"));

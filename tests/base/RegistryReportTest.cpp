@@ -7,6 +7,7 @@
 #include "support/SuiteTest.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
 #include <optional>
@@ -294,10 +295,14 @@ TEST_F(RegistryReportTest, CardsThatDoNotFitGoToTheNextPage)
     EXPECT_EQ(last().pageOf(last().items(QStringLiteral("Label39"))[0]), 1);
 }
 
-TEST_F(RegistryReportTest, NoReportWithoutTheScratchDatabaseAndNothingSaid)
+TEST_F(RegistryReportTest, NoReportWithoutAReadableScratchDatabaseAndNothingSaid)
 {
     addParties(QStringLiteral("clienti"), codeRange(1, 2));
     QFile::remove(scratchDatabase());
+    QFile broken(scratchDatabase());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a database");
+    broken.close();
     print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(messages.empty());
@@ -325,7 +330,10 @@ TEST_F(RegistryReportTest, SetUpClosesAnOpenConnectionAndPointsItAtTheScratchDat
     VaroltoBase::pointReportEnvironment();
     EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
     EXPECT_EQ(connection().ConnectionString(), QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=")
-                                                   + folder() + QStringLiteral("/tmp.mdb;Persist Security Info=False"));
+                                                   + scratchDatabase() + QStringLiteral(";Persist Security Info=False"));
+    // the program's own, in the user's temporary folder, not in the shared data folder
+    EXPECT_TRUE(scratchDatabase().startsWith(QDir::tempPath() + QLatin1Char('/'))) << scratchDatabase();
+    EXPECT_FALSE(scratchDatabase().startsWith(folder() + QLatin1Char('/'))) << scratchDatabase();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -94,19 +95,37 @@ TEST(DesktopTest, EMailOpensAsAMailtoLinkAlsoWhenEmpty)
 
 TEST(DesktopTest, ProgramArgumentsStaySeparateAndReachNoShell)
 {
-    struct Started { QString program; QStringList args; QString folder; };
+    struct Started { QString program; QStringList args; QString folder; QStringList environment; };
     std::vector<Started> started;
-    setStartProgramHook([&](const QString& p, const QStringList& a, const QString& f) {
-        started.push_back({p, a, f});
+    setStartProgramHook([&](const QString& p, const QStringList& a, const QString& f, const QStringList& e) {
+        started.push_back({p, a, f, e});
         return true;
     });
     const QStringList args{"-", "/percorso con spazi/Report/Fattura/", "-", "Fattura; rm -rf ~"};
-    EXPECT_TRUE(StartProgram("/opt/Pelmora/PelManager.exe", args, "/opt/Pelmora"));
+    EXPECT_TRUE(StartProgram("/opt/Pelmora/PelManager.exe", args, "/opt/Pelmora", {"PROVA=1"}));
     EXPECT_FALSE(StartProgram("", {}));
     setStartProgramHook(nullptr);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].args, args);
     EXPECT_EQ(started[0].folder, "/opt/Pelmora");
+    EXPECT_EQ(started[0].environment, QStringList({"PROVA=1"}));
+}
+
+// The variables given reach the started program beside those it inherits,
+// and only that program.
+TEST(DesktopTest, AStartedProgramGetsItsOwnVariables)
+{
+    QTemporaryDir dir;
+    qputenv("BRENVIK_EREDITATA", "sì");
+    ASSERT_TRUE(StartProgram("/bin/sh", {"-c", "printf '%s|%s' \"$BRENVIK_PROVA\" \"$BRENVIK_EREDITATA\" > seen.tmp && mv seen.tmp seen"},
+                             dir.path(), {"BRENVIK_PROVA=uno = due"}));
+    qunsetenv("BRENVIK_EREDITATA");
+    QFile seen(dir.filePath("seen"));
+    for (int i = 0; i < 500 && !seen.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(seen.readAll()), QString::fromUtf8("uno = due|sì"));
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty("BRENVIK_PROVA"));
 }
 
 TEST(DesktopTest, HelpFileIsThePartBeforeTheTopic)

@@ -53,7 +53,7 @@ TEST_F(JetTest, OpensOnlyAnExistingFileWithItsPassword)
     EXPECT_TRUE(connect()->isOpen());
 
     // the scratch database has no password: any opens it
-    EXPECT_TRUE(connect(QStringLiteral("tmp.mdb"), QStringLiteral("qualsiasi"))->isOpen());
+    EXPECT_TRUE(connect(scratchDatabase(), QStringLiteral("qualsiasi"))->isOpen());
     Connection plain(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + scratchDatabase() + QStringLiteral(";Persist Security Info=False"));
     plain.open();
     EXPECT_TRUE(plain.isOpen());
@@ -91,9 +91,9 @@ TEST_F(JetTest, PasswordIsKeptHashedAndChangedOnlyOnAClosedFile)
     // a database without password takes the empty old one
     EXPECT_EQ(failure([&] { changePassword(scratchDatabase(), QStringLiteral("x"), QStringLiteral("y")); }), detail::wrongPasswordMessage(scratchDatabase()));
     changePassword(scratchDatabase(), QString(), QStringLiteral("nuova"));
-    EXPECT_EQ(failure([&] { connect(QStringLiteral("tmp.mdb"), QString()); }), detail::wrongPasswordMessage(scratchDatabase()));
+    EXPECT_EQ(failure([&] { connect(scratchDatabase(), QString()); }), detail::wrongPasswordMessage(scratchDatabase()));
     changePassword(scratchDatabase(), QStringLiteral("nuova"), QString());
-    EXPECT_TRUE(connect(QStringLiteral("tmp.mdb"), QStringLiteral("anything"))->isOpen());
+    EXPECT_TRUE(connect(scratchDatabase(), QStringLiteral("anything"))->isOpen());
 }
 
 TEST_F(JetTest, DateLiteralsAndDateTextsMeanTheSameDay)

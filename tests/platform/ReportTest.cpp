@@ -174,7 +174,7 @@ TEST_F(ReportTest, TheDataEnvironmentReadsTmpWhileItsConnectionIsOpen)
 {
     execute(QStringLiteral("create table Tmp (Codice varchar (255), Note varchar (255));"
                            "insert into Tmp values ('B', 'seconda');insert into Tmp values ('A', null);"),
-            QStringLiteral("tmp.mdb"));
+            scratchDatabase());
     DataEnvironment env;
     auto& c = env.Connection1();
     EXPECT_EQ(c.ConnectionString(), QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;"));
@@ -207,7 +207,7 @@ TEST_F(ReportTest, TheDataEnvironmentReadsTmpWhileItsConnectionIsOpen)
     EXPECT_EQ(errorOf([&] { c.Close(); }), 3704);
     EXPECT_EQ(errorOf([&] { report.layout(); }), 3704);
     // the table is free again once the connection is closed
-    execute(QStringLiteral("drop table tmp"), QStringLiteral("tmp.mdb"));
+    execute(QStringLiteral("drop table tmp"), scratchDatabase());
 }
 
 TEST_F(ReportTest, ThePreviewHookTakesTheLaidOutReport)

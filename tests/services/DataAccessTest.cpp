@@ -314,7 +314,7 @@ TEST_F(DataAccessTest, TextAfterTheEndOfAStatementIsRefused)
     DbRecordset db;
     db.AddFieldName(QStringLiteral("a] varchar (1)); create table intruso (x text); --"));
     EXPECT_EQ(errorOf([&] { da.CreateReportTable(db); }), ErrProvider);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name='intruso'"), QStringLiteral("tmp.mdb")),
+    EXPECT_EQ(value(QStringLiteral("select count(*) from sqlite_master where name='intruso'"), scratchDatabase()),
               QStringLiteral("0"));
 }
 
@@ -418,29 +418,41 @@ TEST_F(DataAccessTest, TheReportTableHoldsTheSetAsTexts)
 
     da.ClearReportTable(); // no table yet: no trace
     da.CreateReportTable(db);
-    EXPECT_EQ(rows(QStringLiteral("select Codice, [Ragione sociale], typeof(Codice) from Tmp"), QStringLiteral("tmp.mdb")),
+    EXPECT_EQ(rows(QStringLiteral("select Codice, [Ragione sociale], typeof(Codice) from Tmp"), scratchDatabase()),
         (QList<QStringList>{{"CL00001", "Ferramenta dell'Angolo", "text"}, {"0012", "1,5", "text"}}));
 
     // a second create without a clear fails and keeps the first table
     DbRecordset other;
     other.AddFieldName(QStringLiteral("X"));
     EXPECT_EQ(errorOf([&] { da.CreateReportTable(other); }), ErrProvider);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), QStringLiteral("tmp.mdb")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), scratchDatabase()), QStringLiteral("2"));
 
     da.ClearReportTable();
     da.CreateReportTable(other);
-    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), QStringLiteral("tmp.mdb")), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), scratchDatabase()), QStringLiteral("0"));
 
     da.ClearReportTable();
     DbRecordset empty;
     EXPECT_EQ(errorOf([&] { da.CreateReportTable(empty); }), ErrInvalidArgument);
-    EXPECT_NE(errorOf([&] { value(QStringLiteral("select * from Tmp"), QStringLiteral("tmp.mdb")); }), 0);
+    EXPECT_NE(errorOf([&] { value(QStringLiteral("select * from Tmp"), scratchDatabase()); }), 0);
 
+    // taken by a cleaner of the temporary folder: made again, empty
     QFile::remove(scratchDatabase());
+    da.ClearReportTable();
+    da.CreateReportTable(db);
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), scratchDatabase()), QStringLiteral("2"));
+
+    // a file that is no database stays as it is and nothing is written
+    QFile::remove(scratchDatabase());
+    QFile broken(scratchDatabase());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a database");
+    broken.close();
     da.ClearReportTable();
     da.ClearReportTable();
     EXPECT_EQ(errorOf([&] { da.CreateReportTable(db); }), ErrProvider);
-    EXPECT_FALSE(QFileInfo::exists(scratchDatabase()));
+    ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
+    EXPECT_EQ(broken.readAll(), QByteArray("not a database"));
 }
 
 TEST_F(DataAccessTest, MembersByName)

@@ -14,11 +14,28 @@
 //     waits for a line, then makes that many cards with "Nuovo..." and
 //     "Salva", the proposed code each time and "<tag>-<n>" in the name field.
 //     Prints "<n> <code> saved" or "<n> <code> told <message>" for each.
+//
+//   station document <kind> <tag> <count>
+//     Opens the documents window of that kind, prints "ready", waits for a
+//     line, then hands that many documents over to the preview ("Stampa
+//     documento"): the n-th to the recipient "<tag>n" with the lines
+//     "<tag>nR1" and "<tag>nR2". The preview is not started: for each it
+//     prints "started", the program, its argument, its folder and its
+//     environment, separated by tabs, or "told <message>".
+//
+//   station list <progId> <rounds>
+//     Opens the registry window, prints "ready", waits for a line, then
+//     prints its list ("Stampa elenco") that many times, printing the codes
+//     of each printout: "printed <code>,<code>,…".
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/TextField.h"
+#include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/forms/ListView.h"
 #include "platform/jet/Jet.h"
+#include "platform/printing/Printer.h"
+#include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
@@ -75,6 +92,18 @@ int engine(const QStringList& args)
     return 0;
 }
 
+// The window of an entry class, as the host opens it; a kind of document for
+// the documents window.
+QWidget* openWindow(const QString& progId, const QString& kind = QString())
+{
+    auto entry = platform::createObject(progId);
+    if (!kind.isEmpty())
+        entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(kind));
+    std::vector<platform::Variant> main{platform::Variant(qint32(0))};
+    entry->invoke(QStringLiteral("Main"), main);
+    return platform::windowFromHandle(main[0].toInt32());
+}
+
 int window(const QStringList& args)
 {
     QString told;
@@ -82,10 +111,7 @@ int window(const QStringList& args)
         told = prompt;
         return platform::vbOK;
     });
-    auto entry = platform::createObject(args[0]);
-    std::vector<platform::Variant> main{platform::Variant(qint32(0))};
-    entry->invoke(QStringLiteral("Main"), main);
-    QWidget* w = platform::windowFromHandle(main[0].toInt32());
+    QWidget* w = openWindow(args[0]);
     if (!w)
         return 2;
     auto button = [w](const char* name) { return w->findChild<platform::FCommand*>(QString::fromLatin1(name)); };
@@ -112,6 +138,69 @@ int window(const QStringList& args)
     return 0;
 }
 
+int document(const QStringList& args)
+{
+    QString told;
+    platform::setMsgBoxHook([&](const QString& prompt, int, const QString&) {
+        told = prompt;
+        return platform::vbOK;
+    });
+    platform::setStartProgramHook([](const QString& program, const QStringList& arguments, const QString& folder,
+                                     const QStringList& environment) {
+        say((QStringList{QStringLiteral("started"), program, arguments.join(QLatin1Char(' ')), folder} + environment)
+                .join(QLatin1Char('\t')));
+        return true;
+    });
+    platform::printer().setRecording(true);
+    QWidget* w = openWindow(QStringLiteral("VaroltoBase.Fatture"), args[0]);
+    if (!w)
+        return 2;
+    auto* print = w->findChild<platform::FCommand*>(QStringLiteral("Command4"));
+    auto* fresh = w->findChild<platform::FCommand*>(QStringLiteral("BtnNuovo"));
+    auto* recipient = w->findChild<QWidget*>(QStringLiteral("TxtDestinatario"));
+    auto* lines = w->findChild<platform::ListView*>(QStringLiteral("ListView2"));
+    if (!print || !fresh || !recipient || !lines)
+        return 2;
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    for (int n = 1; n <= args[2].toInt(); ++n) {
+        const QString name = args[1] + QString::number(n);
+        fresh->click();
+        QCoreApplication::processEvents();
+        recipient->setProperty("text", name);
+        lines->clear();
+        for (const char* line : {"R1", "R2"})
+            lines->addListItem(name + QLatin1String(line))->setText(1, QStringLiteral("Riga di ") + name);
+        told.clear();
+        print->click();
+        if (!told.isEmpty())
+            say(QStringLiteral("told ") + told);
+    }
+    return 0;
+}
+
+int list(const QStringList& args)
+{
+    platform::setMsgBoxHook([](const QString& prompt, int, const QString&) {
+        say(QStringLiteral("told ") + prompt);
+        return platform::vbOK;
+    });
+    platform::setReportPreviewHook([](const platform::LaidOutReport& r) {
+        say(QStringLiteral("printed ") + r.texts(QStringLiteral("txtCodice")).join(QLatin1Char(',')));
+    });
+    QWidget* w = openWindow(args[0]);
+    auto* print = w ? w->findChild<platform::FCommand*>(QStringLiteral("Command3")) : nullptr;
+    if (!print)
+        return 2;
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    for (int n = 0; n < args[1].toInt(); ++n)
+        print->click();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -126,11 +215,16 @@ int main(int argc, char** argv)
             return engine(args);
         if (mode == QLatin1String("window") && args.size() == 4)
             return window(args);
+        if (mode == QLatin1String("document") && args.size() == 3)
+            return document(args);
+        if (mode == QLatin1String("list") && args.size() == 2)
+            return list(args);
     } catch (const platform::RuntimeError& e) {
         say(QStringLiteral("failed ") + e.description());
         return 1;
     }
     std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
-                 "station window <progId> <name field> <tag> <cards>\n";
+                 "station window <progId> <name field> <tag> <cards> | station document <kind> <tag> <count> | "
+                 "station list <progId> <rounds>\n";
     return 2;
 }

@@ -4,6 +4,8 @@
 #include "platform/settings/Settings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -122,6 +124,107 @@ QString printToPdf(const QString& folder, const std::function<void()>& print)
     platform::setPrintFileNoticeHook(nullptr);
     platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString());
     return file;
+}
+
+// The text that a PDF written by Qt shows: the glyphs of its content streams
+// through the ToUnicode maps of their fonts.
+QString pdfText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QString pdf = QString::fromLatin1(file.readAll());
+    QHash<int, QString> dicts, streams;
+    static const QRegularExpression object(QStringLiteral("(\\d+) 0 obj(.*?)endobj"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    for (auto it = object.globalMatch(pdf); it.hasNext();) {
+        const auto m = it.next();
+        const int id = m.captured(1).toInt();
+        const QString body = m.captured(2);
+        const int at = body.indexOf(QStringLiteral("stream"));
+        if (at < 0) {
+            dicts.insert(id, body);
+            continue;
+        }
+        dicts.insert(id, body.left(at));
+        int start = at + 6;
+        if (body.mid(start, 2) == QStringLiteral("\r\n"))
+            start += 2;
+        else if (body.mid(start, 1) == QStringLiteral("\n"))
+            ++start;
+        QByteArray data = body.mid(start, body.lastIndexOf(QStringLiteral("endstream")) - start).toLatin1();
+        if (body.left(at).contains(QStringLiteral("/FlateDecode"))) {
+            QByteArray sized(4, '\0');
+            const quint32 room = quint32(data.size()) * 64 + 65536;
+            for (int i = 0; i < 4; ++i)
+                sized[i] = char((room >> (24 - 8 * i)) & 0xff);
+            data = qUncompress(sized + data);
+        }
+        streams.insert(id, QString::fromLatin1(data));
+    }
+    // Each font's glyphs and the characters they stand for.
+    QHash<int, QHash<uint, QString>> fonts;
+    static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode\\s+(\\d+)\\s+0\\s+R"));
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>"));
+    static const QRegularExpression range(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>|\\[([^\\]]*)\\])"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    auto chars = [](const QString& code) {
+        QString s;
+        for (int i = 0; i + 4 <= code.size(); i += 4)
+            s += QChar(code.mid(i, 4).toUShort(nullptr, 16));
+        return s;
+    };
+    for (auto d = dicts.cbegin(); d != dicts.cend(); ++d) {
+        const auto m = toUnicode.match(d.value());
+        if (!m.hasMatch())
+            continue;
+        QHash<uint, QString>& map = fonts[d.key()];
+        for (auto sections = section.globalMatch(streams.value(m.captured(1).toInt())); sections.hasNext();) {
+            const auto sec = sections.next();
+            if (sec.captured(1) == QStringLiteral("bfchar")) {
+                for (auto it = single.globalMatch(sec.captured(2)); it.hasNext();) {
+                    const auto p = it.next();
+                    map.insert(p.captured(1).toUInt(nullptr, 16), chars(p.captured(2)));
+                }
+                continue;
+            }
+            for (auto it = range.globalMatch(sec.captured(2)); it.hasNext();) {
+                const auto p = it.next();
+                const uint from = p.captured(1).toUInt(nullptr, 16);
+                const uint to = p.captured(2).toUInt(nullptr, 16);
+                if (!p.captured(3).isEmpty()) {
+                    const uint first = p.captured(3).toUInt(nullptr, 16);
+                    for (uint g = from; g <= to; ++g)
+                        map.insert(g, QString(QChar(first + (g - from))));
+                    continue;
+                }
+                uint g = from;
+                for (auto each = hex.globalMatch(p.captured(4)); each.hasNext() && g <= to; ++g)
+                    map.insert(g, chars(each.next().captured(1)));
+            }
+        }
+    }
+    QString text;
+    static const QRegularExpression shown(QStringLiteral("/F(\\d+)\\s+[-\\d.]+\\s+Tf|<([0-9A-Fa-f]*)>\\s*Tj"));
+    for (const QString& content : std::as_const(streams)) {
+        int font = -1;
+        for (auto it = shown.globalMatch(content); it.hasNext();) {
+            const auto m = it.next();
+            if (!m.captured(1).isEmpty()) {
+                font = m.captured(1).toInt();
+                text += QLatin1Char('\n');
+                continue;
+            }
+            const QString glyphs = m.captured(2);
+            for (int i = 0; i + 4 <= glyphs.size(); i += 4)
+                text += fonts.value(font).value(glyphs.mid(i, 4).toUInt(nullptr, 16));
+        }
+    }
+    // The blank's glyph is also the tab's, and Qt maps it to the tab.
+    return text.replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 } // namespace test

@@ -29,6 +29,10 @@ QStringList pdfCharacterLines(const std::vector<PdfWord>& words);
 // The names of the fonts that the file embeds, as pdffonts lists them.
 QStringList pdfFonts(const QString& file);
 
+// The text that a PDF written by Qt shows, read without outside tools, one
+// line per change of font.
+QString pdfText(const QString& file);
+
 // Runs `print` with the system printer writing to a new PDF file in
 // `folder` and gives the file; the printer records again afterwards.
 QString printToPdf(const QString& folder, const std::function<void()>& print);

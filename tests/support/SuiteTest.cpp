@@ -5,6 +5,7 @@
 #include "platform/jet/Jet.h"
 #include "platform/settings/Settings.h"
 #include "services/Application.h"
+#include "services/DataAccess.h"
 
 #include <QApplication>
 #include <QFile>
@@ -116,10 +117,13 @@ void DatabaseTest::createDatabases()
 {
     const QString schema = QStringLiteral(BRENVIK_SCHEMA_DIR);
     QFile::remove(mainDatabase());
-    QFile::remove(scratchDatabase());
     platform::jet::createDatabase(mainDatabase(), mainPassword(), schema + QStringLiteral("/main.sql"));
-    platform::jet::createDatabase(scratchDatabase(), QString(), schema + QStringLiteral("/tmp.sql"));
+    // an empty one, as a program that has printed nothing yet has
+    QFile::remove(scratchDatabase());
+    scratchDatabase();
 }
+
+QString DatabaseTest::scratchDatabase() { return VaroltoData::DataAccess::reportDatabase(); }
 
 namespace {
 std::shared_ptr<platform::jet::Connection> openDatabase(const QString& path)

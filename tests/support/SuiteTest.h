@@ -1,4 +1,5 @@
 #pragma once
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -34,7 +35,8 @@ protected:
     void TearDown() override;
 
     QString folder() const { return dir_.path(); }
-    QString pathOf(const QString& name) const { return dir_.filePath(name); }
+    // A name of the folder's, or a whole path as it is.
+    QString pathOf(const QString& name) const { return QDir::isAbsolutePath(name) ? name : dir_.filePath(name); }
 
     void answer(int result) { answers_.push_back(result); }
     // Runs `act` with the real message box: the first one that comes up runs
@@ -54,21 +56,23 @@ private:
     std::deque<int> answers_;
 };
 
-// A libraries' folder with a fresh telvano.mdb (the default password) and
-// tmp.mdb made from schema/, and helpers to read and change the main database
-// behind the windows' backs.
+// A libraries' folder with a fresh telvano.mdb (the default password) made
+// from schema/, a fresh scratch database of the program's own, and helpers to
+// read and change the main database behind the windows' backs.
 class DatabaseTest : public SuiteTest {
 protected:
     void SetUp() override;
 
-    // Makes telvano.mdb and tmp.mdb again, from the schema files.
+    // Makes telvano.mdb and the scratch database again, from the schema files.
     void createDatabases();
     QString mainDatabase() const { return pathOf(QStringLiteral("telvano.mdb")); }
-    QString scratchDatabase() const { return pathOf(QStringLiteral("tmp.mdb")); }
+    // The report scratch database of this program (not in the folder).
+    static QString scratchDatabase();
     // The default password setting's value.
     static QString mainPassword();
 
-    // Runs statements on the main database (or on another file of the folder).
+    // Runs statements on the main database (or on another file, of the folder
+    // when the name is not a whole path).
     void execute(const QString& sql, const QString& database = QString());
     // The rows of a query, every value as its text ("" for null).
     QList<QStringList> rows(const QString& sql, const QString& database = QString());
