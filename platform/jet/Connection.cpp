@@ -874,7 +874,7 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         checkin(st, statement);
-        if (engineMessage(m) == engineMessage(QStringLiteral("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
+        if (m.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
             if (const QString told = oversizedField(statement, params); !told.isEmpty())
                 raise(ErrProvider, told);
         fail(m);
