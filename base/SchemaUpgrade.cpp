@@ -45,7 +45,8 @@ void widenDescription(VaroltoData::DataAccess& da, const QString& table)
           << QStringLiteral("ALTER TABLE %1 Add column Upg Text (50)").arg(t);
 
     platform::tryStep([&] {
-        da.BeginTrans();
+        if (!da.BeginTrans())
+            return;
         for (const QString& statement : steps)
             if (!da.Execute(statement, false)) {
                 da.RollbackTrans();

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QTreeWidget>
 #include <QWidget>
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 using platform::Variant;
@@ -126,7 +128,9 @@ Variant readRecord(const QByteArray& b)
 }
 
 // The new file is written beside the old one and renamed over it, so the old
-// one stays whole until the new one is complete.
+// one stays whole until the new one is complete. It takes the mode the user's
+// umask gives, as every other file of the folder: every station that opens
+// the database reads it.
 void replaceFile(const QString& fileName, const QByteArray& contents)
 {
     const auto fail = [&] {
@@ -135,17 +139,42 @@ void replaceFile(const QString& fileName, const QByteArray& contents)
     if (fileName.isEmpty())
         fail();
     const QFileInfo target(fileName);
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!tmp.open()) // created readable and writable by its owner only
+    QFile tmp;
+    for (int attempt = 0; attempt < 16 && !tmp.isOpen(); ++attempt) {
+        tmp.setFileName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.')
+                        + QString::number(QRandomGenerator::global()->generate(), 36));
+        if (!tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly) && tmp.exists())
+            continue; // another program's name: another one
+        if (!tmp.isOpen())
+            fail();
+    }
+    if (!tmp.isOpen())
         fail();
-    if (!tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    const auto drop = [&] {
+        tmp.remove();
         fail();
+    };
     if (tmp.write(contents) != contents.size() || !tmp.flush() || ::fsync(tmp.handle()) != 0)
-        fail();
+        drop();
+    tmp.close();
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail();
-    tmp.setAutoRemove(false);
+        drop();
+}
+
+// Why a file cannot be read, in words of the shop.
+QString causeOf(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("l'utente non ha il permesso di leggerlo");
+    case EISDIR: return QStringLiteral("è una cartella, non un file");
+    case EIO: return QStringLiteral("errore di lettura del disco");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("il file o la sua cartella non esistono");
+    case ELOOP: return QStringLiteral("il collegamento rimanda a se stesso");
+    default: return QStringLiteral("errore di sistema %1").arg(error);
+    }
 }
 
 QWidget* windowArg(const Variant& v)
@@ -261,15 +290,33 @@ void Application::SaveConnStr(Variant& FileName, Variant& ConnString)
 namespace {
 QString storedConnStr(const QString& fileName)
 {
-    QFile file(fileName);
-    // A missing file is created, empty; it then stands for the default.
-    const bool opened = file.exists()
-        ? file.open(QIODevice::ReadOnly)
-        : file.open(QIODevice::ReadWrite | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!opened)
-        platform::raise(platform::ErrFileIO, QStringLiteral("Impossibile aprire il file %1.").arg(fileName));
-    const QByteArray contents = file.readAll();
-    file.close();
+    const QByteArray name = QFile::encodeName(fileName);
+    int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // A missing file is created, empty; it then stands for the default,
+        // as it does where it cannot be made (a folder that cannot be written).
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) // another station made it just now
+            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+        else if (fd < 0)
+            return QString();
+    }
+    QByteArray contents;
+    int error = fd < 0 ? errno : 0;
+    while (fd >= 0 && !error) {
+        char buffer[4096];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            contents.append(buffer, n);
+        else if (n < 0 && errno != EINTR)
+            error = errno;
+        else if (n == 0)
+            break;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (error)
+        platform::raise(platform::ErrFileIO, QStringLiteral("Impossibile aprire il file %1: %2.").arg(fileName, causeOf(error)));
 
     const Variant value = readRecord(contents);
     return value.isString() ? value.toString() : QString();

@@ -170,8 +170,7 @@ DataAccess::DataAccess()
         return Variant(doubled);
     });
     addMethod(QStringLiteral("BeginTrans"), [this](std::vector<Variant>&) {
-        BeginTrans();
-        return Variant();
+        return Variant(BeginTrans());
     });
     addMethod(QStringLiteral("CommitTrans"), [this](std::vector<Variant>&) { return Variant(CommitTrans()); });
     addMethod(QStringLiteral("RollbackTrans"), [this](std::vector<Variant>&) {
@@ -327,11 +326,20 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     return true;
 }
 
-void DataAccess::BeginTrans()
+bool DataAccess::BeginTrans()
 {
     requireConnection();
     requireConnected();
-    conn_->beginTrans();
+    try {
+        conn_->beginTrans();
+    } catch (const platform::RuntimeError& e) {
+        if (e.number() != platform::ErrProvider)
+            throw;
+        // nothing was begun: a transaction of the caller's stays as it is
+        platform::MsgBox(errorText(e), platform::vbOKOnly, kTitle);
+        return false;
+    }
+    return true;
 }
 
 bool DataAccess::CommitTrans()

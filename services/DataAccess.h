@@ -72,8 +72,10 @@ public:
     QString ToSql(const QString& SqlStr) const;
 
     // Several statements that must land whole: Execute's own transactions
-    // nest inside, and a refused one is reported as usual.
-    void BeginTrans();
+    // nest inside, and a refused one is reported as usual. A start that the
+    // database refuses (another program's write lock held past the wait) is
+    // reported the same way and gives false.
+    bool BeginTrans();
     // A failed commit is rolled back and reported like a refused statement.
     bool CommitTrans();
     void RollbackTrans();

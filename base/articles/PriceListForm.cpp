@@ -611,7 +611,8 @@ void PriceListForm::onElimina()
         if (rs.RecordsCount() == 0)
             return;
         const QString code = rs.GetFieldValue(0, 0);
-        da_.BeginTrans();
+        if (!da_.BeginTrans())
+            return;
         if (da_.Execute(sql("DELETE from {H} where ID=") + id + QStringLiteral(";"), false)
             && da_.Execute(sql("DELETE from {L} where codice='") + toSql(code) + QStringLiteral("';"), false))
             da_.CommitTrans();

@@ -298,7 +298,8 @@ bool FFatture::saveDocument()
     auto sql = [this](const char* field) { return da_.ToSql(text(field)); };
 
     try {
-        da_.BeginTrans();
+        if (!da_.BeginTrans())
+            return false;
         auto refused = [this] {
             platform::tryStep([this] { da_.RollbackTrans(); });
             return false;

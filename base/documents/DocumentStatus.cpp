@@ -102,8 +102,11 @@ void FFatture::updateStock()
 
     // Every movement, every stock and the mark land together, each stock read
     // inside the transaction; on any failure nothing is kept.
-    da_.BeginTrans();
     try {
+        if (!da_.BeginTrans()) {
+            cmd("BtnModifica")->setEnabled(true);
+            return;
+        }
         for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
             QTreeWidgetItem* line = ListView2->topLevelItem(i);
             const QString code = line->text(0);

@@ -493,7 +493,8 @@ bool RegistryForm::saveExclusive(const std::function<bool()>& steps)
     codeTaken_ = false;
     bool open = false;
     try {
-        da_.BeginTrans();
+        if (!da_.BeginTrans())
+            return false;
         open = true;
         const bool written = steps();
         open = false;

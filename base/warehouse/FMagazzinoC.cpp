@@ -560,7 +560,8 @@ bool FMagazzinoC::storeMovement()
 
     // The movement and the stock land together or not at all; the stock
     // is the one stored now, moved by this movement's quantity.
-    da_.BeginTrans();
+    if (!da_.BeginTrans())
+        return false;
     bool stored = false;
     qint32 id = 0;
     platform::tryStep([&] {

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -26,8 +27,8 @@ namespace detail {
 QString engineMessage(const QString& sqliteMessage)
 {
     if (sqliteMessage.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
-        return QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
-                              "Try inserting or pasting less data.");
+        return QStringLiteral("Il testo inserito è più lungo di quanto il campo possa contenere: i dati non sono stati "
+                              "salvati. Accorciare il testo e riprovare.");
     // What a shop owner can meet and mend is told in words of the shop.
     static const char* const locked =
         "Il database è bloccato da un altro programma che vi sta scrivendo: l'operazione non è stata eseguita. "
@@ -49,6 +50,21 @@ QString engineMessage(const QString& sqliteMessage)
         if (sqliteMessage.startsWith(QLatin1String(english)))
             return QString::fromUtf8(italian);
     return sqliteMessage;
+}
+
+QString fieldTooSmallMessage(const QString& column, int size)
+{
+    return QStringLiteral("Il campo \"%1\" può contenere al massimo %2 caratteri: il testo inserito è più lungo e i dati "
+                          "non sono stati salvati. Accorciare il testo e riprovare.")
+        .arg(column)
+        .arg(size);
+}
+
+QString foreignFileMessage(const QString& path)
+{
+    return QStringLiteral("Il file %1 non è un database di Brenvik: forse è il file di un altro programma. Il file è stato "
+                          "lasciato com'è; controllare il file indicato come origine dei dati.")
+        .arg(path);
 }
 
 QString damagedFileMessage(const QString& path, const QString& why)
@@ -134,6 +150,27 @@ bool writable(const QString& path)
     const QFileInfo info(path);
     return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
+
+int firstInt(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int v = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// The suite's files carry its application id; those made before it was
+// written all hold the engine's password table, which no other program makes.
+bool isSuiteFile(sqlite3* db)
+{
+    const int id = firstInt(db, "PRAGMA application_id");
+    if (id == kApplicationId)
+        return true;
+    return id == 0
+        && firstInt(db, "select count(*) from pragma_table_info('MSysPassword') where name in ('Salt', 'Hash')") == 2;
+}
 } // namespace
 
 void waitForLocks(sqlite3* db, bool wait)
@@ -180,6 +217,11 @@ sqlite3* openFile(const QString& path)
             raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
                                                                        "Ripristinare una copia di sicurezza del database.")));
         fail(m);
+    }
+    // read before anything is written, the journal mode included
+    if (!isSuiteFile(db)) {
+        sqlite3_close(db);
+        raise(ErrProvider, foreignFileMessage(path));
     }
     registerFunctions(db);
     return db;
@@ -692,6 +734,9 @@ void Connection::openNow()
     if (!reused && !detail::isReadOnly(db)) {
         // Readers keep their snapshot without holding up writers on other connections.
         sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        // a log that a long reader made grow gives its space back at the next checkpoint
+        sqlite3_exec(db, QByteArray("PRAGMA journal_size_limit=" + QByteArray::number(kJournalSizeLimit)).constData(),
+                     nullptr, nullptr, nullptr);
         // typed values are converted as they are written: the triggers that did it go
         dropOldStoreTriggers(db);
     }
@@ -829,9 +874,75 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         checkin(st, statement);
+        if (m.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
+            if (const QString told = oversizedField(statement, params); !told.isEmpty())
+                raise(ErrProvider, told);
         fail(m);
     }
     checkin(st, statement);
+}
+
+QString Connection::oversizedField(const QString& statement, const std::vector<Variant>& params)
+{
+    // The check names no column: the statement runs again without the checks,
+    // inside a savepoint that is rolled back, and returns the lengths of the
+    // table's sized columns as it would have written them.
+    static const QRegularExpression target(
+        QStringLiteral("^\\s*(?:insert(?:\\s+or\\s+\\w+)?\\s+into|update(?:\\s+or\\s+\\w+)?)\\s+(\"(?:[^\"]|\"\")+\"|\\[[^\\]]+\\]|[^\\s(]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = target.match(statement);
+    auto* db = static_cast<sqlite3*>(db_);
+    if (!m.hasMatch() || !db)
+        return QString();
+    // turning the checks off makes every prepared statement prepare again: not
+    // while one of them is half read
+    for (sqlite3_stmt* st = sqlite3_next_stmt(db, nullptr); st; st = sqlite3_next_stmt(db, st))
+        if (sqlite3_stmt_busy(st))
+            return QString();
+    QString table = m.captured(1);
+    if (table.startsWith(QLatin1Char('[')) || table.startsWith(QLatin1Char('"')))
+        table = table.mid(1, table.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
+    static const QRegularExpression sized(QStringLiteral("^(?:TEXT|VARCHAR)\\s*\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    auto quoted = [](QString name) { return QLatin1Char('"') + name.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"'); };
+    QStringList names, lengths;
+    std::vector<int> sizes;
+    sqlite3_stmt* info = nullptr;
+    const QByteArray infoSql = QStringLiteral("PRAGMA table_info(%1)").arg(quoted(table)).toUtf8();
+    if (sqlite3_prepare_v2(db, infoSql.constData(), -1, &info, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const char* decl = reinterpret_cast<const char*>(sqlite3_column_text(info, 2));
+            const auto s = sized.match(QString::fromUtf8(decl ? decl : ""));
+            if (!s.hasMatch())
+                continue;
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 1)));
+            sizes.push_back(s.captured(1).toInt());
+            lengths << QStringLiteral("length(%1)").arg(quoted(names.back()));
+        }
+    }
+    sqlite3_finalize(info);
+    if (names.isEmpty())
+        return QString();
+    QString found;
+    if (sqlite3_exec(db, "SAVEPOINT jet_size", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        sqlite3_exec(db, "PRAGMA ignore_check_constraints=1", nullptr, nullptr, nullptr);
+        QString probe = statement.trimmed();
+        while (probe.endsWith(QLatin1Char(';')))
+            probe.chop(1);
+        const QByteArray sql = (probe + QStringLiteral(" RETURNING ") + lengths.join(QLatin1Char(','))).toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr) == SQLITE_OK) {
+            for (size_t i = 0; i < params.size(); ++i)
+                bindVariant(st, int(i + 1), params[i]);
+            while (found.isEmpty() && sqlite3_step(st) == SQLITE_ROW)
+                for (int c = 0; c < int(sizes.size()) && found.isEmpty(); ++c)
+                    if (sqlite3_column_int(st, c) > sizes[size_t(c)])
+                        found = fieldTooSmallMessage(names[c], sizes[size_t(c)]);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "PRAGMA ignore_check_constraints=0", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "ROLLBACK TO jet_size; RELEASE jet_size", nullptr, nullptr, nullptr);
+    }
+    return found;
 }
 
 namespace {

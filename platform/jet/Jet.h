@@ -116,6 +116,9 @@ private:
     void openNow();
     bool passwordHolds(const QString& password);
     void run(const QString& sqliteStatement, const std::vector<Variant>& params);
+    // After a statement refused for a text longer than its column: which
+    // column, told with its size ("" when it cannot be found).
+    QString oversizedField(const QString& sqliteStatement, const std::vector<Variant>& params);
     // Prepared statements by their text, kept for the next use; a statement
     // in use is taken out, so two users never share one.
     void* checkout(const QString& sqliteStatement, const std::vector<Variant>& params);

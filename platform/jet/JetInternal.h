@@ -14,6 +14,8 @@ inline constexpr const char* kFieldSizeCheck = "FieldSize";
 // The engine's message for a failure; a text longer than its column reads as
 // the old engine said it.
 QString engineMessage(const QString& sqliteMessage);
+// A text longer than its column, told with the column's name and size.
+QString fieldTooSmallMessage(const QString& column, int size);
 [[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, engineMessage(message)); }
 [[noreturn]] void failDb(sqlite3* db);
 
@@ -23,8 +25,9 @@ inline constexpr int kBusyWaitMs = 2000;
 // Whether statements of the handle wait for other connections' locks.
 void waitForLocks(sqlite3* db, bool wait);
 // Opens a database file that must exist, with the suite's functions. An empty
-// file or one of another kind is refused by name, never made a database; a
-// file that cannot be written where it stands opens for reading only.
+// file, one of another kind or another program's database is refused by
+// name, unchanged, never made a database; a file that cannot be written
+// where it stands opens for reading only.
 sqlite3* openFile(const QString& path);
 bool isReadOnly(sqlite3* db);
 // "Il file <path> è vuoto o danneggiato: <why>"
@@ -32,6 +35,13 @@ QString damagedFileMessage(const QString& path, const QString& why);
 // A database file that is not there; a password that is not the database's.
 QString missingFileMessage(const QString& path);
 QString wrongPasswordMessage(const QString& path);
+// Another program's SQLite file where the suite's should be.
+QString foreignFileMessage(const QString& path);
+// The mark of the suite's files, written when they are made ("Brnv").
+inline constexpr int kApplicationId = 0x42726e76;
+// What the write-ahead log keeps of its size once a checkpoint has emptied
+// it: about what it grows to between two checkpoints.
+inline constexpr int kJournalSizeLimit = 4 * 1024 * 1024;
 void closeFile(sqlite3* db);
 void exec(sqlite3* db, const QString& sql);
 

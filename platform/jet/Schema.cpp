@@ -117,39 +117,6 @@ void addMissingColumns(Connection& c, const QString& table, const QString& state
     }
 }
 
-// Refuses a database without any of the tables that `statements` create,
-// looked at before a connection switches it to the write-ahead log.
-void requireOwnTables(const QString& path, const QStringList& statements)
-{
-    QStringList tables;
-    for (const QString& s : statements) {
-        bool creates = false;
-        const QString table = tableOf(s, &creates);
-        if (creates)
-            tables << QStringLiteral("'%1'").arg(QString(table).replace(QLatin1Char('\''), QLatin1String("''")));
-    }
-    if (tables.isEmpty())
-        return;
-    sqlite3* db = openFile(path);
-    sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QStringLiteral("select 1 from sqlite_master where type = 'table' and lower(name) in (%1) limit 1")
-                               .arg(tables.join(QLatin1Char(',')))
-                               .toUtf8();
-    int rc = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &st, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-    closeFile(db);
-    if (rc == SQLITE_DONE)
-        raise(ErrProvider, QStringLiteral("Il file %1 non è un database di Brenvik: non contiene nessuna delle sue tabelle, "
-                                          "forse è il file di un altro programma. Il file è stato lasciato com'è; controllare "
-                                          "il file indicato come origine dei dati.")
-                               .arg(path));
-    if (rc != SQLITE_ROW)
-        fail(m);
-}
-
 } // namespace
 
 void createDatabase(const QString& path, const QString& password, const QString& sqlFile)
@@ -159,14 +126,24 @@ void createDatabase(const QString& path, const QString& password, const QString&
         fail(QStringLiteral("Database '%1' already exists.").arg(path));
     // handles of a file once at this path would pair their journal with the new one
     closeParkedHandles(path);
+    // Made with the mode the user's umask gives, as every other file of the
+    // folder (SQLite would give it 0644 whatever the umask); its journal files
+    // take the same mode.
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            fail(QStringLiteral("Impossibile creare il file %1: %2").arg(path, file.errorString()));
+    }
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        QFile::remove(path);
         fail(m);
     }
     try {
         exec(db, QStringLiteral("BEGIN"));
+        exec(db, QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
         storePassword(db, password);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -191,7 +168,7 @@ void createDatabase(const QString& path, const QString& password, const QString&
 void ensureTables(const QString& path, const QString& password, const QString& sqlFile)
 {
     const QStringList statements = readStatements(sqlFile);
-    requireOwnTables(path, statements);
+    // another program's database is refused by the connection, unchanged
     Connection c(connectionStringFor(path, password));
     c.open();
     // a database that cannot be written is read as it stands

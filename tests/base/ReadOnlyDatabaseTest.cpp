@@ -2,12 +2,15 @@
 // lists, and a save says in Italian why it is refused.
 #include "support/ReadOnlyPath.h"
 #include "support/RegistryWindow.h"
+#include "support/Station.h"
 
 #include "base/parties/Form2.h"
 #include "platform/jet/JetInternal.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +45,50 @@ TEST_F(ReadOnlyDatabase, TheCustomersAreListedAndASaveIsRefusedInItalian)
     EXPECT_EQ(messages[0].title, QStringLiteral("VaroltoData"));
     close();
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"telvano.mdb"});
+}
+
+// A data folder that cannot be written, without "ConnStr.INI": the file that
+// cannot be made stands for the default, which opens the database for reading.
+TEST_F(ReadOnlyDatabase, AFolderWithoutTheConnectionFileOpensTheDefaultDatabaseForReading)
+{
+    fill(2);
+    platform::jet::detail::closeParkedHandles(mainDatabase());
+    QFile::remove(pathOf(QStringLiteral("ConnStr.INI")));
+    const QStringList files = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    test::ReadOnlyPath readOnly(folder());
+    if (!readOnly.holds())
+        GTEST_SKIP() << "the file system lets this user write anyway";
+
+    open();
+    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(list()->topLevelItemCount(), 2);
+    close();
+    platform::jet::detail::closeParkedHandles(mainDatabase());
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), files);
+}
+
+// A data folder that one user made and another opens, as two stations logged
+// in as different users do: the second one reads what the first one wrote.
+TEST_F(ReadOnlyDatabase, AFolderMadeByOneUserOpensForAnother)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can run a station as another user";
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty())
+        GTEST_SKIP() << "no setpriv to run a station as another user";
+    fill(2);
+    useDataSource(mainDatabase()); // the connection string the first station saved
+    platform::jet::detail::closeParkedHandles(mainDatabase());
+    // a folder that every station reaches
+    QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                        | QFileDevice::ExeOther);
+    test::Station other({QStringLiteral("window"), QStringLiteral("VaroltoBase.Clienti"), QStringLiteral("RagioneSociale"),
+                         QStringLiteral("B"), QStringLiteral("0")},
+                        {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                         QStringLiteral("--")});
+    EXPECT_EQ(other.untilReady(), QStringList());
+    other.finish(QStringLiteral("go"));
 }
 
 } // namespace

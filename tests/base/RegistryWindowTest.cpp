@@ -12,6 +12,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QImage>
+#include <sqlite3.h>
 #include <QUrl>
 
 using VaroltoBase::Form2;
@@ -298,6 +299,32 @@ TEST_F(CustomerWindow, RefusedStatementKeepsTheCardAsTyped)
     EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
     EXPECT_EQ(text("RagioneSociale"), "Da non perdere");
     EXPECT_EQ(tabs()->SelectedItem(), 2);
+}
+
+// Another program holding the write lock past the wait: "Salva" tells the
+// cause as every refusal of the database is told, and keeps the card as typed.
+TEST_F(CustomerWindow, ASaveThatWaitsInVainForTheLockIsToldAsARefusal)
+{
+    open();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    cmd("BtnNuovo")->click();
+    setText("RagioneSociale", "In attesa");
+    cmd("BtnSalva")->click();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith(QStringLiteral("Il database è bloccato da un altro programma"))) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly);
+    EXPECT_EQ(messages[0].title, "VaroltoData");
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+    EXPECT_EQ(text("RagioneSociale"), "In attesa");
+
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value(QStringLiteral("select [Ragione sociale] from clienti")), QStringLiteral("In attesa"));
 }
 
 TEST_F(CustomerWindow, AFailingCommandIsShownAndTheWindowStaysAsItWas)

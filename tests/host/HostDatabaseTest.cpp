@@ -3,11 +3,15 @@
 #include "support/SuiteTest.h"
 
 #include "host/Database.h"
+#include "host/Modules.h"
+#include "host/WindowTour.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/JetInternal.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -38,6 +42,52 @@ TEST_F(HostDatabase, AMainDatabaseThatIsNoDatabaseIsToldOnceAndLeftAsItIs)
     EXPECT_NE(value(QStringLiteral("select count(*) from aliquoteiva")), QStringLiteral("0"));
     // made with its password
     EXPECT_ANY_THROW(platform::jet::Connection(platform::jet::connectionStringFor(mainDatabase())).open());
+}
+
+// Another program's SQLite file named as the suite's database, with no table
+// of the suite or with one of the same name: the start-up and every window
+// refuse it in Italian, and it stays byte for byte as it was, nothing beside it.
+TEST_F(HostDatabase, AnotherProgramsDatabaseIsRefusedByEveryWindowAndLeftAsItIs)
+{
+    for (const char* sql : {"create table ricette (nome text); insert into ricette values ('tiramisù');",
+                            "create table clienti (Codice text, nome text); insert into clienti values ('CL00001', 'Rossi');"}) {
+        SCOPED_TRACE(sql);
+        platform::jet::detail::closeParkedHandles(mainDatabase());
+        QFile::remove(mainDatabase());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        QFile f(mainDatabase());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        const QString refused = QStringLiteral("Il file %1 non è un database di Brenvik").arg(mainDatabase());
+
+        const QString atStart = host::prepareDatabases();
+        EXPECT_TRUE(atStart.startsWith(refused)) << atStart;
+        useDataSource(mainDatabase());
+        const QStringList files = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+        clearMessages();
+        // a window that reads the database at its load refuses to open; one
+        // that reads it only on a command (statistics, letterhead) opens empty
+        const QStringList failed = host::tourWindows([](const host::WindowView&) {});
+        QStringList refusing;
+        for (const QString& line : failed) {
+            EXPECT_TRUE(line.contains(refused)) << line;
+            refusing << line.section(QLatin1Char(':'), 0, 0);
+        }
+        for (const char* window : {"Clienti", "Fornitori", "Articoli", "Fattura", "DDT", "Movimenti di magazzino"})
+            EXPECT_TRUE(refusing.contains(QString::fromUtf8(window))) << window << ": " << failed.join(QLatin1Char('\n'));
+        for (const auto& m : messages)
+            EXPECT_TRUE(m.prompt.contains(refused)) << m.prompt;
+
+        platform::jet::detail::closeParkedHandles(mainDatabase());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), bytes);
+        f.close();
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), files);
+    }
 }
 
 } // namespace

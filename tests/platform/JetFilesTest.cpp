@@ -87,27 +87,78 @@ TEST_F(JetFiles, AFileThatIsNoDatabaseIsRefusedByNameAndLeftAsItIs)
 
 // Another program's SQLite database where the suite's should be: nothing is
 // added to it, it is not switched to the suite's journal, and the refusal says
-// what it is.
+// what it is, whether it has no table of the suite or one of the same name.
 TEST_F(JetFiles, AnotherProgramsDatabaseIsRefusedAndLeftAsItIs)
 {
-    const QString path = pathOf(QStringLiteral("altro.mdb"));
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "create table ricette (nome text); insert into ricette values ('tiramisù');", nullptr,
-                           nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    const QByteArray before = contents(path);
-    const QString told = test::failureOf([&] { ensureTables(path, mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); });
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Il file %1 non è un database di Brenvik").arg(path))) << told;
-    detail::closeParkedHandles(path);
-    EXPECT_EQ(contents(path), before);
-    EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-wal")));
+    const struct {
+        const char* name;
+        const char* sql;
+    } cases[] = {
+        {"no table of the suite", "create table ricette (nome text); insert into ricette values ('tiramisù');"},
+        {"a table named as one of the suite's",
+         "create table clienti (Codice text, nome text); insert into clienti values ('CL00001', 'Rossi');"},
+        {"the engine's password table under another program's id",
+         "pragma application_id = 1234; create table MSysPassword (Salt text, Hash text);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(QStringLiteral("altro.mdb"));
+        QFile::remove(path);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const QByteArray before = contents(path);
+        const QStringList folderBefore = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+        const QString refused = QStringLiteral("Il file %1 non è un database di Brenvik").arg(path);
+        for (const QString& told :
+             {test::failureOf([&] { open(path); }),
+              test::failureOf([&] { ensureTables(path, mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql")); }),
+              test::failureOf([&] { changePassword(path, QString(), QStringLiteral("nuova")); })})
+            EXPECT_TRUE(told.startsWith(refused)) << told;
+        detail::closeParkedHandles(path);
+        EXPECT_EQ(contents(path), before);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), folderBefore);
+    }
 
     // a database of the suite that lacks tables still gets them
     open(mainDatabase())->execute(QStringLiteral("DROP TABLE listini"));
     ensureTables(mainDatabase(), mainPassword(), QStringLiteral(BRENVIK_SCHEMA_DIR "/main.sql"));
     EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("0"));
+}
+
+// A database the suite made before it marked its files is still its own.
+TEST_F(JetFiles, ADatabaseMadeBeforeTheMarkIsStillTheSuites)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "pragma application_id = 0", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    detail::closeParkedHandles(mainDatabase());
+    open(mainDatabase())->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+    EXPECT_EQ(value(QStringLiteral("select count(*) from listini")), QStringLiteral("1"));
+}
+
+// While another program keeps a read open the log grows with every save; once
+// it ends, the next checkpoint gives the space back.
+TEST_F(JetFiles, TheLogGivesItsSpaceBackOnceALongReadEnds)
+{
+    auto c = open(mainDatabase());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; select count(*) from MSysPassword;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QString note = QString(3000, QLatin1Char('n'));
+    const QString wal = mainDatabase() + QStringLiteral("-wal");
+    for (int i = 0; QFileInfo(wal).size() < 3 * detail::kJournalSizeLimit; ++i) {
+        ASSERT_LT(i, 20000);
+        c->execute(QStringLiteral("insert into clienti (Codice, Note) values ('CL%1', '%2')").arg(i, 5, 10, QLatin1Char('0')).arg(note));
+    }
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    // the save after the read ends empties the log at its checkpoint; the next one starts it again, small
+    c->execute(QStringLiteral("update clienti set Note = 'a' where Codice = 'CL00000'"));
+    c->execute(QStringLiteral("update clienti set Note = 'b' where Codice = 'CL00000'"));
+    EXPECT_LE(QFileInfo(wal).size(), detail::kJournalSizeLimit);
 }
 
 // What a shop meets when the data source is wrong is told in Italian, with its cause.

@@ -559,15 +559,32 @@ TEST_F(JetTest, TextColumnsHoldTheirDeclaredSize)
     c->execute(QStringLiteral("ALTER TABLE Corta Add column Extra Text (3)"));
     c->execute(QStringLiteral("INSERT INTO Corta (Sigla, Lunga, Nota, Extra) VALUES ('àèìòù', '%1', '%2', 'abc')")
                    .arg(QString(255, QLatin1Char('x')), QString(5000, QLatin1Char('y'))));
-    const QString tooSmall = QStringLiteral("The field is too small to accept the amount of data you attempted to add. "
-                                            "Try inserting or pasting less data.");
-    for (const QString& sql : {QStringLiteral("INSERT INTO Corta (Sigla) VALUES ('abcdef')"),
-                               QStringLiteral("UPDATE Corta SET Extra='abcd'"),
-                               QStringLiteral("INSERT INTO Corta (Lunga) VALUES ('%1')").arg(QString(256, QLatin1Char('z')))}) {
-        SCOPED_TRACE(sql.left(60).toStdString());
-        EXPECT_EQ(failure([&] { c->execute(sql); }), tooSmall);
+    // told in Italian with the column's name and size
+    const struct {
+        QString sql;
+        const char* column;
+        int size;
+    } cases[] = {
+        {QStringLiteral("INSERT INTO Corta (Sigla) VALUES ('abcdef')"), "Sigla", 5},
+        {QStringLiteral("UPDATE Corta SET Extra='abcd'"), "Extra", 3},
+        {QStringLiteral("INSERT INTO Corta (Sigla, Lunga) VALUES ('abc', '%1')").arg(QString(256, QLatin1Char('z'))), "Lunga", 255},
+        {QStringLiteral("UPDATE [Corta] SET Sigla='a', Lunga='%1' WHERE Sigla='àèìòù'").arg(QString(300, QLatin1Char('z'))), "Lunga", 255},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.sql.left(60).toStdString());
+        const QString told = failure([&] { c->execute(k.sql); });
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Il campo \"%1\" può contenere al massimo %2 caratteri")
+                                        .arg(QLatin1String(k.column))
+                                        .arg(k.size)))
+            << told;
     }
-    EXPECT_EQ(query(QStringLiteral("select count(*) from Corta")).value(0).toString(), QStringLiteral("1"));
+    // inside a transaction the refusal leaves the rest of it as it was
+    c->beginTrans();
+    c->execute(QStringLiteral("INSERT INTO Corta (Sigla) VALUES ('ok')"));
+    EXPECT_NE(failure([&] { c->execute(QStringLiteral("INSERT INTO Corta (Sigla) VALUES ('troppo')")); }), QStringLiteral("<no failure>"));
+    c->commitTrans();
+    EXPECT_EQ(query(QStringLiteral("select count(*) from Corta")).value(0).toString(), QStringLiteral("2"));
+    EXPECT_EQ(query(QStringLiteral("select Lunga from Corta where Sigla='àèìòù'")).value(0).toString(), QString(255, QLatin1Char('x')));
 }
 
 TEST_F(JetTest, NestedTransactionsRollBackTheirOwnPart)

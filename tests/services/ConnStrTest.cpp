@@ -2,6 +2,7 @@
 #include "support/SuiteTest.h"
 
 #include "platform/components/Component.h"
+#include "platform/jet/Jet.h"
 #include "platform/settings/Settings.h"
 #include "services/Application.h"
 
@@ -41,6 +42,13 @@ protected:
         Variant file(path), value(text);
         app.SaveConnStr(file, value);
     }
+    // The mode a new file of the user gets.
+    static int umaskMode()
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return int(0666 & ~mask);
+    }
     static int modeOf(const QString& path)
     {
         struct stat st {};
@@ -66,7 +74,7 @@ TEST_F(ConnStr, MissingFileGivesTheScrambledDefaultAndLeavesAnEmptyFile)
                   + "/telvano.mdb;Persist Security Info=False;Jet OLEDB:Database Password=wqz");
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_EQ(QFileInfo(file).size(), 0);
-    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(file), umaskMode());
 
     // An empty file and a record of the empty text stand for the default as well.
     EXPECT_EQ(scrambled(load(file)), Application::defaultConnectionString());
@@ -136,7 +144,7 @@ TEST_F(ConnStr, FileHoldsOneTextRecordInTheEightBitCodePage)
     ASSERT_EQ(b.size(), 104);
     EXPECT_EQ(b.left(4), QByteArray("\x08\x00\x64\x00", 4));
     EXPECT_EQ(b.mid(4), text.toLatin1());
-    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(file), umaskMode());
 
     save(file, QString::fromUtf8("€àŸ") + QChar(0x0101));
     EXPECT_EQ(bytesOf(file), QByteArray("\x08\x00\x04\x00\x80\xE0\x9F?", 8));
@@ -160,7 +168,7 @@ TEST_F(ConnStr, SavingOverALongerFileLeavesNoTraceOfIt)
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
     save(file, "breve");
     EXPECT_EQ(bytesOf(file), QByteArray("\x08\x00\x05\x00" "breve", 9));
-    EXPECT_EQ(modeOf(file), 0600);
+    EXPECT_EQ(modeOf(file), umaskMode());
     // no temporary file left beside it
     EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"ConnStr.INI"});
 }
@@ -168,7 +176,8 @@ TEST_F(ConnStr, SavingOverALongerFileLeavesNoTraceOfIt)
 TEST_F(ConnStr, AFailedSaveIsReportedAndKeepsTheOldFile)
 {
     EXPECT_EQ(errorOf([&] { save(folder() + "/manca/ConnStr.INI", "x"); }), platform::ErrFileIO);
-    EXPECT_EQ(errorOf([&] { load(folder() + "/manca/ConnStr.INI"); }), platform::ErrFileIO);
+    // a file that cannot be made stands for the default, as a missing one does
+    EXPECT_EQ(scrambled(load(folder() + "/manca/ConnStr.INI")), Application::defaultConnectionString());
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "a read-only folder does not stop the superuser";
@@ -178,6 +187,59 @@ TEST_F(ConnStr, AFailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_EQ(errorOf([&] { save(file, "nuova"); }), platform::ErrFileIO);
     QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(load(file), "vecchia");
+}
+
+// Every station that shares the data folder reads the connection string: the
+// file, as the databases, takes the mode the user's umask gives.
+TEST_F(ConnStr, TheFilesOfTheDataFolderTakeTheModeOfTheUmask)
+{
+    for (const mode_t mask : {mode_t(002), mode_t(027)}) {
+        SCOPED_TRACE(mask);
+        const mode_t old = ::umask(mask);
+        const QString file = Application::connStrFile();
+        QFile::remove(file);
+        load(file);
+        const int loaded = modeOf(file);
+        QFile::remove(file);
+        save(file, "nuova");
+        const int saved = modeOf(file);
+        save(file, "ancora");
+        const int savedAgain = modeOf(file);
+        const QString database = folder() + "/nuovo.mdb";
+        QFile::remove(database);
+        platform::jet::createDatabase(database, QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/tmp.sql"));
+        const int made = modeOf(database);
+        ::umask(old);
+        const int expected = int(0666 & ~mask);
+        EXPECT_EQ(loaded, expected);
+        EXPECT_EQ(saved, expected);
+        EXPECT_EQ(savedAgain, expected);
+        EXPECT_EQ(made, expected);
+    }
+}
+
+// A file that is there but cannot be read is told with its name and the cause.
+TEST_F(ConnStr, AFileThatCannotBeReadIsToldWithItsCause)
+{
+    const QString file = Application::connStrFile();
+    auto told = [&] {
+        try {
+            load(file);
+        } catch (const platform::RuntimeError& e) {
+            EXPECT_EQ(e.number(), platform::ErrFileIO);
+            return e.description();
+        }
+        return QStringLiteral("<no failure>");
+    };
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_EQ(told(), QStringLiteral("Impossibile aprire il file %1: è una cartella, non un file.").arg(file));
+    QDir().rmdir(file);
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not stop the superuser";
+    writeBytes(file, QByteArray());
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    EXPECT_EQ(told(), QStringLiteral("Impossibile aprire il file %1: l'utente non ha il permesso di leggerlo.").arg(file));
 }
 
 TEST_F(ConnStr, MalformedFilesFailInsteadOfFallingBackToTheDefault)

@@ -9,10 +9,11 @@ namespace test {
 // folder: it inherits the environment, so VAROLTO_DIR too.
 class Station {
 public:
-    explicit Station(const QStringList& args)
+    // `runAs` is a command that runs the station (as another user, say).
+    explicit Station(const QStringList& args, const QStringList& runAs = {})
     {
-        process_.setProgram(QStringLiteral(BRENVIK_STATION));
-        process_.setArguments(args);
+        process_.setProgram(runAs.isEmpty() ? QStringLiteral(BRENVIK_STATION) : runAs.front());
+        process_.setArguments(runAs.mid(1) + (runAs.isEmpty() ? QStringList() : QStringList{QStringLiteral(BRENVIK_STATION)}) + args);
         process_.start();
         EXPECT_TRUE(process_.waitForStarted());
     }
