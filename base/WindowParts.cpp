@@ -74,4 +74,33 @@ void paintChrome(platform::PictureBox* bar, const QList<platform::PictureBox*>& 
         page->setBackdrop(background->Picture(), tile);
 }
 
+void focusFirstField(QWidget* page)
+{
+    if (!page)
+        return;
+    QWidget* window = page->window();
+    QWidget* w = window;
+    do {
+        w = w->nextInFocusChain();
+        if (!page->isAncestorOf(w) || !w->isVisibleTo(window) || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        for (QWidget* p = w; p && p != page; p = p->parentWidget()) {
+            if (auto* field = qobject_cast<platform::TextField*>(p)) {
+                if (field->Locked())
+                    break;
+                w->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+    } while (w != window);
+}
+
+void focusAfterRecord(QWidget* list, QWidget* nuovo)
+{
+    if (list && list->isVisibleTo(list->window()) && list->isEnabled())
+        list->setFocus(Qt::OtherFocusReason);
+    else if (nuovo && nuovo->isEnabled())
+        nuovo->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace VaroltoBase

@@ -50,4 +50,13 @@ bool tileModeSetting();
 void paintChrome(platform::PictureBox* bar, const QList<platform::PictureBox*>& pages, const platform::Image* toolBar,
                  const platform::Image* background, bool tile);
 
+// The focus after "Nuovo...": in the first field of `page`, in Tab order,
+// that takes typing.
+void focusFirstField(QWidget* page);
+
+// The focus after "Salva" or "Annulla", away from the record commands that
+// a Space would press: on `list` when its page is in front, else on
+// "Nuovo..." (`nuovo`) when it is enabled.
+void focusAfterRecord(QWidget* list, QWidget* nuovo);
+
 } // namespace VaroltoBase

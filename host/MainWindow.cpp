@@ -21,6 +21,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -246,7 +247,8 @@ void MainWindow::updateFront()
     QWidget* w = frame_ ? frame_->currentWidget() : nullptr;
     const QString caption = w ? w->property("hostCaption").toString() : QString();
     setWindowTitle(titleFor(caption));
-    statusBar()->showMessage(w ? caption : QStringLiteral("Scegliere un modulo dal menu o dall'elenco."));
+    frontStatus_ = w ? caption : QStringLiteral("Scegliere un modulo dal menu o dall'elenco.");
+    statusBar()->showMessage(frontStatus_);
     // The module's own buttons keep their Alt keys: a menu whose letter one
     // of them takes gives it up while that module is in front.
     const QSet<QChar> taken = altLettersOf(w);
@@ -347,6 +349,18 @@ void MainWindow::closeEvent(QCloseEvent* e)
         }
     }
     e->accept();
+}
+
+bool MainWindow::event(QEvent* e)
+{
+    // A menu passed over (Alt+letter, F10, the mouse) sends the empty tips of
+    // its entries, which would blank the status line: it names the module in
+    // front again.
+    if (e->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(e)->tip().isEmpty()) {
+        statusBar()->showMessage(frontStatus_);
+        return true;
+    }
+    return QMainWindow::event(e);
 }
 
 void MainWindow::chooseMember()

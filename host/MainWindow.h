@@ -51,6 +51,7 @@ protected:
     // front and named in what the guard says; while one refuses, the host
     // stays open with that module in front.
     void closeEvent(QCloseEvent* e) override;
+    bool event(QEvent* e) override;
     // A module window that its own command closed leaves the frame.
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -67,6 +68,8 @@ private:
     QStackedWidget* frame_ = nullptr;
     QScrollArea* area_ = nullptr;
     std::vector<std::shared_ptr<platform::Component>> objects_;
+    // What the status line says of the module in front.
+    QString frontStatus_;
 };
 
 // The host's caption for a module window, "Telvano - Clienti".

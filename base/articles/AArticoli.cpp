@@ -10,6 +10,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/TabOrder.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/Application.h"
@@ -147,6 +148,9 @@ void AArticoli::buildCard(platform::PictureBox* page)
 
     buildVatFrame(page, "Frame3", 4920, 2640, 4530);
     buildPriceFrame(page, 4920, 3480, 4530, 3135);
+    // The notes close the card, as on the other cards, after the right-hand
+    // column of costs, rate and prices.
+    platform::followInTab(note, page->findChild<QWidget*>(QStringLiteral("ListView2")));
 
     gauge_ = attachArticleFields({base, others, purchase, stock, max, min, onHand, reorder});
 

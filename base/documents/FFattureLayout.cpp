@@ -2,6 +2,7 @@
 
 #include "base/WindowParts.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/TabOrder.h"
 
 #include <tuple>
 
@@ -116,7 +117,10 @@ void FFatture::buildListPage()
     auto* paid = addLabelledField(Cont1, "QPagata", nullptr, nullptr, 7560, 6780, 2025, 0, 0);
     paid->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     paid->setEnabled(false);
-    command(Cont1, "FCommand9", "Conferma", 7560, 7080, 2025, 285)->setEnabled(false);
+    auto* confirm = command(Cont1, "FCommand9", "Conferma", 7560, 7080, 2025, 285);
+    confirm->setEnabled(false);
+    // the amount typed, Tab goes on to its confirmation below it
+    platform::followInTab(confirm, paid);
 
     command(Cont1, "Command1", "< Precedenti 500 record", 0, 7155, 2000)->setEnabled(false);
     command(Cont1, "Command2", "Successivi 500 record >", 2040, 7155, 2000)->setEnabled(false);

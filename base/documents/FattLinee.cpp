@@ -6,6 +6,7 @@
 #include "base/parties/PickerChrome.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/TabOrder.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
@@ -62,6 +63,9 @@ FattLinee::FattLinee(FFatture* owner) : platform::Form(nullptr, QStringLiteral("
     auto* note = new platform::FCheck(this, QStringLiteral("FCheck1"), QStringLiteral("Nota"));
     platform::moveTwips(note, 3960, 120, 1215, 285);
     note->onClick = [this] { onNota(); };
+    // Beside the code, yet taken up once the line's fields are written: Tab
+    // goes from the code on to its description.
+    platform::followInTab(note, findChild<QWidget*>(QStringLiteral("Sconto")));
     auto* ok = new platform::FCommand(this, QStringLiteral("FCommand1"), QStringLiteral("OK"));
     platform::moveTwips(ok, 2520, 2760, 1455, 375);
     ok->onClick = [this] { onOK(); };

@@ -121,6 +121,15 @@ void RegistryForm::buildWindow()
     for (const auto& [name, handler] : handlers)
         if (auto* b = button(QString::fromLatin1(name)))
             b->onClick = [this, handler] { (this->*handler)(); };
+    // The commands that end in a state of their own leave the focus where
+    // that state is worked in, not on the command that follows the one
+    // pressed in the tool bar (a Space would press it).
+    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnSalva", "BtnAnnulla"})
+        if (auto* b = button(QString::fromLatin1(name)))
+            b->onClick = [this, run = b->onClick] {
+                run();
+                settleFocus();
+            };
     if (auto* b = button(QStringLiteral("BtnChiudi")))
         b->onClick = [this] { Unload(); };
 }
@@ -423,6 +432,19 @@ void RegistryForm::onListDoubleClick()
     if (ListView1->topLevelItemCount() == 0)
         return;
     TabStrip1->selectTab(2);
+}
+
+void RegistryForm::settleFocus()
+{
+    auto* save = button(QStringLiteral("BtnSalva"));
+    const bool editing = save && save->isEnabled();
+    if (!editing) {
+        focusAfterRecord(ListView1, button(QStringLiteral("BtnNuovo")));
+        return;
+    }
+    QWidget* focused = focusWidget();
+    if (!focused || !Cont1->isAncestorOf(focused))
+        focusFirstField(Cont1);
 }
 
 void RegistryForm::setBrowseCommands(bool browse)

@@ -69,6 +69,16 @@ void ComboBox::showPopup()
 void setComboText(QComboBox* combo, const QString& t)
 {
     if (combo->isEditable()) {
+        // The list's choice follows the text, so that the arrow keys go on
+        // from it, and from the first entry when no entry has it (a cleared
+        // box does not go on from the entry it showed before).
+        const int at = combo->findText(t, Qt::MatchExactly);
+        if (combo->currentIndex() != at) {
+            const QString shown = combo->currentText();
+            const QSignalBlocker quiet(combo);
+            combo->setCurrentIndex(at);
+            combo->setEditText(shown);
+        }
         if (t != combo->currentText())
             combo->setEditText(t);
         // a text set by the program is read from its beginning

@@ -12,6 +12,12 @@ namespace platform {
 // nothing of where a control stands.
 void orderTabChain(QWidget* form);
 
+// Puts `control` right after `after` in its window's Tab round, wherever it
+// stands: for a control that a reader takes up after the others beside it
+// (the notes of a card set in one of its columns, a check box standing
+// beside a field that the next field goes on from).
+void followInTab(QWidget* control, QWidget* after);
+
 // Tops of two controls in one container this close (pixels) are one row, and
 // two controls that overlap by no more than this stand apart.
 constexpr int TabRowSlack = 6;

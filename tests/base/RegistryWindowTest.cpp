@@ -222,6 +222,30 @@ TEST_F(CustomerWindow, NewCustomerIsSavedWithEveryFieldAndListed)
     EXPECT_TRUE(field("Codice")->Locked());
 }
 
+TEST_F(CustomerWindow, ANewCardsClearedGroupStartsFromTheFirstEntry)
+{
+    open();
+    auto* group = window()->findChild<platform::FCombo*>("TxtGruppo");
+    ASSERT_EQ(group->List(2), "Enti pubblici");
+    cmd("BtnNuovo")->click();
+    type("RagioneSociale", "Comune di Forlì");
+    for (int i = 0; i < 3; ++i)
+        drive::key(group, Qt::Key_Down);
+    ASSERT_EQ(group->text(), "Enti pubblici");
+    cmd("BtnSalva")->click();
+    ASSERT_TRUE(messages.empty());
+
+    // the card of the saved record shows its group; a new card clears it
+    selectTab(2);
+    EXPECT_EQ(group->text(), "Enti pubblici");
+    cmd("BtnNuovo")->click();
+    EXPECT_EQ(group->text(), "");
+    drive::key(group, Qt::Key_Down);
+    EXPECT_EQ(group->text(), "Privati");
+    drive::key(group, Qt::Key_Down);
+    EXPECT_EQ(group->text(), "Aziende");
+}
+
 TEST_F(CustomerWindow, SaveRefusesEmptyAndTakenCodes)
 {
     fill(2);

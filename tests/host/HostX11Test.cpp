@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <cmath>
 #include <functional>
 
@@ -167,6 +168,36 @@ TEST_F(HostX11, AModulesButtonsKeepTheirAltKeysAndF10ReachesTheMenus)
     ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
     QApplication::activePopupWidget()->close();
     platform::setModalHook(nullptr);
+}
+
+TEST_F(HostX11, TheStatusLineNamesTheModuleInFrontAgainOnceAMenuCloses)
+{
+    openHost();
+    ASSERT_TRUE(waitFor([this] { return host->isVisible() && host->windowHandle()->isExposed(); }));
+    host->activateWindow();
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == host.get(); }));
+    choose("Anagrafiche", "Clienti");
+    settle();
+    auto status = [this] { return host->statusBar()->currentMessage(); };
+    ASSERT_EQ(status(), "Clienti");
+    auto openAndClose = [&](const std::function<void()>& open, const char* how) {
+        open();
+        ASSERT_TRUE(waitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }))
+            << how;
+        // down the menu and back, as a user looks through it
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        waitFor([] { return QApplication::activePopupWidget() == nullptr; });
+        QTest::keyClick(host.get(), Qt::Key_Escape); // the menu bar lets go
+        settle();
+        EXPECT_EQ(status(), "Clienti") << how;
+    };
+    openAndClose([this] { QTest::keyClick(host.get(), Qt::Key_F10); }, "F10");
+    // "S&trumenti": a letter that no button of the customers takes
+    openAndClose([this] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), 't', Qt::AltModifier); },
+                 "Alt+T");
 }
 
 } // namespace
