@@ -189,6 +189,13 @@ void ItemPicker::sizeColumns()
     const double width = ListView1->width();
     for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
         ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
+    // From the field's length, not the rows: they change as the list scrolls.
+    std::vector<int> needs;
+    for (size_t c = 0; c < setup_.codeLengths.size(); ++c)
+        needs.push_back(setup_.codeLengths[c] > 0
+                            ? platform::cellWidth(ListView1, int(c), platform::widestCode(setup_.codeLengths[c]))
+                            : 0);
+    platform::keepColumnsWhole(ListView1, ListView1->columnCount() - 1, needs);
     ListView1->show();
 }
 
@@ -299,6 +306,7 @@ SelArticoli::SelArticoli()
           };
           s.headers = {QStringLiteral("Codice a barre"), QStringLiteral("Gruppo"), QStringLiteral("Descrizione")};
           s.columnShares = {8.5, 5.6, 5, 2.05};
+          s.codeLengths = {15, 15};
           return s;
       }())
 {

@@ -43,6 +43,9 @@ struct ItemPickerSetup {
     QStringList headers;
     // Each column's width is the list's width divided by its share.
     std::vector<double> columnShares;
+    // By column, the length of the codes it shows whole (0: none); the room
+    // comes from the last column, the description.
+    std::vector<int> codeLengths;
     // Services: the base price is the hourly cost, the unit "Ore", no cost written.
     bool services = false;
 };

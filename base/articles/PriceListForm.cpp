@@ -186,6 +186,9 @@ void PriceListForm::sizeGridColumns()
     if (ListView2->columnCount() > 1) {
         ListView2->setColumnWidth(0, 100);
         ListView2->setColumnWidth(1, ListView2->width() - 100 - 30);
+        // The grid reads its rows a page at a time: room for the longest
+        // code an item can have, whatever the pages read so far hold.
+        platform::keepColumnsWhole(ListView2, 1, {platform::cellWidth(ListView2, 0, platform::widestCode(15))});
     }
     if (visible)
         ListView2->show();

@@ -1,7 +1,5 @@
 #include "base/documents/FFatture.h"
 
-#include <QHeaderView>
-
 #include "base/WindowParts.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/MessageBox.h"
@@ -289,28 +287,21 @@ void FFatture::alignDocumentRows()
 
 void FFatture::layoutLineColumns()
 {
-    withListHidden(ListView2, [this] {
-        static const double parts[] = {13, 3.5, 20, 10, 7, 12, 7, 11};
-        const double width = ListView2->width();
-        for (int c = 0; c < 8 && c < ListView2->columnCount(); ++c)
-            ListView2->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
-        // Every caption shows whole, and a code as the shop writes them
-        // ("AR00001"): the room they need comes from the description.
-        if (ListView2->columnCount() < 2)
-            return;
-        const QHeaderView* header = ListView2->header();
-        for (int c = 0; c < ListView2->columnCount(); ++c) {
-            if (c == 1)
-                continue;
-            int needed = header->sectionSizeHint(c);
-            if (c == 0)
-                needed = qMax(needed, ListView2->fontMetrics().horizontalAdvance(QStringLiteral("AR0000000")) + 12);
-            if (ListView2->columnWidth(c) < needed) {
-                ListView2->setColumnWidth(1, ListView2->columnWidth(1) - (needed - ListView2->columnWidth(c)));
-                ListView2->setColumnWidth(c, needed);
-            }
-        }
-    });
+    withListHidden(ListView2, [this] { sizeLineColumns(); });
+}
+
+void FFatture::sizeLineColumns()
+{
+    static const double parts[] = {13, 3.5, 20, 10, 7, 12, 7, 11};
+    const double width = ListView2->width();
+    for (int c = 0; c < 8 && c < ListView2->columnCount(); ++c)
+        ListView2->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
+    // Every caption, code, unit and figure shows whole: the room they need
+    // comes from the description.
+    std::vector<int> needs = lineCells_->widths();
+    if (needs.size() > 1)
+        needs[1] = 0;
+    platform::keepColumnsWhole(ListView2, 1, needs);
 }
 
 QString FFatture::selectedId() const

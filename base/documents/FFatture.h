@@ -102,6 +102,8 @@ private:
     void layoutDocumentColumns();
     void alignDocumentRows();
     void layoutLineColumns();
+    // The columns at their shares, then widened to show their cells whole.
+    void sizeLineColumns();
     void paintPictures();
     // The ID of the list's selected row in ListIds, "" when none is selected.
     QString selectedId() const;
@@ -229,6 +231,7 @@ private:
     platform::PictureBox* Cont3 = nullptr;
     platform::ListView* ListView1 = nullptr;
     platform::ListView* ListView2 = nullptr;
+    platform::WidestCells* lineCells_ = nullptr;
     platform::Label* TxtTipo = nullptr;
     platform::FCombo* TxtMPagamento = nullptr;
     platform::PictureBox* Picture1 = nullptr; // numbering pop-up

@@ -169,6 +169,8 @@ void FFatture::buildDetailsPage()
     platform::moveTwips(ListView2, 120, 240, 9225, 1620);
     for (const char* h : {"Codice", "Descrizione", "UM", "Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"})
         ListView2->addColumnHeader(QString::fromUtf8(h));
+    // A line with a longer code, unit or figure than any before widens its column.
+    lineCells_ = new platform::WidestCells(ListView2, [this] { sizeLineColumns(); });
     int left = 120;
     for (const auto& [name, text, width] : {std::tuple{"FCommand2", "Aggiungi articolo...", 1800},
                                             std::tuple{"FCommand11", "Aggiungi prestazione...", 2040},
@@ -185,27 +187,30 @@ void FFatture::buildDetailsPage()
     // The totals.
     auto* totals = new platform::FFrame(page, QStringLiteral("FFrame3"), QStringLiteral("Totali"));
     platform::moveTwips(totals, 120, 5700, 9465, 1770);
-    auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1500, 240, 1455, 15, 120);
-    auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1500, 570, 1455, 15, 120);
-    auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1500, 900, 1455, 15, 120);
-    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4680, 240, 1455, 15, 3120);
-    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4680, 570, 1455, 15, 3120);
-    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4680, 900, 1455, 15, 3120);
-    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4680, 1230, 1455, 15, 3120);
-    caption(totals, "Label25", "Iva %:", 6240, 240, 660);
+    // Each box shows the largest figure it holds, fifteen characters: the
+    // withholding goes under the net amount, the totals to the right.
+    auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1380, 240, 1620, 15, 120);
+    auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1380, 570, 1620, 15, 120);
+    auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1380, 900, 1620, 15, 120);
+    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4440, 240, 1620, 15, 3060);
+    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4440, 570, 1620, 15, 3060);
+    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4440, 900, 1620, 15, 3060);
+    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4440, 1230, 1620, 15, 3060);
+    caption(totals, "Label25", "Iva %:", 6120, 240, 540);
     auto* rates = new platform::ListBox(totals, QStringLiteral("List1"));
-    platform::moveTwips(rates, 6240, 480, 660, 720);
-    caption(totals, "Label26", "Imposta €:", 6960, 240, 1035);
+    platform::moveTwips(rates, 6120, 480, 540, 720);
+    caption(totals, "Label26", "Imposta €:", 6720, 240, 945);
     auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
-    platform::moveTwips(taxes, 6960, 480, 1035, 720);
-    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 6960, 1290, 1035, 15, 6240);
-    caption(totals, "Label21", "Totale imposta:", 8100, 240, 1245);
-    auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 8100, 480, 1245, 0, 0);
+    platform::moveTwips(taxes, 6720, 480, 945, 720);
+    caption(totals, "Label21", "Totale imposta:", 7725, 240, 1620);
+    auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 7725, 480, 1620, 0, 0);
+    caption(totals, "Label27", "Totale:", 7725, 900, 1620);
+    auto* total = addLabelledField(totals, "TxtTotale", nullptr, nullptr, 7725, 1140, 1620, 15, 0);
     // Pressed or released only while a document is being written.
-    auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 8100, 840, 1245);
+    auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 120, 1230, 1245);
     withholdingToggle->setToggle(true);
     withholdingToggle->setEnabled(false);
-    auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 8100, 1170, 1245, 0, 0);
+    auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 1380, 1230, 1620, 0, 0);
     alignRight({amount, headerDiscount, net, bankCosts, transport, costs, taxable, total, tax, withholding});
     readOnly({amount, net, costs, taxable, total, tax, withholding});
 }

@@ -93,6 +93,7 @@ void RegistryForm::buildWindow()
     Cont1->hide();
 
     ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
+    pageCells_ = new platform::WidestCells(ListView1);
     platform::moveTwips(ListView1, -30, -30, 9570, 7095);
     Command1 = new platform::FCommand(Cont2, QStringLiteral("Command1"), QStringLiteral("< Precedenti 500 record"));
     platform::moveTwips(Command1, 0, 7080, 1935, 255);
@@ -324,6 +325,9 @@ void RegistryForm::sizeListColumns()
     ListView1->hide();
     for (int c = 0; c < ListView1->columnCount(); ++c)
         ListView1->setColumnWidth(c, listColumnWidth(c, ListView1->width()));
+    // The page's codes and names whole, the room taken from the second
+    // column, which in turn takes what a column left empty does not need.
+    platform::tryStep([this] { platform::keepColumnsWhole(ListView1, 1, pageCells_->widths()); });
     if (visible)
         ListView1->show();
 }

@@ -207,6 +207,7 @@ protected:
     platform::PictureBox* Cont1 = nullptr; // card
     platform::PictureBox* Cont2 = nullptr; // list
     platform::ListView* ListView1 = nullptr;
+    platform::WidestCells* pageCells_ = nullptr; // of the page listed
     platform::FCommand* Command1 = nullptr; // previous page
     platform::FCommand* Command2 = nullptr; // next page
     platform::Image* Image1 = nullptr;      // tool-bar picture

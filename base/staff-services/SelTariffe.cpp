@@ -20,6 +20,7 @@ SelTariffe::SelTariffe()
           s.listTop = 1560;
           s.listHeight = 3135;
           s.columnShares = {8.5, 1.3};
+          s.codeLengths = {15};
           s.services = true;
           return s;
       }())

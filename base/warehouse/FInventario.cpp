@@ -36,6 +36,7 @@ StockWindowSetup inventorySetup()
     s.details = {120, 6000, 4815, 1815};
     s.graph = {5040, 6000, 4590, 1815};
     s.chrome = WarehouseChrome::inventory();
+    s.wholeColumns = {0, 2, 3, 4};
     return s;
 }
 

@@ -30,7 +30,6 @@ const QString kIds = QStringLiteral("select top %1 ID,codice,IsNull(codice) as S
 const QString kOrder = QStringLiteral(" order by codice, ID");
 // Only the reason may be cut, where the article code begins.
 const platform::CharacterColumns kPrintColumns{150, {1, 15, 50, 70, 85}, {true, false, true, true, true}};
-const platform::CharacterColumns kPrintHeading{100, {1, 15, 50, 70, 85}};
 
 std::vector<ToolButton> toolButtons()
 {
@@ -682,12 +681,14 @@ void FMagazzinoC::onPrintList()
         }
         // The text box keeps the list as the printer gets it.
         const QString title = QStringLiteral("Elenco registrazioni");
-        const auto headingLine = kPrintHeading.layOut(heading, true);
+        // Each code and figure column as wide as its widest value here.
+        const platform::CharacterColumns fitted = kPrintColumns.fittedTo(QList<QStringList>{heading} + rows);
+        const auto headingLine = fitted.layOut(heading, true);
         std::vector<std::vector<platform::CharacterColumns::Piece>> lines;
         QStringList text{QString(), title, QString(), platform::CharacterColumns::join(headingLine), QString()};
         int widest = std::max(int(title.size()), platform::CharacterColumns::extent(headingLine));
         for (const QStringList& cells : std::as_const(rows)) {
-            lines.push_back(kPrintColumns.layOut(cells));
+            lines.push_back(fitted.layOut(cells));
             text << platform::CharacterColumns::join(lines.back());
             widest = std::max(widest, platform::CharacterColumns::extent(lines.back()));
         }

@@ -44,6 +44,8 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
     place(ListView1, setup_.list);
     ListView1->onItemClick = [this](QTreeWidgetItem* row) { runCommand([&] { chooseRow(row); }); };
+    // By length: these lists hold every row of their articles.
+    listCells_ = new platform::WidestCells(ListView1, {}, platform::WidestCells::Measure::Length);
 
     // The gauge's frame first, so that clearing the window empties the
     // percentage before the level boxes, whose changes then set it again.
@@ -67,6 +69,16 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     gauge_ = new StockGauge(Frame1, max, min, stock, reorder, StockGauge::Style::StockLevels, PGiacenza);
 
     chrome_ = new WarehouseChrome(this, setup_.chrome);
+    chrome_->keepWhole = [this](QTreeWidget* list) {
+        if (list != ListView1)
+            return;
+        const std::vector<int> widest = listCells_->widths();
+        std::vector<int> needs(widest.size(), 0);
+        for (int c : setup_.wholeColumns)
+            if (c < int(widest.size()))
+                needs[size_t(c)] = widest[size_t(c)];
+        platform::keepColumnsWhole(ListView1, 1, needs);
+    };
 }
 
 StockDetailWindow::~StockDetailWindow() = default;
@@ -155,8 +167,9 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
 {
     std::vector<std::vector<platform::CharacterColumns::Piece>> lines;
     int widest = int(footer.size());
+    const platform::CharacterColumns fitted = columns.fittedTo(rows);
     for (qsizetype r = 0; r < rows.size(); ++r) {
-        lines.push_back(columns.layOut(rows[r], r == 0));
+        lines.push_back(fitted.layOut(rows[r], r == 0));
         widest = std::max(widest, platform::CharacterColumns::extent(lines.back()));
     }
     platform::TextPrintout out;

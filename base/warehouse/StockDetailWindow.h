@@ -34,6 +34,9 @@ struct StockWindowSetup {
     bool tabsShown = true;
     TwipsBox tabStrip, page, list, details, graph;
     WarehouseChrome::Setup chrome;
+    // The columns of codes and figures, which show whole; the room comes
+    // from the description (the second column).
+    std::vector<int> wholeColumns;
 };
 
 // The read-only article windows of the warehouse (stock-level lists,
@@ -109,6 +112,7 @@ protected:
     platform::TabStrip* TabStrip1 = nullptr;
     platform::PictureBox* Cont2 = nullptr;
     platform::ListView* ListView1 = nullptr;
+    platform::WidestCells* listCells_ = nullptr;
     platform::FFrame* Frame1 = nullptr; // "Grafico"
     platform::FFrame* Frame2 = nullptr; // "Dettagli scorte"
     platform::FText* PGiacenza = nullptr;

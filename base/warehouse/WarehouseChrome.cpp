@@ -249,8 +249,10 @@ QTreeWidgetItem* WarehouseChrome::alignedRow(const QStringList& texts, const std
 
 void WarehouseChrome::setColumnWidths(const ListColumns& columns)
 {
-    setColumnWidths(control<QTreeWidget>(columns.list.toLatin1().constData()), columns.divisors,
-                    columns.rightAligned);
+    auto* list = control<QTreeWidget>(columns.list.toLatin1().constData());
+    setColumnWidths(list, columns.divisors, columns.rightAligned);
+    if (keepWhole)
+        platform::tryStep([&] { keepWhole(list); });
 }
 
 void WarehouseChrome::applyListPageRule()

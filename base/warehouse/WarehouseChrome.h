@@ -77,6 +77,10 @@ public:
 
     WarehouseChrome(platform::Form* window, Setup setup);
 
+    // Run after a list's columns take their shares: the window widens the
+    // columns whose cells must show whole.
+    std::function<void(QTreeWidget*)> keepWhole;
+
     // At load: the pictures of "Sfondo" and "ToolBar" and the display mode of
     // "Mode" from the settings; each read skips its own failure.
     void load();

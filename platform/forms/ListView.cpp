@@ -15,6 +15,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,6 +24,138 @@ namespace platform {
 bool headerButtons(const QTreeWidget* list)
 {
     return list && list->header()->sectionsClickable();
+}
+
+int cellWidth(const QTreeWidget* list, int column, const QString& text)
+{
+    // As the item's style lays its text out: a margin each side of it.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    // The text is laid out at its fractional width, rounded up, and a pixel
+    // more keeps the style from eliding a text that just fits.
+    const double advance = QFontMetricsF(list->font()).horizontalAdvance(text);
+    int width = int(std::ceil(advance)) + 2 * margin + 2;
+    if (column == 0 && list->rootIsDecorated())
+        width += list->indentation();
+    return width;
+}
+
+QString widestCode(int length)
+{
+    const QFontMetrics metrics{QApplication::font()};
+    QChar widest = QLatin1Char('0');
+    for (char c : QByteArrayLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        if (c && metrics.horizontalAdvance(QLatin1Char(c)) > metrics.horizontalAdvance(widest))
+            widest = QLatin1Char(c);
+    return QString(std::max(0, length), widest);
+}
+
+void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs)
+{
+    const int n = list->columnCount();
+    if (giver < 0 || giver >= n)
+        return;
+    const QHeaderView* header = list->header();
+    auto need = [&](int c) {
+        return std::max(header->sectionSizeHint(c), c < int(needs.size()) ? needs[size_t(c)] : 0);
+    };
+    for (int c = 0; c < n; ++c) {
+        const int lack = need(c) - list->columnWidth(c);
+        if (c == giver || lack <= 0 || list->columnWidth(c) <= 0)
+            continue; // a column sized to nothing is meant hidden
+        const int fromGiver = std::min(lack, list->columnWidth(giver) - header->sectionSizeHint(giver));
+        if (fromGiver > 0)
+            list->setColumnWidth(giver, list->columnWidth(giver) - fromGiver);
+        list->setColumnWidth(c, list->columnWidth(c) + lack);
+    }
+    for (int c = 0; c < n; ++c) {
+        const int lack = need(giver) - list->columnWidth(giver);
+        if (lack <= 0)
+            break;
+        const int spare = list->columnWidth(c) - need(c);
+        if (c == giver || spare <= 0)
+            continue;
+        const int moved = std::min(lack, spare);
+        list->setColumnWidth(c, list->columnWidth(c) - moved);
+        list->setColumnWidth(giver, list->columnWidth(giver) + moved);
+    }
+}
+
+WidestCells::WidestCells(QTreeWidget* list, std::function<void()> grown, Measure how)
+    : QObject(list), list_(list), grown_(std::move(grown)), how_(how)
+{
+    QAbstractItemModel* model = list->model();
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
+        if (!parent.isValid())
+            measure(first, last);
+    });
+    connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& from, const QModelIndex& to) {
+                if (!from.parent().isValid())
+                    measure(from.row(), to.row());
+            });
+    auto forget = [this] { stale_ = true; };
+    connect(model, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(model, &QAbstractItemModel::modelReset, this, forget);
+    connect(model, &QAbstractItemModel::columnsInserted, this, forget);
+}
+
+std::vector<int> WidestCells::widths()
+{
+    if (stale_)
+        measureAll();
+    // In the list's font of now: a window that scales its fonts has changed it.
+    std::vector<int> out(widest_.size(), 0);
+    for (size_t c = 0; c < widest_.size(); ++c)
+        if (!widest_[c].isEmpty())
+            out[c] = cellWidth(list_, int(c), widest_[c]);
+    return out;
+}
+
+void WidestCells::measureAll()
+{
+    stale_ = false;
+    widest_.assign(size_t(list_->columnCount()), QString());
+    measureRows(0, list_->topLevelItemCount() - 1);
+}
+
+void WidestCells::measure(int first, int last)
+{
+    bool grew = false;
+    if (stale_) {
+        measureAll(); // the rows that were there and these alike
+        grew = true;
+    } else {
+        grew = measureRows(first, last);
+    }
+    if (grew && grown_)
+        grown_();
+}
+
+bool WidestCells::measureRows(int first, int last)
+{
+    const int columns = list_->columnCount();
+    if (int(widest_.size()) < columns)
+        widest_.resize(size_t(columns));
+    std::vector<int> now(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c)
+        if (!widest_[size_t(c)].isEmpty())
+            now[size_t(c)] = cellWidth(list_, c, widest_[size_t(c)]);
+    bool grew = false;
+    for (int r = std::max(0, first); r <= last && r < list_->topLevelItemCount(); ++r) {
+        const QTreeWidgetItem* item = list_->topLevelItem(r);
+        for (int c = 0; c < columns; ++c) {
+            const QString text = item->text(c);
+            if (text.isEmpty() || (how_ == Measure::Length && text.size() <= widest_[size_t(c)].size()))
+                continue;
+            const int w = cellWidth(list_, c, text);
+            if (w > now[size_t(c)]) {
+                now[size_t(c)] = w;
+                widest_[size_t(c)] = text;
+                grew = true;
+            }
+        }
+    }
+    return grew;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QTreeWidget>
 #include <functional>
+#include <vector>
 
 // The report-view list of the common controls over QTreeWidget. The database
 // layer fills any QTreeWidget with Qt's own calls (clear, setHeaderLabels,
@@ -12,6 +13,49 @@ namespace platform {
 // Off, the headers are flat and take no clicks. Works on any QTreeWidget.
 bool headerButtons(const QTreeWidget* list);
 void setHeaderButtons(QTreeWidget* list, bool on);
+
+// Pixels a cell of `column` takes to show `text` whole: the text in the
+// list's font, the item's margins and, in the first column, the room the
+// tree keeps for its branches.
+int cellWidth(const QTreeWidget* list, int column, const QString& text);
+
+// The widest text a code of `length` characters can be: capitals and digits,
+// each as wide as the widest of them.
+QString widestCode(int length);
+
+// Each column at least as wide as its caption and as `needs` (pixels, by
+// column; 0 or missing for no more than the caption). What a column lacks
+// comes out of `giver` (the description), down to the giver's own caption;
+// the giver then takes, towards its own need, what the others have beyond
+// theirs. So a code or a figure shows whole, and a name is not cut beside an
+// empty column.
+void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs);
+
+// The widest cell of each column of a list (cellWidth), kept up as rows
+// come and change, each measured once, so that laying the columns out on a
+// resize reads no row: only the widest text of each column, in the font of
+// the moment. `grown` runs when a column's widest cell grows.
+class WidestCells : public QObject {
+public:
+    // Advance measures every cell; Length only a cell longer than the
+    // column's longest so far, for a list of any number of rows whose cells
+    // are figures and codes, about as wide as they are long.
+    enum class Measure { Advance, Length };
+    WidestCells(QTreeWidget* list, std::function<void()> grown = {}, Measure how = Measure::Advance);
+    // By column; measured again only after rows have gone.
+    std::vector<int> widths();
+
+private:
+    void measure(int first, int last);
+    void measureAll();
+    bool measureRows(int first, int last);
+
+    QTreeWidget* list_;
+    std::function<void()> grown_;
+    Measure how_;
+    std::vector<QString> widest_; // by column, the text of its widest cell
+    bool stale_ = false;
+};
 
 class ListView : public QTreeWidget {
     Q_OBJECT

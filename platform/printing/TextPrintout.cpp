@@ -64,8 +64,10 @@ std::vector<CharacterColumns::Piece> CharacterColumns::layOut(const QStringList&
         const int room = std::max(0, last ? width - start : positions[i + 1] - 1 - from);
         const bool keep = allWhole || (i < whole.size() && whole[i]);
         QString text = onOneLine(texts[qsizetype(i)]);
-        if (!keep && text.size() > room)
-            text.truncate(room);
+        // A cut text ends a blank before the next column, as one that fits.
+        const int cut = last ? room : room - 1;
+        if (!keep && text.size() > cut)
+            text.truncate(std::max(0, cut));
         if (text.isEmpty())
             continue;
         // A text that reaches the next column's place keeps a blank before
@@ -76,6 +78,25 @@ std::vector<CharacterColumns::Piece> CharacterColumns::layOut(const QStringList&
             ++next;
         out.push_back({start, text});
     }
+    return out;
+}
+
+CharacterColumns CharacterColumns::fittedTo(const QList<QStringList>& rows) const
+{
+    CharacterColumns out = *this;
+    int moved = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        out.positions[i] = positions[i] + moved;
+        if (i + 1 == positions.size() || i >= whole.size() || !whole[i])
+            continue;
+        int widest = 0;
+        for (const QStringList& row : rows)
+            if (qsizetype(i) < row.size())
+                widest = std::max(widest, int(row[qsizetype(i)].size()));
+        const int room = positions[i + 1] - positions[i];
+        moved += std::max(0, widest + 1 - room);
+    }
+    out.width = width + moved;
     return out;
 }
 

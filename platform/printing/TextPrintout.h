@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <vector>
 
@@ -16,10 +17,11 @@ QStringList wrapToWidth(const QString& text, const QFont& font, double width);
 // A line of fixed-pitch characters in columns: each column runs from its
 // first character (counted from 1) to the character before the next column,
 // the last one to the line's `width`. Only what passes a column is cut, at a
-// character, never at a word. Codes and figures (`whole`) are never cut. A
-// text that fills its column or passes it gets a blank after it and the rest
-// of the line moves right by as much, each text keeping its column's width;
-// the line comes back under its headings as soon as a text leaves the room.
+// character, never at a word, and a cut text keeps a blank at its column's
+// end. Codes and figures (`whole`) are never cut: a printout widens their
+// columns to its widest values first (fittedTo), so that no row shifts. A
+// code or a figure that still fills its column gets a blank after it and the
+// rest of its line moves right by as much.
 struct CharacterColumns {
     int width = 0;
     std::vector<int> positions;
@@ -30,6 +32,9 @@ struct CharacterColumns {
         int start = 0;
         QString text;
     };
+    // The columns with each code and figure column as wide as its widest text
+    // among `rows` and a blank; the others keep their width.
+    CharacterColumns fittedTo(const QList<QStringList>& rows) const;
     // The texts laid out; with `allWhole` nothing is cut (captions).
     std::vector<Piece> layOut(const QStringList& texts, bool allWhole = false) const;
     // The pieces as one text of blanks, without its trailing blanks.

@@ -1,4 +1,5 @@
 #include "DocumentWindow.h"
+#include "support/ShownWhole.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -881,22 +882,7 @@ TEST_F(DocumentWindow, DeleteAfterASaveTakesTheSavedDocumentAndItsLines)
 } // namespace
 namespace {
 
-// How wide a one-line box must be to show `text` whole.
-int roomNeeded(QWidget* box, const QString& text)
-{
-    const int advance = box->fontMetrics().horizontalAdvance(text);
-    if (auto* combo = qobject_cast<QComboBox*>(box)) {
-        QStyleOptionComboBox opt;
-        opt.initFrom(combo);
-        opt.editable = combo->isEditable();
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
-        return advance + 4 + (combo->width() - field.width());
-    }
-    auto* edit = qobject_cast<QLineEdit*>(box);
-    const QMargins margins = edit ? edit->textMargins() : QMargins();
-    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-    return advance + 4 + 2 * frame + margins.left() + margins.right();
-}
+using test::roomNeeded;
 
 // The payment terms, the bank's account and a line's code and captions, as a
 // shop stores them, show whole at the window's design size and maximised.
@@ -931,6 +917,39 @@ TEST_F(DocumentWindow, StoredTextsShowWholeInTheirBoxes)
             EXPECT_GE(lines->header()->sectionSize(c), lines->header()->sectionSizeHint(c))
                 << lines->headerItem()->text(c).toStdString();
         EXPECT_GE(lines->columnWidth(0), lines->fontMetrics().horizontalAdvance(QStringLiteral("AR00001")) + 8);
+    }
+}
+
+} // namespace
+namespace {
+
+// A supplier order's long code, unit and figures show whole in its line, and
+// every total box shows the largest figure it holds (fifteen characters), at
+// the window's design size and at 1366 x 768; the description gives way.
+TEST_F(DocumentWindow, LongCodesFiguresAndTotalsShowWhole)
+{
+    openKind("Ordine a fornitore");
+    window()->show();
+    selectTab(2);
+    QApplication::processEvents();
+    addLine({"VITEM6X30INOX-A", "Vite testa esagonale M6x30 acciaio inox A2", "confezione", "1.000.000",
+             "301.234,56", "10", "301.234.565,12", "22"});
+    addLine({"AR00001", "Dado", "pz", "1", "1,00", "0", "1,00", "4"});
+    auto* lines = list(QStringLiteral("ListView2"));
+    const QSize design = window()->size();
+    for (const QSize size : {design, QSize(1366, 700)}) {
+        SCOPED_TRACE(size.width());
+        window()->resize(size);
+        QApplication::processEvents();
+        QStringList cut = test::cutCells(lines);
+        cut.removeIf([](const QString& c) { return c.endsWith(QLatin1String("(Descrizione)")); });
+        EXPECT_EQ(cut, QStringList());
+        for (const char* box : {"TxtImportoTotale", "TxtINetto", "TxtSBanca", "TxtSpTrasporto", "TxtTotSpese",
+                                "TxtImponibile", "TxtTotImposta", "Txt4Imposta", "TxtTotale"}) {
+            QWidget* w = control<QWidget>(box);
+            for (const QString& figure : {QStringLiteral("301.234.565,12"), QStringLiteral("-999.999.999,99")})
+                EXPECT_GE(w->width(), roomNeeded(w, figure)) << box << " " << figure.toStdString();
+        }
     }
 }
 

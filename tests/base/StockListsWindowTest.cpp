@@ -304,18 +304,19 @@ TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     };
     const QStringList expected{
         "Articoli sotto scorta minima",
-        "Codice   Descrizione                   Scorta minima       Riordino       Scorta massima      Giacenza"
-        "       Fornitore",
-        // a code or a description as wide as its column keeps a blank after it
-        cell("AR0000001 " + at + " 999.999.999,99", 59) + cell("15", 15) + cell("1.234.567,89", 20)
-            + cell("1,5", 15) + "(Cod. FO00002) Ferramenta",
-        // the code whole and a blank after it; the line back under its headings
-        // from the reorder level on; the supplier cut at the 200th character
-        cell("CODICELUNGO0015 Vite testa svasata M6x30 inox 10", 59) + cell("20", 15) + cell("100", 20)
-            + cell("2", 15) + longSupplier.left(91),
-        cell("VITEM8Z", 9) + at + " " + cell("10", 19) + cell("20", 15) + cell("100", 20) + "3",
-        cell("VITEM8Z1", 9) + cell("Dado", 30) + levels("10", "20", "100", "4").trimmed(),
-        cell("VITEM8Z2", 9) + cell("Dado", 30) + levels("10", "20", "100", "5").trimmed(),
+        // every column after the longest code moves right by as much, on
+        // every line alike: each text under its heading
+        cell("Codice", 16) + cell("Descrizione", 30) + cell("Scorta minima", 20) + cell("Riordino", 15)
+            + cell("Scorta massima", 20) + cell("Giacenza", 15) + "Fornitore",
+        // a description as wide as its column is cut a blank before its end
+        cell("AR0000001", 16) + cell(at.left(29), 30) + cell("999.999.999,99", 20) + cell("15", 15)
+            + cell("1.234.567,89", 20) + cell("1,5", 15) + "(Cod. FO00002) Ferramenta",
+        // the supplier cut at the line's end
+        cell("CODICELUNGO0015", 16) + cell("Vite testa svasata M6x30 inox", 30) + levels("10", "20", "100", "2")
+            + longSupplier.left(91),
+        cell("VITEM8Z", 16) + cell(at.left(29), 30) + levels("10", "20", "100", "3").trimmed(),
+        cell("VITEM8Z1", 16) + cell("Dado", 30) + levels("10", "20", "100", "4").trimmed(),
+        cell("VITEM8Z2", 16) + cell("Dado", 30) + levels("10", "20", "100", "5").trimmed(),
     };
     EXPECT_EQ(lines, expected);
     // A 200-character line at 6 points needs a landscape page.
@@ -568,8 +569,8 @@ TEST_F(InventoryWindow, PrintsTheListWithItsTotal)
     EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).size(), 1u);
 }
 
-// The inventory's figures and codes never lose a character: a value wider
-// than its column moves the rest of the line; the description alone is cut.
+// The inventory's figures and codes never lose a character: their columns
+// are as wide as their widest values; the description alone is cut.
 TEST_F(InventoryWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
 {
     if (!test::hasPdfTools())
@@ -586,17 +587,21 @@ TEST_F(InventoryWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     const QStringList lines = test::pdfCharacterLines(words);
     const QStringList expected{
         "Inventario",
-        cell("Codice", 9) + cell("Descrizione", 70) + cell("Giacenza", 12) + cell("Costo base", 13) + "Valore",
-        cell("AR00001", 9) + seventy + " " + cell("1", 11) + cell("1.234.567,89", 13) + "1.234.567,89",
-        "AR0000001 " + seventy.left(69) + " 1.234.567,89 " + cell("1", 11) + "1.234.567,89",
-        cell("CODICELUNGO0015 Vite testa svasata M6x30 inox", 79) + cell("2", 12) + "999.999.999,99 "
-            + "1.999.999.999,98",
-        cell("AR00004", 9) + seventy + " 999.999.999,99 " + cell("1", 9) + "999.999.999,99",
+        // the code and figure columns as wide as their widest values: every
+        // figure under its heading, a cut description a blank before the next
+        cell("Codice", 16) + cell("Descrizione", 70) + cell("Giacenza", 15) + cell("Costo base", 15) + "Valore",
+        cell("AR00001", 16) + cell(seventy.left(69), 70) + cell("1", 15) + cell("1.234.567,89", 15) + "1.234.567,89",
+        cell("AR0000001", 16) + cell(seventy.left(69), 70) + cell("1.234.567,89", 15) + cell("1", 15)
+            + "1.234.567,89",
+        cell("CODICELUNGO0015", 16) + cell("Vite testa svasata M6x30 inox", 70) + cell("2", 15)
+            + cell("999.999.999,99", 15) + "1.999.999.999,98",
+        cell("AR00004", 16) + cell(seventy.left(69), 70) + cell("999.999.999,99", 15) + cell("1", 15)
+            + "999.999.999,99",
         QString::fromUtf8("Totale valore magazzino €: 3.002.469.135,75"),
     };
     EXPECT_EQ(lines, expected);
-    // The widest line, 122 characters, fits a portrait page in a readable size.
-    EXPECT_LT(words[0].pageWidth, words[0].pageHeight);
+    // The widest line, 132 characters, turns the page to keep a readable size.
+    EXPECT_GT(words[0].pageWidth, words[0].pageHeight);
     for (const auto& w : words) {
         if (w.text == "Descrizione")
             EXPECT_GE((w.right - w.left) / w.text.size(), 0.6 * platform::TextPrintout::ReadableSize - 0.05);

@@ -197,9 +197,9 @@ TEST_F(PrinterTest, ADocumentInAFileNamesItsFile)
     EXPECT_EQ(messages.size(), 1u);
 }
 
-// Columns of characters: a text as wide as its column or under it prints
-// whole; a description is cut at its column's end, a code or a figure never,
-// the rest of the line moving instead.
+// Columns of characters: a text narrower than its column prints whole; a
+// description is cut a blank before its column's end, a code or a figure
+// never, the rest of the line moving instead unless the columns are fitted.
 TEST(CharacterColumns, KeepEachColumnsFullWidthAndNeverCutAFigure)
 {
     const platform::CharacterColumns cols{30, {1, 6, 15}, {true, false, true}};
@@ -209,10 +209,12 @@ TEST(CharacterColumns, KeepEachColumnsFullWidthAndNeverCutAFigure)
     } cases[] = {
         {{"a", "b", "c"}, "a    b        c"},
         {{"abcd", "12345678", "z"}, "abcd 12345678 z"},
-        // as wide as its column: whole, a blank before the next text
-        {{"abcde", "123456789", "z"}, "abcde 123456789 z"},
-        // a description past its column is cut at its end, not at a word
-        {{"ab", "Vite testa M6", "z"}, "ab   Vite test z"},
+        // a code as wide as its column: whole, a blank before the next text
+        {{"abcde", "12345678", "z"}, "abcde 12345678 z"},
+        // a description as wide as its column or past it is cut, not at a
+        // word, keeping its blank inside its column: the next text stays put
+        {{"ab", "123456789", "z"}, "ab   12345678 z"},
+        {{"ab", "Vite testa M6", "z"}, "ab   Vite tes z"},
         // a code past its column is whole and moves the line
         {{"CODICE15", "xy", "z"}, "CODICE15 xy   z"},
         {{"CODICELUNGO0015", "Dado M6", "9"}, "CODICELUNGO0015 Dado M6 9"},
@@ -230,6 +232,26 @@ TEST(CharacterColumns, KeepEachColumnsFullWidthAndNeverCutAFigure)
     // captions are never cut
     EXPECT_EQ(platform::CharacterColumns::join(text.layOut({"Codice", "Descrizione articolo"}, true)),
               "Codice Descrizione articolo");
+}
+
+// Fitted to a printout's rows, a code or figure column is as wide as its
+// widest value and a blank: every row's texts stand under their headings.
+TEST(CharacterColumns, FittedToTheRowsNoRowShifts)
+{
+    const platform::CharacterColumns cols{30, {1, 6, 15}, {true, false, true}};
+    const QList<QStringList> rows{{"Codice", "Descr.", "Prezzo"},
+                                  {"CODICELUNGO0015", "Vite testa M6", "1,00"},
+                                  {"AR1", "Dado", "1.234,00"}};
+    const platform::CharacterColumns fitted = cols.fittedTo(rows);
+    EXPECT_EQ(fitted.positions, (std::vector<int>{1, 17, 26}));
+    EXPECT_EQ(fitted.width, 41);
+    QStringList lines;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        lines << platform::CharacterColumns::join(fitted.layOut(rows[r], r == 0));
+    EXPECT_EQ(lines, QStringList({"Codice          Descr.   Prezzo", "CODICELUNGO0015 Vite tes 1,00",
+                                  "AR1             Dado     1.234,00"}));
+    // columns wide enough stay as they are
+    EXPECT_EQ(cols.fittedTo({{"AR1", "Dado", "1,00"}}).positions, cols.positions);
 }
 
 // A text printout on the recorded A4 page keeps margins of 10 mm and wraps

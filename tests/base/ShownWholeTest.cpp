@@ -1,0 +1,153 @@
+#include "support/Modal.h"
+#include "support/ShownWhole.h"
+#include "support/SuiteTest.h"
+
+#include "base/ItemPickers.h"
+#include "base/articles/AArticoli.h"
+#include "base/articles/PriceListForm.h"
+#include "base/parties/Form2.h"
+#include "base/parties/Module1.h"
+#include "base/warehouse/AFScorta.h"
+#include "base/warehouse/FInventario.h"
+#include "platform/components/Component.h"
+#include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
+#include "platform/forms/TabStrip.h"
+
+#include <QApplication>
+
+namespace {
+
+const QString kCode = QStringLiteral("VITEM6X30INOX-A");
+const QString kDescription = QStringLiteral("Vite testa esagonale M6x30 acciaio inox A2 DIN 933 in confezione da cento");
+const QString kMinimum = QStringLiteral("999.999.999");
+const QString kCost = QStringLiteral("987.654.321,00");
+const QString kName = QStringLiteral("Ferramenta e utensileria Bianchi & Figli Srl"); // 44 characters
+
+// A long code, a large figure and a long name, as a shop keeps them, in
+// every list that shows them: each cell of them shows every character, at
+// the window's design size and at 1366 x 768, the room taken from the
+// description.
+class ShownWhole : public test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        VaroltoBase::PickerSlots() = VaroltoBase::PickerRecord{};
+        executeAll({
+            // under its minimum, so that the stock-level list shows it
+            "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa], [Scorta minima], riordino, "
+            "[Scorta massima], giacenza, [Costo base], UM) VALUES ('"
+                + kCode + "', '8001234567890', '" + kDescription + "', 'Viteria e bulloneria inox', '" + kMinimum
+                + "', '0', '" + kMinimum + "', '1', '" + kCost + "', 'confezione')",
+            "INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base]) VALUES ('AR00001', 'Dado', '1', '1,00')",
+            "INSERT INTO listini (Codice, Descrizione) VALUES ('LI00001', 'Ingrosso')",
+            "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) VALUES "
+            "('LI00001', '"
+                + kCode + "', '10', '0', '1,00', '1,22')",
+            "INSERT INTO fornitori (Codice, [Ragione sociale], Nome, Cognome) VALUES ('FO00001', '" + kName
+                + "', '', '')",
+        });
+    }
+    void TearDown() override
+    {
+        platform::setModalHook(nullptr);
+        DatabaseTest::TearDown();
+    }
+
+    template <class Window>
+    Window* open(const char* progId)
+    {
+        auto entry = platform::createObject(QString::fromLatin1(progId));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        auto* w = dynamic_cast<Window*>(platform::windowFromHandle(args[0].toInt32()));
+        EXPECT_NE(w, nullptr);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }
+
+    // The cells holding `texts` that are cut, in `list` of `window`, at the
+    // window's design size and at 1366 x 768; each must be there.
+    static void expectWhole(QWidget* window, QTreeWidget* list, const QStringList& texts)
+    {
+        ASSERT_NE(list, nullptr);
+        const QSize design = window->size();
+        for (const QSize size : {design, QSize(1366, 700)}) {
+            SCOPED_TRACE(size.width());
+            window->resize(size);
+            QApplication::processEvents();
+            EXPECT_EQ(window->size(), size);
+            expectWhole(list, texts);
+        }
+        window->resize(design);
+    }
+    static void expectWhole(QTreeWidget* list, const QStringList& texts)
+    {
+        for (const QString& text : texts) {
+            bool found = false;
+            for (int r = 0; r < list->topLevelItemCount(); ++r)
+                for (int c = 0; c < list->columnCount(); ++c)
+                    if (list->topLevelItem(r)->text(c) == text) {
+                        found = true;
+                        EXPECT_TRUE(test::cellShownWhole(list, list->topLevelItem(r), c))
+                            << text.toStdString() << " under " << list->headerItem()->text(c).toStdString()
+                            << " in " << list->objectName().toStdString() << ": "
+                            << test::cellWanted(list, list->topLevelItem(r), c) << " pixels wanted, "
+                            << list->columnWidth(c) << " given";
+                    }
+            EXPECT_TRUE(found) << text.toStdString();
+        }
+    }
+};
+
+TEST_F(ShownWhole, ArticleListAndPriceGrid)
+{
+    auto* articles = open<VaroltoBase::AArticoli>("VaroltoBase.Articoli");
+    articles->findChild<platform::TabStrip*>("TabStrip1")->selectTab(1);
+    expectWhole(articles, articles->findChild<QTreeWidget*>("ListView1"), {kCode});
+    delete platform::SingleWindow<VaroltoBase::AArticoli>::existing();
+
+    auto* lists = open<VaroltoBase::FListini>("VaroltoBase.Listini");
+    auto* grid = lists->findChild<QTreeWidget*>("ListView2");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_GE(grid->topLevelItemCount(), 2);
+    expectWhole(lists, grid, {kCode});
+    delete platform::SingleWindow<VaroltoBase::FListini>::existing();
+}
+
+TEST_F(ShownWhole, ArticlePicker)
+{
+    bool looked = false;
+    test::ModalAnswers answers([&](platform::Form& dialog) {
+        expectWhole(dialog.findChild<QTreeWidget*>("ListView1"), {kCode, "8001234567890"});
+        looked = true;
+        test::press(dialog, "FCommand1");
+    });
+    auto picker = platform::createObject(QStringLiteral("VaroltoBase.SelezionaArticoli"));
+    dynamic_cast<VaroltoBase::ItemPickerClass*>(picker.get())->ShowSelectDialog();
+    EXPECT_TRUE(looked);
+}
+
+TEST_F(ShownWhole, StockLevelListAndInventory)
+{
+    auto* levels = open<VaroltoBase::AFScorta>("VaroltoBase.ArticoliFuoriScorta");
+    expectWhole(levels, levels->findChild<QTreeWidget*>("ListView1"), {kCode, kMinimum});
+    delete platform::SingleWindow<VaroltoBase::AFScorta>::existing();
+
+    auto* inventory = open<VaroltoBase::FInventario>("VaroltoBase.Inventario");
+    expectWhole(inventory, inventory->findChild<QTreeWidget*>("ListView1"), {kCode, kCost, "987.654.321,00"});
+    delete platform::SingleWindow<VaroltoBase::FInventario>::existing();
+}
+
+// The company's name is not cut beside the empty first and last names.
+TEST_F(ShownWhole, SupplierList)
+{
+    auto* suppliers = open<VaroltoBase::AFornitori>("VaroltoBase.Fornitori");
+    suppliers->findChild<platform::TabStrip*>("TabStrip1")->selectTab(1);
+    expectWhole(suppliers, suppliers->findChild<QTreeWidget*>("ListView1"), {"FO00001", kName});
+    delete platform::SingleWindow<VaroltoBase::AFornitori>::existing();
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+#include <QAbstractItemDelegate>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStringList>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <QTreeWidget>
+
+namespace test {
+
+// Whether a list's cell shows its text whole: what its item asks of the
+// style (the text in the list's font and its margins) fits the cell.
+inline int cellWanted(QTreeWidget* list, QTreeWidgetItem* item, int column)
+{
+    const QModelIndex index = list->model()->index(list->indexOfTopLevelItem(item), column);
+    QStyleOptionViewItem option;
+    option.initFrom(list); // as the view draws it: in its font, by its style
+    option.font = list->font();
+    option.widget = list;
+    return list->itemDelegate()->sizeHint(option, index).width();
+}
+inline bool cellShownWhole(QTreeWidget* list, QTreeWidgetItem* item, int column)
+{
+    const QModelIndex index = list->model()->index(list->indexOfTopLevelItem(item), column);
+    return cellWanted(list, item, column) <= list->visualRect(index).width();
+}
+
+// The cells of a list that do not show their text whole, as "text (heading)".
+inline QStringList cutCells(QTreeWidget* list)
+{
+    QStringList cut;
+    for (int r = 0; r < list->topLevelItemCount(); ++r) {
+        QTreeWidgetItem* item = list->topLevelItem(r);
+        for (int c = 0; c < list->columnCount(); ++c)
+            if (!item->text(c).isEmpty() && !cellShownWhole(list, item, c))
+                cut << item->text(c) + " (" + list->headerItem()->text(c) + ")";
+    }
+    return cut;
+}
+
+// How wide a one-line box must be to show `text` whole.
+inline int roomNeeded(QWidget* box, const QString& text)
+{
+    const int advance = box->fontMetrics().horizontalAdvance(text);
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+        return advance + 4 + (combo->width() - field.width());
+    }
+    auto* edit = qobject_cast<QLineEdit*>(box);
+    const QMargins margins = edit ? edit->textMargins() : QMargins();
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    return advance + 4 + 2 * frame + margins.left() + margins.right();
+}
+
+} // namespace test
