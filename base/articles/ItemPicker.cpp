@@ -166,9 +166,12 @@ void ItemPicker::applyFilter()
     QStringList conditions;
     for (const auto& f : setup_.filter) {
         const QString typed = findChild<platform::FText*>(QString::fromLatin1(f.name))->text();
-        conditions << f.column + QStringLiteral(" like '") + da_.ToSql(typed) + QStringLiteral("%'");
+        // An empty box keeps every row, those another program left without a
+        // value (null) in that column too, and costs the database nothing.
+        if (!typed.isEmpty())
+            conditions << f.column + QStringLiteral(" like '") + da_.ToSql(typed) + QStringLiteral("%'");
     }
-    fillItems(QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
+    fillItems(conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")));
     onResize();
 }
 

@@ -252,8 +252,8 @@ QString FFatture::savedDocumentId()
     if (year.isEmpty() || !wholeNumber(text("NDoc"), &number))
         return QString();
     da_.Execute(QStringLiteral("select top 1 id from fatture where [Tipo di documento] ='") + da_.ToSql(kind())
-                    + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and data>=#01/01/") + year
-                    + QStringLiteral(" # and data <=#31/12/") + year + QStringLiteral("# order by id desc;"),
+                    + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and ") + inYear(QStringLiteral("data"), year)
+                    + QStringLiteral(" order by id desc;"),
                 true);
     VaroltoData::DbRecordset rs;
     da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
@@ -306,8 +306,7 @@ bool FFatture::saveDocument()
         };
         // The same number in the same kind and calendar year, the edited document aside.
         da_.Execute(QStringLiteral("select * from fatture where [Tipo di documento] ='") + docKind
-                        + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and data>=#01/01/") + year
-                        + QStringLiteral(" # and data <=#31/12/") + year + QStringLiteral("#")
+                        + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and ") + inYear(QStringLiteral("data"), year)
                         + (edit ? QStringLiteral(" and ID<>") + editedId_ : QString()) + QStringLiteral(";"),
                     true);
         if (da_.HasRecord(1)) {

@@ -29,6 +29,13 @@ QString yearOf(const QString& dateText)
     return QStringLiteral("%1").arg(d.date().year(), 4, 10, QLatin1Char('0'));
 }
 
+QString inYear(const QString& column, const QString& year)
+{
+    // before the first moment of the next year, not at the start of its last day
+    return column + QStringLiteral(">=#1/1/") + year + QStringLiteral("# and ") + column + QStringLiteral("<#1/1/")
+           + QString::number(year.toInt() + 1) + QLatin1Char('#');
+}
+
 QString today()
 {
     return platform::Variant::fromDate(QDateTime(QDate::currentDate(), QTime(0, 0))).toString();

@@ -3,6 +3,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/EventGuard.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QDateTime>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -22,9 +24,48 @@
 #include <QValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 namespace {
+
+// A multi-line editor whose lines do not wrap lays nothing out again when its
+// width changes: Qt's would clear the layout of every line, so a resize of a
+// long text would cost as many lines as it holds.
+class PlainEditor : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        if (lineWrapMode() != NoWrap) {
+            QPlainTextEdit::resizeEvent(e);
+            return;
+        }
+        QAbstractScrollArea::resizeEvent(e);
+        // the scroll bars still follow the new size
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        emit layout->documentSizeChanged(layout->documentSize());
+    }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() != QEvent::FontChange || lineWrapMode() != NoWrap) {
+            QPlainTextEdit::changeEvent(e);
+            return;
+        }
+        // The text in whole points: a font that the window's scaling changes
+        // by a fraction lays no line out again.
+        QFont shown = font();
+        if (shown.pointSizeF() > 0)
+            shown.setPointSizeF(std::max(1.0, std::round(shown.pointSizeF())));
+        if (!(document()->defaultFont() == shown))
+            document()->setDefaultFont(shown);
+        QAbstractScrollArea::changeEvent(e);
+    }
+};
 
 // Limits what the user types or pastes. Text from code passes whole and must
 // count as valid, or QLineEdit stops refusing edits altogether; a text longer
@@ -121,9 +162,10 @@ void TextField::makeEditor(bool multiLine)
     plain_ = nullptr;
     QWidget* ed = nullptr;
     if (multiLine) {
-        plain_ = new QPlainTextEdit(this);
+        plain_ = new PlainEditor(this);
         plain_->setTabChangesFocus(true);
         plain_->setVerticalScrollBarPolicy(vScroll_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        plain_->setLineWrapMode(wrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         plain_->setReadOnly(locked_);
         connect(plain_, &QPlainTextEdit::textChanged, this, &TextField::editorTextChanged);
         ed = plain_;
@@ -312,6 +354,13 @@ void TextField::setVerticalScrollBar(bool on)
     vScroll_ = on;
     if (plain_)
         plain_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void TextField::setWordWrap(bool on)
+{
+    wrap_ = on;
+    if (plain_)
+        plain_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TextField::SetFocus() { editor()->setFocus(Qt::OtherFocusReason); }

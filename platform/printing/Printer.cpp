@@ -214,11 +214,7 @@ Printer::Device& Printer::device()
             d->printer.setOutputFileName(pdf);
             d->pdfFile = pdf;
         }
-        if (paperWidth_ > 0 && paperHeight_ > 0) {
-            d->printer.setFullPage(true);
-            d->printer.setPageSize(QPageSize(QSizeF(paperWidth_, paperHeight_) / TwipsPerPoint, QPageSize::Point));
-            d->printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        }
+        usePaper(*d);
         if (landscape_)
             d->printer.setPageOrientation(QPageLayout::Landscape);
         device_ = std::move(d);
@@ -249,9 +245,20 @@ void Printer::setPaper(double width, double height)
     // Once drawing has begun the page is the document's.
     if (device_ && device_->painter.isActive())
         raise(5);
-    device_.reset();
     paperWidth_ = width;
     paperHeight_ = height;
+    // a printer chosen in the print dialog stays; only its paper changes
+    if (device_)
+        usePaper(*device_);
+}
+
+void Printer::usePaper(Device& d) const
+{
+    if (paperWidth_ <= 0 || paperHeight_ <= 0)
+        return;
+    d.printer.setFullPage(true);
+    d.printer.setPageSize(QPageSize(QSizeF(paperWidth_, paperHeight_) / TwipsPerPoint, QPageSize::Point));
+    d.printer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
 void Printer::setLandscape(bool on)

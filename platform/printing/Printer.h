@@ -116,6 +116,7 @@ private:
     struct Device;
 
     Device& device();  // the open document of the real back end, begun when needed
+    void usePaper(Device& d) const;
     void record(PrintRecord r);
     void reset();
 

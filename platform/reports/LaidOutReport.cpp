@@ -108,6 +108,8 @@ void LaidOutReport::writePdf(const QString& file) const
 void LaidOutReport::print() const
 {
     Printer& out = printer();
+    // Placed in twips from the paper's corner: the printer's own margins would shift every element.
+    out.setPaper(paperWidth, paperHeight);
     for (size_t p = 0; p < pages.size(); ++p) {
         if (p > 0)
             out.NewPage();

@@ -88,6 +88,33 @@ protected:
             out << list(d)->topLevelItem(i)->text(0);
         return out;
     }
+    struct FilterCase {
+        QString field, typed;
+        QStringList found;
+    };
+    // Each case typed alone into its box and applied: the codes listed.
+    static void expectFound(const std::vector<FilterCase>& cases)
+    {
+        for (const auto& c : cases) {
+            SCOPED_TRACE((c.field + " " + c.typed).toStdString());
+            show([&](platform::Form& d) {
+                box(d, c.field)->setText(c.typed);
+                button(d, "FCommand2")->click();
+                EXPECT_EQ(codes(d), c.found);
+                EXPECT_EQ(chooser(d)->count(), 2);
+                button(d, "FCommand1")->click();
+            });
+        }
+    }
+    // The first row that the text typed into a box finds, chosen.
+    static void pickFound(const QString& field, const QString& typed)
+    {
+        show([&](platform::Form& d) {
+            box(d, field)->setText(typed);
+            button(d, "FCommand2")->click();
+            pick(d, 0);
+        });
+    }
 };
 
 TEST_F(ArticlePicker, ChoiceIsPricedAtTheChosenList)
@@ -153,34 +180,37 @@ TEST_F(ArticlePicker, ChooserReadsListsAsItsListIsScrolled)
 
 TEST_F(ArticlePicker, PrefixFiltersOnFourFields)
 {
-    struct Case {
-        QString field, typed;
-        QStringList found;
-    };
-    const std::vector<Case> cases = {
+    expectFound({
         {"Codice", "AR00002", {"AR00002"}},
         {"CABarre", "800", {"AR00001", "AR00002"}},
         {"Descrizione", "Colle", {"AR00002"}},            // "Gruppo:" filters the group
         {"DescrizioneEstesa", "Vite all'", {"AR00001"}},  // an apostrophe is a character like another
         {"DescrizioneEstesa", "acciaio", {}},             // a prefix, not a part
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE((c.field + " " + c.typed).toStdString());
-        show([&](platform::Form& d) {
-            box(d, c.field)->setText(c.typed);
-            button(d, "FCommand2")->click();
-            EXPECT_EQ(codes(d), c.found);
-            EXPECT_EQ(chooser(d)->count(), 2);
-            button(d, "FCommand1")->click();
-        });
-    }
-    // The filter's find is chosen by its code.
-    show([](platform::Form& d) {
-        box(d, "DescrizioneEstesa")->setText("Colla");
-        button(d, "FCommand2")->click();
-        pick(d, 0);
     });
+    // The filter's find is chosen by its code.
+    pickFound("DescrizioneEstesa", "Colla");
     EXPECT_EQ(picker()->invoke("Codice").toString(), "AR00002");
+}
+
+// An article that another program wrote without a group (null) is found as
+// one whose group the card left empty.
+TEST_F(ArticlePicker, ArticleWithoutAGroupIsFoundByTheOtherFields)
+{
+    executeAll({
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, Iva, UM) VALUES ('AR00003', '8003', 'Senza gruppo', '22', "
+        "'pz')",
+        "INSERT INTO articoli (Codice, CBarre, Descrizione, [Descrizione estesa], Iva, UM) VALUES ('AR00004', '8004', "
+        "'Gruppo vuoto', '', '22', 'pz')",
+    });
+    expectFound({
+        {"Codice", "AR0000", {"AR00001", "AR00002", "AR00003", "AR00004"}},
+        {"Codice", "", {"AR00001", "AR00002", "AR00003", "AR00004"}},
+        {"CABarre", "8003", {"AR00003"}},
+        {"DescrizioneEstesa", "Senza", {"AR00003"}},
+        {"Descrizione", "Ferr", {"AR00001"}},
+    });
+    pickFound("Codice", "AR00003");
+    EXPECT_EQ(picker()->invoke("Descrizione").toString(), "Senza gruppo");
 }
 
 TEST_F(ArticlePicker, CancelAndAChoiceWithoutRowEmptyOnlyTheCode)

@@ -1,4 +1,5 @@
 #include "support/Modal.h"
+#include "support/PdfText.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
@@ -12,11 +13,15 @@
 #include "platform/settings/Settings.h"
 #include "platform/forms/ListView.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPushButton>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 using VaroltoBase::Form1;
 
@@ -404,6 +409,56 @@ TEST_F(CompanyPrintTest, LetterheadPlacesTheChosenLayout)
     const QString pdf = pathOf(QStringLiteral("carta.pdf"));
     r.writePdf(pdf);
     EXPECT_TRUE(pdfText(pdf).contains("L'Officina di Forlì")) << pdfText(pdf);
+}
+
+// Printed from the preview, each element stands at its layout's millimetres
+// on the paper, the one near the bottom edge too: the printer's own margins
+// shift nothing.
+TEST_F(CompanyPrintTest, PrintedLetterheadStandsAtItsLayoutsMillimetres)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    execute("INSERT INTO Azienda ([Ragione sociale], Telefono, Fax) VALUES ('Officina', '0543-1', '0543-2')");
+    const struct {
+        const char* control;
+        const char* left;
+        const char* top;
+        const char* text;
+    } placed[] = {
+        {"RagioneSociale", "50", "10", "Officina"},
+        {"Telefono", "3", "50", "0543-1"},
+        {"Fax", "80", "97,5", "0543-2"},
+    };
+    for (const auto& p : placed)
+        execute(QStringLiteral("INSERT INTO stampa (documento, Descrizione, Campo, [left], [top], [width]) VALUES "
+                               "('Carta intestata', 'Prova', '%1', '%2', '%3', '15')")
+                    .arg(QString::fromLatin1(p.control), QString::fromLatin1(p.left), QString::fromLatin1(p.top)));
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        auto* list = w.findChild<platform::ListView*>(QStringLiteral("ListView1"));
+        list->setSelectedItem(list->findItems("Prova", Qt::MatchExactly).front());
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    platform::ReportPreview preview(shown[0]);
+    const QString file =
+        test::printToPdf(folder(), [&] { preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); });
+    EXPECT_TRUE(messages.empty());
+    const auto words = test::pdfWords(file);
+    const double mmPerTwip = 25.4 / 1440, mmPerPoint = 25.4 / 72;
+    for (const auto& p : placed) {
+        SCOPED_TRACE(p.control);
+        const auto items = shown[0].items(QString::fromLatin1(p.control));
+        ASSERT_EQ(items.size(), 1u);
+        auto word = std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == p.text; });
+        ASSERT_NE(word, words.end());
+        EXPECT_NEAR(word->pageWidth * mmPerPoint, 210, 1);
+        EXPECT_NEAR(word->pageHeight * mmPerPoint, 297, 1);
+        EXPECT_NEAR(word->left * mmPerPoint, items.front()->rect.left() * mmPerTwip, 1);
+        EXPECT_NEAR(word->top * mmPerPoint, items.front()->rect.top() * mmPerTwip, 1);
+    }
 }
 
 TEST_F(CompanyPrintTest, EnterPressesOKInTheLetterheadAndLayoutDialogs)

@@ -55,6 +55,50 @@ TEST_F(DocumentWindow, NumbersPerKindAndCalendarYear)
     EXPECT_EQ(counter("Fattura"), "0");
 }
 
+// A date with a time of day belongs to its day: the whole of 31 December is in
+// its year, for the duplicate test and for the document shown after the save.
+TEST_F(DocumentWindow, NumberIsUsedOnceAYearWhateverTheTimeOfDay)
+{
+    const std::pair<const char*, const char*> orders[] = {{"31/12/2024 10:00", "31/12/2024"},
+                                                          {"31/12/2024", "31/12/2024 23:59"}};
+    for (const auto& [first, second] : orders) {
+        SCOPED_TRACE(first);
+        execute("delete from fatture");
+        execute("delete from dettaglifatture");
+        openKind("Fattura");
+        cmd("BtnNuovo")->click();
+        setText("NDoc", "5");
+        setText("TxtData", first);
+        setText("TxtDestinatario", "Primo");
+        addLine({"A1", "Prima", "pz", "1", "1,00", "0", "1,00", "22"});
+        cmd("BtnSalva")->click();
+        ASSERT_TRUE(messages.empty());
+        EXPECT_NE(list()->SelectedItem(), nullptr);
+        EXPECT_EQ(text("TxtDestinatario"), "Primo");
+        EXPECT_EQ(lineCodes(), QStringList({"A1"}));
+
+        cmd("BtnNuovo")->click();
+        setText("NDoc", "5");
+        setText("TxtData", second);
+        setText("TxtDestinatario", "Secondo");
+        addLine({"B1", "Seconda", "pz", "1", "1,00", "0", "1,00", "22"});
+        cmd("BtnSalva")->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "Il numero di documento inserito è già presente.");
+        EXPECT_TRUE(window()->isEditing());
+        cmd("BtnAnnulla")->click();
+        EXPECT_EQ(rows("select Destinatario from fatture"), (QList<QStringList>{{"Primo"}}));
+        EXPECT_EQ(rows("select Codice from dettaglifatture where ndoc='52024'"), (QList<QStringList>{{"A1"}}));
+
+        // The next year starts at its first moment.
+        clearMessages();
+        saveNew("01/01/2025 00:00", "5");
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(count("select count(*) from fatture where NDOC=5"), 2);
+        close();
+    }
+}
+
 TEST_F(DocumentWindow, PublicOperationsAreCallableByName)
 {
     insertDocument("Fattura", 7, "3/4/2026", "Rossi Srl\r\nVia Roma 1");

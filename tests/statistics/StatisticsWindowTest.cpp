@@ -16,7 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QScopeGuard>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using platform::PrintRecord;
 
@@ -132,6 +137,44 @@ TEST_F(Windows, DesignOfEveryWindow)
         const qint32 handle = platform::handleForWindow(w);
         EXPECT_EQ(platform::windowFromHandle(handle), w);
         EXPECT_EQ(open(c.progId), w);
+    }
+}
+
+// A resize of a window with a long report lays out only what comes into view:
+// a line laid out earlier far below keeps its layout, so the cost of a resize
+// does not grow with the report.
+TEST_F(Windows, ResizeLaysNoLineOfALongReportOutAgain)
+{
+    QStringList lines;
+    for (int i = 0; i < 100000; ++i)
+        lines << QString("Cliente %1").arg(i).leftJustified(40) + QString("1.234,%1").arg(i % 100, 2, 10, QChar('0'));
+    lines << QString(300, 'w') + "FINE"; // wider than the box
+    const QString report = lines.join("\r\n");
+    for (const char* progId : {"Statistiche.Clienti", "Statistiche.PresenzaEventi", "Statistiche.Tei"}) {
+        SCOPED_TRACE(progId);
+        platform::Form* w = open(progId);
+        auto* text = w->findChild<platform::FText*>("Text1");
+        text->setText(report);
+        w->show();
+        QApplication::processEvents();
+        auto* edit = qobject_cast<QPlainTextEdit*>(text->editor());
+        ASSERT_NE(edit, nullptr);
+        // a line in the middle and the last, widest one laid out, as when scrolled to
+        const QTextBlock middle = edit->document()->findBlockByNumber(50000);
+        const QTextBlock last = edit->document()->lastBlock();
+        for (const QTextBlock& b : {middle, last})
+            edit->document()->documentLayout()->blockBoundingRect(b);
+        ASSERT_EQ(middle.layout()->lineCount(), 1);
+        const int width = edit->width();
+        w->resize(w->size() + QSize(150, 10));
+        QApplication::processEvents();
+        ASSERT_NE(edit->width(), width);
+        EXPECT_EQ(middle.layout()->lineCount(), 1);
+        // the widest line stays whole on its line, reached by the scroll bar
+        EXPECT_EQ(last.layout()->lineCount(), 1);
+        EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
+        EXPECT_EQ(text->text(), report);
+        w->hide();
     }
 }
 
