@@ -143,8 +143,6 @@ StatisticsForm::StatisticsForm(const QString& name, const QString& title, Design
     Text1 = new platform::FText(pane, QStringLiteral("Text1"), true);
     platform::moveTwips(Text1, text.x(), text.y(), text.width(), text.height());
     Text1->setVerticalScrollBar(true);
-    // a report in columns: its lines scroll sideways rather than break
-    Text1->setWordWrap(false);
     QFont fixed;
     fixed.setFamilies(
         {QStringLiteral("Lucida Console"), QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});

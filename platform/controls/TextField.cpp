@@ -4,6 +4,8 @@
 #include "platform/forms/EventGuard.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -31,33 +33,38 @@ namespace platform {
 
 namespace {
 
-// A multi-line editor whose lines do not wrap lays nothing out again when its
-// width changes: Qt's would clear the layout of every line, so a resize of a
-// long text would cost as many lines as it holds.
+// A multi-line editor that lays nothing out again when its width changes and
+// no line wraps at the old width nor at the new one: Qt's would clear the
+// layout of every line, so a resize of a long report would cost as many lines
+// as it holds. Lines that do wrap are laid out again as Qt does.
 class PlainEditor : public QPlainTextEdit {
 public:
-    using QPlainTextEdit::QPlainTextEdit;
+    explicit PlainEditor(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        connect(document(), &QTextDocument::contentsChange, this, &PlainEditor::noteChange);
+    }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
-        if (lineWrapMode() != NoWrap) {
-            QPlainTextEdit::resizeEvent(e);
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
+        if (layout && lineWrapMode() == WidgetWidth && e->oldSize().width() != e->size().width()
+            && laidWidth_ > 0 && fits(laidWidth_) && fits(viewport()->width())) {
+            QAbstractScrollArea::resizeEvent(e);
+            // the scroll bars still follow the new size
+            emit layout->documentSizeChanged(layout->documentSize());
             return;
         }
-        QAbstractScrollArea::resizeEvent(e);
-        // the scroll bars still follow the new size
-        QAbstractTextDocumentLayout* layout = document()->documentLayout();
-        emit layout->documentSizeChanged(layout->documentSize());
+        relayout(e);
     }
     void changeEvent(QEvent* e) override
     {
-        if (e->type() != QEvent::FontChange || lineWrapMode() != NoWrap) {
+        if (e->type() != QEvent::FontChange || !QFontInfo(font()).fixedPitch()) {
             QPlainTextEdit::changeEvent(e);
             return;
         }
-        // The text in whole points: a font that the window's scaling changes
-        // by a fraction lays no line out again.
+        // A fixed-pitch text in whole points: a font that the window's
+        // scaling changes by a fraction lays no line out again.
         QFont shown = font();
         if (shown.pointSizeF() > 0)
             shown.setPointSizeF(std::max(1.0, std::round(shown.pointSizeF())));
@@ -65,6 +72,61 @@ protected:
             document()->setDefaultFont(shown);
         QAbstractScrollArea::changeEvent(e);
     }
+
+private:
+    // Whether every line of a fixed-pitch text fits in `width` unwrapped. The
+    // widest line is known by its characters, never by measuring each line.
+    bool fits(qreal width) const
+    {
+        const QFont f = document()->defaultFont();
+        if (!QFontInfo(f).fixedPitch())
+            return false;
+        const QFontMetricsF fm(f);
+        const qreal needed = widest_ * fm.horizontalAdvance(QLatin1Char('W')) + 2 * document()->documentMargin()
+                             + fm.averageCharWidth();
+        return needed <= width;
+    }
+    void noteChange(int from, int, int added)
+    {
+        // Only the lines touched are looked at; a line made shorter leaves the
+        // widest as it was, which at worst costs one layout too many.
+        const QTextDocument* doc = document();
+        QTextBlock b = doc->findBlock(from);
+        const QTextBlock end = doc->findBlock(from + added);
+        for (; b.isValid(); b = b.next()) {
+            // a tab counts as wide as it can stand
+            const QString text = b.text();
+            widest_ = std::max(widest_, qsizetype(text.size() + 7 * text.count(QLatin1Char('\t'))));
+            if (b == end)
+                break;
+        }
+        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
+        // a line that now wraps must wrap at the box's width, not at one a
+        // skipped resize left the layout with
+        if (layout && lineWrapMode() == WidgetWidth && !fits(viewport()->width())
+            && laidWidth_ != viewport()->width() && !relayoutPending_) {
+            relayoutPending_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    relayoutPending_ = false;
+                    QResizeEvent forced(size(), QSize(-1, -1));
+                    relayout(&forced);
+                },
+                Qt::QueuedConnection);
+        }
+    }
+
+    void relayout(QResizeEvent* e)
+    {
+        QPlainTextEdit::resizeEvent(e);
+        if (e->oldSize().width() != e->size().width())
+            laidWidth_ = viewport()->width();
+    }
+
+    qsizetype widest_ = 0;
+    int laidWidth_ = 0; // the width the lines were last laid out at
+    bool relayoutPending_ = false;
 };
 
 // Limits what the user types or pastes. Text from code passes whole and must
@@ -165,7 +227,6 @@ void TextField::makeEditor(bool multiLine)
         plain_ = new PlainEditor(this);
         plain_->setTabChangesFocus(true);
         plain_->setVerticalScrollBarPolicy(vScroll_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        plain_->setLineWrapMode(wrap_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         plain_->setReadOnly(locked_);
         connect(plain_, &QPlainTextEdit::textChanged, this, &TextField::editorTextChanged);
         ed = plain_;
@@ -354,13 +415,6 @@ void TextField::setVerticalScrollBar(bool on)
     vScroll_ = on;
     if (plain_)
         plain_->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-}
-
-void TextField::setWordWrap(bool on)
-{
-    wrap_ = on;
-    if (plain_)
-        plain_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void TextField::SetFocus() { editor()->setFocus(Qt::OtherFocusReason); }

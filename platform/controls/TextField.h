@@ -72,9 +72,6 @@ public:
 
     void setAlignment(Qt::Alignment alignment);
     void setVerticalScrollBar(bool on);
-    // Long lines of a multi-line field wrap in the box; without, they scroll
-    // sideways and a resize lays none of them out again.
-    void setWordWrap(bool on);
     void SetFocus();
 
     // The Qt editor inside (a QLineEdit or a QPlainTextEdit).
@@ -130,7 +127,6 @@ private:
     int maxLength_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
     bool vScroll_ = false;
-    bool wrap_ = true;
 };
 
 // The character code of a key press as the old runtime gave it, or -1 for a

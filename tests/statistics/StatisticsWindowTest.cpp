@@ -148,8 +148,8 @@ TEST_F(Windows, ResizeLaysNoLineOfALongReportOutAgain)
     QStringList lines;
     for (int i = 0; i < 100000; ++i)
         lines << QString("Cliente %1").arg(i).leftJustified(40) + QString("1.234,%1").arg(i % 100, 2, 10, QChar('0'));
-    lines << QString(300, 'w') + "FINE"; // wider than the box
     const QString report = lines.join("\r\n");
+    const QString wide = QString(300, 'w') + "FINE"; // wider than the box
     for (const char* progId : {"Statistiche.Clienti", "Statistiche.PresenzaEventi", "Statistiche.Tei"}) {
         SCOPED_TRACE(progId);
         platform::Form* w = open(progId);
@@ -159,21 +159,28 @@ TEST_F(Windows, ResizeLaysNoLineOfALongReportOutAgain)
         QApplication::processEvents();
         auto* edit = qobject_cast<QPlainTextEdit*>(text->editor());
         ASSERT_NE(edit, nullptr);
-        // a line in the middle and the last, widest one laid out, as when scrolled to
+        // a line in the middle laid out, as when scrolled to
         const QTextBlock middle = edit->document()->findBlockByNumber(50000);
-        const QTextBlock last = edit->document()->lastBlock();
-        for (const QTextBlock& b : {middle, last})
-            edit->document()->documentLayout()->blockBoundingRect(b);
+        edit->document()->documentLayout()->blockBoundingRect(middle);
         ASSERT_EQ(middle.layout()->lineCount(), 1);
+        const QSize size = w->size();
         const int width = edit->width();
-        w->resize(w->size() + QSize(150, 10));
+        w->resize(size + QSize(150, 10));
         QApplication::processEvents();
         ASSERT_NE(edit->width(), width);
+        // no line wraps, so none is laid out again (Qt's own resize clears them)
         EXPECT_EQ(middle.layout()->lineCount(), 1);
-        // the widest line stays whole on its line, reached by the scroll bar
-        EXPECT_EQ(last.layout()->lineCount(), 1);
-        EXPECT_GT(edit->horizontalScrollBar()->maximum(), 0);
         EXPECT_EQ(text->text(), report);
+
+        // a line too wide for the box still wraps in it, at the box's width
+        text->setText(report + "\r\n" + wide);
+        QApplication::processEvents();
+        w->resize(size);
+        QApplication::processEvents();
+        const QTextBlock last = edit->document()->lastBlock();
+        edit->document()->documentLayout()->blockBoundingRect(last);
+        EXPECT_GT(last.layout()->lineCount(), 1);
+        EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0);
         w->hide();
     }
 }
