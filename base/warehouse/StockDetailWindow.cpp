@@ -59,7 +59,8 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
 
     Frame2 = new platform::FFrame(Cont2, QStringLiteral("Frame2"), QStringLiteral("Dettagli scorte"));
     place(Frame2, setup_.details);
-    addLabelledField(Frame2, "Codice", "Label6", "Codice:", 1800, 240, 1335, 15, 120);
+    // as wide as the description, so that a code of 15 capitals shows whole
+    addLabelledField(Frame2, "Codice", "Label6", "Codice:", 1800, 240, 2655, 15, 120);
     addLabelledField(Frame2, "Descrizione", "Label7", "Descrizione:", 1800, 600, 2655, 45, 120);
     // In this order: clearing empties the maximum first and the stock last.
     auto* max = addLabelledField(Frame2, "ScortaMassima", "Label8", "Scorta massima:", 1800, 1080, 735, 10, 120);

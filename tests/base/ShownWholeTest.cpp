@@ -10,6 +10,7 @@
 #include "base/warehouse/AFScorta.h"
 #include "base/warehouse/FInventario.h"
 #include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/TabStrip.h"
@@ -134,6 +135,11 @@ TEST_F(ShownWhole, StockLevelListAndInventory)
 {
     auto* levels = open<VaroltoBase::AFScorta>("VaroltoBase.ArticoliFuoriScorta");
     expectWhole(levels, levels->findChild<QTreeWidget*>("ListView1"), {kCode, kMinimum});
+    // the code of the row shown in the detail box too
+    auto* code = levels->findChild<platform::FText*>("Codice");
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->text(), kCode);
+    EXPECT_LE(test::roomNeeded(code->editor(), kCode), code->editor()->width());
     delete platform::SingleWindow<VaroltoBase::AFScorta>::existing();
 
     auto* inventory = open<VaroltoBase::FInventario>("VaroltoBase.Inventario");
