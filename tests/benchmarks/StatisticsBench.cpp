@@ -164,6 +164,29 @@ void BM_WholePurchasesPerArticlePlain(benchmark::State& state)
 }
 #undef PER_ARTICLE
 
+// Resizing a statistics window whose report holds 10,000 to 1,000,000 lines
+// that fit the box: the same cost at any length.
+void BM_ReportResize(benchmark::State& state)
+{
+    const bench::WholeTables data(10000);
+    auto* w = bench::openWindow<Statistiche::FClienti>(QStringLiteral("Statistiche.Clienti"));
+    QStringList lines;
+    for (int i = 0; i < int(state.range(0)); ++i)
+        lines << QString::number(i).leftJustified(40) + QStringLiteral("1.234,56");
+    w->Text1->setText(lines.join(QStringLiteral("\r\n")));
+    w->show();
+    QCoreApplication::processEvents();
+    const QSize size = w->size();
+    bool wider = false;
+    for (auto _ : state) {
+        wider = !wider;
+        w->resize(size + QSize(wider ? 150 : 0, wider ? 10 : 0));
+        QCoreApplication::processEvents();
+    }
+    delete w;
+}
+
+BENCHMARK(BM_ReportResize)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnover)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverFigures)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
