@@ -74,10 +74,11 @@ void paintChrome(platform::PictureBox* bar, const QList<platform::PictureBox*>& 
         page->setBackdrop(background->Picture(), tile);
 }
 
+namespace {
+
+// In the first field of `page`, in Tab order, that takes typing.
 void focusFirstField(QWidget* page)
 {
-    if (!page)
-        return;
     QWidget* window = page->window();
     QWidget* w = window;
     do {
@@ -95,12 +96,30 @@ void focusFirstField(QWidget* page)
     } while (w != window);
 }
 
-void focusAfterRecord(QWidget* list, QWidget* nuovo)
+} // namespace
+
+void settleRecordFocus(bool editing, QWidget* card, QWidget* list, QWidget* nuovo)
 {
-    if (list && list->isVisibleTo(list->window()) && list->isEnabled())
+    if (editing) {
+        QWidget* focused = card ? card->window()->focusWidget() : nullptr;
+        if (card && (!focused || !card->isAncestorOf(focused)))
+            focusFirstField(card);
+    } else if (list && list->isVisibleTo(list->window()) && list->isEnabled()) {
         list->setFocus(Qt::OtherFocusReason);
-    else if (nuovo && nuovo->isEnabled())
+    } else if (nuovo && nuovo->isEnabled()) {
         nuovo->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void settleFocusAfter(const QList<platform::FCommand*>& commands, const std::function<void()>& settle)
+{
+    for (platform::FCommand* c : commands)
+        if (c)
+            c->onClick = [run = c->onClick, settle] {
+                if (run)
+                    run();
+                settle();
+            };
 }
 
 } // namespace VaroltoBase

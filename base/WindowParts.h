@@ -1,11 +1,13 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QWidget;
 
 namespace platform {
+class FCommand;
 class FText;
 class Image;
 class Label;
@@ -50,13 +52,14 @@ bool tileModeSetting();
 void paintChrome(platform::PictureBox* bar, const QList<platform::PictureBox*>& pages, const platform::Image* toolBar,
                  const platform::Image* background, bool tile);
 
-// The focus after "Nuovo...": in the first field of `page`, in Tab order,
-// that takes typing.
-void focusFirstField(QWidget* page);
+// The focus after a command that changes a record window's state, away from
+// the tool-bar command after the one pressed (a Space would press it): while
+// `editing`, in `card` (its first field that takes typing, when the focus is
+// elsewhere); else on `list` when its page is in front, else on "Nuovo..."
+// (`nuovo`) when it is enabled.
+void settleRecordFocus(bool editing, QWidget* card, QWidget* list, QWidget* nuovo);
 
-// The focus after "Salva" or "Annulla", away from the record commands that
-// a Space would press: on `list` when its page is in front, else on
-// "Nuovo..." (`nuovo`) when it is enabled.
-void focusAfterRecord(QWidget* list, QWidget* nuovo);
+// Each of `commands` runs `settle` after its own click.
+void settleFocusAfter(const QList<platform::FCommand*>& commands, const std::function<void()>& settle);
 
 } // namespace VaroltoBase

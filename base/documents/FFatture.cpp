@@ -88,17 +88,6 @@ void FFatture::showKind(const QString& newKind)
 
 bool FFatture::isEditing() const { return cmd("BtnSalva")->isEnabled(); }
 
-void FFatture::settleFocus()
-{
-    if (!isEditing()) {
-        focusAfterRecord(ListView1, cmd("BtnNuovo"));
-        return;
-    }
-    QWidget* focused = focusWidget();
-    if (!focused || !Cont2->isAncestorOf(focused))
-        focusFirstField(Cont2);
-}
-
 void FFatture::connectHandlers()
 {
     TabStrip1->onClick = [this] { onTabClick(); };
@@ -131,11 +120,8 @@ void FFatture::connectHandlers()
         };
     // The commands that change the window's state leave the focus where that
     // state is worked in, not on the tool-bar command after the one pressed.
-    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnSalva", "BtnAnnulla", "FCommand13"})
-        cmd(name)->onClick = [this, run = cmd(name)->onClick] {
-            run();
-            settleFocus();
-        };
+    settleFocusAfter({cmd("BtnNuovo"), cmd("BtnModifica"), cmd("BtnSalva"), cmd("BtnAnnulla"), cmd("FCommand13")},
+                     [this] { settleRecordFocus(isEditing(), Cont2, ListView1, cmd("BtnNuovo")); });
     cmd("BtnChiudi")->onClick = [this] { Unload(); };
     Picture1->installEventFilter(this);
     connectLineCommands();

@@ -119,9 +119,6 @@ private:
 
     // Header (DocumentHeader.cpp).
     void onNuovo();
-    // After a command that changes the state: the focus in the header being
-    // written, else on the list or "Nuovo...".
-    void settleFocus();
     void onModifica();
     void onSalva();
     // Writes the document; false when it was refused (nothing written then).

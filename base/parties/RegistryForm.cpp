@@ -125,12 +125,12 @@ void RegistryForm::buildWindow()
     // The commands that end in a state of their own leave the focus where
     // that state is worked in, not on the command that follows the one
     // pressed in the tool bar (a Space would press it).
-    for (const char* name : {"BtnNuovo", "BtnModifica", "BtnSalva", "BtnAnnulla"})
-        if (auto* b = button(QString::fromLatin1(name)))
-            b->onClick = [this, run = b->onClick] {
-                run();
-                settleFocus();
-            };
+    settleFocusAfter({button(QStringLiteral("BtnNuovo")), button(QStringLiteral("BtnModifica")),
+                      button(QStringLiteral("BtnSalva")), button(QStringLiteral("BtnAnnulla"))},
+                     [this] {
+                         auto* save = button(QStringLiteral("BtnSalva"));
+                         settleRecordFocus(save && save->isEnabled(), Cont1, ListView1, button(QStringLiteral("BtnNuovo")));
+                     });
     if (auto* b = button(QStringLiteral("BtnChiudi")))
         b->onClick = [this] { Unload(); };
 }
@@ -436,19 +436,6 @@ void RegistryForm::onListDoubleClick()
     if (ListView1->topLevelItemCount() == 0)
         return;
     TabStrip1->selectTab(2);
-}
-
-void RegistryForm::settleFocus()
-{
-    auto* save = button(QStringLiteral("BtnSalva"));
-    const bool editing = save && save->isEnabled();
-    if (!editing) {
-        focusAfterRecord(ListView1, button(QStringLiteral("BtnNuovo")));
-        return;
-    }
-    QWidget* focused = focusWidget();
-    if (!focused || !Cont1->isAncestorOf(focused))
-        focusFirstField(Cont1);
 }
 
 void RegistryForm::setBrowseCommands(bool browse)

@@ -132,9 +132,6 @@ protected:
     virtual void onFilter();
     virtual void onPrintList();
     virtual void onListDoubleClick();
-    // After "Nuovo...", "Modifica", "Salva" or "Annulla": the focus in the card being
-    // written, else on the list or "Nuovo...".
-    void settleFocus();
     // After "Salva" has written the card, before the window returns to browse.
     virtual void onSaved() {}
 
