@@ -326,6 +326,12 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
     return true;
 }
 
+qint64 DataAccess::RowsAffected() const
+{
+    requireConnection();
+    return conn_->rowsAffected();
+}
+
 bool DataAccess::BeginTrans()
 {
     requireConnection();

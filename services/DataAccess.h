@@ -44,6 +44,8 @@ public:
     // Query false: runs SQL in a transaction of its own; a refused statement
     // is rolled back and shown in a message box. Returns whether it went through.
     bool Execute(const QString& SQL, bool Query);
+    // The rows that the last statement run with Query false changed.
+    qint64 RowsAffected() const;
     void Refresh();
     QString ConnectionString() const { return connStr_; }
     // Opens the database of the connection-string file (read at every call).

@@ -78,6 +78,22 @@ void FFatture::resetTotals()
         setText(name, money(0));
 }
 
+// The lines: under the number and year, else under the bare number of
+// documents stored before the year was part of the key.
+bool FFatture::openStoredLines(const QString& number, const QString& year, const QString& documentKind)
+{
+    const QString head = QStringLiteral("select * from DettagliFatture where ndoc='");
+    const QString tail = QStringLiteral("' and [Tipo documento] ='") + da_.ToSql(documentKind)
+                         + QStringLiteral("' order by ID;");
+    if (!year.isEmpty()) {
+        da_.Execute(head + da_.ToSql(number + year) + tail, true);
+        if (da_.RecordCount() > 0)
+            return true;
+    }
+    da_.Execute(head + da_.ToSql(number) + tail, true);
+    return da_.RecordCount() > 0;
+}
+
 void FFatture::GetRecord(const QString& ID)
 {
     bool found = false;
@@ -140,21 +156,8 @@ void FFatture::GetRecord(const QString& ID)
         },
     });
 
-    // The lines: under the number and year, else under the bare number of
-    // documents stored before the year was part of the key.
     bool haveLines = false;
-    const QString tail = QStringLiteral("' and [Tipo documento] ='") + da_.ToSql(kind()) + QStringLiteral("' order by ID;");
-    platform::tryStep([&] {
-        if (year.isEmpty())
-            return;
-        da_.Execute(QStringLiteral("select * from DettagliFatture where ndoc='") + da_.ToSql(number + year) + tail, true);
-        haveLines = da_.RecordCount() > 0;
-    });
-    if (!haveLines)
-        platform::tryStep([&] {
-            da_.Execute(QStringLiteral("select * from DettagliFatture where ndoc='") + da_.ToSql(number) + tail, true);
-            haveLines = da_.RecordCount() > 0;
-        });
+    platform::tryStep([&] { haveLines = openStoredLines(number, year, kind()); });
     if (!haveLines)
         return;
     platform::runSteps({

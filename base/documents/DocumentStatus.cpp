@@ -74,6 +74,12 @@ void FFatture::confirmPaid()
     }
 }
 
+void FFatture::tellChangedElsewhere(const QString& consequence)
+{
+    message(QStringLiteral("Un'altra postazione ha cambiato o eliminato questo documento: ") + consequence,
+            platform::vbOKOnly | platform::vbExclamation);
+}
+
 void FFatture::updateStock()
 {
     QString id;
@@ -98,57 +104,77 @@ void FFatture::updateStock()
     }
     cmd("BtnModifica")->setEnabled(false);
     const QString reason = (unload ? QStringLiteral("(Scarico) ") : QStringLiteral("(Carico) ")) + docKind;
-    const QString date = text("TxtData");
 
-    // Every movement, every stock and the mark land together, each stock read
+    // The mark, every movement and every stock land together, each read
     // inside the transaction; on any failure nothing is kept.
+    bool markedElsewhere = false;
     try {
         if (!da_.BeginTrans()) {
             cmd("BtnModifica")->setEnabled(true);
             return;
         }
-        for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* line = ListView2->topLevelItem(i);
-            const QString code = line->text(0);
-            da_.Execute(QStringLiteral("select * from articoli where codice='") + da_.ToSql(code)
-                            + QStringLiteral("';"),
-                        true);
-            if (da_.RecordCount() == 0)
-                continue; // a service, a free line or a note
-            da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-            auto column = [this](const char* name) { return WorkRecords.GetFieldValue(0, QString::fromLatin1(name)); };
-            const auto base = stored(column("costo base"));
-            const auto others = stored(column("Costo altri elementi"));
-            const auto onHand = stored(column("giacenza"));
-            double quantity = 0;
-            if (!onHand || !platform::parseNumber(line->text(3), &quantity))
-                throw StockRefused{QStringLiteral("La quantità della riga %1 o la giacenza dell'articolo %2 non è un "
-                                                  "numero: il magazzino non è stato aggiornato.")
-                                       .arg(i + 1)
-                                       .arg(code)};
-            // A cost that is no number cannot be worked out: the movement goes without it.
-            const QString cost = base && others
-                                     ? platform::format(platform::Variant(*base + *others), QStringLiteral("#,0.00"))
-                                     : QString();
-            QStringList values{date, reason, code, line->text(1), line->text(3), cost, QStringLiteral("0"),
-                               column("Iva"), line->text(4)};
-            for (QString& v : values)
-                v = da_.ToSql(v);
-            if (!da_.Execute(QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione"
-                                            ",quantità,[costo di acquisto],imponibile,iva,[codice listino])VALUES ('")
-                                 + values.join(QStringLiteral("','")) + QStringLiteral("');"),
-                             false))
-                throw StockRefused{};
-            const double after = unload ? *onHand - quantity : quantity + *onHand;
-            if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='") + da_.ToSql(platform::numberToText(after))
-                                 + QStringLiteral("' where codice='") + da_.ToSql(code) + QStringLiteral("';"),
-                             false))
+        // Only the counter that sets the mark moves the stock: another one may
+        // have set it, or stored the document anew, since this one listed it.
+        if (!da_.Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=") + id
+                             + QStringLiteral(" and (Scaricato is null or Scaricato<>'1')"),
+                         false))
+            throw StockRefused{};
+        markedElsewhere = da_.RowsAffected() == 0;
+        if (markedElsewhere) {
+            da_.RollbackTrans();
+        } else {
+            // The lines as stored, not as this window listed them.
+            da_.Execute(QStringLiteral("select ndoc, data from fatture where id=") + id, true);
+            VaroltoData::DbRecordset header, lines;
+            da_.GetData(header, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+            const QString date = header.GetFieldValue(0, 1);
+            if (openStoredLines(header.GetFieldValue(0, 0), yearOf(date), docKind))
+                da_.GetData(lines, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+            for (qint32 i = 0; i < lines.RecordsCount(); ++i) {
+                auto line = [&](const char* name) { return lines.GetFieldValue(i, QString::fromLatin1(name)); };
+                const QString code = line("Codice");
+                da_.Execute(QStringLiteral("select * from articoli where codice='") + da_.ToSql(code)
+                                + QStringLiteral("';"),
+                            true);
+                if (da_.RecordCount() == 0)
+                    continue; // a service, a free line or a note
+                da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+                auto column = [this](const char* name) {
+                    return WorkRecords.GetFieldValue(0, QString::fromLatin1(name));
+                };
+                const auto base = stored(column("costo base"));
+                const auto others = stored(column("Costo altri elementi"));
+                const auto onHand = stored(column("giacenza"));
+                double quantity = 0;
+                if (!onHand || !platform::parseNumber(line("quantita"), &quantity))
+                    throw StockRefused{QStringLiteral("La quantità della riga %1 o la giacenza dell'articolo %2 non "
+                                                      "è un numero: il magazzino non è stato aggiornato.")
+                                           .arg(i + 1)
+                                           .arg(code)};
+                // A cost that is no number cannot be worked out: the movement goes without it.
+                const QString cost = base && others ? platform::format(platform::Variant(*base + *others),
+                                                                       QStringLiteral("#,0.00"))
+                                                    : QString();
+                QStringList values{date, reason, code, line("descrizione"), line("quantita"), cost,
+                                   QStringLiteral("0"), column("Iva"), line("prezzo")};
+                for (QString& v : values)
+                    v = da_.ToSql(v);
+                if (!da_.Execute(QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione"
+                                                ",quantità,[costo di acquisto],imponibile,iva,[codice listino])"
+                                                "VALUES ('")
+                                     + values.join(QStringLiteral("','")) + QStringLiteral("');"),
+                                 false))
+                    throw StockRefused{};
+                const double after = unload ? *onHand - quantity : quantity + *onHand;
+                if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='")
+                                     + da_.ToSql(platform::numberToText(after)) + QStringLiteral("' where codice='")
+                                     + da_.ToSql(code) + QStringLiteral("';"),
+                                 false))
+                    throw StockRefused{};
+            }
+            if (!da_.CommitTrans())
                 throw StockRefused{};
         }
-        if (!da_.Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=") + id, false))
-            throw StockRefused{};
-        if (!da_.CommitTrans())
-            throw StockRefused{};
     } catch (const StockRefused& e) {
         platform::tryStep([this] { da_.RollbackTrans(); });
         if (!e.message.isEmpty())
@@ -159,7 +185,30 @@ void FFatture::updateStock()
         platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
         cmd("BtnModifica")->setEnabled(true);
     }
+    if (markedElsewhere) {
+        try {
+            showStoredAfterStock(id);
+        } catch (const platform::RuntimeError& e) {
+            message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        }
+        return;
+    }
     command->setEnabled(false);
+}
+
+// The stock update found the mark set, or no document of that record number:
+// the window shows what is stored, with the commands that it allows.
+void FFatture::showStoredAfterStock(const QString& id)
+{
+    da_.Execute(QStringLiteral("select id from fatture where id=") + id, true);
+    if (da_.HasRecord(1)) {
+        GetRecord(id);
+        message(QStringLiteral("Il magazzino di questo documento è già stato aggiornato."),
+                platform::vbOKOnly | platform::vbInformation);
+    } else {
+        GetList(PageOffset, kPage);
+        tellChangedElsewhere(QStringLiteral("il magazzino non è stato aggiornato."));
+    }
 }
 
 } // namespace VaroltoBase

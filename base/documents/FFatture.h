@@ -125,6 +125,9 @@ private:
     bool saveDocument();
     QString savedDocumentId();
     void selectDocument(const QString& id);
+    // Opens as the current result the lines stored for the document of that
+    // number, year and kind; false when it has none. A failure reaches the caller.
+    bool openStoredLines(const QString& number, const QString& year, const QString& documentKind);
     void onElimina();
     void chooseRecipient();
     void chooseBank();
@@ -184,6 +187,10 @@ private:
     void setStatus(const char* column, bool pressed);
     void confirmPaid();
     void updateStock();
+    void showStoredAfterStock(const QString& id);
+    // Tells that another station changed or deleted the document meanwhile,
+    // and what was therefore not done.
+    void tellChangedElsewhere(const QString& consequence);
 
     // "Stampa documento" and "Gestione stampa" (DocumentPrint.cpp).
     void connectPrinting();

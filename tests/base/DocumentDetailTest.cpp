@@ -437,6 +437,56 @@ TEST_F(DocumentDetail, RefusedStockUpdateMovesNothing)
     EXPECT_TRUE(cmd("BtnModifica")->isEnabled());
 }
 
+// Another counter changed the invoice after this window listed it: the stock
+// update goes by the invoice and its lines as stored.
+TEST_F(DocumentDetail, StockUpdateGoesByTheInvoiceAsStored)
+{
+    const QString changed = changedElsewhere("il magazzino non è stato aggiornato.");
+    const struct {
+        const char* what;
+        const char* behindTheWindow;
+        QString told; // after the question, "" for nothing
+        int icon;
+        const char* stock;
+        QList<QStringList> movements; // quantity of each
+        bool updatable;               // "Aggiorna magazzino" afterwards
+        const char* marked;           // stored invoices with the mark
+    } cases[] = {
+        {"stock updated", "UPDATE fatture SET Scaricato='1'", "Il magazzino di questo documento è già stato aggiornato.",
+         platform::vbInformation, "10", {}, false, "1"},
+        {"quantity changed", "UPDATE dettaglifatture SET quantita='2'", "", 0, "8", {{"2"}}, false, "1"},
+        {"stored anew", "UPDATE fatture SET ID=ID+100", changed, platform::vbExclamation, "10", {}, true, "0"},
+        {"deleted", "DELETE FROM fatture", changed, platform::vbExclamation, "10", {}, false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        close();
+        executeAll({"DELETE FROM fatture", "DELETE FROM dettaglifatture", "DELETE FROM MagazzinoC",
+                    "UPDATE articoli SET giacenza='10' WHERE Codice='AR00001'"});
+        insertDocument("Fattura", 1, "3/1/2026", "Uno");
+        execute("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, iva, ndoc, "
+                "[tipo documento]) VALUES ('AR00001', 'Vite', 'pz', '3', '110,00', '0', '330,00', '22', '12026', "
+                "'Fattura')");
+        openKind("Fattura");
+        ASSERT_TRUE(cmd("FCommand12")->isEnabled());
+        execute(c.behindTheWindow);
+        answer(platform::vbYes);
+        cmd("FCommand12")->click();
+        EXPECT_EQ(messages.size(), c.told.isEmpty() ? 1u : 2u);
+        if (!c.told.isEmpty() && messages.size() == 2) {
+            EXPECT_EQ(messages[1].prompt, c.told);
+            EXPECT_EQ(messages[1].buttons, platform::vbOKOnly | c.icon);
+            EXPECT_EQ(messages[1].title, "Brenvik 2");
+        }
+        EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), c.stock);
+        EXPECT_EQ(rows("select [quantità] from MagazzinoC"), c.movements);
+        // The window shows what is stored: a marked invoice closed to edits and updates.
+        EXPECT_EQ(cmd("FCommand12")->isEnabled(), c.updatable);
+        EXPECT_EQ(cmd("BtnModifica")->isEnabled(), c.updatable);
+        EXPECT_EQ(value("select count(*) from fatture where Scaricato='1'"), c.marked);
+    }
+}
+
 // The print hand-off: a report database in Pelmora, a company row, and the
 // started programs recorded instead of run.
 class DocumentPrint : public DocumentDetail {

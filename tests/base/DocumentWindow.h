@@ -19,6 +19,11 @@ const QString kBankPicker = QStringLiteral("{BBD4A052-72D2-4010-9C15-F97ACCA1508
 
 QString thisYear() { return QString::number(QDate::currentDate().year()); }
 QString todayText() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+// What the window tells when another station changed its document meanwhile.
+QString changedElsewhere(const QString& consequence)
+{
+    return QStringLiteral("Un'altra postazione ha cambiato o eliminato questo documento: ") + consequence;
+}
 
 class DocumentWindow : public test::RegistryWindowTest<FFatture> {
 protected:

@@ -27,6 +27,16 @@
 //     Opens the registry window, prints "ready", waits for a line, then
 //     prints its list ("Stampa elenco") that many times, printing the codes
 //     of each printout: "printed <code>,<code>,…".
+//
+//   station counter <kind>
+//     Opens the documents window of that kind as a clerk finds it, the
+//     list's first document shown, and prints "ready". Then runs one command
+//     a line, each ended by "ready": "stock" ("Aggiorna magazzino"), "paid"
+//     ("Documento pagato"), "delete" ("Elimina"), "edit <field> <text>"
+//     ("Modifica", then the text typed into that field), "save" ("Salva"),
+//     "show <field>". A question is answered "Sì". Prints "told <message>"
+//     for every message box, "shown <text>" for "show", and after every
+//     command "state <editing|browsing> modifica=<0|1> magazzino=<0|1>".
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/TextField.h"
@@ -201,6 +211,52 @@ int list(const QStringList& args)
     return 0;
 }
 
+int counter(const QStringList& args)
+{
+    platform::setMsgBoxHook([](const QString& prompt, int buttons, const QString&) {
+        say(QStringLiteral("told ") + prompt);
+        return (buttons & 0x7) == platform::vbYesNo ? int(platform::vbYes) : int(platform::vbOK);
+    });
+    QWidget* w = openWindow(QStringLiteral("VaroltoBase.Fatture"), args[0]);
+    if (!w)
+        return 2;
+    auto button = [w](const QString& name) { return w->findChild<platform::FCommand*>(name); };
+    auto field = [w](const QString& name) { return w->findChild<QWidget*>(name); };
+    for (const char* name : {"FCommand12", "FCommand8", "BtnElimina", "BtnModifica", "BtnSalva"})
+        if (!button(QString::fromLatin1(name)))
+            return 2;
+    say(QStringLiteral("ready"));
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString command = QString::fromStdString(line).trimmed();
+        const QString verb = command.section(QLatin1Char(' '), 0, 0);
+        const QString name = command.section(QLatin1Char(' '), 1, 1);
+        const QString typed = command.section(QLatin1Char(' '), 2);
+        if (verb == QLatin1String("stock"))
+            button(QStringLiteral("FCommand12"))->click();
+        else if (verb == QLatin1String("paid"))
+            button(QStringLiteral("FCommand8"))->click();
+        else if (verb == QLatin1String("delete"))
+            button(QStringLiteral("BtnElimina"))->click();
+        else if (verb == QLatin1String("save"))
+            button(QStringLiteral("BtnSalva"))->click();
+        else if (verb == QLatin1String("edit") && field(name)) {
+            button(QStringLiteral("BtnModifica"))->click();
+            field(name)->setProperty("text", typed);
+        } else if (verb == QLatin1String("show") && field(name))
+            say(QStringLiteral("shown ") + field(name)->property("text").toString());
+        else
+            say(QStringLiteral("unknown ") + command);
+        QCoreApplication::processEvents();
+        say(QStringLiteral("state %1 modifica=%2 magazzino=%3")
+                .arg(button(QStringLiteral("BtnSalva"))->isEnabled() ? QStringLiteral("editing") : QStringLiteral("browsing"))
+                .arg(int(button(QStringLiteral("BtnModifica"))->isEnabled()))
+                .arg(int(button(QStringLiteral("FCommand12"))->isEnabled())));
+        say(QStringLiteral("ready"));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,12 +275,14 @@ int main(int argc, char** argv)
             return document(args);
         if (mode == QLatin1String("list") && args.size() == 2)
             return list(args);
+        if (mode == QLatin1String("counter") && args.size() == 1)
+            return counter(args);
     } catch (const platform::RuntimeError& e) {
         say(QStringLiteral("failed ") + e.description());
         return 1;
     }
     std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
                  "station window <progId> <name field> <tag> <cards> | station document <kind> <tag> <count> | "
-                 "station list <progId> <rounds>\n";
+                 "station list <progId> <rounds> | station counter <kind>\n";
     return 2;
 }
