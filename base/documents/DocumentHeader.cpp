@@ -61,6 +61,8 @@ const char* const kLineColumns[] = {"Codice", "descrizione", "um", "quantita", "
 // The fields stored after the number, in the order of the header's columns.
 const char* const kAfterNumber[] = {"TxtMPagamento", "TxtABI", "TxtCAB", "TxtBIC", "TxtIBAN", "TxtBanca", "TxtCC",
                                     "TxtSconto", "TxtSBanca", "TxtSpTrasporto"};
+// What the card does not edit, which an edit takes from the stored row.
+const QString kStoredStatus = QStringLiteral("[Emesso],[Annullato],[Pagato],[Percentuale],[Scaricato]");
 const char* const kNotes[] = {"Annotazione", "AnnotazioneEstesa", "AspettoEBeni", "PesoLordo", "Colli", "Porto",
                               "TrasportoACuraDi", "DataInizio", "OraInizio", "Vettore", "Causale", "Txt4Imposta"};
 
@@ -120,19 +122,15 @@ void FFatture::GetRecord(const QString& ID)
             for (const auto& c : kHeader)
                 platform::tryStep([&] { setText(c.field, stored(c.readAs)); });
         },
+        [&] { RecipientCode = stored("CodCliente"); },
         [&] {
-            loaded_ = {stored("Emesso"), stored("Annullato"), stored("Pagato"), stored("Percentuale"),
-                       stored("Scaricato")};
-            RecipientCode = stored("CodCliente");
-        },
-        [&] {
-            cmd("FCommand7")->setValue(loaded_.Annullato == QLatin1String("1"));
-            cmd("FCommand8")->setValue(loaded_.Pagato == QLatin1String("1"));
-            cmd("FCommand6")->setValue(loaded_.Emesso == QLatin1String("1"));
+            cmd("FCommand7")->setValue(stored("Annullato") == QLatin1String("1"));
+            cmd("FCommand8")->setValue(stored("Pagato") == QLatin1String("1"));
+            cmd("FCommand6")->setValue(stored("Emesso") == QLatin1String("1"));
         },
         [&] {
             // A document whose stock was updated can no longer be edited.
-            const bool unloaded = loaded_.Scaricato == QLatin1String("1");
+            const bool unloaded = stored("Scaricato") == QLatin1String("1");
             cmd("FCommand12")->setEnabled(!unloaded);
             cmd("BtnModifica")->setEnabled(!unloaded);
         },
@@ -214,8 +212,8 @@ void FFatture::onNuovo()
 
 void FFatture::onModifica()
 {
-    const QString id = selectedId();
-    if (id.isEmpty())
+    QString id;
+    if (!wholeNumber(selectedId(), &id))
         return;
     TabStrip1->selectTab(2);
     IsNewRecord = 0;
@@ -307,6 +305,25 @@ bool FFatture::saveDocument()
             platform::tryStep([this] { da_.RollbackTrans(); });
             return false;
         };
+        // An edit replaces the document as stored now, not as this window
+        // loaded it: what the card does not edit comes from the stored row,
+        // and a document that another station has since closed by its stock
+        // update, stored anew (under another record number) or deleted is
+        // not written over.
+        QStringList kept;
+        if (edit) {
+            da_.Execute(QStringLiteral("select ") + kStoredStatus + QStringLiteral(" from fatture where ID=") + editedId_,
+                        true);
+            VaroltoData::DbRecordset stored;
+            da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+            if (stored.RecordsCount() == 0 || stored.GetFieldValue(0, 4) == QLatin1String("1")) {
+                refused();
+                tellChangedElsewhere(QStringLiteral("le modifiche non sono state salvate."));
+                return false;
+            }
+            for (int c = 0; c < 5; ++c)
+                kept << da_.ToSql(stored.GetFieldValue(0, c));
+        }
         // The same number in the same kind and calendar year, the edited document aside.
         da_.Execute(QStringLiteral("select * from fatture where [Tipo di documento] ='") + docKind
                         + QStringLiteral("' and ndoc=") + number + QStringLiteral(" and ") + inYear(QStringLiteral("data"), year)
@@ -347,10 +364,8 @@ bool FFatture::saveDocument()
             "[Causale],[Ritenuta]");
         // An edit keeps what the status commands wrote; a new or converted document starts without.
         if (edit) {
-            columns += QStringLiteral(",[Emesso],[Annullato],[Pagato],[Percentuale],[Scaricato]");
-            for (const QString& v : {loaded_.Emesso, loaded_.Annullato, loaded_.Pagato, loaded_.Percentuale,
-                                     loaded_.Scaricato})
-                rest << da_.ToSql(v);
+            columns += QLatin1Char(',') + kStoredStatus;
+            rest << kept;
         }
         const QString header = columns + QStringLiteral(")VALUES  ('") + values.join(QStringLiteral("','"))
                                + QStringLiteral("',") + number + QStringLiteral(",'")

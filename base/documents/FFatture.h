@@ -218,11 +218,6 @@ private:
     bool writingTotals_ = false;
     bool TileBackground = false;
     quint8 ResizeCount = 0;
-    // What the load read beyond the fields: the status columns and the
-    // amount paid, which an edit keeps.
-    struct StoredStatus {
-        QString Emesso, Annullato, Pagato, Percentuale, Scaricato;
-    } loaded_;
     // The ID, number and year of the document being edited: the save replaces
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;

@@ -289,6 +289,53 @@ TEST_F(DocumentWindow, EditThatKeepsItsNumberIsNotADuplicateOfItself)
     EXPECT_EQ(rows("select NDOC, Destinatario from fatture"), QList<QStringList>({{"3", "Verdi Spa"}}));
 }
 
+// Another counter changed the invoice while this window had it in "Modifica":
+// the save takes what the card does not edit from the stored row, and
+// refuses where the stored invoice no longer allows the edit.
+TEST_F(DocumentWindow, EditSaveGoesByTheInvoiceAsStored)
+{
+    const QString changed = changedElsewhere("le modifiche non sono state salvate.");
+    const struct {
+        const char* what;
+        const char* behindTheWindow;
+        bool refused;
+        QList<QStringList> stored; // Annotazione, Emesso, Pagato, Percentuale, Scaricato
+    } cases[] = {
+        {"marked and paid", "UPDATE fatture SET Emesso='1', Pagato='1', Percentuale='30,00'", false,
+         {{"Nota nuova", "1", "1", "30,00", "0"}}},
+        {"stock updated", "UPDATE fatture SET Scaricato='1'", true, {{"Nota vecchia", "0", "0", "10,00", "1"}}},
+        {"stored anew", "UPDATE fatture SET ID=ID+100", true, {{"Nota vecchia", "0", "0", "10,00", "0"}}},
+        {"deleted", "DELETE FROM fatture", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        close();
+        execute("DELETE FROM fatture");
+        insertDocument("Fattura", 1, "3/1/2026", "Uno", ", Annotazione, Emesso, Pagato, Percentuale, Scaricato",
+                       ", 'Nota vecchia', '0', '0', '10,00', '0'");
+        openKind("Fattura");
+        cmd("BtnModifica")->click();
+        setText("Annotazione", "Nota nuova");
+        execute(c.behindTheWindow);
+        cmd("BtnSalva")->click();
+        if (c.refused) {
+            EXPECT_EQ(messages.size(), 1u);
+            if (!messages.empty()) {
+                EXPECT_EQ(messages[0].prompt, changed);
+                EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+                EXPECT_EQ(messages[0].title, "Brenvik 2");
+            }
+            // What was typed stays on screen, in the edit.
+            EXPECT_TRUE(window()->isEditing());
+            EXPECT_EQ(text("Annotazione"), "Nota nuova");
+        } else {
+            EXPECT_TRUE(messages.empty());
+            EXPECT_FALSE(window()->isEditing());
+        }
+        EXPECT_EQ(rows("select Annotazione, Emesso, Pagato, Percentuale, Scaricato from fatture"), c.stored);
+    }
+}
+
 TEST_F(DocumentWindow, StockUpdatedDocumentCannotBeEdited)
 {
     insertDocument("Fattura", 1, "1/20/2026", "Uno", ", Scaricato", ", '1'");
