@@ -216,6 +216,17 @@ void FFatture::onModifica()
     if (!wholeNumber(selectedId(), &id))
         return;
     TabStrip1->selectTab(2);
+    // The tab has loaded the document again: one that another station has
+    // since closed by its stock update, stored anew or deleted is not edited.
+    da_.Execute(QStringLiteral("select Scaricato from fatture where ID=") + id, true);
+    VaroltoData::DbRecordset stored;
+    da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    if (stored.RecordsCount() == 0 || stored.GetFieldValue(0, 0) == QLatin1String("1")) {
+        if (stored.RecordsCount() == 0)
+            TabStrip1->selectTab(1);
+        tellChangedElsewhere(QStringLiteral("non è stato aperto in modifica."));
+        return;
+    }
     IsNewRecord = 0;
     editedId_ = id;
     editedNumber_ = text("NDoc");
@@ -407,22 +418,31 @@ void FFatture::onElimina()
     QString checkedId;
     if (!wholeNumber(id, &checkedId))
         return;
-    // The lines go by the number and year of that same document, read with
-    // its record number, not by what a card last showed.
-    QString lines;
-    platform::tryStep([&] {
+    // The document and its lines go together; the lines by the number and
+    // year of that same document, read with its record number inside the
+    // transaction, not by what a card last showed.
+    bool gone = false;
+    try {
+        if (!da_.BeginTrans())
+            return;
         da_.Execute(QStringLiteral("select ndoc, data from fatture where ID=") + checkedId, true);
         VaroltoData::DbRecordset rs;
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        const QString year = rs.RecordsCount() > 0 ? yearOf(rs.GetFieldValue(0, 1)) : QString();
-        if (!year.isEmpty())
-            lines = rs.GetFieldValue(0, 0) + year;
-    });
-    if (da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false)
-        && !lines.isEmpty())
-        da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(lines)
-                        + QStringLiteral("' and [Tipo documento]='") + da_.ToSql(kind()) + QStringLiteral("';"),
-                    false);
+        gone = rs.RecordsCount() == 0;
+        const QString year = gone ? QString() : yearOf(rs.GetFieldValue(0, 1));
+        const QString lines = year.isEmpty() ? QString() : rs.GetFieldValue(0, 0) + year;
+        if (gone || !da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false)
+            || (!lines.isEmpty()
+                && !da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(lines)
+                                    + QStringLiteral("' and [Tipo documento]='") + da_.ToSql(kind())
+                                    + QStringLiteral("';"),
+                                false))
+            || !da_.CommitTrans())
+            platform::tryStep([this] { da_.RollbackTrans(); });
+    } catch (const platform::RuntimeError&) {
+        platform::tryStep([this] { da_.RollbackTrans(); });
+        throw;
+    }
     platform::runSteps({
         [this] { GetList(1, kPage); },
         [this] {
@@ -431,6 +451,8 @@ void FFatture::onElimina()
                 onTabClick();
         },
     });
+    if (gone)
+        tellChangedElsewhere(QStringLiteral("nulla è stato eliminato."));
 }
 
 void FFatture::chooseRecipient()

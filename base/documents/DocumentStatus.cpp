@@ -38,7 +38,8 @@ void FFatture::connectStatus()
     cmd("FCommand7")->onClick = [this] { setStatus("Annullato", cmd("FCommand7")->Value()); };
     cmd("FCommand8")->onClick = [this] {
         const bool paid = cmd("FCommand8")->Value();
-        setStatus("Pagato", paid);
+        if (!setStatus("Pagato", paid))
+            return;
         txt("QPagata")->setEnabled(!paid);
         findChild<QWidget*>(QStringLiteral("Qpagatal"))->setEnabled(!paid);
     };
@@ -47,15 +48,15 @@ void FFatture::connectStatus()
     cmd("FCommand12")->onClick = [this] { updateStock(); };
 }
 
-void FFatture::setStatus(const char* column, bool pressed)
+bool FFatture::setStatus(const char* column, bool pressed)
 {
     QString id;
     if (!wholeNumber(selectedId(), &id))
-        return;
-    da_.Execute(QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
-                    + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0")) + QStringLiteral("' WHERE ID=")
-                    + id + QStringLiteral(";"),
-                false);
+        return true;
+    return changeListedDocument(QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
+                                    + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0"))
+                                    + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
+                                QStringLiteral("lo stato non è stato salvato."));
 }
 
 void FFatture::confirmPaid()
@@ -63,15 +64,34 @@ void FFatture::confirmPaid()
     QString id;
     if (!wholeNumber(selectedId(), &id))
         return;
-    da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
-                    + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
-                false);
     cmd("FCommand9")->setEnabled(false);
+    if (!changeListedDocument(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
+                                  + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
+                              QStringLiteral("la quota pagata non è stata salvata.")))
+        return;
     try {
         GetList(PageOffset, kPage);
     } catch (const platform::RuntimeError& e) {
         message(e.description(), platform::vbOKOnly | platform::vbCritical);
     }
+}
+
+bool FFatture::changeListedDocument(const QString& sql, const QString& consequence)
+{
+    if (!da_.Execute(sql, false) || da_.RowsAffected() > 0)
+        return true;
+    listAgainChanged(consequence);
+    return false;
+}
+
+void FFatture::listAgainChanged(const QString& consequence)
+{
+    try {
+        GetList(PageOffset, kPage);
+    } catch (const platform::RuntimeError& e) {
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+    }
+    tellChangedElsewhere(consequence);
 }
 
 void FFatture::tellChangedElsewhere(const QString& consequence)
@@ -206,8 +226,7 @@ void FFatture::showStoredAfterStock(const QString& id)
         message(QStringLiteral("Il magazzino di questo documento è già stato aggiornato."),
                 platform::vbOKOnly | platform::vbInformation);
     } else {
-        GetList(PageOffset, kPage);
-        tellChangedElsewhere(QStringLiteral("il magazzino non è stato aggiornato."));
+        listAgainChanged(QStringLiteral("il magazzino non è stato aggiornato."));
     }
 }
 

@@ -184,10 +184,17 @@ private:
 
     // Status toggles, amount paid and stock update (DocumentStatus.cpp).
     void connectStatus();
-    void setStatus(const char* column, bool pressed);
+    // False when the document was no longer stored (the page listed again).
+    bool setStatus(const char* column, bool pressed);
     void confirmPaid();
     void updateStock();
     void showStoredAfterStock(const QString& id);
+    // Runs a change of the listed document (its record number in `sql`) as a
+    // statement of its own. When no document has that record number any more,
+    // as another station stored it anew or deleted it since this window
+    // listed it, lists the page again and tells what was not done; false then.
+    bool changeListedDocument(const QString& sql, const QString& consequence);
+    void listAgainChanged(const QString& consequence);
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
     void tellChangedElsewhere(const QString& consequence);

@@ -487,6 +487,49 @@ TEST_F(DocumentDetail, StockUpdateGoesByTheInvoiceAsStored)
     }
 }
 
+// Another station stored the listed invoice anew, or deleted it: a command on
+// it writes nothing, says so, and the window lists the documents as stored.
+TEST_F(DocumentDetail, CommandsOnAnInvoiceGoneMeanwhileTellSo)
+{
+    const struct {
+        const char* command;
+        const char* consequence;
+        bool toggle;
+    } commands[] = {
+        {"FCommand6", "lo stato non è stato salvato.", true},
+        {"FCommand7", "lo stato non è stato salvato.", true},
+        {"FCommand8", "lo stato non è stato salvato.", true},
+        {"FCommand9", "la quota pagata non è stata salvata.", false},
+        {"BtnElimina", "nulla è stato eliminato.", false},
+        {"BtnModifica", "non è stato aperto in modifica.", false},
+    };
+    const QString header = "select NDOC, Emesso, Annullato, Pagato, Percentuale from fatture";
+    for (const char* behindTheWindow : {"UPDATE fatture SET ID=ID+100", "DELETE FROM fatture"})
+        for (const auto& c : commands) {
+            SCOPED_TRACE(std::string(behindTheWindow) + ", then " + c.command);
+            close();
+            executeAll({"DELETE FROM fatture", "DELETE FROM dettaglifatture"});
+            insertDocument("Fattura", 1, "3/1/2026", "Uno", ", Emesso, Annullato, Pagato, Percentuale",
+                           ", '0', '0', '0', '10,00'");
+            insertLine("12026", "Fattura", "AR00001");
+            openKind("Fattura");
+            execute(behindTheWindow);
+            const auto stored = rows(header);
+            if (QLatin1String(c.command) == QLatin1String("FCommand9"))
+                type("QPagata", "50");
+            cmd(c.command)->click();
+            const test::ShownMessage told = messages.empty() ? test::ShownMessage{} : messages.back();
+            EXPECT_EQ(told.prompt, changedElsewhere(c.consequence));
+            EXPECT_EQ(told.buttons, platform::vbOKOnly | platform::vbExclamation);
+            EXPECT_EQ(rows(header), stored);
+            EXPECT_EQ(count("select count(*) from dettaglifatture"), 1);
+            EXPECT_FALSE(window()->isEditing());
+            EXPECT_EQ(list()->topLevelItemCount(), stored.size());
+            if (c.toggle)
+                EXPECT_FALSE(cmd(c.command)->Value());
+        }
+}
+
 // The print hand-off: a report database in Pelmora, a company row, and the
 // started programs recorded instead of run.
 class DocumentPrint : public DocumentDetail {

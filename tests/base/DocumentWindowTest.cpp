@@ -342,6 +342,19 @@ TEST_F(DocumentWindow, StockUpdatedDocumentCannotBeEdited)
     openKind("Fattura");
     EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
     EXPECT_FALSE(cmd("FCommand12")->isEnabled());
+
+    // Its stock updated by another station after this window listed it.
+    execute("UPDATE fatture SET Scaricato='0'");
+    mainKind("Fattura");
+    ASSERT_TRUE(cmd("BtnModifica")->isEnabled());
+    execute("UPDATE fatture SET Scaricato='1'");
+    clearMessages();
+    cmd("BtnModifica")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, changedElsewhere("non è stato aperto in modifica."));
+    EXPECT_FALSE(window()->isEditing());
+    EXPECT_FALSE(cmd("BtnModifica")->isEnabled());
+    EXPECT_FALSE(cmd("FCommand12")->isEnabled());
 }
 
 TEST_F(DocumentWindow, ConversionFromQuoteTakesNextInvoiceNumberAndKeepsTheLines)
