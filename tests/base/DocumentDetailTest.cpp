@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 using Act = std::function<void(platform::Form& dialog)>;
@@ -336,6 +338,52 @@ TEST_F(DocumentDetail, AQuantityPastWhatAnAmountHoldsIsToldAndNotStored)
     EXPECT_NE(text("TxtTotale"), "0,00");
 }
 
+// "Salva" takes no line with a number past what an amount holds, and stores
+// as the totals what the lines add up to, whatever the boxes last showed.
+TEST_F(DocumentDetail, SaveRefusesALineNoAmountHoldsAndStoresWhatTheLinesAddUpTo)
+{
+    struct Case {
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "1e308"}, {4, "922337203685477,59"}, {4, "-1e308"}, {4, "999999999999999999999999999999"},
+        {6, "1e308"}, {6, "922.337.203.685.478,00"}, {3, "1e300"}, {5, "1e300"},
+    };
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Riga", "10,00", "22", "pz", "1", "0"}); });
+    ASSERT_EQ(text("TxtTotale"), "12,20");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTreeWidgetItem* line = list("ListView2")->topLevelItem(0);
+        const QString held = line->text(c.column);
+        line->setText(c.column, QString::fromLatin1(c.text));
+        clearMessages();
+        cmd("BtnSalva")->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "La riga 1 ha un numero che supera il massimo di un importo "
+                                      "(922.337.203.685.477,58).");
+        EXPECT_TRUE(window()->isEditing());
+        EXPECT_EQ(count("select count(*) from fatture"), 0);
+        line->setText(c.column, held);
+    }
+    // A quantity, and an amount, that the totals did not follow: each line's
+    // amount and the totals are stored as the lines work out, as they show
+    // when the document is opened again.
+    list("ListView2")->topLevelItem(0)->setText(3, "2");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"B", "Altra", "5,00", "10", "pz", "1", "0"}); });
+    list("ListView2")->topLevelItem(1)->setText(6, "50,00");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select quantita, importo from dettaglifatture order by ID"),
+              (QList<QStringList>{{"2", "20,00"}, {"1", "5,00"}}));
+    EXPECT_EQ(value("select totale from fatture"), "29,90");
+    ClearFormFields(window());
+    selectTab(2);
+    EXPECT_EQ(text("TxtTotale"), "29,90");
+}
+
 TEST_F(DocumentDetail, StatusTogglesAndAmountPaidWriteAtOnce)
 {
     insertDocument("Fattura", 1, "3/1/2026", "Uno");
@@ -470,12 +518,99 @@ protected:
     QString pelmora() const { return folder() + "/Pelmora"; }
     QString report() const { return pelmora() + "/PELDATA.MDB"; }
     QList<QStringList> reportRows(const QString& sql) { return rows(sql, "Pelmora/PELDATA.MDB"); }
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+    // Runs the preview as the window started it, writing `pdf`; with
+    // `environment`, told those rows instead of the window's.
+    static Run runPreview(const Started& s, const QString& pdf,
+                          const std::optional<QStringList>& environment = std::nullopt)
+    {
+        QProcess preview;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment.value_or(s.environment))
+            e.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        e.insert("PELPREVIEW_PDF", pdf);
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        preview.setProcessEnvironment(e);
+        preview.setWorkingDirectory(s.folder);
+        preview.start(s.program, s.arguments);
+        if (!preview.waitForFinished(60000))
+            return {};
+        return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};
+    }
     // A print program as built, installed with the suite beside the libraries.
     static QString installed(const char* program)
     {
         return platform::binaryFolder() + "/Pelmora/" + QString::fromLatin1(program);
     }
 };
+
+// A price past the largest amount is refused by the line editor before the
+// list holds it, whether a line is added or changed, and without a run-time
+// error; "Salva" stores and the preview prints what the lines add up to.
+TEST_F(DocumentPrint, APricePastTheLargestAmountReachesNeitherTheListNorThePrintout)
+{
+    struct Case {
+        const char* price;
+        const char* quantity;
+        const char* told;
+    };
+    const QString price = "Il prezzo inserito non è un numero o supera il massimo di un importo "
+                          "(922.337.203.685.477,58).";
+    const Case cases[] = {
+        {"1e308", "1", "price"},
+        {"922337203685477,59", "1", "price"},
+        {"999999999999999999999999999999", "1", "price"},
+        {"-1e308", "1", "price"},
+        {"dieci", "1", "price"},
+        // each number an amount, the line's amount not
+        {"500.000.000.000.000,00", "2", "Numero troppo grande"},
+    };
+    writeExample("Viti inox");
+    const QList<QStringList> held = {lineOf(0), lineOf(1)};
+    ASSERT_EQ(text("TxtTotale"), "255,90");
+    for (const Case& c : cases) {
+        for (const char* command : {"FCommand3", "FCommand15"}) {
+            SCOPED_TRACE(QString("%1 %2").arg(c.price, command).toStdString());
+            selectLine(1);
+            clearMessages();
+            withDialog(command, [&](platform::Form& d) {
+                editor(d, {"X", "Troppo", QString::fromUtf8(c.price), "22", "pz", c.quantity, "0"});
+                // told, and the editor stays open for the price to be corrected
+                ASSERT_EQ(messages.size(), 1u);
+                if (QLatin1String(c.told) == QLatin1String("price"))
+                    EXPECT_EQ(messages[0].prompt, price);
+                else
+                    EXPECT_TRUE(messages[0].prompt.startsWith(QString::fromUtf8(c.told))) << messages[0].prompt;
+                EXPECT_TRUE(d.isVisible());
+                test::press(d, "FCommand2");
+            });
+            EXPECT_EQ(messages.size(), 1u);
+            EXPECT_EQ(lineCount(), 2);
+            EXPECT_EQ(lineOf(0), held[0]);
+            EXPECT_EQ(lineOf(1), held[1]);
+            EXPECT_EQ(text("TxtTotale"), "255,90");
+        }
+    }
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages.back().prompt);
+    EXPECT_EQ(rows("select prezzo, importo from dettaglifatture order by ID"),
+              (QList<QStringList>{{"100,00", "180,00"}, {"50,00", "50,00"}}));
+    EXPECT_EQ(value("select totale from fatture"), "255,90");
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+    const QString pdf = folder() + "/fattura.pdf";
+    const Run run = runPreview(started[0], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString shown = test::pdfText(pdf);
+    for (const char* expected : {"Viti inox", "Secondo", "180,00", "50,00", "230,00", "255,90"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
+    for (const char* absent : {"Troppo", "e308", "922.337"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(absent))) << absent << "\n" << shown;
+}
 
 TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
 {
@@ -604,16 +739,10 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     cmd("Command4")->click();
     ASSERT_EQ(started.size(), 1u);
 
+    // Started by hand, without the rows: the newest document of the kind.
     const QString pdf = folder() + "/documento.pdf";
-    QProcess preview;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELPREVIEW_PDF", pdf);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    preview.setProcessEnvironment(environment);
-    preview.setWorkingDirectory(started[0].folder);
-    preview.start(started[0].program, started[0].arguments);
-    ASSERT_TRUE(preview.waitForFinished(60000));
-    EXPECT_EQ(preview.exitCode(), 0) << QString::fromLocal8Bit(preview.readAllStandardError());
+    const Run run = runPreview(started[0], pdf, QStringList());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 
     const QString shown = test::pdfText(pdf);
     for (const char* expected : {"Fattura n. 1 del 12/03/2026", "Brenvik Srl", "Rossi Srl", "Viti inox", "180,00",
@@ -627,12 +756,11 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     // A kind that is none of the six names no table: refused, nothing read or deleted.
     writeExample("Viti inox");
     cmd("Command4")->click();
-    QStringList forged = started.back().arguments;
-    forged.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
-    preview.start(started.back().program, forged);
-    ASSERT_TRUE(preview.waitForFinished(60000));
-    EXPECT_NE(preview.exitCode(), 0);
-    EXPECT_TRUE(QString::fromLocal8Bit(preview.readAllStandardError()).contains("Uso: PelPreview"));
+    Started forged = started.back();
+    forged.arguments.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
+    const Run refused = runPreview(forged, pdf, QStringList());
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains("Uso: PelPreview")) << refused.errors;
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
 }
 
