@@ -727,6 +727,9 @@ TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.startsWith("Il documento non è stato passato alla stampa: ")) << messages[0].prompt;
     EXPECT_EQ(reportRows("select count(*) from [Ricevuta fiscale-Intestazione]"), QList<QStringList>({{"0"}}));
+    // nor is the record of its rows made
+    EXPECT_EQ(reportRows("select count(*) from sqlite_master where name='Righe dei documenti'"),
+              QList<QStringList>({{"0"}}));
     EXPECT_TRUE(started.empty());
 }
 
@@ -762,6 +765,87 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.errors.contains("Uso: PelPreview")) << refused.errors;
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
+}
+
+// The preview prints and deletes only the lines recorded with the header it
+// is told: a range of another waiting document's lines, of part of its own,
+// or of every line waiting, is refused in Italian and deletes nothing.
+TEST_F(DocumentPrint, ThePreviewPrintsAndDeletesOnlyTheLinesOfItsOwnHeader)
+{
+    for (const char* first : {"Alfa", "Beta", "Gamma"}) {
+        writeExample(first);
+        cmd("Command4")->click();
+    }
+    ASSERT_EQ(started.size(), 3u);
+    ASSERT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-2"}));
+    ASSERT_EQ(started[1].environment, QStringList({"PELPREVIEW_INTESTAZIONE=2", "PELPREVIEW_DETTAGLI=3-4"}));
+    const auto waiting = [this] {
+        return reportRows("select ID from [Fattura-Intestazione] union all select -ID from [Fattura-Dettagli]");
+    };
+    const auto all = waiting();
+    ASSERT_EQ(all.size(), 9);
+
+    const std::pair<const char*, const char*> forged[] = {
+        {"1", "3-4"},       // another document's lines
+        {"1", "1-1000000"}, // every line waiting
+        {"1", "1-3"},       // its own and one more
+        {"1", "2-2"},       // part of its own
+        {"1", ""},          // none of its own
+        {"2", "1-2"},       // another header
+        {"9", "1-2"},       // no header
+    };
+    const QString pdf = folder() + "/documento.pdf";
+    for (const auto& [header, lines] : forged) {
+        SCOPED_TRACE(QString("%1 %2").arg(header, lines).toStdString());
+        const Run run = runPreview(started[0], pdf,
+                                   QStringList{QString("PELPREVIEW_INTESTAZIONE=") + header,
+                                               QString("PELPREVIEW_DETTAGLI=") + lines});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.contains(QString("Le righe indicate non sono quelle del documento da stampare "
+                                                "(PELPREVIEW_INTESTAZIONE=%1, PELPREVIEW_DETTAGLI=%2): non è stato "
+                                                "stampato né eliminato nulla.")
+                                            .arg(header, lines)))
+            << run.errors;
+        EXPECT_EQ(waiting(), all);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+
+    // Its own rows: its header and lines alone are printed and go.
+    Run run = runPreview(started[1], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    QString shown = test::pdfText(pdf);
+    EXPECT_TRUE(shown.contains("Beta")) << shown;
+    EXPECT_FALSE(shown.contains("Alfa") || shown.contains("Gamma")) << shown;
+    EXPECT_EQ(waiting(), (QList<QStringList>{{"1"}, {"3"}, {"-1"}, {"-2"}, {"-5"}, {"-6"}}));
+
+    // Started by hand: the newest document, with its own lines alone.
+    run = runPreview(started[0], pdf, QStringList());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    shown = test::pdfText(pdf);
+    EXPECT_TRUE(shown.contains("Gamma")) << shown;
+    EXPECT_FALSE(shown.contains("Alfa") || shown.contains("Beta")) << shown;
+    EXPECT_EQ(waiting(), (QList<QStringList>{{"1"}, {"-1"}, {"-2"}}));
+    EXPECT_EQ(reportRows("select Intestazione from [Righe dei documenti]"), (QList<QStringList>{{"1"}}));
+}
+
+// A report database without the record of the hand-offs' rows, as every
+// one made before it, gets its table at the first hand-off.
+TEST_F(DocumentPrint, AReportDatabaseWithoutTheRecordStillPrints)
+{
+    const QString recordTable = "select count(*) from sqlite_master where name='Righe dei documenti'";
+    ASSERT_EQ(reportRows(recordTable), (QList<QStringList>{{"0"}}));
+    writeExample("Alfa");
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(reportRows("select [Tipo di documento], Intestazione, [Primo dettaglio], [Ultimo dettaglio] from "
+                         "[Righe dei documenti]"),
+              (QList<QStringList>{{"Fattura", "1", "1", "2"}}));
+    const QString pdf = folder() + "/documento.pdf";
+    const Run run = runPreview(started[0], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(test::pdfText(pdf).contains("Alfa"));
+    EXPECT_EQ(reportRows("select count(*) from [Righe dei documenti]"), (QList<QStringList>{{"0"}}));
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), (QList<QStringList>{{"0"}}));
 }
 
 // The data folder lies apart from the build: the installed programs are
