@@ -3,9 +3,11 @@
 // prints or exports PDF, then deletes the rows it printed. The documents
 // window names its rows in the environment (PELPREVIEW_INTESTAZIONE: the ID
 // of the header row; PELPREVIEW_DETTAGLI: "<first ID>-<last ID>" of the line
-// rows, empty for none); started without them, it prints the newest document
-// of the kind. With PELPREVIEW_PDF naming a file it writes the PDF there and
-// shows nothing.
+// rows, empty for none), and records them in the database's table "Righe dei
+// documenti": rows that are not those recorded with the header are refused,
+// nothing printed or deleted. Started without them, it prints the newest
+// document of the kind. With PELPREVIEW_PDF naming a file it writes the PDF
+// there and shows nothing.
 
 #include "printing-programs/Pelmora.h"
 
@@ -19,6 +21,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 
 using platform::ReportSection;
 
@@ -50,37 +53,75 @@ constexpr double kLine = 240;
 
 QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
+// Which line rows the documents window wrote with which header, one row a
+// hand-off: the lines carry no key of their header. A database from before
+// the record has no such table, and nothing in it is anyone's to print.
+const QString kRecord = QStringLiteral("[Righe dei documenti]");
+
+// The line rows recorded with a header: the first and last ID, 0 for none.
+struct Recorded {
+    qint64 header = 0, firstLine = 0, lastLine = 0;
+};
+
 struct Document {
     QHash<QString, QString> header; // by field name
     QString headerId;
-    std::vector<QString> lineIds;
+    Recorded rows;
     platform::ReportRows lines;
 };
 
-// The header row that `query` gives first, or none.
-Document readHeader(const std::shared_ptr<platform::jet::Connection>& shared, const QString& query)
+bool hasRecord(const std::shared_ptr<platform::jet::Connection>& shared)
+{
+    try {
+        platform::jet::Recordset rs;
+        rs.open(QStringLiteral("select top 1 ID from ") + kRecord, shared);
+        return true;
+    } catch (const platform::RuntimeError&) {
+        return false;
+    }
+}
+
+// The record that `where` picks first among the kind's, newest header first.
+std::optional<Recorded> recorded(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                                 const QString& where)
+{
+    platform::jet::Recordset rs;
+    rs.open(QStringLiteral("select top 1 Intestazione, [Primo dettaglio], [Ultimo dettaglio] from ") + kRecord
+                + QStringLiteral(" where [Tipo di documento]='") + quoted(kind) + QStringLiteral("' and ") + where
+                + QStringLiteral(" order by Intestazione desc"),
+            shared);
+    if (rs.recordCount() == 0)
+        return std::nullopt;
+    rs.moveFirst();
+    return Recorded{rs.value(0).text().toLongLong(), rs.value(1).text().toLongLong(), rs.value(2).text().toLongLong()};
+}
+
+// The header and the lines recorded with it; no header ID when it is gone.
+Document readDocument(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                      const Recorded& rows)
 {
     Document d;
+    d.rows = rows;
     platform::jet::Recordset header;
-    header.open(query, shared);
+    header.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Intestazione] where ID=")
+                    + QString::number(rows.header),
+                shared);
     if (header.recordCount() == 0)
         return d;
     header.moveFirst();
     for (int i = 0; i < header.fieldCount(); ++i)
         d.header.insert(header.field(i).name, header.value(i).text());
     d.headerId = d.header.value(QStringLiteral("ID"));
-    return d;
-}
 
-void readLines(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind, const QString& where,
-               Document& d)
-{
-    platform::jet::Recordset lines;
-    lines.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Dettagli] where ") + where
-                   + QStringLiteral(" order by ID"),
-               shared);
     for (const LineColumn& c : kColumns)
         d.lines.fields << QString::fromUtf8(c.field);
+    if (rows.firstLine <= 0)
+        return d;
+    platform::jet::Recordset lines;
+    lines.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Dettagli] where ID between %1 and %2 order by ID")
+                   .arg(rows.firstLine)
+                   .arg(rows.lastLine),
+               shared);
     for (const auto& row : lines.rows()) {
         std::vector<platform::Variant> values;
         for (const LineColumn& c : kColumns) {
@@ -88,21 +129,7 @@ void readLines(const std::shared_ptr<platform::jet::Connection>& shared, const Q
             values.push_back(platform::Variant(i >= 0 ? row[size_t(i)].text() : QString()));
         }
         d.lines.rows.push_back(values);
-        d.lineIds.push_back(row[size_t(lines.fieldIndex(QStringLiteral("ID")))].text());
     }
-}
-
-// Started by hand: the newest document of the kind.
-Document readNewest(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind)
-{
-    Document d = readHeader(shared, QStringLiteral("select * from [") + kind
-                                        + QStringLiteral("-Intestazione] order by ID desc"));
-    if (d.headerId.isEmpty())
-        return d;
-    // Rows carry no document key: the lines of a header are those written
-    // with it, in its transaction, so from its moment on.
-    readLines(shared, kind, QStringLiteral("Scritto >= '") + quoted(d.header.value(QStringLiteral("Scritto"))) + QLatin1Char('\''),
-              d);
     return d;
 }
 
@@ -111,7 +138,7 @@ Document readNewest(const std::shared_ptr<platform::jet::Connection>& shared, co
 struct HandedOver {
     bool given = false; // else the newest document is printed
     bool valid = false;
-    qint64 header = 0, firstLine = 0, lastLine = 0;
+    Recorded rows;
 };
 
 HandedOver handedOver()
@@ -121,8 +148,8 @@ HandedOver handedOver()
     if (!h.given)
         return h;
     bool ok = false;
-    h.header = qEnvironmentVariable("PELPREVIEW_INTESTAZIONE").toLongLong(&ok);
-    if (!ok || h.header <= 0)
+    h.rows.header = qEnvironmentVariable("PELPREVIEW_INTESTAZIONE").toLongLong(&ok);
+    if (!ok || h.rows.header <= 0)
         return h;
     const QString lines = qEnvironmentVariable("PELPREVIEW_DETTAGLI");
     if (!lines.isEmpty()) {
@@ -130,27 +157,13 @@ HandedOver handedOver()
         bool firstOk = false, lastOk = false;
         if (range.size() != 2)
             return h;
-        h.firstLine = range[0].toLongLong(&firstOk);
-        h.lastLine = range[1].toLongLong(&lastOk);
-        if (!firstOk || !lastOk || h.firstLine <= 0 || h.lastLine < h.firstLine)
+        h.rows.firstLine = range[0].toLongLong(&firstOk);
+        h.rows.lastLine = range[1].toLongLong(&lastOk);
+        if (!firstOk || !lastOk || h.rows.firstLine <= 0 || h.rows.lastLine < h.rows.firstLine)
             return h;
     }
     h.valid = true;
     return h;
-}
-
-Document readHandedOver(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
-                        const HandedOver& h)
-{
-    Document d = readHeader(shared, QStringLiteral("select * from [") + kind + QStringLiteral("-Intestazione] where ID=")
-                                        + QString::number(h.header));
-    if (d.headerId.isEmpty())
-        return d;
-    readLines(shared, kind,
-              h.firstLine > 0 ? QStringLiteral("ID between %1 and %2").arg(h.firstLine).arg(h.lastLine)
-                              : QStringLiteral("0=1"),
-              d);
-    return d;
 }
 
 platform::ReportControl& label(ReportSection& s, const QString& name, double left, double top, double width,
@@ -303,13 +316,26 @@ int main(int argc, char* argv[])
     try {
         auto db = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database));
         db->open();
-        const HandedOver rows = handedOver();
-        if (rows.given && !rows.valid)
-            return fail(QStringLiteral("Righe del documento da stampare non valide: PELPREVIEW_INTESTAZIONE=")
-                            + qEnvironmentVariable("PELPREVIEW_INTESTAZIONE") + QStringLiteral(", PELPREVIEW_DETTAGLI=")
-                            + qEnvironmentVariable("PELPREVIEW_DETTAGLI"),
+        const HandedOver given = handedOver();
+        const QString told = QStringLiteral("PELPREVIEW_INTESTAZIONE=") + qEnvironmentVariable("PELPREVIEW_INTESTAZIONE")
+                             + QStringLiteral(", PELPREVIEW_DETTAGLI=") + qEnvironmentVariable("PELPREVIEW_DETTAGLI");
+        if (given.given && !given.valid)
+            return fail(QStringLiteral("Righe del documento da stampare non valide: ") + told, quiet);
+        // The record of the header told, else, started by hand, the newest
+        // one whose header is still there.
+        std::optional<Recorded> rows;
+        if (hasRecord(db))
+            rows = recorded(db, args.kind,
+                            given.given ? QStringLiteral("Intestazione=%1").arg(given.rows.header)
+                                        : QStringLiteral("Intestazione in (select ID from [") + args.kind
+                                              + QStringLiteral("-Intestazione])"));
+        // Only the lines written with the header are its own.
+        if (given.given
+            && (!rows || rows->firstLine != given.rows.firstLine || rows->lastLine != given.rows.lastLine))
+            return fail(QStringLiteral("Le righe indicate non sono quelle del documento da stampare (") + told
+                            + QStringLiteral("): non è stato stampato né eliminato nulla."),
                         quiet);
-        const Document d = rows.given ? readHandedOver(db, args.kind, rows) : readNewest(db, args.kind);
+        const Document d = rows ? readDocument(db, args.kind, *rows) : Document{};
         if (d.headerId.isEmpty())
             return fail(QStringLiteral("Nessun documento da stampare."), quiet);
 
@@ -320,13 +346,16 @@ int main(int argc, char* argv[])
         else
             report.showModal();
 
-        // The rows printed go; later ones wait for their own preview.
+        // The rows printed go, with their record; later ones wait for their own preview.
+        const QString header = QString::number(d.rows.header);
         db->beginTrans();
-        db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Intestazione] where ID=")
-                    + QString::number(d.headerId.toLongLong()));
-        for (const QString& id : d.lineIds)
-            db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Dettagli] where ID=")
-                        + QString::number(id.toLongLong()));
+        db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Intestazione] where ID=") + header);
+        if (d.rows.firstLine > 0)
+            db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Dettagli] where ID between %1 and %2")
+                            .arg(d.rows.firstLine)
+                            .arg(d.rows.lastLine));
+        db->execute(QStringLiteral("delete from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
+                    + quoted(args.kind) + QStringLiteral("' and Intestazione=") + header);
         db->commitTrans();
     } catch (const platform::RuntimeError& e) {
         return fail(e.description(), quiet);

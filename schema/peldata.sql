@@ -1,9 +1,11 @@
 -- The report database of the print programs (Pelmora/PELDATA.MDB), in the
 -- suite's own SQL dialect: per kind of document a table of document headers
--- and one of their lines, every field a text. The documents window appends
--- one header row and its line rows in one transaction; "Scritto" (when the
--- row was written, to the thousandth of a second) tells the print programs
--- which line rows follow which header, as the rows carry no document key.
+-- and one of their lines, every field a text; "Scritto" is when the row was
+-- written, to the thousandth of a second. The documents window appends one
+-- header row and its line rows in one transaction, and in the same
+-- transaction records which line rows it wrote with which header in a table
+-- of its own, "Righe dei documenti", that it makes where it is missing: the
+-- rows carry no document key.
 
 CREATE TABLE [Fattura-Intestazione] (
     ID Counter PRIMARY KEY,

@@ -27,6 +27,21 @@ std::optional<double> numberOrZero(const QString& text)
 QString money(double v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
 QString plainMoney(double v) { return platform::format(platform::Variant(v), QStringLiteral("0.00")); }
 
+// A line's amount from its quantity, price and discount.
+void workLine(QStringList& line)
+{
+    using C = DocumentFigures;
+    // The discount of one unit; without both numbers there is none.
+    double unitDiscount = 0;
+    const auto discount = number(line[C::Sconto]);
+    const auto price = number(line[C::Prezzo]);
+    if (discount && price)
+        unitDiscount = (*discount * *price) / 100;
+    const auto quantity = number(line[C::Quantita]);
+    if (quantity && price)
+        line[C::Importo] = money(*quantity * (*price - unitDiscount));
+}
+
 } // namespace
 
 void calcIva(DocumentFigures& f)
@@ -37,15 +52,7 @@ void calcIva(DocumentFigures& f)
         QStringList& line = f.lines[size_t(f.selected)];
         line[C::Quantita] = f.quantity;
         line[C::Sconto] = f.lineDiscount;
-        // The discount of one unit; without both numbers there is none.
-        double unitDiscount = 0;
-        const auto discount = number(line[C::Sconto]);
-        const auto price = number(line[C::Prezzo]);
-        if (discount && price)
-            unitDiscount = (*discount * *price) / 100;
-        const auto quantity = number(f.quantity);
-        if (quantity && price)
-            line[C::Importo] = money(*quantity * (*price - unitDiscount));
+        workLine(line);
     }
 
     f.amountsTotal = QStringLiteral("0");
@@ -69,6 +76,14 @@ void calcIva(DocumentFigures& f)
 
     if (!f.withholdingOn)
         f.withholding = plainMoney(0);
+}
+
+void calcLines(DocumentFigures& f)
+{
+    for (QStringList& line : f.lines)
+        workLine(line);
+    f.selected = -1;
+    calcIva(f);
 }
 
 void calcImposta(DocumentFigures& f)

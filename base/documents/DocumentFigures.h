@@ -40,6 +40,9 @@ struct DocumentFigures {
 // toggle is released. A step that cannot read one of its numbers is skipped
 // and what it would write keeps its text.
 void calcIva(DocumentFigures& f);
+// Every line's amount from its own quantity, price and discount, the line
+// boxes aside, then the rest of calcIva: what the lines alone work out to.
+void calcLines(DocumentFigures& f);
 // Net amount, tax per rate (on the rate's amounts less the document's
 // discount), total tax, expenses, taxable amount, then calcTot.
 void calcImposta(DocumentFigures& f);

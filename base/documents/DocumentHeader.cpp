@@ -303,7 +303,7 @@ bool FFatture::saveDocument()
         txt("NDoc")->SetFocus();
         return false;
     }
-    if (!linesAreNumbers())
+    if (!linesAreNumbers() || !totalsFromLines())
         return false;
     const QString docKind = da_.ToSql(kind());
     const bool edit = IsNewRecord == 0;

@@ -1,8 +1,10 @@
 #include "base/documents/FFatture.h"
 
 #include "base/ItemPickers.h"
+#include "base/documents/DocumentFigures.h"
 #include "base/documents/FattLinee.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
@@ -102,16 +104,53 @@ void FFatture::editLine()
     FattLinee::Edit = false;
 }
 
-void FFatture::takeEditorLine(const QStringList& columns, bool edit)
+bool FFatture::editorLineFits(const QStringList& columns, QTreeWidgetItem* replaced)
+{
+    double price = 0;
+    if (!platform::parseNumber(columns.value(DocumentFigures::Prezzo), &price) || !platform::isAmount(price)) {
+        message(QStringLiteral("Il prezzo inserito non è un numero o supera il massimo di un importo "
+                               "(922.337.203.685.477,58)."),
+                platform::vbOKOnly | platform::vbCritical);
+        return false;
+    }
+    // The document worked out with the line in it, as the list would then
+    // stand: an amount or total past the largest is refused as the quantity
+    // box refuses it, but told here rather than as a run-time error.
+    DocumentFigures f = figures();
+    QStringList line = columns;
+    line.resize(DocumentFigures::Columns);
+    if (replaced) {
+        f.selected = ListView2->indexOfTopLevelItem(replaced);
+        f.lines[size_t(f.selected)] = line;
+    } else {
+        f.lines.push_back(line);
+        f.selected = int(f.lines.size()) - 1;
+    }
+    f.quantity = columns.value(DocumentFigures::Quantita);
+    f.lineDiscount = columns.value(DocumentFigures::Sconto);
+    try {
+        calcIva(f);
+    } catch (const platform::RuntimeError& e) {
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        return false;
+    }
+    return true;
+}
+
+bool FFatture::takeEditorLine(const QStringList& columns, bool edit)
 {
     QTreeWidgetItem* line = nullptr;
     if (edit) {
         line = ListView2->SelectedItem();
         if (!line)
-            return;
+            return true;
+        if (!editorLineFits(columns, line))
+            return false;
         for (int c = 0; c < 8; ++c)
             line->setText(c, columns.value(c));
     } else {
+        if (!editorLineFits(columns, nullptr))
+            return false;
         QStringList appended = columns;
         appended[3] = QStringLiteral("1");
         line = appendLine(appended);
@@ -119,6 +158,7 @@ void FFatture::takeEditorLine(const QStringList& columns, bool edit)
     }
     setLineBox("TxtQT", columns.value(3));
     setLineBox("TxtSC", columns.value(5));
+    return true;
 }
 
 void FFatture::takeEditorNote(const QString& description, bool edit)
@@ -162,19 +202,29 @@ void FFatture::onLineSelected()
 
 bool FFatture::linesAreNumbers()
 {
+    // An empty text is no number; one past what an amount holds is one too many.
+    auto past = [](const QString& text) {
+        double v = 0;
+        return platform::parseNumber(text, &v) && !platform::isAmount(v);
+    };
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* line = ListView2->topLevelItem(i);
-        const QString quantity = line->text(3), price = line->text(4), discount = line->text(5);
+        const QString quantity = line->text(3), price = line->text(4), discount = line->text(5), amount = line->text(6);
         // A note carries neither quantity nor price; an empty discount is none.
         if (quantity.isEmpty() && price.isEmpty() && discount.isEmpty())
             continue;
-        if (platform::isNumeric(quantity) && platform::isNumeric(price)
-            && (discount.isEmpty() || platform::isNumeric(discount)))
+        QString fault;
+        if (!platform::isNumeric(quantity) || !platform::isNumeric(price)
+            || !(discount.isEmpty() || platform::isNumeric(discount)))
+            fault = QStringLiteral("La riga %1 ha una quantità, un prezzo o uno sconto che non è un numero.");
+        else if (past(quantity) || past(price) || past(discount) || past(amount))
+            fault = QStringLiteral("La riga %1 ha un numero che supera il massimo di un importo "
+                                   "(922.337.203.685.477,58).");
+        if (fault.isEmpty())
             continue;
         ListView2->setSelectedItem(line);
         onLineSelected();
-        message(QStringLiteral("La riga %1 ha una quantità, un prezzo o uno sconto che non è un numero.").arg(i + 1),
-                platform::vbOKOnly | platform::vbCritical);
+        message(fault.arg(i + 1), platform::vbOKOnly | platform::vbCritical);
         return false;
     }
     return true;

@@ -61,6 +61,15 @@ qint64 lastRowId(const std::shared_ptr<platform::jet::Connection>& c)
     return rs.value(0).text().toLongLong();
 }
 
+// Which line rows a hand-off wrote with which header, one row a hand-off:
+// the lines carry no key of their header, and the preview prints and deletes
+// only the lines recorded with the header it prints. A database made before
+// the record gets the table at its first hand-off.
+const QString kRecord = QStringLiteral("[Righe dei documenti]");
+const QString kRecordTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS [Righe dei documenti] (ID Counter PRIMARY KEY, [Tipo di documento] Text (50), "
+    "Intestazione Long, [Primo dettaglio] Long, [Ultimo dettaglio] Long)");
+
 // The rows of one hand-off. The preview is told them in its environment, so
 // that it prints this document whatever else is handed over meanwhile; its
 // command line stays as every print program knows it.
@@ -75,7 +84,15 @@ struct HandOff {
                     + (firstLine > 0 ? QString::number(firstLine) + QLatin1Char('-') + QString::number(lastLine)
                                      : QString())};
     }
-    void takeBack(const QString& kind) const
+    // Written in the hand-off's transaction, after its rows.
+    void record(platform::jet::Connection& c, const VaroltoData::DataAccess& da, const QString& kind) const
+    {
+        c.execute(kRecordTable);
+        c.execute(QStringLiteral("INSERT INTO ") + kRecord
+                  + QStringLiteral(" ([Tipo di documento], Intestazione, [Primo dettaglio], [Ultimo dettaglio]) VALUES ('")
+                  + da.ToSql(kind) + QStringLiteral("', %1, %2, %3)").arg(header).arg(firstLine).arg(lastLine));
+    }
+    void takeBack(const VaroltoData::DataAccess& da, const QString& kind) const
     {
         platform::jet::Connection c(reportConnectionString());
         c.open();
@@ -85,6 +102,9 @@ struct HandOff {
         if (firstLine > 0)
             c.execute(QStringLiteral("DELETE FROM [") + kind + QStringLiteral("-Dettagli] WHERE ID BETWEEN ")
                       + QString::number(firstLine) + QStringLiteral(" AND ") + QString::number(lastLine));
+        c.execute(QStringLiteral("DELETE FROM ") + kRecord + QStringLiteral(" WHERE [Tipo di documento]='")
+                  + da.ToSql(kind) + QStringLiteral("' AND Intestazione=")
+                  + QString::number(header));
         c.commitTrans();
     }
 };
@@ -235,6 +255,7 @@ void FFatture::printDocument()
             if (i == count - 1)
                 handOff.lastLine = lastRowId(report);
         }
+        handOff.record(*report, da_, docKind);
         report->commitTrans();
         report->close();
     } catch (const platform::RuntimeError& e) {
@@ -252,7 +273,7 @@ void FFatture::printDocument()
                                + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
     if (!platform::StartProgram(program, {parameters}, pelmoraFolder(), handOff.environment())) {
         // Nobody will print these rows: they go, and only they.
-        platform::tryStep([&] { handOff.takeBack(docKind); });
+        platform::tryStep([&] { handOff.takeBack(da_, docKind); });
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
     }

@@ -31,9 +31,13 @@ QString yearOf(const QString& dateText)
 
 QString inYear(const QString& column, const QString& year)
 {
-    // before the first moment of the next year, not at the start of its last day
-    return column + QStringLiteral(">=#1/1/") + year + QStringLiteral("# and ") + column + QStringLiteral("<#1/1/")
-           + QString::number(year.toInt() + 1) + QLatin1Char('#');
+    // Four-digit years, so that no year below 100 is read as one of a later
+    // century; before the first moment of the next year, not at the start of
+    // its last day; the last year has no next one and ends at its last second.
+    const int y = year.toInt();
+    auto firstMoment = [](int of) { return QStringLiteral("#%1/1/1#").arg(of, 4, 10, QLatin1Char('0')); };
+    return column + QStringLiteral(">=") + firstMoment(y) + QStringLiteral(" and ") + column
+           + (y < 9999 ? QStringLiteral("<") + firstMoment(y + 1) : QStringLiteral("<=#9999/12/31 23:59:59#"));
 }
 
 QString today()

@@ -12,8 +12,8 @@ bool wholeNumber(const QString& text, QString* normalised);
 // is not a date.
 QString yearOf(const QString& dateText);
 
-// The condition on `column` that holds the dates of a four-digit year, the
-// whole of 31 December included whatever its time of day.
+// The condition on `column` that holds the dates of a four-digit year (0001
+// to 9999), the whole of 31 December included whatever its time of day.
 QString inYear(const QString& column, const QString& year);
 
 // Today's date as the date fields show it.

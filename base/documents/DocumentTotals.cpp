@@ -3,6 +3,7 @@
 #include "base/articles/NumericField.h"
 #include "base/documents/DocumentFigures.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
@@ -94,6 +95,19 @@ void FFatture::recalculate(void (*calc)(DocumentFigures&))
     DocumentFigures f = figures();
     calc(f);
     showFigures(f);
+}
+
+bool FFatture::totalsFromLines()
+{
+    DocumentFigures f = figures();
+    try {
+        calcLines(f);
+    } catch (const platform::RuntimeError& e) {
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        return false;
+    }
+    showFigures(f);
+    return true;
 }
 
 void FFatture::CalcIva()

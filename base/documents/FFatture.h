@@ -156,7 +156,8 @@ private:
     QTreeWidgetItem* appendLine(const QStringList& columns);
     // Writes every line of ListView2, in list order, under the line key.
     bool writeLines(const QString& lineKey);
-    // Whether every priced line holds numbers; says which one does not.
+    // Whether every priced line holds numbers, each within what an amount
+    // holds; says which one does not.
     bool linesAreNumbers();
     void addPickedLine(ItemPickerClass& picker, bool service);
     void addFreeLine();
@@ -168,9 +169,12 @@ private:
     // The end of an add: an empty document discount becomes 0, the totals again.
     void endLineCommand();
     // "OK" of the line editor: a priced line or a note, appended or written
-    // over the selected line.
+    // over the selected line. A priced line whose price is no amount, or
+    // whose document would then not add up within what an amount holds, is
+    // told and changes nothing: false, for the editor to stay.
     friend class FattLinee;
-    void takeEditorLine(const QStringList& columns, bool edit);
+    bool takeEditorLine(const QStringList& columns, bool edit);
+    bool editorLineFits(const QStringList& columns, QTreeWidgetItem* replaced);
     void takeEditorNote(const QString& description, bool edit);
 
     // The handlers of the boxes of the frame "Totali" (DocumentTotals.cpp).
@@ -179,6 +183,10 @@ private:
     void showFigures(const DocumentFigures& figures);
     // Reads the figures, works them out with `calc`, shows them.
     void recalculate(void (*calc)(DocumentFigures&));
+    // Each line's amount and the totals worked out from the lines as they
+    // stand, the line boxes aside, and shown: what a save stores. False,
+    // told, when they cannot be.
+    bool totalsFromLines();
     // The change of TxtQT: the totals, then the stock warning.
     void checkQuantity();
 

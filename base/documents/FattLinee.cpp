@@ -148,12 +148,15 @@ void FattLinee::onNota()
 void FattLinee::onOK()
 {
     const bool note = findChild<platform::FCheck*>(QStringLiteral("FCheck1"))->Value() != 0;
-    if (note)
+    if (note) {
         owner_->takeEditorNote(field("Descrizione"), Edit);
-    else
-        owner_->takeEditorLine({field("Codice"), field("Descrizione"), field("UM"), field("Quantita"),
-                                field("Prezzo"), field("Sconto"), field("Prezzo"), field("Iva")},
-                               Edit);
+    } else if (!owner_->takeEditorLine({field("Codice"), field("Descrizione"), field("UM"), field("Quantita"),
+                                        field("Prezzo"), field("Sconto"), field("Prezzo"), field("Iva")},
+                                       Edit)) {
+        // refused and told: the editor stays for the price to be corrected
+        findChild<platform::FText*>(QStringLiteral("Prezzo"))->SetFocus();
+        return;
+    }
     Unload();
 }
 

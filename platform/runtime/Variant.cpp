@@ -536,11 +536,13 @@ bool parseDate(const QString& text, QDate* out, QTime* outTime)
     return true;
 }
 
-namespace {
-// The largest number an amount holds, either sign (the old runtime's currency
-// range): a pattern shows no number past it, nor one that is not finite.
-constexpr double kAmountLimit = 922337203685477.5807;
-} // namespace
+bool isAmount(double v)
+{
+    // The old runtime's currency range ends at 922337203685477.5807, either
+    // sign; a number is shown with 15 significant digits, so from .5 on it
+    // would show as ...478 and no longer be one.
+    return std::fabs(v) < 922337203685477.5;
+}
 
 QString format(const Variant& v, const QString& pattern)
 {
@@ -616,7 +618,7 @@ QString format(const Variant& v, const QString& pattern)
     if (!std::isfinite(d))
         raise(ErrOverflow, QStringLiteral("Il calcolo non dà un numero (il risultato è infinito o indefinito): "
                                           "correggere le quantità, i prezzi o le percentuali che lo producono."));
-    if (std::fabs(d) > kAmountLimit)
+    if (!isAmount(d))
         raise(ErrOverflow, QStringLiteral("Numero troppo grande: il risultato supera il massimo di un importo "
                                           "(922.337.203.685.477,58). Correggere le quantità, i prezzi o le "
                                           "percentuali che lo producono."));

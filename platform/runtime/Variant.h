@@ -84,6 +84,9 @@ private:
 bool parseNumber(const QString& text, double* out);
 bool isNumeric(const QString& text);
 bool isNumeric(const Variant& v);
+// Whether an amount holds the number: finite and, shown, no larger either
+// side than 922.337.203.685.477,58. A pattern shows no other number.
+bool isAmount(double v);
 
 // Whole number of a fractional one: halves go to the even neighbour.
 double roundHalfEven(double v);

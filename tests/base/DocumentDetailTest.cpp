@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace {
 
 using Act = std::function<void(platform::Form& dialog)>;
@@ -336,6 +338,52 @@ TEST_F(DocumentDetail, AQuantityPastWhatAnAmountHoldsIsToldAndNotStored)
     EXPECT_NE(text("TxtTotale"), "0,00");
 }
 
+// "Salva" takes no line with a number past what an amount holds, and stores
+// as the totals what the lines add up to, whatever the boxes last showed.
+TEST_F(DocumentDetail, SaveRefusesALineNoAmountHoldsAndStoresWhatTheLinesAddUpTo)
+{
+    struct Case {
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "1e308"}, {4, "922337203685477,59"}, {4, "-1e308"}, {4, "999999999999999999999999999999"},
+        {6, "1e308"}, {6, "922.337.203.685.478,00"}, {3, "1e300"}, {5, "1e300"},
+    };
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Riga", "10,00", "22", "pz", "1", "0"}); });
+    ASSERT_EQ(text("TxtTotale"), "12,20");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QTreeWidgetItem* line = list("ListView2")->topLevelItem(0);
+        const QString held = line->text(c.column);
+        line->setText(c.column, QString::fromLatin1(c.text));
+        clearMessages();
+        cmd("BtnSalva")->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "La riga 1 ha un numero che supera il massimo di un importo "
+                                      "(922.337.203.685.477,58).");
+        EXPECT_TRUE(window()->isEditing());
+        EXPECT_EQ(count("select count(*) from fatture"), 0);
+        line->setText(c.column, held);
+    }
+    // A quantity, and an amount, that the totals did not follow: each line's
+    // amount and the totals are stored as the lines work out, as they show
+    // when the document is opened again.
+    list("ListView2")->topLevelItem(0)->setText(3, "2");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"B", "Altra", "5,00", "10", "pz", "1", "0"}); });
+    list("ListView2")->topLevelItem(1)->setText(6, "50,00");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select quantita, importo from dettaglifatture order by ID"),
+              (QList<QStringList>{{"2", "20,00"}, {"1", "5,00"}}));
+    EXPECT_EQ(value("select totale from fatture"), "29,90");
+    ClearFormFields(window());
+    selectTab(2);
+    EXPECT_EQ(text("TxtTotale"), "29,90");
+}
+
 TEST_F(DocumentDetail, StatusTogglesAndAmountPaidWriteAtOnce)
 {
     insertDocument("Fattura", 1, "3/1/2026", "Uno");
@@ -563,12 +611,99 @@ protected:
     QString pelmora() const { return folder() + "/Pelmora"; }
     QString report() const { return pelmora() + "/PELDATA.MDB"; }
     QList<QStringList> reportRows(const QString& sql) { return rows(sql, "Pelmora/PELDATA.MDB"); }
+    struct Run {
+        int exitCode = -1;
+        QString errors;
+    };
+    // Runs the preview as the window started it, writing `pdf`; with
+    // `environment`, told those rows instead of the window's.
+    static Run runPreview(const Started& s, const QString& pdf,
+                          const std::optional<QStringList>& environment = std::nullopt)
+    {
+        QProcess preview;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment.value_or(s.environment))
+            e.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        e.insert("PELPREVIEW_PDF", pdf);
+        e.insert("QT_QPA_PLATFORM", "offscreen");
+        preview.setProcessEnvironment(e);
+        preview.setWorkingDirectory(s.folder);
+        preview.start(s.program, s.arguments);
+        if (!preview.waitForFinished(60000))
+            return {};
+        return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};
+    }
     // A print program as built, installed with the suite beside the libraries.
     static QString installed(const char* program)
     {
         return platform::binaryFolder() + "/Pelmora/" + QString::fromLatin1(program);
     }
 };
+
+// A price past the largest amount is refused by the line editor before the
+// list holds it, whether a line is added or changed, and without a run-time
+// error; "Salva" stores and the preview prints what the lines add up to.
+TEST_F(DocumentPrint, APricePastTheLargestAmountReachesNeitherTheListNorThePrintout)
+{
+    struct Case {
+        const char* price;
+        const char* quantity;
+        const char* told;
+    };
+    const QString price = "Il prezzo inserito non è un numero o supera il massimo di un importo "
+                          "(922.337.203.685.477,58).";
+    const Case cases[] = {
+        {"1e308", "1", "price"},
+        {"922337203685477,59", "1", "price"},
+        {"999999999999999999999999999999", "1", "price"},
+        {"-1e308", "1", "price"},
+        {"dieci", "1", "price"},
+        // each number an amount, the line's amount not
+        {"500.000.000.000.000,00", "2", "Numero troppo grande"},
+    };
+    writeExample("Viti inox");
+    const QList<QStringList> held = {lineOf(0), lineOf(1)};
+    ASSERT_EQ(text("TxtTotale"), "255,90");
+    for (const Case& c : cases) {
+        for (const char* command : {"FCommand3", "FCommand15"}) {
+            SCOPED_TRACE(QString("%1 %2").arg(c.price, command).toStdString());
+            selectLine(1);
+            clearMessages();
+            withDialog(command, [&](platform::Form& d) {
+                editor(d, {"X", "Troppo", QString::fromUtf8(c.price), "22", "pz", c.quantity, "0"});
+                // told, and the editor stays open for the price to be corrected
+                ASSERT_EQ(messages.size(), 1u);
+                if (QLatin1String(c.told) == QLatin1String("price"))
+                    EXPECT_EQ(messages[0].prompt, price);
+                else
+                    EXPECT_TRUE(messages[0].prompt.startsWith(QString::fromUtf8(c.told))) << messages[0].prompt;
+                EXPECT_TRUE(d.isVisible());
+                test::press(d, "FCommand2");
+            });
+            EXPECT_EQ(messages.size(), 1u);
+            EXPECT_EQ(lineCount(), 2);
+            EXPECT_EQ(lineOf(0), held[0]);
+            EXPECT_EQ(lineOf(1), held[1]);
+            EXPECT_EQ(text("TxtTotale"), "255,90");
+        }
+    }
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages.back().prompt);
+    EXPECT_EQ(rows("select prezzo, importo from dettaglifatture order by ID"),
+              (QList<QStringList>{{"100,00", "180,00"}, {"50,00", "50,00"}}));
+    EXPECT_EQ(value("select totale from fatture"), "255,90");
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+    const QString pdf = folder() + "/fattura.pdf";
+    const Run run = runPreview(started[0], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString shown = test::pdfText(pdf);
+    for (const char* expected : {"Viti inox", "Secondo", "180,00", "50,00", "230,00", "255,90"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
+    for (const char* absent : {"Troppo", "e308", "922.337"})
+        EXPECT_FALSE(shown.contains(QString::fromUtf8(absent))) << absent << "\n" << shown;
+}
 
 TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
 {
@@ -685,6 +820,9 @@ TEST_F(DocumentPrint, FailedHandOffWritesNothingAndStartsNothing)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.startsWith("Il documento non è stato passato alla stampa: ")) << messages[0].prompt;
     EXPECT_EQ(reportRows("select count(*) from [Ricevuta fiscale-Intestazione]"), QList<QStringList>({{"0"}}));
+    // nor is the record of its rows made
+    EXPECT_EQ(reportRows("select count(*) from sqlite_master where name='Righe dei documenti'"),
+              QList<QStringList>({{"0"}}));
     EXPECT_TRUE(started.empty());
 }
 
@@ -697,16 +835,10 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     cmd("Command4")->click();
     ASSERT_EQ(started.size(), 1u);
 
+    // Started by hand, without the rows: the newest document of the kind.
     const QString pdf = folder() + "/documento.pdf";
-    QProcess preview;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PELPREVIEW_PDF", pdf);
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    preview.setProcessEnvironment(environment);
-    preview.setWorkingDirectory(started[0].folder);
-    preview.start(started[0].program, started[0].arguments);
-    ASSERT_TRUE(preview.waitForFinished(60000));
-    EXPECT_EQ(preview.exitCode(), 0) << QString::fromLocal8Bit(preview.readAllStandardError());
+    const Run run = runPreview(started[0], pdf, QStringList());
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
 
     const QString shown = test::pdfText(pdf);
     for (const char* expected : {"Fattura n. 1 del 12/03/2026", "Brenvik Srl", "Rossi Srl", "Viti inox", "180,00",
@@ -720,13 +852,93 @@ TEST_F(DocumentPrint, PreviewProgramTurnsTheRowsIntoAPdfWithTheTotals)
     // A kind that is none of the six names no table: refused, nothing read or deleted.
     writeExample("Viti inox");
     cmd("Command4")->click();
-    QStringList forged = started.back().arguments;
-    forged.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
-    preview.start(started.back().program, forged);
-    ASSERT_TRUE(preview.waitForFinished(60000));
-    EXPECT_NE(preview.exitCode(), 0);
-    EXPECT_TRUE(QString::fromLocal8Bit(preview.readAllStandardError()).contains("Uso: PelPreview"));
+    Started forged = started.back();
+    forged.arguments.last().replace("-Fattura", "-Fattura] where 0=1 or [ID");
+    const Run refused = runPreview(forged, pdf, QStringList());
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains("Uso: PelPreview")) << refused.errors;
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"1"}}));
+}
+
+// The preview prints and deletes only the lines recorded with the header it
+// is told: a range of another waiting document's lines, of part of its own,
+// or of every line waiting, is refused in Italian and deletes nothing.
+TEST_F(DocumentPrint, ThePreviewPrintsAndDeletesOnlyTheLinesOfItsOwnHeader)
+{
+    for (const char* first : {"Alfa", "Beta", "Gamma"}) {
+        writeExample(first);
+        cmd("Command4")->click();
+    }
+    ASSERT_EQ(started.size(), 3u);
+    ASSERT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-2"}));
+    ASSERT_EQ(started[1].environment, QStringList({"PELPREVIEW_INTESTAZIONE=2", "PELPREVIEW_DETTAGLI=3-4"}));
+    const auto waiting = [this] {
+        return reportRows("select ID from [Fattura-Intestazione] union all select -ID from [Fattura-Dettagli]");
+    };
+    const auto all = waiting();
+    ASSERT_EQ(all.size(), 9);
+
+    const std::pair<const char*, const char*> forged[] = {
+        {"1", "3-4"},       // another document's lines
+        {"1", "1-1000000"}, // every line waiting
+        {"1", "1-3"},       // its own and one more
+        {"1", "2-2"},       // part of its own
+        {"1", ""},          // none of its own
+        {"2", "1-2"},       // another header
+        {"9", "1-2"},       // no header
+    };
+    const QString pdf = folder() + "/documento.pdf";
+    for (const auto& [header, lines] : forged) {
+        SCOPED_TRACE(QString("%1 %2").arg(header, lines).toStdString());
+        const Run run = runPreview(started[0], pdf,
+                                   QStringList{QString("PELPREVIEW_INTESTAZIONE=") + header,
+                                               QString("PELPREVIEW_DETTAGLI=") + lines});
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_TRUE(run.errors.contains(QString("Le righe indicate non sono quelle del documento da stampare "
+                                                "(PELPREVIEW_INTESTAZIONE=%1, PELPREVIEW_DETTAGLI=%2): non è stato "
+                                                "stampato né eliminato nulla.")
+                                            .arg(header, lines)))
+            << run.errors;
+        EXPECT_EQ(waiting(), all);
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+    }
+
+    // Its own rows: its header and lines alone are printed and go.
+    Run run = runPreview(started[1], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    QString shown = test::pdfText(pdf);
+    EXPECT_TRUE(shown.contains("Beta")) << shown;
+    EXPECT_FALSE(shown.contains("Alfa") || shown.contains("Gamma")) << shown;
+    EXPECT_EQ(waiting(), (QList<QStringList>{{"1"}, {"3"}, {"-1"}, {"-2"}, {"-5"}, {"-6"}}));
+
+    // Started by hand: the newest document, with its own lines alone.
+    run = runPreview(started[0], pdf, QStringList());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    shown = test::pdfText(pdf);
+    EXPECT_TRUE(shown.contains("Gamma")) << shown;
+    EXPECT_FALSE(shown.contains("Alfa") || shown.contains("Beta")) << shown;
+    EXPECT_EQ(waiting(), (QList<QStringList>{{"1"}, {"-1"}, {"-2"}}));
+    EXPECT_EQ(reportRows("select Intestazione from [Righe dei documenti]"), (QList<QStringList>{{"1"}}));
+}
+
+// A report database without the record of the hand-offs' rows, as every
+// one made before it, gets its table at the first hand-off.
+TEST_F(DocumentPrint, AReportDatabaseWithoutTheRecordStillPrints)
+{
+    const QString recordTable = "select count(*) from sqlite_master where name='Righe dei documenti'";
+    ASSERT_EQ(reportRows(recordTable), (QList<QStringList>{{"0"}}));
+    writeExample("Alfa");
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(reportRows("select [Tipo di documento], Intestazione, [Primo dettaglio], [Ultimo dettaglio] from "
+                         "[Righe dei documenti]"),
+              (QList<QStringList>{{"Fattura", "1", "1", "2"}}));
+    const QString pdf = folder() + "/documento.pdf";
+    const Run run = runPreview(started[0], pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(test::pdfText(pdf).contains("Alfa"));
+    EXPECT_EQ(reportRows("select count(*) from [Righe dei documenti]"), (QList<QStringList>{{"0"}}));
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Dettagli]"), (QList<QStringList>{{"0"}}));
 }
 
 // The data folder lies apart from the build: the installed programs are

@@ -99,6 +99,69 @@ TEST_F(DocumentWindow, NumberIsUsedOnceAYearWhateverTheTimeOfDay)
     }
 }
 
+// Every year the date box takes runs from its own first moment to its last:
+// a year below 100 is not one of a later century, and the last year has no
+// next one to end before. Saved in this order, each year meets the others.
+TEST_F(DocumentWindow, EveryYearFromTheFirstToTheLastKeepsItsOwnNumbers)
+{
+    struct Year {
+        const char* saved;    // number 1 of its year, taken
+        const char* sameYear; // number 1 again at the year's other end, refused
+    };
+    const Year years[] = {
+        {"15/06/2026", "01/01/2026"},
+        {"31/12/1999 23:59:59", "01/01/1999"},
+        {"01/01/0100", "31/12/0100 23:59:59"},
+        {"31/12/0099 23:59:59", "01/01/0099"},
+        {"15/06/0026", "31/12/0026 23:59:59"},
+        {"01/01/0001", "31/12/0001 23:59:59"},
+        {"31/12/9998 23:59:59", "01/01/9998"},
+        {"31/12/9999 23:59:59", "01/01/9999"},
+        {"01/01/9999", "31/12/9999"},
+    };
+    openKind("Fattura");
+    int saved = 0;
+    for (const Year& y : years) {
+        SCOPED_TRACE(y.saved);
+        const QString date = QString::fromLatin1(y.saved);
+        const bool taken = date != QLatin1String("01/01/9999"); // the year's number 1 is already there
+        clearMessages();
+        cmd("BtnNuovo")->click();
+        setText("NDoc", "1");
+        setText("TxtData", date);
+        setText("TxtDestinatario", date);
+        addLine({"L", date, "pz", "1", "1,00", "0", "1,00", "22"});
+        cmd("BtnSalva")->click();
+        if (!taken) {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, "Il numero di documento inserito è già presente.");
+            cmd("BtnAnnulla")->click();
+            continue;
+        }
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+        ++saved;
+        // The document shown after the save is the one saved, with its line.
+        EXPECT_FALSE(window()->isEditing());
+        EXPECT_NE(list()->SelectedItem(), nullptr);
+        EXPECT_EQ(text("TxtDestinatario"), date);
+        ASSERT_EQ(list("ListView2")->topLevelItemCount(), 1);
+        EXPECT_EQ(list("ListView2")->topLevelItem(0)->text(1), date);
+        EXPECT_EQ(value("select Codice from dettaglifatture where ndoc='1" + date.mid(6, 4) + "'"), "L");
+
+        clearMessages();
+        cmd("BtnNuovo")->click();
+        setText("NDoc", "1");
+        setText("TxtData", QString::fromLatin1(y.sameYear));
+        setText("TxtDestinatario", "Doppio");
+        cmd("BtnSalva")->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "Il numero di documento inserito è già presente.");
+        cmd("BtnAnnulla")->click();
+    }
+    EXPECT_EQ(count("select count(*) from fatture"), saved);
+    EXPECT_EQ(count("select count(*) from fatture where Destinatario='Doppio'"), 0);
+}
+
 TEST_F(DocumentWindow, PublicOperationsAreCallableByName)
 {
     insertDocument("Fattura", 7, "3/4/2026", "Rossi Srl\r\nVia Roma 1");

@@ -123,6 +123,7 @@ TEST_F(TwoStationsPrint, EachPreviewPrintsTheDocumentItsWindowHandedOver)
     }
     EXPECT_EQ(reportCount("Fattura-Intestazione"), "0");
     EXPECT_EQ(reportCount("Fattura-Dettagli"), "0");
+    EXPECT_EQ(reportCount("Righe dei documenti"), "0");
 }
 
 TEST_F(TwoStationsPrint, ListsPrintedAtOnceEachHoldTheirOwnRows)

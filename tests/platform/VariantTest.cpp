@@ -126,7 +126,8 @@ TEST(Format, PatternsOfTheWindows)
 TEST(Format, NumbersPastAnAmountAreRefused)
 {
     const double inf = std::numeric_limits<double>::infinity();
-    for (double v : {inf, -inf, std::nan(""), 1e308, -1e16, 922337203685478.0}) {
+    // past the largest amount once shown with its 15 digits, as ...478
+    for (double v : {inf, -inf, std::nan(""), 1e308, -1e16, 922337203685478.0, 922337203685477.59, -922337203685477.5}) {
         for (const char* pattern : {"#,0.00", "0.00", "#,0", "€ #,0.00;€ #,0.00"}) {
             QString told;
             try {
@@ -141,6 +142,7 @@ TEST(Format, NumbersPastAnAmountAreRefused)
     // the largest amount itself still shows
     EXPECT_EQ(platform::format(Variant(922337203685477.0), "#,0.00"), "922.337.203.685.477,00");
     EXPECT_EQ(platform::format(Variant(-922337203685477.0), "#,0"), "-922.337.203.685.477");
+    EXPECT_EQ(platform::format(Variant(922337203685477.4), "#,0.00"), "922.337.203.685.477,00");
 }
 
 TEST(Steps, FailingStepsAreSkipped)
