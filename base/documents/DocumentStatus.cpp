@@ -63,9 +63,11 @@ void FFatture::confirmPaid()
     QString id;
     if (!wholeNumber(selectedId(), &id))
         return;
-    da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
-                    + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
-                false);
+    // A refused share has been told; it stays as typed, and "Conferma" with it.
+    if (!da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
+                         + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
+                     false))
+        return;
     cmd("FCommand9")->setEnabled(false);
     try {
         GetList(PageOffset, kPage);
