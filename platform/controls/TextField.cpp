@@ -216,6 +216,17 @@ int keyAscii(const QKeyEvent* e)
     return t.at(0).unicode();
 }
 
+QString asOneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    // the lines stand side by side
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFrame(parent)
 {
     if (!name.isEmpty())
@@ -476,14 +487,11 @@ bool TextField::insertAsTyped(QString t)
 {
     if (locked_ || !isEnabled() || t.isEmpty())
         return false;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (line_) {
-        // a line copied from a sheet or a page ends with a line break
-        while (t.endsWith(QLatin1Char('\n')))
-            t.chop(1);
-        // one line holds no break: the lines pasted stand side by side
-        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        t = asOneLine(t);
+    } else {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
     // what fits goes in, as in any desktop field
     if (maxLength_ > 0)

@@ -137,4 +137,8 @@ private:
 // key without one.
 int keyAscii(const QKeyEvent* e);
 
+// A text put into one line: the line breaks (CR LF, LF or CR) that end it go,
+// as a copied cell ends with one; each other one becomes a blank.
+QString asOneLine(QString text);
+
 } // namespace platform

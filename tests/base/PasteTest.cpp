@@ -1,19 +1,19 @@
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
-#include "base/parties/Module1.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 
 namespace {
 
-// A text box of a window, where a user pastes, and the column it is saved in.
+// A box of a window that a user pastes into, and the column it is saved in.
 struct Box {
     const char* what;
     const char* progId;
@@ -31,6 +31,8 @@ const Box kBoxes[] = {
     {"document's note", "VaroltoBase.Fatture", "Fattura", "Annotazione", 49, false, "fatture", "Annotazione"},
     {"document's long note", "VaroltoBase.Fatture", "Fattura", "AnnotazioneEstesa", 0, true, "fatture",
      "AnnotazioneEstesa"},
+    {"article's group, a drop-down", "VaroltoBase.Articoli", nullptr, "Descrizione", 0, false, "articoli",
+     "[Descrizione estesa]"},
 };
 
 const QString kLong = QStringLiteral("Costruzioni edili e movimento terra dei fratelli Bassi, Forlì e Cesena");
@@ -99,25 +101,29 @@ protected:
 
 // Ctrl+V of the clipboard's text into boxes of three windows, then "Salva":
 // a paste keeps the first characters that fit, counted as the user sees
-// them; a one-line box takes a line break as a blank, a box of lines keeps it.
+// them; a one-line box, a drop-down's too, takes a line break as a blank,
+// a box of lines keeps it.
 TEST_F(PasteTest, APasteKeepsWhatFitsAndOneLineTakesNoBreak)
 {
     for (const Box& box : kBoxes) {
         ASSERT_NE(open(box), nullptr) << box.what;
-        auto* field = window_->findChild<platform::FText*>(QString::fromLatin1(box.name));
+        auto* field = window_->findChild<QWidget*>(QString::fromLatin1(box.name));
         ASSERT_NE(field, nullptr) << box.name;
+        auto* text = qobject_cast<platform::FText*>(field);
+        auto* combo = qobject_cast<platform::FCombo*>(field);
+        QWidget* editor = text ? text->editor() : combo->lineEdit();
         for (const Paste& paste : kPastes) {
             SCOPED_TRACE(std::string(box.what) + ", " + paste.what);
             execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(box.table)));
             clearMessages();
             click("BtnNuovo");
-            field->SetFocus();
-            QTest::keyClick(field->editor(), Qt::Key_A, Qt::ControlModifier);
-            drive::type(field, paste.typed);
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            drive::type(editor, paste.typed);
             QGuiApplication::clipboard()->setText(paste.pasted);
-            QTest::keyClick(field->editor(), Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
             const QString kept = paste.kept(box.length, box.multiLine);
-            EXPECT_EQ(field->text(), kept);
+            EXPECT_EQ(field->property("text").toString(), kept);
             click("BtnSalva");
             EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
             EXPECT_EQ(rows(QStringLiteral("select %1 from %2").arg(QString::fromLatin1(box.column), QString::fromLatin1(box.table))),
