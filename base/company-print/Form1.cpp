@@ -280,8 +280,9 @@ void Form1::save()
         sql += QString::fromLatin1(f.updatePiece)
                + da_.ToSql(findChild<platform::FText*>(QString::fromLatin1(f.name))->text());
     sql += QLatin1Char('\'');
-    da_.Execute(sql, false);
-    Unload();
+    // A refused update has been told; the card stays as typed for another "OK".
+    if (da_.Execute(sql, false))
+        Unload();
 }
 
 } // namespace VaroltoBase

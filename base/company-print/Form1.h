@@ -23,8 +23,8 @@ class Form1 : public platform::Form {
 public:
     Form1();
 
-    // "OK": every field into the row, then the window closes; without a row
-    // nothing is saved and the window stays.
+    // "OK": every field into the row, then the window closes; without a row,
+    // or with the update refused, nothing is saved and the window stays as typed.
     void save();
     // "...": a logo picture file chosen from a file dialog.
     void browseLogo();

@@ -321,14 +321,16 @@ void LabelFrm::reloadLibrary()
 
 void LabelFrm::addGeometry()
 {
-    showNewEntry(false);
     QString values = da_.ToSql(Text11->text());
     for (const SheetField& f : kGeometry)
         values += QStringLiteral("','") + da_.ToSql(text(f));
-    da_.Execute(QStringLiteral("INSERT into etichette (Descrizione, [altezza],larghezza,[passo verticale],"
-                               "[passo orrizzontale],[margine superiore],[margine laterale]) VALUES ('")
-                    + values + QStringLiteral("');"),
-                false);
+    // A refused entry has been told; it stays open with its name for another "OK".
+    if (!da_.Execute(QStringLiteral("INSERT into etichette (Descrizione, [altezza],larghezza,[passo verticale],"
+                                    "[passo orrizzontale],[margine superiore],[margine laterale]) VALUES ('")
+                         + values + QStringLiteral("');"),
+                     false))
+        return;
+    showNewEntry(false);
     reloadLibrary();
 }
 

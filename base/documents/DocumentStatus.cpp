@@ -64,11 +64,16 @@ void FFatture::confirmPaid()
     QString id;
     if (!wholeNumber(selectedId(), &id))
         return;
-    cmd("FCommand9")->setEnabled(false);
-    if (!changeListedDocument(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
-                                  + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
-                              QStringLiteral("la quota pagata non è stata salvata.")))
+    // A refused share has been told; it stays as typed, and "Conferma" with it.
+    if (!da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
+                         + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
+                     false))
         return;
+    cmd("FCommand9")->setEnabled(false);
+    if (da_.RowsAffected() == 0) {
+        listAgainChanged(QStringLiteral("la quota pagata non è stata salvata."));
+        return;
+    }
     try {
         GetList(PageOffset, kPage);
     } catch (const platform::RuntimeError& e) {

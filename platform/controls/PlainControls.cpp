@@ -9,8 +9,29 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QValidator>
 
 namespace platform {
+
+namespace {
+
+// An editable drop-down is one line, whatever is pasted or dropped into it.
+class OneLine : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        if (!input.contains(QLatin1Char('\n')) && !input.contains(QLatin1Char('\r')))
+            return Acceptable;
+        // the caret stays after what it followed: a CR LF before it is one blank now
+        pos -= int(input.left(pos).count(QLatin1String("\r\n")));
+        input = asOneLine(input);
+        pos = qMin(pos, int(input.size()));
+        return Acceptable;
+    }
+};
+
+} // namespace
 
 TextBox::TextBox(QWidget* parent, const QString& name, bool multiLine) : TextField(parent, name, multiLine)
 {
@@ -37,6 +58,8 @@ void ComboBox::setDropDownList(bool listOnly)
 {
     setEditable(!listOnly);
     setInsertPolicy(QComboBox::NoInsert);
+    if (!listOnly && !validator())
+        setValidator(new OneLine(this));
     // With a placeholder the first item added does not become current, so its
     // text is not laid out in the edit field only to be taken back out: an
     // added item selects nothing here. An editable box never shows it.

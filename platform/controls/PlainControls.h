@@ -28,7 +28,8 @@ void addComboItem(QComboBox* combo, const QString& item);
 
 // "ComboBox": editable text, or a list to choose from only (dropDownList).
 // onClick runs when the chosen entry changes (by the user or from code),
-// onChange when the editable text changes.
+// onChange when the editable text changes. The editable text is one line: a
+// line break put into it becomes a blank, as in a one-line TextField.
 class ComboBox : public QComboBox {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)

@@ -22,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -165,6 +166,36 @@ QString shownLines(const QString& text)
     return shown;
 }
 
+// Characters as the user counts them and the database's length: an emoji is
+// one, though Qt keeps it in two units.
+qsizetype characters(QStringView text)
+{
+    qsizetype n = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
+            --n, ++i;
+    return n;
+}
+
+// The beginning of a text that holds at most `room` characters, cut where a
+// character ends as it shows (an accent or a flag is not split from its base).
+QString firstCharacters(const QString& text, qsizetype room)
+{
+    if (room <= 0)
+        return QString();
+    if (characters(text) <= room)
+        return text;
+    QTextBoundaryFinder shown(QTextBoundaryFinder::Grapheme, text);
+    qsizetype kept = 0, counted = 0;
+    for (qsizetype at = shown.toNextBoundary(); at > 0; at = shown.toNextBoundary()) {
+        counted += characters(QStringView(text).mid(kept, at - kept));
+        if (counted > room)
+            break;
+        kept = at;
+    }
+    return text.left(kept);
+}
+
 } // namespace
 
 int keyAscii(const QKeyEvent* e)
@@ -183,6 +214,17 @@ int keyAscii(const QKeyEvent* e)
     if (t.isEmpty() || t.at(0) == QChar(0x7f))
         return -1;
     return t.at(0).unicode();
+}
+
+QString asOneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    // the lines stand side by side
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFrame(parent)
@@ -337,7 +379,10 @@ QValidator* TextField::lengthLimit(QObject* parent)
     // last_ is the text before the edit being checked.
     return new LengthLimit(
         [this](const QString& input) {
-            return !setting_ && maxLength_ > 0 && input.size() > maxLength_ && input.size() > last_.size();
+            if (setting_ || maxLength_ <= 0)
+                return false;
+            const qsizetype n = characters(input);
+            return n > maxLength_ && n > characters(last_);
         },
         parent);
 }
@@ -419,13 +464,14 @@ void TextField::setVerticalScrollBar(bool on)
 
 void TextField::SetFocus() { editor()->setFocus(Qt::OtherFocusReason); }
 
-bool TextField::exceedsLimit() const
+qsizetype TextField::room() const
 {
-    if (maxLength_ <= 0)
-        return false;
-    const int kept = int(plain_ ? plain_->toPlainText().size() : text().size()) - int(SelText().size());
-    return kept + 1 > maxLength_;
+    // a line break counts once, as the editor holds it
+    const QString now = line_ ? line_->text() : plain_->toPlainText();
+    return maxLength_ - characters(now) + characters(QStringView(now).mid(SelStart(), SelLength()));
 }
+
+bool TextField::exceedsLimit() const { return maxLength_ > 0 && room() < 1; }
 
 bool TextField::editingCommand(QKeyEvent* e)
 {
@@ -441,20 +487,26 @@ bool TextField::insertAsTyped(QString t)
 {
     if (locked_ || !isEnabled() || t.isEmpty())
         return false;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (line_) {
-        // a line copied from a sheet or a page ends with a line break
-        while (t.endsWith(QLatin1Char('\n')))
-            t.chop(1);
-        t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        t = asOneLine(t);
+    } else {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
+    // what fits goes in, as in any desktop field
+    if (maxLength_ > 0)
+        t = firstCharacters(t, room());
     QString now = line_ ? line_->text() : plain_->toPlainText();
     int from = SelStart();
     int selected = SelLength();
     QString typed;
-    for (QChar c : t) {
-        int code = c == QLatin1Char('\n') ? 13 : int(c.unicode());
+    for (qsizetype i = 0; i < t.size();) {
+        const qsizetype units = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate() ? 2 : 1;
+        const QString character = t.mid(i, units);
+        i += units;
+        // a key hears the first unit of its character, as when typed
+        int code = character == QLatin1String("\n") ? 13 : int(character[0].unicode());
+        const int heard = code;
         // each key sees the text that the keys before it left, the first one
         // the text with its selection still there, as when typing
         trial_ = now;
@@ -463,22 +515,20 @@ bool TextField::insertAsTyped(QString t)
         // a key dropped or turned into Backspace refuses the whole text
         if (!ran || code == 0 || code == 8)
             return false;
-        const QChar put = code == 13 ? QChar(QLatin1Char('\n')) : QChar(code);
+        QString put = character;
+        if (code != heard)
+            put = code == 13 ? QString(QLatin1Char(line_ ? ' ' : '\n')) : QString(QChar(code));
         now.replace(from, selected, put);
         selected = 0;
-        ++from;
+        from += int(put.size());
         typed += put;
     }
     if (typed.isEmpty())
         return false;
-    if (line_) {
-        // the length limit refuses it as it refuses a native paste
+    if (line_)
         line_->insert(typed);
-    } else {
-        if (maxLength_ > 0 && int(plain_->toPlainText().size() - SelLength() + typed.size()) > maxLength_)
-            return false;
+    else
         plain_->insertPlainText(typed);
-    }
     return true;
 }
 
@@ -524,11 +574,10 @@ bool TextField::dropAt(QDropEvent* e)
     return true;
 }
 
-// Every road by which a text is pasted, in a field whose keys are checked.
+// Every road by which a text is pasted or dropped: each keeps the field's
+// length and lines and passes its key check.
 bool TextField::pasteHandled(QObject* watched, QEvent* e)
 {
-    if (!onKeyPress)
-        return false;
     switch (e->type()) {
     case QEvent::ContextMenu:
         if (watched != editor())
@@ -558,7 +607,7 @@ bool TextField::keyPress(QKeyEvent* e)
         int heard = e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z ? e->key() - Qt::Key_A + 1 : -1;
         if (heard > 0)
             runEvent(onKeyPress, heard);
-        if (onKeyPress && e->matches(QKeySequence::Paste)) {
+        if (e->matches(QKeySequence::Paste)) {
             insertAsTyped(QGuiApplication::clipboard()->text());
             return true;
         }

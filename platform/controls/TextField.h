@@ -25,9 +25,9 @@ namespace platform {
 //   another code types that character instead. Keys without one (arrows,
 //   Delete, Tab) do not come here. The editing commands (select all, copy,
 //   cut, paste, undo, redo) come with their control code (Ctrl+A 1) but run
-//   whatever the handler sets. In a field with onKeyPress, a pasted or
-//   dropped text then comes here character by character as if typed, and
-//   goes in whole or not at all.
+//   whatever the handler sets. A pasted or dropped text then comes here
+//   character by character as if typed (as much of it as the length leaves),
+//   and a key that the handler drops refuses the whole text.
 // - onValidate(Cancel) when the focus moves to another control of the window,
 //   then onLostFocus; Cancel keeps the focus in the field and skips
 //   onLostFocus. A change of active window or a popup validates nothing.
@@ -56,8 +56,10 @@ public:
     bool Locked() const { return locked_; }
     void setLocked(bool locked);
 
-    // Most characters that typing or pasting may bring; 0 is no limit. Text set
-    // from code is never cut.
+    // Most characters that typing or pasting may bring, an emoji counting as
+    // one; a paste keeps the first characters that fit. 0 is no limit. Text
+    // set from code is never cut. A line break pasted into a one-line field
+    // becomes a blank, and one that ends the text goes.
     int MaxLength() const { return maxLength_; }
     void setMaxLength(int n);
 
@@ -103,6 +105,8 @@ private:
     void placeCaret(const QPoint& at);
     bool pasteHandled(QObject* watched, QEvent* e);
     bool clickKeepsSelection(QEvent* e);
+    // Characters that the length limit leaves for the selection to be typed over.
+    qsizetype room() const;
     bool exceedsLimit() const;
     QValidator* lengthLimit(QObject* parent);
 
@@ -132,5 +136,9 @@ private:
 // The character code of a key press as the old runtime gave it, or -1 for a
 // key without one.
 int keyAscii(const QKeyEvent* e);
+
+// A text put into one line: the line breaks (CR LF, LF or CR) that end it go,
+// as a copied cell ends with one; each other one becomes a blank.
+QString asOneLine(QString text);
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "support/PdfText.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
+#include "support/WriteLock.h"
 
 #include "base/company-print/FCartaIntestata.h"
 #include "base/company-print/Form1.h"
@@ -235,6 +236,42 @@ TEST_F(CompanyPrintTest, WithoutTheRowNothingIsSavedAndTheWindowStays)
     EXPECT_EQ(messages[0].title, "Brenvik 2");
     EXPECT_FALSE(w->isUnloaded());
     EXPECT_EQ(value("select count(*) from Azienda"), "0");
+}
+
+// Another program holding the write lock past the wait: "OK" tells the
+// refusal and the card stays open as typed; once the lock is gone, "OK" saves.
+TEST_F(CompanyPrintTest, ARefusedSaveKeepsTheCardOpenAsTyped)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], comune) VALUES ('Vecchia', 'Cesena')");
+    Form1* w = openCompany();
+    ASSERT_NE(w, nullptr);
+    const std::pair<const char*, QString> typed[] = {
+        {"RagioneSociale", "Officina Bassi"}, {"Comune", "Forlì"}, {"PartitaIva", "01234567890"}};
+    for (const auto& [name, text] : typed) {
+        auto* f = w->findChild<platform::FText*>(QString::fromLatin1(name));
+        f->SetFocus();
+        f->setSelStart(0);
+        f->setSelLength(int(f->text().size()));
+        drive::type(f, text);
+    }
+    {
+        test::WriteLock other(mainDatabase());
+        w->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Il database è bloccato da un altro programma")) << messages[0].prompt;
+    EXPECT_FALSE(w->isUnloaded());
+    for (const auto& [name, text] : typed)
+        EXPECT_EQ(field(w, name), text) << name;
+    EXPECT_EQ(rows("select [Ragione sociale], comune, [Partita iva] from Azienda"),
+              (QList<QStringList>{{"Vecchia", "Cesena", ""}}));
+
+    clearMessages();
+    w->findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(w->isUnloaded());
+    EXPECT_EQ(rows("select [Ragione sociale], comune, [Partita iva] from Azienda"),
+              (QList<QStringList>{{"Officina Bassi", "Forlì", "01234567890"}}));
 }
 
 TEST_F(CompanyPrintTest, TheUpdateRewritesEveryRow)

@@ -1,5 +1,6 @@
 #include "DocumentWindow.h"
 #include "support/PdfText.h"
+#include "support/WriteLock.h"
 
 #include "platform/controls/PlainControls.h"
 #include "platform/dialogs/Desktop.h"
@@ -410,6 +411,35 @@ TEST_F(DocumentDetail, StatusTogglesAndAmountPaidWriteAtOnce)
     EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "50 euro");
     EXPECT_FALSE(cmd("FCommand9")->isEnabled());
     EXPECT_EQ(list()->topLevelItem(0)->text(2), "50 euro");
+}
+
+// An amount paid that the database refuses stays as typed, of the document
+// it was typed for, and "Conferma" stays to send it again.
+TEST_F(DocumentDetail, ARefusedAmountPaidStaysToBeConfirmedAgain)
+{
+    insertDocument("Fattura", 1, "3/1/2026", "Uno");
+    insertDocument("Fattura", 2, "3/2/2026", "Due");
+    openKind("Fattura");
+    list()->setSelectedItem(list()->topLevelItem(1));
+    list()->onItemClick(list()->topLevelItem(1));
+    const QString id =
+        value("select ID from fatture where Destinatario='" + list()->topLevelItem(1)->text(1) + "'");
+    type("QPagata", "30 euro");
+    {
+        test::WriteLock other(mainDatabase());
+        cmd("FCommand9")->click();
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Il database è bloccato da un altro programma")) << messages[0].prompt;
+    EXPECT_EQ(text("QPagata"), "30 euro");
+    EXPECT_EQ(list()->SelectedItem(), list()->topLevelItem(1));
+    EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "");
+
+    clearMessages();
+    cmd("FCommand9")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "30 euro");
+    EXPECT_FALSE(cmd("FCommand9")->isEnabled());
 }
 
 TEST_F(DocumentDetail, StockUpdateMovesEveryArticleOnceBothWays)

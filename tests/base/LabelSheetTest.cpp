@@ -1,6 +1,7 @@
 #include "support/Modal.h"
 #include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
+#include "support/WriteLock.h"
 
 #include "base/articles/AArticoli.h"
 #include "base/company-print/FInv.h"
@@ -486,6 +487,42 @@ TEST_F(LabelSheetTest, NamedGeometriesAreAddedChosenAndDeleted)
     EXPECT_EQ(value("select [altezza] from etichette where Descrizione = 'Buste dell''ufficio'"), "5,5");
     EXPECT_EQ(value("select count(*) from etichette"), "4");
     EXPECT_EQ(value("select count(*) from etichette where Descrizione like 'A4 2 x 7%'"), "0");
+}
+
+// A new entry that the database refuses (another program holding the write
+// lock) is told and stays open with its name; once the lock goes, its "OK" adds it.
+TEST_F(LabelSheetTest, ARefusedNewEntryStaysOpenWithItsName)
+{
+    bool added = false;
+    onDialog([&](LabelFrm& dialog) {
+        setText("Text1", "5,5");
+        test::press(dialog, "Command4");
+        auto* name = dialog.findChild<platform::FText*>("Text11");
+        name->SetFocus();
+        drive::type(name, "Buste grandi");
+        auto* entry = dialog.findChild<QWidget*>("Picture2");
+        {
+            test::WriteLock other(mainDatabase());
+            test::press(dialog, "Command6");
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].prompt.startsWith("Il database è bloccato da un altro programma")) << messages[0].prompt;
+        EXPECT_TRUE(entry->isVisible());
+        EXPECT_EQ(name->text(), "Buste grandi");
+        EXPECT_EQ(library()->count(), 4);
+
+        clearMessages();
+        test::press(dialog, "Command6");
+        EXPECT_TRUE(messages.empty());
+        EXPECT_FALSE(entry->isVisible());
+        EXPECT_TRUE(dialog.findChild<QWidget*>("Frame3")->isEnabled());
+        ASSERT_EQ(library()->count(), 5);
+        EXPECT_EQ(library()->item(4)->text(), "Buste grandi");
+        added = true;
+    });
+    showDialog();
+    EXPECT_TRUE(added);
+    EXPECT_EQ(value("select [altezza] from etichette where Descrizione = 'Buste grandi'"), "5,5");
 }
 
 TEST_F(LabelSheetTest, StoredHeightBelowTwoLoadsAsFour)

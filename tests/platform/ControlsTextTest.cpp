@@ -300,13 +300,37 @@ TEST_P(TextFieldTest, APastedTextIsTypedThroughTheHandlerAndKeepsTheLimits)
     // Ctrl+V itself is heard, then each key sees the text the keys before it left
     EXPECT_EQ(seen, "x|x|xA|");
 
+    // what fits goes in, through the handler too
     f->setMaxLength(4);
     QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(f->text(), "xAB");
+    EXPECT_EQ(f->text(), "xABA");
     f->setLocked(true);
     f->setMaxLength(0);
     QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(f->text(), "xAB");
+    EXPECT_EQ(f->text(), "xABA");
+}
+
+// An emoji is one character to the length, typed or pasted, as to the
+// database: as many as the length go in, and no more.
+TEST_P(TextFieldTest, AnEmojiIsOneCharacterToTheLength)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto f = field(GetParam());
+    f->show();
+    f->setMaxLength(3);
+    for (int i = 0; i < 4; ++i)
+        drive::key(f.get(), Qt::Key_unknown, smile);
+    EXPECT_EQ(f->text(), smile.repeated(3));
+
+    f->setText(QString());
+    QGuiApplication::clipboard()->setText(smile.repeated(4));
+    QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(f->text(), smile.repeated(3));
+    // the last one selected and typed over
+    f->setSelStart(4);
+    f->setSelLength(2);
+    drive::type(f.get(), "bc");
+    EXPECT_EQ(f->text(), smile.repeated(2) + "b");
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleAndMultiLine, TextFieldTest, ::testing::Bool());
