@@ -109,6 +109,11 @@ void BM_WholeInventoryPrint(benchmark::State& state)
         bench::untimed(state, [&] {
             printMb = std::max(printMb, statusMb("VmHWM") - before);
             pdfMb = double(QFileInfo(file).size()) / (1024 * 1024);
+            // kept where BRENVIK_BENCH_PDF says, to be read back and compared
+            if (const QString keep = qEnvironmentVariable("BRENVIK_BENCH_PDF"); !keep.isEmpty()) {
+                QFile::remove(keep);
+                QFile::rename(file, keep);
+            }
             QFile::remove(file);
         });
     }
