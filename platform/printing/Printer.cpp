@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontInfo>
-#include <QHash>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
@@ -71,10 +71,11 @@ QFont fontOf(const QString& name, double size, bool bold)
 
 constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
 
-// Qt's PDF engine takes two buffers of some 20 MB for each page it finishes
-// and frees them again; the C library would hand them back to the system at
-// once and map them anew for the next page, which costs more than the text
-// of a page. They are kept in the heap instead, from the first document on.
+// Qt's PDF engine takes two buffers of more than 10 MB for each page it
+// finishes and frees them again; the C library would hand them back to the
+// system at once and map them anew for the next page, which costs more than
+// the text of a page. They are kept in the heap instead, from the first
+// document on.
 void keepPageBuffers()
 {
 #if defined(__GLIBC__)
@@ -252,7 +253,7 @@ struct Printer::Device {
         run.setGlyphIndexes(runGlyphs);
         run.setPositions(runPositions);
         painter.drawGlyphRun(QPointF(0, 0), run);
-        run = QGlyphRun();
+        run = QGlyphRun(); // the lists are cleared in place, kept for the next line
         runGlyphs.clear();
         runPositions.clear();
     }

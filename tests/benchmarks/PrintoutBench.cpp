@@ -5,7 +5,6 @@
 // as text, with the memory that printing takes above the open window.
 #include "BenchSupport.h"
 #include "WholeTableData.h"
-#include "base/warehouse/FInventario.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/reports/Report.h"
@@ -89,18 +88,18 @@ void BM_RegistryListPrint(benchmark::State& state)
 
 // ---- the inventory ------------------------------------------------------------
 
-// The inventory opened untimed, its list printed to a PDF file again and
-// again. "printMB" is the most memory that a print took above what the open
-// window holds.
-void BM_WholeInventoryPrint(benchmark::State& state)
+// A window opened untimed, its list printed to a PDF file again and again
+// ("Stampa elenco"). "printMB" is the most memory that a print took above
+// what the open window holds.
+void timePrintout(benchmark::State& state, const char* progId)
 {
     const bench::WholeTables data(int(state.range(0)));
     QTemporaryDir out;
-    const QString file = out.filePath(QStringLiteral("inventario.pdf"));
+    const QString file = out.filePath(QStringLiteral("elenco.pdf"));
     platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), file);
     platform::setPrintFileNoticeHook([](const QString&) {});
     platform::printer().setRecording(false);
-    auto* window = bench::openWindow<VaroltoBase::FInventario>(QStringLiteral("VaroltoBase.Inventario"));
+    auto* window = bench::openWindow<QWidget>(QString::fromLatin1(progId));
     double printMb = 0, pdfMb = 0;
     for (auto _ : state) {
         bench::untimed(state, [] { resetPeak(); });
@@ -124,32 +123,35 @@ void BM_WholeInventoryPrint(benchmark::State& state)
     state.counters["pdfMB"] = pdfMb;
 }
 
-// Plain SQLite: the inventory's rows read and laid out as lines of text in
-// the printout's columns, a page of them at a time written to a file.
-void BM_WholeInventoryPrintPlain(benchmark::State& state)
+void BM_WholeInventoryPrint(benchmark::State& state) { timePrintout(state, "VaroltoBase.Inventario"); }
+
+// The first tab: a quarter of the articles, read again from the database.
+void BM_WholeStockLevelsPrint(benchmark::State& state) { timePrintout(state, "VaroltoBase.ArticoliFuoriScorta"); }
+
+// Plain SQLite: the rows of a statement read and laid out as lines of text
+// in columns of those widths (the last one as it comes), a page of them at a
+// time written to a file.
+void printPlain(benchmark::State& state, const char* sql, std::initializer_list<int> widths)
 {
     const bench::WholeTables data(int(state.range(0)));
     bench::PlainDb plain(data.database());
     QTemporaryDir out;
-    QFile file(out.filePath(QStringLiteral("inventario.txt")));
+    QFile file(out.filePath(QStringLiteral("elenco.txt")));
     constexpr int kLinesPerPage = 60;
-    const int widths[] = {16, 70, 15, 15};
+    const int columns = int(widths.size()) + 1;
     int lines = 0;
     for (auto _ : state) {
         file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(plain.db,
-                           "select Codice, Descrizione, Giacenza, [Costo base], " BENCH_NUM(
-                               "giacenza") " * " BENCH_NUM("[Costo base]") " from articoli order by ID",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(plain.db, sql, -1, &st, nullptr);
         QString page;
         lines = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < columns; ++c) {
                 const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-                page += text.left(widths[c] - 1).leftJustified(widths[c]);
+                page += c + 1 < columns ? text.left(widths.begin()[c] - 1).leftJustified(widths.begin()[c]) : text;
             }
-            page += QString::number(sqlite3_column_double(st, 4), 'f', 2) + QLatin1Char('\n');
+            page += QLatin1Char('\n');
             if (++lines % kLinesPerPage == 0) {
                 file.write(page.toUtf8());
                 page.clear();
@@ -162,9 +164,27 @@ void BM_WholeInventoryPrintPlain(benchmark::State& state)
     state.counters["rows"] = lines;
 }
 
+void BM_WholeInventoryPrintPlain(benchmark::State& state)
+{
+    printPlain(state,
+               "select Codice, Descrizione, Giacenza, [Costo base], printf('%.2f', " BENCH_NUM(
+                   "giacenza") " * " BENCH_NUM("[Costo base]") ") from articoli order by ID",
+               {16, 70, 15, 15});
+}
+
+void BM_WholeStockLevelsPrintPlain(benchmark::State& state)
+{
+    printPlain(state,
+               "select Codice, Descrizione, [Scorta minima], Riordino, [Scorta massima], Giacenza, Fornitore "
+               "from articoli where " BENCH_NUM("giacenza") " < " BENCH_NUM("[scorta minima]") " order by codice, ID",
+               {10, 30, 20, 15, 20, 15});
+}
+
 BENCHMARK(BM_RegistryListPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
 BENCHMARK(BM_WholeInventoryPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeInventoryPrintPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStockLevelsPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeStockLevelsPrintPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 
 const bool printed = [] {
     bench::ratioTables().push_back([](const std::map<std::string, double>& times) {
@@ -172,13 +192,15 @@ const bool printed = [] {
             auto it = times.find(name);
             return it == times.end() ? 0.0 : it->second;
         };
-        std::printf("\n%-26s %10s %12s %12s %10s\n", "inventory printout", "rows", "print ms", "plain ms", "x plain");
-        for (int n : bench::kWholeSizes) {
-            const double t = time("BM_WholeInventoryPrint/" + std::to_string(n));
-            const double p = time("BM_WholeInventoryPrintPlain/" + std::to_string(n));
-            if (t > 0)
-                std::printf("%-26s %10d %12.1f %12.1f %10.2f\n", "", n, t, p, p > 0 ? t / p : 0);
-        }
+        std::printf("\n%-26s %10s %12s %12s %10s\n", "printout to PDF", "articles", "print ms", "plain ms", "x plain");
+        for (const char* which : {"Inventory", "StockLevels"})
+            for (int n : bench::kWholeSizes) {
+                const std::string name = std::string("BM_Whole") + which + "Print";
+                const double t = time(name + "/" + std::to_string(n));
+                const double p = time(name + "Plain/" + std::to_string(n));
+                if (t > 0)
+                    std::printf("%-26s %10d %12.1f %12.1f %10.2f\n", which, n, t, p, p > 0 ? t / p : 0);
+            }
     });
     return true;
 }();
