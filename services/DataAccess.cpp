@@ -189,6 +189,8 @@ QString DataAccess::reportDatabase()
     // programs on the data folder print meanwhile; the folder goes at exit.
     static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brenvik-XXXXXX"));
     const QString path = folder.filePath(QStringLiteral("tmp.mdb"));
+    static const bool throwaway = (jet::setThrowaway(path), true);
+    Q_UNUSED(throwaway);
     // Made on first use, and again should a cleaner of the temporary folder take it.
     if (folder.isValid() && !QFileInfo::exists(path))
         platform::tryStep([&] {
@@ -607,15 +609,27 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
     c.open();
     const QString create = QStringLiteral("CREATE TABLE Tmp (") + definitions + QStringLiteral(");");
     jet::requireOneStatement(create); // a field name cannot smuggle in a statement
-    c.execute(create);
-    const QString columns = listOf([&](qint32 i) { return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("],"); });
-    for (qint32 r = 0; r < Recordset.RecordsCount(); ++r) {
-        const QString values = listOf([&](qint32 f) {
-            // a longer value is printed cut rather than ending the copy there
-            return QLatin1Char('\'') + ToSql(Recordset.GetFieldValue(r, f).left(columnSize)) + QStringLiteral("',");
-        });
-        c.execute(QStringLiteral("INSERT INTO Tmp (") + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(");"));
+    // One commit for the whole copy rather than one for each row.
+    c.beginTrans();
+    try {
+        c.execute(create);
+        const QString columns = listOf([&](qint32 i) { return QLatin1Char('[') + Recordset.GetFieldName(i) + QStringLiteral("],"); });
+        for (qint32 r = 0; r < Recordset.RecordsCount(); ++r) {
+            const QString values = listOf([&](qint32 f) {
+                // a longer value is printed cut rather than ending the copy there
+                return QLatin1Char('\'') + ToSql(Recordset.GetFieldValue(r, f).left(columnSize)) + QStringLiteral("',");
+            });
+            c.execute(QStringLiteral("INSERT INTO Tmp (") + columns + QStringLiteral(") VALUES (") + values + QStringLiteral(");"));
+        }
+    } catch (...) {
+        // the table and the rows copied before a failure stay, as they were
+        // when each row was its own commit
+        c.forgetEndedTransaction();
+        if (c.transactionLevel() > 0)
+            platform::tryStep([&] { c.commitTrans(); });
+        throw;
     }
+    c.commitTrans();
 }
 
 } // namespace VaroltoData

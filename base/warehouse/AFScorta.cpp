@@ -133,16 +133,7 @@ void AFScorta::printList()
     takeCriterion();
     const QString title = QString::fromLatin1(kPrintTitles[qBound(1, TabStrip1->SelectedItem(), 3) - 1]);
     // The rows as they stand now, whatever the list on screen shows.
-    VaroltoData::DbRecordset p;
-    readAll(Statements.ListQuery, p);
-    QList<QStringList> rows{kColumns};
-    for (qint32 r = 0; r < p.RecordsCount(); ++r) {
-        QStringList cells;
-        for (qint32 f = 0; f < 7; ++f)
-            cells << p.GetFieldValue(r, f);
-        rows << cells;
-    }
-    print(title, 10, 6, kPrintColumns, rows);
+    print(title, 10, 6, kPrintColumns, kColumns, statementRows(Statements.ListQuery));
 }
 
 } // namespace VaroltoBase

@@ -150,13 +150,18 @@ void FInventario::toggleFilter()
 
 void FInventario::printList()
 {
-    QList<QStringList> rows{{QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
-                             QStringLiteral("Costo base"), QStringLiteral("Valore")}};
-    for (int r = 0; r < ListView1->topLevelItemCount(); ++r) {
-        QTreeWidgetItem* row = ListView1->topLevelItem(r);
-        rows << QStringList{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)};
-    }
-    print(QStringLiteral("Inventario"), 12, 8, kPrintColumns, rows, Label5->text());
+    const QStringList heading{QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
+                              QStringLiteral("Costo base"), QStringLiteral("Valore")};
+    // The rows as the list shows them.
+    print(QStringLiteral("Inventario"), 12, 8, kPrintColumns, heading,
+          [this](qsizetype r, QStringList& cells) {
+              QTreeWidgetItem* row = ListView1->topLevelItem(int(r));
+              if (!row)
+                  return false;
+              cells = QStringList{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)};
+              return true;
+          },
+          Label5->text());
 }
 
 } // namespace VaroltoBase

@@ -163,35 +163,64 @@ void StockDetailWindow::GetRecord()
 }
 
 void StockDetailWindow::print(const QString& title, double titleSize, double bodySize,
-                              const platform::CharacterColumns& columns, const QList<QStringList>& rows,
-                              const QString& footer)
+                              const platform::CharacterColumns& columns, const QStringList& heading,
+                              const PrintRows& rows, const QString& footer)
 {
-    std::vector<std::vector<platform::CharacterColumns::Piece>> lines;
-    int widest = int(footer.size());
-    const platform::CharacterColumns fitted = columns.fittedTo(rows);
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        lines.push_back(fitted.layOut(rows[r], r == 0));
-        widest = std::max(widest, platform::CharacterColumns::extent(lines.back()));
-    }
+    platform::CharacterColumns::Widest widest;
+    widest.add(heading);
+    QStringList cells;
+    platform::tryStep([&] {
+        for (qsizetype r = 0; rows(r, cells); ++r)
+            widest.add(cells);
+    });
+    const platform::CharacterColumns fitted = columns.fittedTo(widest);
+    const auto headingLine = fitted.layOut(heading, true);
+    const int characters = std::max({int(footer.size()), platform::CharacterColumns::extent(headingLine),
+                                     fitted.extent(widest)});
     platform::TextPrintout out;
     const QString font = platform::fixedPitchFamily(QStringLiteral("Courier new"));
-    std::vector<std::function<void()>> steps{
-        [&] { bodySize = out.fitCharacters(font, bodySize, widest); },
-        [&] { out.setFont(font, titleSize); },
-        [&] { out.line(title); },
-        [&] { out.line(); },
-        [&] { out.setFont(font, bodySize); },
-    };
-    for (const auto& line : lines)
-        steps.push_back([&out, &line] { out.columns(line); });
+    platform::tryStep([&] { bodySize = out.fitCharacters(font, bodySize, characters); });
+    platform::tryStep([&] { out.setFont(font, titleSize); });
+    platform::tryStep([&] { out.line(title); });
+    platform::tryStep([&] { out.line(); });
+    platform::tryStep([&] { out.setFont(font, bodySize); });
+    platform::tryStep([&] { out.columns(headingLine); });
+    // A line at a time, laid out as it is printed.
+    platform::tryStep([&] {
+        for (qsizetype r = 0; rows(r, cells); ++r)
+            platform::tryStep([&] { out.columns(fitted.layOut(cells)); });
+    });
     if (!footer.isEmpty()) {
-        steps.push_back([&] { out.line(); });
-        steps.push_back([&] { out.line(); });
-        steps.push_back([&] { out.line(footer); });
+        platform::tryStep([&] { out.line(); });
+        platform::tryStep([&] { out.line(); });
+        platform::tryStep([&] { out.line(footer); });
     }
-    steps.push_back([&] { out.end(); });
-    for (const auto& step : steps)
-        platform::tryStep(step);
+    platform::tryStep([&] { out.end(); });
+}
+
+StockDetailWindow::PrintRows StockDetailWindow::statementRows(const QString& statement)
+{
+    da_.Execute(statement, true);
+    struct Block {
+        qsizetype first = -1;
+        VaroltoData::DbRecordset rows;
+    };
+    auto block = std::make_shared<Block>();
+    return [this, block](qsizetype r, QStringList& cells) {
+        constexpr qint32 kRows = 500;
+        const qsizetype at = r - block->first;
+        if (block->first < 0 || at < 0 || at >= kRows) {
+            block->first = r - r % kRows;
+            da_.GetData(block->rows, platform::Variant(qint32(block->first + 1)), platform::Variant(kRows));
+        }
+        const qint32 i = qint32(r - block->first);
+        if (i >= block->rows.RecordsCount())
+            return false;
+        cells.clear();
+        for (qint32 f = 0; f < block->rows.FieldsCount(); ++f)
+            cells << block->rows.GetFieldValue(i, f);
+        return true;
+    };
 }
 
 void StockDetailWindow::onUnload()

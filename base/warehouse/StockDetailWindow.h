@@ -84,15 +84,21 @@ protected:
     void readRowIds(const QString& idStatement);
     // Runs a statement and copies all of its rows into `rs`.
     void readAll(const QString& statement, VaroltoData::DbRecordset& rs);
-    // Prints a title (with an empty line after it), the heading (the first
-    // row, never cut) and the rows under it in their columns and, when given,
-    // a footer after two empty lines, on the system printer in "Courier new"
-    // (or the fixed-pitch font that stands for it), at `bodySize` or smaller
-    // so that the widest line fits the page; then ends the document. Each
-    // step skips its own failure.
+    // The rows of a printout, read once to fit the columns and once to print
+    // them, so that none is held: gives the texts of row r (from 0) in
+    // `cells`, false past the last row.
+    using PrintRows = std::function<bool(qsizetype r, QStringList& cells)>;
+    // Prints a title (with an empty line after it), the heading (never cut)
+    // and the rows under it in their columns and, when given, a footer after
+    // two empty lines, on the system printer in "Courier new" (or the
+    // fixed-pitch font that stands for it), at `bodySize` or smaller so that
+    // the widest line fits the page; then ends the document. Each step skips
+    // its own failure.
     static void print(const QString& title, double titleSize, double bodySize,
-                      const platform::CharacterColumns& columns, const QList<QStringList>& rows,
+                      const platform::CharacterColumns& columns, const QStringList& heading, const PrintRows& rows,
                       const QString& footer = QString());
+    // The rows of one run of a statement, read a block at a time.
+    PrintRows statementRows(const QString& statement);
     // How the window runs the handlers of its controls.
     virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
 

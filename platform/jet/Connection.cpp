@@ -9,6 +9,7 @@
 #include <QMutex>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -706,6 +707,26 @@ void Connection::open()
     }
 }
 
+namespace {
+QMutex throwawayMutex;
+QSet<QString>& throwawayFiles()
+{
+    static QSet<QString> files;
+    return files;
+}
+bool isThrowaway(const QString& path)
+{
+    QMutexLocker l(&throwawayMutex);
+    return !throwawayFiles().isEmpty() && throwawayFiles().contains(QFileInfo(path).absoluteFilePath());
+}
+} // namespace
+
+void setThrowaway(const QString& path)
+{
+    QMutexLocker l(&throwawayMutex);
+    throwawayFiles().insert(QFileInfo(path).absoluteFilePath());
+}
+
 void Connection::openNow()
 {
     const ConnectionInfo info = parseConnectionString(connectionString_);
@@ -740,6 +761,8 @@ void Connection::openNow()
         // typed values are converted as they are written: the triggers that did it go
         dropOldStoreTriggers(db);
     }
+    if (isThrowaway(info.dataSource))
+        sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
     path_ = info.dataSource;
     level_ = 0;
     schemaHeld_ = false;

@@ -258,6 +258,11 @@ void requireOneStatement(const QString& sql);
 // removes it. Fails when the database is open anywhere in this program.
 void changePassword(const QString& path, const QString& oldPassword, const QString& newPassword);
 
+// A database file that the program throws away at exit, such as the
+// reports' scratch database: its connections commit without waiting for the
+// disk, since nothing in it need outlive a crash. Never for shared data.
+void setThrowaway(const QString& path);
+
 // Creates a new database file from a file of statements (fails when the file
 // exists); `password` may be empty.
 void createDatabase(const QString& path, const QString& password, const QString& sqlFile);

@@ -10,15 +10,25 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageSize>
 #include <QPainter>
 #include <QPixmap>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
 #include <QApplication>
 #include <QPrintDialog>
 #include <QRegularExpression>
+
+#include <cmath>
+#include <optional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -45,8 +55,37 @@ const QImage& twipsDevice()
 
 QStringList linesOf(const QString& text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     return text.split(breaks);
+}
+
+QFont fontOf(const QString& name, double size, bool bold)
+{
+    QFont f(name);
+    f.setPointSizeF(size);
+    f.setBold(bold);
+    return f;
+}
+
+constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
+
+// Qt's PDF engine takes two buffers of more than 10 MB for each page it
+// finishes and frees them again; the C library would hand them back to the
+// system at once and map them anew for the next page, which costs more than
+// the text of a page. They are kept in the heap instead, from the first
+// document on.
+void keepPageBuffers()
+{
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
 }
 
 QColor colourOf(qint32 c)
@@ -74,11 +113,40 @@ QString freePdfName()
 
 } // namespace
 
+struct Printer::Measure {
+    QString name;
+    double size = 0;
+    bool bold = false;
+    QFontMetricsF metrics;
+    bool is(const QString& n, double s, bool b) const { return name == n && size == s && bold == b; }
+};
+
 // The open document of the real back end.
 struct Printer::Device {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
     QString pdfFile;
+    // The font last given to the painter, and how a fixed-pitch one places
+    // its characters on this device.
+    struct Face {
+        QString name;
+        double size = 0;
+        bool bold = false;
+        bool fixedPitch = false;
+        QRawFont raw;
+        double ascent = 0;
+        struct Glyph {
+            quint32 index = 0; // 0: the font lacks it
+            double advance = 0;
+        };
+        QHash<char16_t, Glyph> glyphs;
+    };
+    std::optional<Face> face;
+    // The glyphs of the line being printed, drawn as one run. (A run of a
+    // whole page would move from line to line by steps that the file rounds,
+    // and its lines would stand off their places.)
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
 
     double toDevice(double twips) const { return twips * printer.resolution() / TwipsPerInch; }
     QRectF pageTwips() const
@@ -91,6 +159,103 @@ struct Printer::Device {
         if (!painter.isActive() && !painter.begin(&printer))
             raise(482);
         return painter;
+    }
+    // The painter in that font and black, the font given only when it changes.
+    QPainter& paintText(const QString& name, double size, bool bold)
+    {
+        QPainter& p = paint();
+        if (!face || face->name != name || face->size != size || face->bold != bold) {
+            const QFont font = fontOf(name, size, bold);
+            p.setFont(font);
+            const QFont here(font, p.device());
+            face = Face{name, size, bold, QFontInfo(here).fixedPitch(), QRawFont::fromFont(here),
+                        QFontMetricsF(here, p.device()).ascent(), {}};
+        }
+        p.setPen(Qt::black);
+        return p;
+    }
+    // Whether a character stands alone, as laying the text out would leave
+    // it: no mark, no pair of surrogates, no script whose letters join or
+    // run from right to left.
+    static bool standsAlone(QChar c)
+    {
+        if (c.isSurrogate() || c.isMark())
+            return false;
+        switch (c.script()) {
+        case QChar::Script_Common:
+        case QChar::Script_Latin:
+        case QChar::Script_Greek:
+        case QChar::Script_Cyrillic:
+            break;
+        default:
+            return false;
+        }
+        switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirAN:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+            return true;
+        default:
+            return false;
+        }
+    }
+    const Face::Glyph& glyphOf(QChar c)
+    {
+        auto it = face->glyphs.constFind(c.unicode());
+        if (it != face->glyphs.constEnd())
+            return *it;
+        Face::Glyph g;
+        const QList<quint32> index = standsAlone(c) ? face->raw.glyphIndexesForString(QString(c)) : QList<quint32>();
+        if (index.size() == 1 && index[0] != 0) {
+            g.index = index[0];
+            g.advance = face->raw.advancesForGlyphIndexes(index).value(0).x();
+        }
+        return *face->glyphs.insert(c.unicode(), g);
+    }
+    // Adds a text of a fixed-pitch font to the line's run, each character at
+    // the font's advance from the last and where laying the text out would
+    // put it; false, with nothing added, when the text needs laying out (a
+    // character that the font lacks and another font draws, for one).
+    bool place(double x, double y, const QString& text)
+    {
+        if (!face || !face->fixedPitch || !face->raw.isValid())
+            return false;
+        const qsizetype first = runGlyphs.size();
+        // As the layout places them: the corner cut to the engine's 1/64 of
+        // a dot, the baseline the font's ascent below it.
+        const auto fixed = [](double v) { return std::trunc(v * 64) / 64; };
+        double at = fixed(x);
+        const double baseline = fixed(y) + fixed(face->ascent);
+        for (const QChar c : text) {
+            const Face::Glyph& g = glyphOf(c);
+            if (g.index == 0) {
+                runGlyphs.resize(first);
+                runPositions.resize(first);
+                return false;
+            }
+            runGlyphs.append(g.index);
+            runPositions.append(QPointF(at, baseline));
+            at += fixed(g.advance);
+        }
+        return true;
+    }
+    void drawRun()
+    {
+        if (runGlyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(face->raw);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+        run = QGlyphRun(); // the lists are cleared in place, kept for the next line
+        runGlyphs.clear();
+        runPositions.clear();
     }
 };
 
@@ -205,6 +370,7 @@ bool Printer::PrintDialog()
 Printer::Device& Printer::device()
 {
     if (!device_) {
+        keepPageBuffers();
         auto d = std::make_unique<Device>();
         QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
         if (pdf.isEmpty() && !hasSystemPrinter())
@@ -277,19 +443,17 @@ void Printer::setFontSize(double points)
     fontSize_ = points;
 }
 
-namespace {
-QFont fontOf(const QString& name, double size, bool bold)
+const Printer::Measure& Printer::measure() const
 {
-    QFont f(name);
-    f.setPointSizeF(size);
-    f.setBold(bold);
-    return f;
+    if (!measure_ || !measure_->is(fontName_, fontSize_, fontBold_))
+        measure_ = std::make_unique<Measure>(Measure{fontName_, fontSize_, fontBold_,
+            QFontMetricsF(fontOf(fontName_, fontSize_, fontBold_), &twipsDevice())});
+    return *measure_;
 }
-} // namespace
 
 double Printer::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(fontOf(fontName_, fontSize_, fontBold_), &twipsDevice());
+    const QFontMetricsF& fm = measure().metrics;
     double widest = 0;
     for (const QString& line : linesOf(text))
         widest = std::max(widest, fm.horizontalAdvance(line));
@@ -298,8 +462,8 @@ double Printer::TextWidth(const QString& text) const
 
 double Printer::TextHeight(const QString& text) const
 {
-    const QFontMetricsF fm(fontOf(fontName_, fontSize_, fontBold_), &twipsDevice());
-    return std::max<qsizetype>(1, linesOf(text).size()) * fm.lineSpacing();
+    const qsizetype lines = text.isEmpty() ? 1 : linesOf(text).size();
+    return double(lines) * measure().metrics.lineSpacing();
 }
 
 std::vector<PrintRecord> Printer::recorded(PrintRecord::Kind kind) const
@@ -317,6 +481,35 @@ void Printer::record(PrintRecord r)
     records_.push_back(std::move(r));
 }
 
+void Printer::recordText(double x, double y, const QString& text)
+{
+    PrintRecord r = recordAt(PrintRecord::Kind::Text, x, y);
+    r.text = text;
+    r.fontName = fontName_;
+    r.fontSize = fontSize_;
+    r.fontBold = fontBold_;
+    record(std::move(r));
+}
+
+void Printer::PrintAt(double y, const std::vector<TextAt>& texts)
+{
+    if (recording_) {
+        for (const TextAt& t : texts)
+            if (!t.text.isEmpty())
+                recordText(t.x, y, t.text);
+        return;
+    }
+    Device& d = device();
+    QPainter& p = d.paintText(fontName_, fontSize_, fontBold_);
+    const double dy = d.toDevice(y);
+    for (const TextAt& t : texts) {
+        const double dx = d.toDevice(t.x);
+        if (!t.text.isEmpty() && !d.place(dx, dy, t.text))
+            p.drawText(QRectF(dx, dy, 1e6, 1e6), kTextFlags, t.text);
+    }
+    d.drawRun();
+}
+
 void Printer::Print(const QString& text, bool lineBreak)
 {
     const QStringList lines = linesOf(text);
@@ -325,19 +518,11 @@ void Printer::Print(const QString& text, bool lineBreak)
         const QString& line = lines[i];
         if (!line.isEmpty()) {
             if (recording_) {
-                PrintRecord r = recordAt(PrintRecord::Kind::Text, x_, y_);
-                r.text = line;
-                r.fontName = fontName_;
-                r.fontSize = fontSize_;
-                r.fontBold = fontBold_;
-                record(std::move(r));
+                recordText(x_, y_, line);
             } else {
                 Device& d = device();
-                QPainter& p = d.paint();
-                p.setFont(fontOf(fontName_, fontSize_, fontBold_));
-                p.setPen(Qt::black);
-                p.drawText(QRectF(d.toDevice(x_), d.toDevice(y_), 1e6, 1e6),
-                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, line);
+                QPainter& p = d.paintText(fontName_, fontSize_, fontBold_);
+                p.drawText(QRectF(d.toDevice(x_), d.toDevice(y_), 1e6, 1e6), kTextFlags, line);
             }
         }
         if (i + 1 < lines.size() || lineBreak) {

@@ -76,6 +76,16 @@ public:
     // line of the current font; without the final break the position moves
     // past the text on the same line.
     void Print(const QString& text = QString(), bool lineBreak = true);
+    // Texts on the line whose top is y, each from its own x, as Print of
+    // each without a line break; the position stays as it was. In a
+    // fixed-pitch font each character stands at the font's own advance from
+    // the last, placed without laying the text out again: texts in columns
+    // cost little more than their characters.
+    struct TextAt {
+        double x = 0;
+        QString text; // one line
+    };
+    void PrintAt(double y, const std::vector<TextAt>& texts);
     // A straight line in a colour 0x00BBGGRR.
     void Line(double x1, double y1, double x2, double y2, qint32 colour = 0);
     void PaintPicture(const QImage& picture, double x, double y, double width, double height);
@@ -119,6 +129,11 @@ private:
     void usePaper(Device& d) const;
     void record(PrintRecord r);
     void reset();
+    void recordText(double x, double y, const QString& text);
+    // The current font and its metrics in twips, made again only when the
+    // font changes.
+    struct Measure;
+    const Measure& measure() const;
 
     QString fontName_;
     double fontSize_ = 10;
@@ -131,6 +146,7 @@ private:
     bool landscape_ = false;
     std::vector<PrintRecord> records_;
     std::unique_ptr<Device> device_;
+    mutable std::unique_ptr<Measure> measure_;
     QString lastOutput_;
 };
 

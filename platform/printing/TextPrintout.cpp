@@ -81,7 +81,23 @@ std::vector<CharacterColumns::Piece> CharacterColumns::layOut(const QStringList&
     return out;
 }
 
+void CharacterColumns::Widest::add(const QStringList& texts)
+{
+    if (characters.size() < size_t(texts.size()))
+        characters.resize(size_t(texts.size()));
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        characters[size_t(i)] = std::max(characters[size_t(i)], int(texts[i].size()));
+}
+
 CharacterColumns CharacterColumns::fittedTo(const QList<QStringList>& rows) const
+{
+    Widest widest;
+    for (const QStringList& row : rows)
+        widest.add(row);
+    return fittedTo(widest);
+}
+
+CharacterColumns CharacterColumns::fittedTo(const Widest& widest) const
 {
     CharacterColumns out = *this;
     int moved = 0;
@@ -89,15 +105,29 @@ CharacterColumns CharacterColumns::fittedTo(const QList<QStringList>& rows) cons
         out.positions[i] = positions[i] + moved;
         if (i + 1 == positions.size() || i >= whole.size() || !whole[i])
             continue;
-        int widest = 0;
-        for (const QStringList& row : rows)
-            if (qsizetype(i) < row.size())
-                widest = std::max(widest, int(row[qsizetype(i)].size()));
+        const int characters = i < widest.characters.size() ? widest.characters[i] : 0;
         const int room = positions[i + 1] - positions[i];
-        moved += std::max(0, widest + 1 - room);
+        moved += std::max(0, characters + 1 - room);
     }
     out.width = width + moved;
     return out;
+}
+
+int CharacterColumns::extent(const Widest& widest) const
+{
+    // In fitted columns no text pushes the next one: each stands at its
+    // column, as long as it is or cut where layOut cuts it.
+    int end = 0;
+    for (size_t i = 0; i < positions.size() && i < widest.characters.size(); ++i) {
+        const int from = positions[i] - 1;
+        const bool last = i + 1 == positions.size();
+        const int room = std::max(0, last ? width - from : positions[i + 1] - 1 - from);
+        const bool keep = i < whole.size() && whole[i];
+        const int shown = keep ? widest.characters[i] : std::min(widest.characters[i], last ? room : room - 1);
+        if (shown > 0)
+            end = std::max(end, from + shown);
+    }
+    return end;
 }
 
 QString CharacterColumns::join(const std::vector<Piece>& pieces)
@@ -142,6 +172,8 @@ void TextPrintout::setFont(const QString& name, double size)
     font_ = QFont(name);
     font_.setPixelSize(std::max(1, int(std::lround(size * 20))));
     font_.setBold(out_.FontBold());
+    // a fixed-pitch font's characters all advance by as much: measured once
+    step_ = out_.TextWidth(QStringLiteral("0"));
 }
 
 double TextPrintout::fitCharacters(const QString& name, double size, int characters)
@@ -208,16 +240,13 @@ void TextPrintout::columns(const std::vector<CharacterColumns::Piece>& pieces)
 {
     // Each piece from its own place: a glyph that the font lacks and another
     // font draws wider moves nothing after its column.
-    const double step = out_.TextWidth(QStringLiteral("0"));
     const double y = nextLine();
-    const double below = out_.CurrentY();
-    for (const CharacterColumns::Piece& piece : pieces) {
-        out_.setCurrentX(Margin + piece.start * step);
-        out_.setCurrentY(y);
-        out_.Print(piece.text, false);
-    }
+    std::vector<Printer::TextAt> texts;
+    texts.reserve(pieces.size());
+    for (const CharacterColumns::Piece& piece : pieces)
+        texts.push_back({Margin + piece.start * step_, piece.text});
+    out_.PrintAt(y, texts);
     out_.setCurrentX(0);
-    out_.setCurrentY(below);
 }
 
 void TextPrintout::end() { out_.EndDoc(); }

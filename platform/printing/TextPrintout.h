@@ -32,9 +32,20 @@ struct CharacterColumns {
         int start = 0;
         QString text;
     };
+    // The widest text of each column, gathered a row at a time: enough to fit
+    // the columns to rows that are never held together, and to know the
+    // widest line that they make.
+    struct Widest {
+        std::vector<int> characters; // by column; 0 where every text is empty
+        void add(const QStringList& texts);
+    };
     // The columns with each code and figure column as wide as its widest text
     // among `rows` and a blank; the others keep their width.
     CharacterColumns fittedTo(const QList<QStringList>& rows) const;
+    CharacterColumns fittedTo(const Widest& widest) const;
+    // The characters of the widest line that rows of these widest texts
+    // make, laid out in these columns once fitted to them (not captions).
+    int extent(const Widest& widest) const;
     // The texts laid out; with `allWhole` nothing is cut (captions).
     std::vector<Piece> layOut(const QStringList& texts, bool allWhole = false) const;
     // The pieces as one text of blanks, without its trailing blanks.
@@ -82,6 +93,7 @@ private:
 
     Printer& out_;
     QFont font_;
+    double step_ = 0; // the width of a character of the font
     bool started_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "support/PdfText.h"
 
 #include <QApplication>
+#include <QFile>
 
 using VaroltoBase::AFScorta;
 using VaroltoBase::FInventario;
@@ -283,6 +284,36 @@ QString cell(const QString& text, int width) { return text.leftJustified(width, 
 // The printed PDF read back character by character: codes of 7, 8, 9 and 15
 // characters, descriptions under, at and over their column's width, figures
 // up to 999.999.999,99 and a supplier past the line's end.
+// The printout reads the tab's rows a block at a time, twice (to fit the
+// columns, then to print): every row once, in order, across the blocks.
+TEST_F(StockLevelsWindow, APrintedTabOfManyRowsHasEveryRowOnceInOrder)
+{
+    const int n = 1201;
+    execute(QStringLiteral("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], "
+                           "giacenza) with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                           "select 'AR' || substr('0000' || i, -5), 'Vite', '10', '20', '100', '5' from n")
+                .arg(n));
+    // the longest code, last of all, widens the code column of every row
+    article("AR99999LUNGO015", "10", "20", "100", "5");
+    open();
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    const auto rows = test::printedRows();
+    ASSERT_EQ(rows.size(), n + 3);
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(rows[i + 1].value(0), QStringLiteral("AR%1").arg(i, 5, 10, QLatin1Char('0')));
+    EXPECT_EQ(rows.last().value(0), "AR99999LUNGO015");
+    const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
+    // the first row's description stands where the last row's does
+    const auto descriptionAt = [&](const QString& code) {
+        for (size_t i = 0; i + 1 < text.size(); ++i)
+            if (text[i].text == code)
+                return text[i + 1].x;
+        return -1.0;
+    };
+    EXPECT_DOUBLE_EQ(descriptionAt("AR00001"), descriptionAt("AR99999LUNGO015"));
+}
+
 TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
 {
     if (!test::hasPdfTools())
@@ -622,6 +653,51 @@ TEST_F(InventoryWindow, ListsMoreArticlesThanA16BitCountHolds)
     clickRow(32999);
     EXPECT_EQ(text("Codice"), "AR33000");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// The most memory resident (MB) since the peak was last started afresh.
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return -1;
+}
+
+// Printed to a file, a long list is laid out and printed a line at a time:
+// the printout holds a page, not the list. (The sanitizers keep freed memory
+// aside, so the peak says nothing under them.)
+TEST_F(InventoryWindow, PrintingALongListHoldsNoMoreThanAPage)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const int n = 40000;
+    execute(QStringLiteral("insert into articoli (Codice, Descrizione, giacenza, [Costo base]) "
+                           "with recursive n(i) as (select 1 union all select i + 1 from n where i < %1) "
+                           "select 'AR' || substr('0000' || i, -5), 'Articolo di prova numero ' || i, '1.234', '12,50' "
+                           "from n")
+                .arg(n));
+    open();
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (!refs.open(QIODevice::WriteOnly) || refs.write("5") != 1)
+        GTEST_SKIP() << "the peak of the resident memory cannot be started afresh here";
+    refs.close();
+    const double before = peakMb();
+    const QString file = test::printToPdf(folder(), [this] { cmd("Command1")->click(); });
+    const double taken = peakMb() - before;
+    // Holding its 40,000 lines took some 35 MB; a page and what any
+    // printout loads (fonts, the PDF engine) take a few.
+    EXPECT_LT(taken, 15) << "MB taken by the printout";
+    // every line printed, and the total after the last article
+    const QString text = test::pdfText(file);
+    EXPECT_EQ(text.count(QStringLiteral("Articolo di prova numero ")), n);
+    EXPECT_TRUE(text.contains(QStringLiteral("AR40000")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Totale valore magazzino €: 617.000.000,00")));
+}
+#endif
 
 TEST_F(InventoryWindow, AnEmptyWarehousePrintsTitleHeadingAndTotal)
 {

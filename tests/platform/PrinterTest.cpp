@@ -3,12 +3,15 @@
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
+#include "support/PdfText.h"
 #include "support/SuiteTest.h"
 
 #include <QFontInfo>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <map>
 
 using platform::PrintRecord;
 
@@ -252,6 +255,119 @@ TEST(CharacterColumns, FittedToTheRowsNoRowShifts)
                                   "AR1             Dado     1.234,00"}));
     // columns wide enough stay as they are
     EXPECT_EQ(cols.fittedTo({{"AR1", "Dado", "1,00"}}).positions, cols.positions);
+}
+
+// The widest line that fitted columns make, known from the widest texts
+// alone, is the widest of the lines laid out.
+TEST(CharacterColumns, TheWidestLineIsKnownFromTheWidestTexts)
+{
+    const platform::CharacterColumns cols{30, {1, 6, 15}, {true, false, true}};
+    const platform::CharacterColumns lastCut{20, {1, 6}, {true, false}};
+    struct Case {
+        const platform::CharacterColumns* columns;
+        QList<QStringList> rows;
+    } cases[] = {
+        {&cols, {{"a", "b", "c"}}},
+        {&cols, {{"CODICELUNGO0015", "Vite testa svasata", "1,00"}, {"AR1", "", ""}}},
+        // the longest text of a column in one row, of another in another
+        {&cols, {{"AR1", "Descrizione lunga oltre", ""}, {"", "", "1.234.567,89"}}},
+        // empty columns at the end: the line ends at the last text
+        {&cols, {{"AR1", "Dado", ""}, {"AR2", "", ""}}},
+        {&cols, {{"", "", ""}}},
+        // a figure past the line's width stays whole; a text there is cut
+        {&cols, {{"", "", "012345678901234567890"}}},
+        {&lastCut, {{"a", "0123456789012345678901234"}}},
+        {&lastCut, {{"CODICE0123456789", "testo oltre la fine della riga"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows.value(0).join('|').toStdString());
+        platform::CharacterColumns::Widest widest;
+        for (const QStringList& row : c.rows)
+            widest.add(row);
+        const platform::CharacterColumns fitted = c.columns->fittedTo(widest);
+        EXPECT_EQ(fitted.positions, c.columns->fittedTo(c.rows).positions);
+        int laidOut = 0;
+        for (const QStringList& row : c.rows)
+            laidOut = std::max(laidOut, platform::CharacterColumns::extent(fitted.layOut(row)));
+        EXPECT_EQ(fitted.extent(widest), laidOut);
+    }
+}
+
+// Texts printed in their places on a line land where Print lays each out:
+// in a fixed-pitch font every character on the same spot, whatever the
+// characters (those the font lacks, marks, scripts that join or run from
+// right to left are laid out as Print does); in a proportional font alike.
+TEST_F(PrinterTest, TextsPrintedInPlaceLandWhereLaidOutTextLands)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const QString mono = platform::fixedPitchFamily(QStringLiteral("Courier new"));
+    const std::vector<std::vector<platform::Printer::TextAt>> lines{
+        {{567, "AR0000001"}, {1917, "Articolo di prova numero 12"}, {9417, "1.234,50"}},
+        {{600.4, QString::fromUtf8("Perché àèìòù € 100% (Cod. FO00002) & C.")}},
+        {{700.7, QString::fromUtf8("e\u0301 composta")}, {5000.3, QString::fromUtf8("中文 testo")}},
+        {{567, QString::fromUtf8("مرحبا بالعالم")}, {4000, QString::fromUtf8("Ελληνικά Кириллица")}},
+        {{567, QString::fromUtf8("faccina \U0001F600 fine")}, {8000, "fi fl => -- Wa AV"}},
+    };
+    struct Font {
+        QString name;
+        double size;
+    } fonts[] = {{mono, 8}, {mono, 6.3}, {QStringLiteral("Arial"), 9}};
+    const QString file = test::printToPdf(folder(), [&] {
+        for (const Font& f : fonts)
+            for (bool inPlace : {false, true}) {
+                p.setFontName(f.name);
+                p.setFontSize(f.size);
+                double y = 567.3;
+                for (const auto& line : lines) {
+                    if (inPlace) {
+                        p.PrintAt(y, line);
+                    } else {
+                        for (const auto& t : line) {
+                            p.setCurrentX(t.x);
+                            p.setCurrentY(y);
+                            p.Print(t.text, false);
+                        }
+                    }
+                    y += 1001.7;
+                }
+                p.NewPage();
+            }
+        p.EndDoc();
+    });
+    const auto words = test::pdfWords(file);
+    std::map<int, std::vector<test::PdfWord>> pages;
+    for (const auto& w : words)
+        pages[w.page].push_back(w);
+    ASSERT_EQ(pages.size(), 6u);
+    for (int page = 1; page <= 5; page += 2) {
+        SCOPED_TRACE(page);
+        const auto& laidOut = pages[page];
+        const auto& inPlace = pages[page + 1];
+        ASSERT_EQ(laidOut.size(), inPlace.size());
+        for (size_t i = 0; i < laidOut.size(); ++i) {
+            SCOPED_TRACE(laidOut[i].text.toStdString());
+            EXPECT_EQ(inPlace[i].text, laidOut[i].text);
+            EXPECT_NEAR(inPlace[i].left, laidOut[i].left, 1e-5);
+            EXPECT_NEAR(inPlace[i].right, laidOut[i].right, 1e-5);
+            EXPECT_NEAR(inPlace[i].top, laidOut[i].top, 1e-5);
+            EXPECT_NEAR(inPlace[i].bottom, laidOut[i].bottom, 1e-5);
+        }
+    }
+
+    // The recording back end keeps each text as Print would, the position as it was.
+    p.setCurrentX(12);
+    p.setCurrentY(34);
+    p.PrintAt(567, {{567, "AR1"}, {900, ""}, {1200, "Dado"}});
+    const auto texts = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].text, "AR1");
+    EXPECT_DOUBLE_EQ(texts[0].x, 567);
+    EXPECT_DOUBLE_EQ(texts[1].x, 1200);
+    EXPECT_DOUBLE_EQ(texts[1].y, 567);
+    EXPECT_EQ(texts[1].fontName, p.FontName());
+    EXPECT_DOUBLE_EQ(p.CurrentX(), 12);
+    EXPECT_DOUBLE_EQ(p.CurrentY(), 34);
 }
 
 // A text printout on the recorded A4 page keeps margins of 10 mm and wraps

@@ -10,6 +10,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTreeWidget>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
 
 using namespace platform;
 using VaroltoData::DataAccess;
@@ -402,6 +407,100 @@ TEST_F(DataAccessTest, PasswordChangeNeedsTheOldPasswordAndAClosedFile)
 
     Variant none{QString()}, scratch{scratchDatabase()};
     da.SetDBPassword(none, newPwd, scratch);
+}
+
+// Counts, while it lives, the syncs that SQLite asks of the files opened
+// meanwhile: a commit that waits for the disk asks one or more.
+class SyncCounter {
+public:
+    SyncCounter()
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "counting-syncs";
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = open;
+        syncs_ = 0;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~SyncCounter()
+    {
+        // handles opened meanwhile may stay parked: the counting goes on harmlessly
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(real_, 1);
+    }
+    int syncs() const { return syncs_; }
+
+private:
+    struct Methods {
+        const sqlite3_io_methods* real;
+        sqlite3_io_methods counting;
+    };
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = real_->xOpen(real_, name, file, flags, outFlags);
+        if (rc != SQLITE_OK || !file->pMethods)
+            return rc;
+        auto it = std::find_if(methods().begin(), methods().end(),
+                               [&](const auto& m) { return m->real == file->pMethods; });
+        if (it == methods().end()) {
+            auto m = std::make_unique<Methods>(Methods{file->pMethods, *file->pMethods});
+            m->counting.xSync = sync;
+            it = methods().insert(methods().end(), std::move(m));
+        }
+        file->pMethods = &(*it)->counting;
+        return rc;
+    }
+    static int sync(sqlite3_file* file, int flags)
+    {
+        ++syncs_;
+        for (const auto& m : methods())
+            if (file->pMethods == &m->counting)
+                return m->real->xSync(file, flags);
+        return SQLITE_IOERR_FSYNC;
+    }
+    // kept for the process: parked handles go on using them
+    static std::vector<std::unique_ptr<Methods>>& methods()
+    {
+        static std::vector<std::unique_ptr<Methods>> m;
+        return m;
+    }
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline sqlite3_vfs vfs_ {};
+    static inline std::atomic<int> syncs_ {0};
+};
+
+// The scratch database is the program's own and goes at exit: copying a
+// list into it waits for no disk, however many its rows; the shared data's
+// commits still do.
+TEST_F(DataAccessTest, TheReportTableIsFilledWithoutWaitingForTheDisk)
+{
+    DbRecordset db;
+    db.AddFieldName(QStringLiteral("Codice"));
+    db.AddFieldName(QStringLiteral("Ragione sociale"));
+    for (qint32 r = 0; r < 300; ++r) {
+        db.AddNewRecord();
+        db.SetFieldValue(r, 0, Variant(QStringLiteral("CL%1").arg(r, 5, 10, QLatin1Char('0'))));
+        db.SetFieldValue(r, 1, Variant(QStringLiteral("Ditta dell'Angolo %1").arg(r)));
+    }
+    jet::detail::closeParkedHandles(scratchDatabase());
+    jet::detail::closeParkedHandles(mainDatabase());
+    {
+        SyncCounter counter;
+        da.ClearReportTable();
+        da.CreateReportTable(db);
+        da.ClearReportTable();
+        da.CreateReportTable(db);
+        jet::detail::closeParkedHandles(scratchDatabase()); // the log folded in at the last close
+        EXPECT_EQ(counter.syncs(), 0);
+
+        da.Connect();
+        EXPECT_TRUE(da.Execute(QStringLiteral("insert into listini (codice) values ('LI00001')"), false));
+        EXPECT_GT(counter.syncs(), 0);
+    }
+    EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), scratchDatabase()), QStringLiteral("300"));
+    EXPECT_EQ(rows(QStringLiteral("select Codice, [Ragione sociale] from Tmp where Codice='CL00299'"), scratchDatabase()),
+              (QList<QStringList>{{"CL00299", "Ditta dell'Angolo 299"}}));
 }
 
 TEST_F(DataAccessTest, TheReportTableHoldsTheSetAsTexts)
