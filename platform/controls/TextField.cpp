@@ -28,106 +28,177 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace platform {
 
 namespace {
 
-// A multi-line editor that lays nothing out again when its width changes and
-// no line wraps at the old width nor at the new one: Qt's would clear the
-// layout of every line, so a resize of a long report would cost as many lines
-// as it holds. Lines that do wrap are laid out again as Qt does.
+// The layout of a multi-line editor's text that lays out a line only when it
+// is shown or asked for. A new width or a new font marks the lines laid out
+// before as out of date, each laid out again when next shown: Qt's own clears
+// the layout of every line (making one for each line that has none), so a
+// resize of a long report would cost as many lines as it holds. A line is
+// laid out as Qt's own lays it out.
+class ShownLinesLayout : public QPlainTextDocumentLayout {
+public:
+    explicit ShownLinesLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+    // The width of the editor's viewport, at which the lines wrap.
+    void setWidth(qreal width)
+    {
+        if (width == width_)
+            return;
+        width_ = width;
+        outdate();
+    }
+    // The text's font, set without Qt's pass over every line.
+    void setFont(const QFont& font)
+    {
+        if (document()->defaultFont() == font)
+            return;
+        {
+            QScopedValueRollback guard(restyling_, true);
+            document()->setDefaultFont(font);
+        }
+        outdate();
+    }
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override
+    {
+        if (block.isValid() && (block.userState() != generation_ || block.layout()->lineCount() == 0))
+            const_cast<ShownLinesLayout*>(this)->layOut(block);
+        return QPlainTextDocumentLayout::blockBoundingRect(block);
+    }
+    QSizeF documentSize() const override { return QSizeF(std::max(width_, widest_), document()->lineCount()); }
+    QRectF frameBoundingRect(QTextFrame*) const override
+    {
+        return QRectF(0, 0, std::max(width_, widest_), qreal(INT_MAX));
+    }
+
+protected:
+    void documentChanged(int from, int removed, int added) override
+    {
+        if (restyling_)
+            return;
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+        // A change within a line has Qt lay that line out at once, at the
+        // width it was last told: again at this one.
+        const QTextBlock block = document()->findBlock(from);
+        if (block.isValid() && block.layout()->lineCount() > 0)
+            layOut(block);
+    }
+
+private:
+    void outdate()
+    {
+        ++generation_;
+        widest_ = 0;
+        emit update();
+        sizeChanged();
+    }
+    // As Qt lays out a line of a plain text.
+    void layOut(const QTextBlock& block)
+    {
+        QTextDocument* doc = document();
+        const qreal margin = doc->documentMargin();
+        QTextLayout* layout = block.layout();
+        const QTextOption option = doc->defaultTextOption();
+        layout->setTextOption(option);
+        int extraMargin = 0;
+        if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
+            extraMargin += QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
+        const qreal available = (width_ > 0 ? width_ : qreal(INT_MAX)) - 2 * margin - extraMargin;
+        qreal height = 0, widest = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(available);
+            line.setPosition(QPointF(margin, height));
+            height += line.height();
+            if (line.leading() < 0)
+                height += std::ceil(line.leading());
+            widest = std::max(widest, line.naturalTextWidth() + 2 * margin);
+        }
+        layout->endLayout();
+        QTextBlock b = block;
+        b.setUserState(generation_);
+        const int lines = doc->lineCount();
+        b.setLineCount(block.isVisible() ? layout->lineCount() : 0);
+        if (lines != doc->lineCount() || widest > widest_) {
+            widest_ = std::max(widest_, widest);
+            sizeChanged();
+        }
+    }
+    // The editor's scroll bars follow, once the work in hand is done: the
+    // editor itself lays lines out while it sets them.
+    void sizeChanged()
+    {
+        if (sizePending_)
+            return;
+        sizePending_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                sizePending_ = false;
+                emit documentSizeChanged(documentSize());
+            },
+            Qt::QueuedConnection);
+    }
+
+    qreal width_ = 0;
+    qreal widest_ = 0; // the widest line laid out since the width or the font changed
+    int generation_ = 0; // of the width and the font; a line laid out keeps it as its state
+    bool restyling_ = false;
+    bool sizePending_ = false;
+};
+
+// A multi-line editor whose lines are laid out only when shown
+// (ShownLinesLayout), so that neither a resize nor a new font costs more with
+// a longer text.
 class PlainEditor : public QPlainTextEdit {
 public:
     explicit PlainEditor(QWidget* parent) : QPlainTextEdit(parent)
     {
-        connect(document(), &QTextDocument::contentsChange, this, &PlainEditor::noteChange);
+        auto* doc = new QTextDocument(this);
+        layout_ = new ShownLinesLayout(doc);
+        doc->setDocumentLayout(layout_);
+        setDocument(doc);
+        layout_->setWidth(viewport()->width());
+        setShownFont();
     }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
-        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document()->documentLayout());
-        if (layout && lineWrapMode() == WidgetWidth && e->oldSize().width() != e->size().width()
-            && laidWidth_ > 0 && fits(laidWidth_) && fits(viewport()->width())) {
-            QAbstractScrollArea::resizeEvent(e);
-            // the scroll bars still follow the new size
-            emit layout->documentSizeChanged(layout->documentSize());
-            return;
-        }
-        relayout(e);
+        QAbstractScrollArea::resizeEvent(e);
+        layout_->setWidth(viewport()->width());
+        // the scroll bars follow the new size at once
+        emit layout_->documentSizeChanged(layout_->documentSize());
     }
     void changeEvent(QEvent* e) override
     {
-        if (e->type() != QEvent::FontChange || !QFontInfo(font()).fixedPitch()) {
+        if (e->type() != QEvent::FontChange && e->type() != QEvent::ApplicationFontChange) {
             QPlainTextEdit::changeEvent(e);
             return;
         }
-        // A fixed-pitch text in whole points: a font that the window's
-        // scaling changes by a fraction lays no line out again.
-        QFont shown = font();
-        if (shown.pointSizeF() > 0)
-            shown.setPointSizeF(std::max(1.0, std::round(shown.pointSizeF())));
-        if (!(document()->defaultFont() == shown))
-            document()->setDefaultFont(shown);
         QAbstractScrollArea::changeEvent(e);
+        setShownFont();
     }
 
 private:
-    // Whether every line of a fixed-pitch text fits in `width` unwrapped. The
-    // widest line is known by its characters, never by measuring each line.
-    bool fits(qreal width) const
+    void setShownFont()
     {
-        const QFont f = document()->defaultFont();
-        if (!QFontInfo(f).fixedPitch())
-            return false;
-        const QFontMetricsF fm(f);
-        const qreal needed = widest_ * fm.horizontalAdvance(QLatin1Char('W')) + 2 * document()->documentMargin()
-                             + fm.averageCharWidth();
-        return needed <= width;
-    }
-    void noteChange(int from, int, int added)
-    {
-        // Only the lines touched are looked at; a line made shorter leaves the
-        // widest as it was, which at worst costs one layout too many.
-        const QTextDocument* doc = document();
-        QTextBlock b = doc->findBlock(from);
-        const QTextBlock end = doc->findBlock(from + added);
-        for (; b.isValid(); b = b.next()) {
-            // a tab counts as wide as it can stand
-            const QString text = b.text();
-            widest_ = std::max(widest_, qsizetype(text.size() + 7 * text.count(QLatin1Char('\t'))));
-            if (b == end)
-                break;
-        }
-        auto* layout = qobject_cast<QPlainTextDocumentLayout*>(doc->documentLayout());
-        // a line that now wraps must wrap at the box's width, not at one a
-        // skipped resize left the layout with
-        if (layout && lineWrapMode() == WidgetWidth && !fits(viewport()->width())
-            && laidWidth_ != viewport()->width() && !relayoutPending_) {
-            relayoutPending_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    relayoutPending_ = false;
-                    QResizeEvent forced(size(), QSize(-1, -1));
-                    relayout(&forced);
-                },
-                Qt::QueuedConnection);
-        }
+        // A fixed-pitch text in whole points, as the old text box showed it:
+        // a font that the window's scaling changes by a fraction keeps its size.
+        QFont shown = font();
+        if (QFontInfo(shown).fixedPitch() && shown.pointSizeF() > 0)
+            shown.setPointSizeF(std::max(1.0, std::round(shown.pointSizeF())));
+        layout_->setFont(shown);
     }
 
-    void relayout(QResizeEvent* e)
-    {
-        QPlainTextEdit::resizeEvent(e);
-        if (e->oldSize().width() != e->size().width())
-            laidWidth_ = viewport()->width();
-    }
-
-    qsizetype widest_ = 0;
-    int laidWidth_ = 0; // the width the lines were last laid out at
-    bool relayoutPending_ = false;
+    ShownLinesLayout* layout_;
 };
 
 // Limits what the user types or pastes. Text from code passes whole and must

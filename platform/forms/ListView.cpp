@@ -26,17 +26,26 @@ bool headerButtons(const QTreeWidget* list)
     return list && list->header()->sectionsClickable();
 }
 
-int cellWidth(const QTreeWidget* list, int column, const QString& text)
+namespace {
+// Pixels a cell of `column` takes besides its text.
+int cellMargins(const QTreeWidget* list, int column)
 {
-    // As the item's style lays its text out: a margin each side of it.
+    // As the item's style lays its text out: a margin each side of it, and a
+    // pixel more that keeps the style from eliding a text that just fits.
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
-    // The text is laid out at its fractional width, rounded up, and a pixel
-    // more keeps the style from eliding a text that just fits.
-    const double advance = QFontMetricsF(list->font()).horizontalAdvance(text);
-    int width = int(std::ceil(advance)) + 2 * margin + 2;
+    int width = 2 * margin + 2;
     if (column == 0 && list->rootIsDecorated())
         width += list->indentation();
     return width;
+}
+
+// The text is laid out at its fractional width, rounded up.
+int textRoom(qreal advance) { return int(std::ceil(advance)); }
+} // namespace
+
+int cellWidth(const QTreeWidget* list, int column, const QString& text)
+{
+    return textRoom(QFontMetricsF(list->font()).horizontalAdvance(text)) + cellMargins(list, column);
 }
 
 QString widestCode(int length)
@@ -136,10 +145,14 @@ bool WidestCells::measureRows(int first, int last)
     const int columns = list_->columnCount();
     if (int(widest_.size()) < columns)
         widest_.resize(size_t(columns));
-    std::vector<int> now(size_t(columns), 0);
-    for (int c = 0; c < columns; ++c)
+    std::vector<int> now(size_t(columns), 0), margins(size_t(columns), 0);
+    for (int c = 0; c < columns; ++c) {
+        margins[size_t(c)] = cellMargins(list_, c);
         if (!widest_[size_t(c)].isEmpty())
             now[size_t(c)] = cellWidth(list_, c, widest_[size_t(c)]);
+    }
+    if (!advances_ || advances_->font() != list_->font())
+        advances_.emplace(list_->font());
     bool grew = false;
     for (int r = std::max(0, first); r <= last && r < list_->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* item = list_->topLevelItem(r);
@@ -147,6 +160,11 @@ bool WidestCells::measureRows(int first, int last)
             const QString text = item->text(c);
             if (text.isEmpty() || (how_ == Measure::Length && text.size() <= widest_[size_t(c)].size()))
                 continue;
+            // only a text that can be wider than the widest is measured
+            const std::optional<qreal> atLeast = advances_->atLeast(text);
+            if (atLeast && textRoom(*atLeast) + margins[size_t(c)] <= now[size_t(c)])
+                continue;
+            ++measured_;
             const int w = cellWidth(list_, c, text);
             if (w > now[size_t(c)]) {
                 now[size_t(c)] = w;

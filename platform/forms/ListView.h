@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/forms/TextAdvances.h"
+
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The report-view list of the common controls over QTreeWidget. The database
@@ -32,18 +35,23 @@ QString widestCode(int length);
 void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs);
 
 // The widest cell of each column of a list (cellWidth), kept up as rows
-// come and change, each measured once, so that laying the columns out on a
-// resize reads no row: only the widest text of each column, in the font of
-// the moment. `grown` runs when a column's widest cell grows.
+// come and change, so that laying the columns out on a resize reads no row:
+// only the widest text of each column, in the font of the moment. A cell is
+// measured only when the sum of its characters' advances (TextAdvances) says
+// that it can be wider than the widest. `grown` runs when a column's widest
+// cell grows.
 class WidestCells : public QObject {
 public:
-    // Advance measures every cell; Length only a cell longer than the
+    // Advance looks at every cell; Length only at a cell longer than the
     // column's longest so far, for a list of any number of rows whose cells
     // are figures and codes, about as wide as they are long.
     enum class Measure { Advance, Length };
     WidestCells(QTreeWidget* list, std::function<void()> grown = {}, Measure how = Measure::Advance);
     // By column; measured again only after rows have gone.
     std::vector<int> widths();
+    // The cells measured in the list's font so far; the others could not be
+    // wider than the widest of their column.
+    int measuredCells() const { return measured_; }
 
 private:
     void measure(int first, int last);
@@ -55,6 +63,8 @@ private:
     Measure how_;
     std::vector<QString> widest_; // by column, the text of its widest cell
     bool stale_ = false;
+    std::optional<TextAdvances> advances_; // in the list's font of the last measuring
+    int measured_ = 0;
 };
 
 class ListView : public QTreeWidget {

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -186,7 +187,104 @@ void BM_ReportResize(benchmark::State& state)
     delete w;
 }
 
+// The report windows as the user resizes them after "Esegui": the report
+// of every customer or article (10,000 to 1,000,000 lines) run at the design
+// size, then the window maximised (the report's font grows with it) and
+// restored. Step 0 times the first maximise after "Esegui", step 1 the restore
+// after it (each run after an "Esegui" of its own, untimed), step 2 a maximise
+// and a restore again and again with no "Esegui" between them.
+struct ResizedReport {
+    const char* progId;
+    const char* label;
+};
+const ResizedReport kResizedReports[] = {
+    {"Statistiche.Clienti", "Vendite per cliente"},
+    {"Statistiche.Vendite", "Vendite per articolo"},
+};
+// The room a maximised window takes on a screen of 1600 x 900.
+const QSize kMaximised(1600, 860);
+
+void BM_StatisticsResize(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
+    auto* w = bench::openWindow<Statistiche::StatisticsForm>(QString::fromLatin1(kResizedReports[state.range(1)].progId));
+    auto* first = w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker1"));
+    w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(bench::kLastDay);
+    w->show();
+    QCoreApplication::processEvents();
+    const QSize design = w->size();
+    auto resize = [w](QSize size) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+    };
+    bool other = false;
+    auto run = [&] {
+        first->setValue(bench::kFirstDay.addDays(other ? 1 : 0));
+        other = !other;
+        w->Command1->click();
+        QCoreApplication::processEvents();
+    };
+    const int step = int(state.range(2));
+    if (step == 2)
+        run();
+    for (auto _ : state) {
+        if (step == 2) {
+            resize(kMaximised);
+            resize(design);
+            continue;
+        }
+        bench::untimed(state, run);
+        if (step == 0) {
+            resize(kMaximised);
+            bench::untimed(state, [&] { resize(design); });
+        } else {
+            bench::untimed(state, [&] { resize(kMaximised); });
+            resize(design);
+        }
+    }
+    state.counters["lines"] = w->Text1->text().count(QLatin1Char('\n'));
+    delete w;
+}
+
+void resizedReports(benchmark::internal::Benchmark* b)
+{
+    for (int step = 0; step < 3; ++step)
+        for (int k = 0; k < int(std::size(kResizedReports)); ++k)
+            for (int n : bench::kWholeSizes)
+                b->Args({n, k, step});
+    // a run of its own after each "Esegui", which takes seconds at a million lines
+    b->Iterations(qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS") > 0
+                      ? qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS")
+                      : 5);
+}
+
+// Each resize at each size and its growth from 10,000 lines.
+const bool printed = [] {
+    bench::ratioTables().push_back([](const std::map<std::string, double>& times) {
+        auto time = [&](const std::string& name) {
+            auto it = times.find(name);
+            return it == times.end() ? 0.0 : it->second;
+        };
+        const char* steps[] = {"first maximise", "restore after it", "maximise + restore"};
+        std::printf("\n%-44s %10s %10s %10s %10s\n", "report resize (ms)", "10k", "100k", "1M", "1M/10k");
+        for (int step = 0; step < 3; ++step)
+            for (int k = 0; k < int(std::size(kResizedReports)); ++k) {
+                double t[3];
+                for (int i = 0; i < 3; ++i)
+                    t[i] = time("BM_StatisticsResize/" + std::to_string(bench::kWholeSizes[i]) + "/" + std::to_string(k)
+                                + "/" + std::to_string(step));
+                if (t[0] <= 0)
+                    continue;
+                const std::string label = std::string(kResizedReports[k].label) + ", " + steps[step];
+                std::printf("%-44s %10.2f %10.2f %10.2f %10.2f\n", label.c_str(), t[0], t[1], t[2], t[2] / t[0]);
+            }
+    });
+    return true;
+}();
+
 BENCHMARK(BM_ReportResize)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsResize)->Apply(resizedReports)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnover)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverFigures)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);

@@ -6,11 +6,16 @@
 #include "platform/runtime/Variant.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QMenu>
+#include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -379,6 +384,82 @@ TEST(TextBoxTest, SwitchingToMultiLineKeepsTextAndState)
     EXPECT_EQ(box.text(), "uno");
     drive::type(&box, "x");
     EXPECT_EQ(box.text(), "uno");
+}
+
+// Where each line of the first `blocks` lines of an editor breaks, and its
+// height: every line asked for as the editor asks for it.
+QList<QList<int>> lineBreaks(QPlainTextEdit* edit, int blocks)
+{
+    QList<QList<int>> out;
+    for (QTextBlock b = edit->document()->firstBlock(); b.isValid() && out.size() < blocks; b = b.next()) {
+        const QRectF r = edit->document()->documentLayout()->blockBoundingRect(b);
+        QList<int> breaks{int(r.height())};
+        for (int i = 0; i < b.layout()->lineCount(); ++i)
+            breaks << b.layout()->lineAt(i).textStart();
+        out << breaks;
+    }
+    return out;
+}
+
+// However often its width and font change and it is typed into, a
+// multi-line field lays out the lines it shows as Qt's own editor of the same
+// width and font does, and scrolls as far.
+TEST(TextBoxTest, MultiLineWrapsItsLinesAsQtsOwnEditorDoes)
+{
+    QStringList lines{"Vendite per articolo dal 01/01/2024 al 31/12/2024, quantita' e valore di ogni articolo venduto",
+                      "", "AR0000001  Articolo di prova numero 1            12    1.234,50",
+                      QString(120, 'w'), "\tcon\ttabulazioni\te spazi   in fila", "fine"};
+    for (int i = 0; i < 40; ++i)
+        lines << QString("Riga %1 ").arg(i).repeated(i % 7 + 1);
+    const QString text = lines.join("\r\n");
+
+    TextBox note(nullptr, "Note", true);
+    note.setVerticalScrollBar(true);
+    QPlainTextEdit qts;
+    qts.setFrameStyle(qobject_cast<QPlainTextEdit*>(note.editor())->frameStyle());
+    auto* edit = qobject_cast<QPlainTextEdit*>(note.editor());
+    ASSERT_NE(edit, nullptr);
+    note.setText(text);
+    qts.setPlainText(lines.join("\n"));
+    note.show();
+    qts.show();
+
+    const struct {
+        int width;
+        double points;
+        bool fixed;
+    } steps[] = {{420, 8, true}, {900, 12, true}, {420, 8, true}, {300, 8.25, false}, {640, 11, false},
+                 {200, 9, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.width);
+        QFont f = step.fixed ? QFontDatabase::systemFont(QFontDatabase::FixedFont) : QFont("DejaVu Sans");
+        f.setPointSizeF(step.points);
+        note.setFont(f);
+        note.resize(step.width, 300);
+        QApplication::processEvents();
+        // Qt's editor in the font the field shows, at the same width
+        qts.setFont(edit->document()->defaultFont());
+        qts.resize(edit->size());
+        QApplication::processEvents();
+        ASSERT_EQ(qts.viewport()->width(), edit->viewport()->width());
+        EXPECT_EQ(lineBreaks(edit, int(lines.size())), lineBreaks(&qts, int(lines.size())));
+        // every line laid out now, both scroll as far
+        QApplication::processEvents();
+        EXPECT_EQ(edit->verticalScrollBar()->maximum(), qts.verticalScrollBar()->maximum());
+        EXPECT_EQ(edit->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // typed into, a line that now wraps wraps at the width shown
+    note.setSelStart(int(lines[0].size() + 2 + 5));
+    drive::type(&note, " aggiunto abbastanza da andare a capo ");
+    QTextCursor at(qts.document()->findBlockByNumber(2));
+    at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 5);
+    at.insertText(" aggiunto abbastanza da andare a capo ");
+    QApplication::processEvents();
+    EXPECT_EQ(edit->toPlainText(), qts.toPlainText());
+    EXPECT_EQ(lineBreaks(edit, int(lines.size())), lineBreaks(&qts, int(lines.size())));
+    QApplication::processEvents();
+    EXPECT_EQ(edit->verticalScrollBar()->maximum(), qts.verticalScrollBar()->maximum());
 }
 
 // Focus moves need an active window.

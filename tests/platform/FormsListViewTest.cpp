@@ -233,6 +233,91 @@ TEST(ListViewTest, FlatHeaderFlagFlipsOnAnyTreeWidget)
     }
 }
 
+// Fonts with kerning that narrows ("Ro", "AV") and widens ("«Æ"), and with
+// ligatures ("ff", "fi") after which a neighbour's kerning no longer holds.
+QList<QFont> kernedFonts()
+{
+    QList<QFont> fonts;
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Sans", "Liberation Mono"})
+        for (const double points : {8.25, 12.375}) {
+            QFont f{QString::fromLatin1(family)};
+            f.setPointSizeF(points);
+            fonts << f;
+        }
+    fonts << QApplication::font();
+    return fonts;
+}
+
+TEST(TextAdvancesTest, NeverLessThanTheMeasuredAdvanceAndExactWithoutALigature)
+{
+    const QStringList ligatures{"ff.", "fff", "Uffici", "affittasi", "Raffaella Ruffini"};
+    const QStringList plain{"Rossi 100001", "AVAWAY", "«Æ»", "T.Y.", "Via Roma 12/b", "Città di Castello",
+                            "Ferramenta e utensileria Bianchi & Figli Srl", "x", " ", "L'Aquila", "ÆØÅ æøå ÿ"};
+    for (const QFont& font : kernedFonts()) {
+        SCOPED_TRACE(font.toString().toStdString());
+        TextAdvances advances(font);
+        const QFontMetricsF metrics(font);
+        for (const QString& text : ligatures + plain) {
+            const std::optional<qreal> atLeast = advances.atLeast(text);
+            ASSERT_TRUE(atLeast.has_value()) << text.toStdString();
+            EXPECT_GE(*atLeast, metrics.horizontalAdvance(text)) << text.toStdString();
+            if (plain.contains(text))
+                EXPECT_EQ(*atLeast, metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+        EXPECT_EQ(advances.atLeast(QString()), 0.0);
+        // characters it does not know: the text is left to measuring
+        for (const QString& text : {QStringLiteral("Ωmega"), QStringLiteral("5 €"), QStringLiteral("a\tb"),
+                                    QStringLiteral("e\u0301"), QStringLiteral("co\u00adop")})
+            EXPECT_FALSE(advances.atLeast(text).has_value()) << text.toStdString();
+    }
+}
+
+// The widest cell of each column as measuring every cell finds it.
+std::vector<int> measuredOneByOne(const QTreeWidget& list)
+{
+    std::vector<int> widest(size_t(list.columnCount()), 0);
+    for (int r = 0; r < list.topLevelItemCount(); ++r)
+        for (int c = 0; c < list.columnCount(); ++c)
+            if (!list.topLevelItem(r)->text(c).isEmpty())
+                widest[size_t(c)] = std::max(widest[size_t(c)], cellWidth(&list, c, list.topLevelItem(r)->text(c)));
+    return widest;
+}
+
+TEST(WidestCellsTest, APageMeasuresOnlyTheCellsThatCanBeWiderThanTheWidest)
+{
+    // As a registry lists its pages: codes, names that differ only in their
+    // figures, and names whose kerning or ligatures make them narrower or
+    // wider than their letters alone.
+    QList<QStringList> page;
+    for (int i = 0; i < 500; ++i)
+        page << QStringList{QStringLiteral("CL%1").arg(100001 + i), QStringLiteral("Rossi %1").arg(100001 + i),
+                            i % 50 == 7 ? QStringLiteral("Uffici Raffaelli") : QStringLiteral("Ditta Bianchi %1").arg(i)};
+    page[300][1] = QStringLiteral("Rossi W000000"); // the widest, in the middle
+    page[420][2] = QStringLiteral("Affittasi uffici ff.");
+    for (const QFont& font : kernedFonts()) {
+        SCOPED_TRACE(font.toString().toStdString());
+        ListView list;
+        list.setFont(font);
+        WidestCells cells(&list);
+        fillAsDataAccess(&list, {});
+        list.setHeaderLabels({"Codice", "Cognome", "Ragione sociale"});
+        QList<QTreeWidgetItem*> items;
+        for (const QStringList& row : page)
+            items << new QTreeWidgetItem(row);
+        list.addTopLevelItems(items);
+        EXPECT_EQ(cells.widths(), measuredOneByOne(list));
+        EXPECT_LT(cells.measuredCells(), 100) << "of " << 3 * page.size();
+
+        // a row made wider, and a row gone: the widths follow
+        const int before = cells.measuredCells();
+        list.topLevelItem(10)->setText(2, QStringLiteral("Ditta Bianchi e Raffaelli ff."));
+        EXPECT_EQ(cells.widths(), measuredOneByOne(list));
+        EXPECT_LE(cells.measuredCells(), before + 3);
+        delete list.takeTopLevelItem(300);
+        EXPECT_EQ(cells.widths(), measuredOneByOne(list));
+    }
+}
+
 TEST(TabStripTest, SelectingFromCodeRunsTheClickAlsoForTheSelectedTab)
 {
     TabStrip tabs(nullptr, "TabStrip1");

@@ -185,6 +185,53 @@ TEST_F(Windows, ResizeLaysNoLineOfALongReportOutAgain)
     }
 }
 
+// Maximised, a report window scales its report's font before it resizes the
+// box; a report's heading may be wider than the box at design size. Neither
+// lays out again a line that is not shown: a line laid out earlier far below
+// keeps its layout, so that a resize costs the same with any length of report.
+// The lines shown are laid out at the new width, in the new font.
+TEST_F(Windows, MaximiseAndRestoreLayOutOnlyTheLinesInView)
+{
+    for (const char* progId : {"Statistiche.Clienti", "Statistiche.Vendite"}) {
+        SCOPED_TRACE(progId);
+        platform::Form* w = open(progId);
+        auto* text = w->findChild<platform::FText*>("Text1");
+        auto* edit = qobject_cast<QPlainTextEdit*>(text->editor());
+        ASSERT_NE(edit, nullptr);
+        w->show();
+        QApplication::processEvents();
+        // a heading a few characters wider than the box
+        const QFontMetricsF metrics(edit->document()->defaultFont());
+        const int across = int(edit->viewport()->width() / metrics.horizontalAdvance('W'));
+        QStringList lines{QString("Vendite per articolo ").leftJustified(across + 4, '-')};
+        for (int i = 0; i < 100000; ++i)
+            lines << QString("AR%1").arg(i, 7, 10, QChar('0')).leftJustified(40) + "1.234,50";
+        text->setText(lines.join("\r\n"));
+        QApplication::processEvents();
+        const QTextBlock heading = edit->document()->firstBlock();
+        const QTextBlock middle = edit->document()->findBlockByNumber(50000);
+        QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+        layout->blockBoundingRect(middle); // as when scrolled to
+        ASSERT_EQ(heading.layout()->lineCount(), 2);
+        ASSERT_EQ(middle.layout()->lineCount(), 1);
+
+        const QSize design = w->size();
+        const qreal lineHeight = heading.layout()->lineAt(0).height();
+        for (const QSize size : {QSize(1600, 860), design, QSize(1600, 860), design}) {
+            SCOPED_TRACE(size.width());
+            w->resize(size);
+            QApplication::processEvents();
+            const bool maximised = size != design;
+            EXPECT_EQ(platform::fontSize(text) > 8, maximised);
+            EXPECT_EQ(middle.layout()->lineCount(), 1);
+            // the heading, shown, fits the wider box in the larger font
+            EXPECT_EQ(heading.layout()->lineCount(), maximised ? 1 : 2);
+            EXPECT_EQ(heading.layout()->lineAt(0).height() > lineHeight, maximised);
+        }
+        w->hide();
+    }
+}
+
 TEST_F(Windows, TurnoverListsAndPeriodDatesAfterLoad)
 {
     auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
