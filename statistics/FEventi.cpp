@@ -89,6 +89,8 @@ qint32 FEventi::readMembers(int row, const QString& order)
 
 void FEventi::details()
 {
+    if (!connectOrTell())
+        return;
     TChart1->hide();
     QString text = kTitle + report::kCrLf + report::kCrLf;
     bool missing = false;
@@ -157,6 +159,8 @@ QHash<QString, FEventi::Attendance> FEventi::readAttendance(const QStringList& i
 
 void FEventi::attendance()
 {
+    if (!connectOrTell())
+        return;
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     QString text = kTitle + report::kCrLf + report::kCrLf;
