@@ -52,6 +52,28 @@ private:
     QString program_;
 };
 
+// A temporary folder of the test's own, the stations' $TMPDIR while this
+// lives, to see what they leave there.
+class StationsTemporaryFolder {
+public:
+    StationsTemporaryFolder() { qputenv("TMPDIR", dir_.path().toLocal8Bit()); }
+    ~StationsTemporaryFolder()
+    {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+    StationsTemporaryFolder(const StationsTemporaryFolder&) = delete;
+    StationsTemporaryFolder& operator=(const StationsTemporaryFolder&) = delete;
+    bool isValid() const { return dir_.isValid(); }
+    QString path() const { return dir_.path(); }
+
+private:
+    const QByteArray saved_ = qgetenv("TMPDIR");
+    QTemporaryDir dir_; // in the temporary folder that was
+};
+
 // The station program (tests/station) as another program on the test's data
 // folder: it inherits the environment, so VAROLTO_DIR too.
 class Station {
@@ -75,6 +97,8 @@ public:
     }
     Station(const Station&) = delete;
     Station& operator=(const Station&) = delete;
+
+    qint64 pid() const { return process_.processId(); }
 
     // The lines it prints before its next "ready".
     QStringList untilReady()
