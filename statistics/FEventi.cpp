@@ -70,6 +70,8 @@ void FEventi::layoutOwnControls()
     const double shares[] = {2.5, 3.5, 7, 7};
     for (int c = 0; c < ListView1->columnCount() && c < 4; ++c)
         ListView1->setColumnWidth(c, int(w / shares[c]));
+    // beside the scroll bar, the room taken from the description
+    platform::keepColumnsInRoom(ListView1, 0);
     ListView1->show();
 }
 
