@@ -79,11 +79,43 @@ int columnNeed(const QTreeWidget* list, const std::vector<int>& needs, int c)
 }
 } // namespace
 
+namespace {
+// Keeps a list's columns in its room when its vertical scroll bar comes
+// after they were fitted (rows added later), with the last fitting's giver
+// and needs.
+class RoomKeeper : public QObject {
+public:
+    explicit RoomKeeper(QTreeWidget* list) : QObject(list), list_(list)
+    {
+        setObjectName(QStringLiteral("RoomKeeper"));
+        list->verticalScrollBar()->installEventFilter(this);
+    }
+    int giver = -1;
+    std::vector<int> needs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            keepColumnsInRoom(list_, giver, needs);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QTreeWidget* list_;
+};
+} // namespace
+
 void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& needs)
 {
     const int n = list->columnCount();
     if (giver < 0 || giver >= n)
         return;
+    auto* keeper = list->findChild<RoomKeeper*>(QStringLiteral("RoomKeeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new RoomKeeper(list);
+    keeper->giver = giver;
+    keeper->needs = needs;
     int over = -columnRoom(list);
     for (int c = 0; c < n; ++c)
         over += list->columnWidth(c);

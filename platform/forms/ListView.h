@@ -32,7 +32,8 @@ int columnRoom(const QTreeWidget* list);
 // `giver` (the description), down to its caption, then out of what the others
 // have beyond their captions and `needs` (pixels, by column). So no column
 // hides under the vertical scroll bar and no bar to scroll sideways appears,
-// while the columns keep their widths where they fit.
+// while the columns keep their widths where they fit; a scroll bar that comes
+// later, with rows added, takes its room the same way.
 void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& needs = {});
 
 // Each column at least as wide as its caption and as `needs` (pixels, by

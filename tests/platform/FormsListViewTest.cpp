@@ -219,6 +219,31 @@ TEST(ListViewTest, ColumnsFitTheRoomBesideTheVerticalScrollBar)
             EXPECT_GE(list.columnWidth(2), needs[2]);
         }
     }
+    // Rows added after the fitting: the scroll bar that comes takes its room
+    // from the description.
+    {
+        ListView list;
+        list.resize(420, 240);
+        for (const char* h : {"Codice", "Descrizione", "Valore"})
+            list.addColumnHeader(QString::fromLatin1(h));
+        list.addTopLevelItem(new QTreeWidgetItem({code, QStringLiteral("Vite"), figure}));
+        list.setColumnWidth(0, 120);
+        list.setColumnWidth(1, 292);
+        list.setColumnWidth(2, 120);
+        keepColumnsInRoom(&list, 1);
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list.columnWidth(1), list.viewport()->width() - 240);
+        for (int r = 0; r < 300; ++r)
+            list.addTopLevelItem(new QTreeWidgetItem({code, QStringLiteral("Vite"), figure}));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+        EXPECT_EQ(list.header()->length(), list.viewport()->width());
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list.columnWidth(0), 120);
+        EXPECT_EQ(list.columnWidth(2), 120);
+    }
     // No description to give: the others give what they have beyond their needs.
     ListView list;
     list.resize(360, 100);
