@@ -3,6 +3,7 @@
 #include "host/WindowTour.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/Translations.h"
+#include "platform/runtime/ScratchFolder.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -49,6 +50,8 @@ int main(int argc, char** argv)
     HostApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvano"));
     platform::installItalianTranslations();
+    // what killed programs left in the temporary folder goes
+    platform::removeLeftScratchFolders();
     // the modules find their databases in place; a failure is told and the frame still opens
     const QString failures = host::prepareDatabases();
     const QStringList args = QApplication::arguments();

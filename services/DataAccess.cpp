@@ -2,13 +2,13 @@
 
 #include "platform/dialogs/MessageBox.h"
 #include "platform/jet/Jet.h"
+#include "platform/runtime/ScratchFolder.h"
 #include "platform/runtime/Steps.h"
 #include "services/Application.h"
 #include "services/DbRecordset.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 namespace VaroltoData {
@@ -187,18 +186,16 @@ QString DataAccess::reportDatabase()
 {
     // Each running program fills and reads a table of its own, whatever other
     // programs on the data folder print meanwhile; the folder goes at exit.
-    static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/brenvik-XXXXXX"));
-    const QString path = folder.filePath(QStringLiteral("tmp.mdb"));
-    static const bool throwaway = (jet::setThrowaway(path), true);
-    Q_UNUSED(throwaway);
+    const QString path = platform::scratchFolder() + QStringLiteral("/tmp.mdb");
+    // a throwaway file of this program alone: it needs no sync to the disk
+    jet::setThrowaway(path);
     // Made on first use, and again should a cleaner of the temporary folder take it.
-    if (folder.isValid() && !QFileInfo::exists(path))
-        platform::tryStep([&] {
-            // a log left of the file taken must not be read into the new one
-            QFile::remove(path + QStringLiteral("-wal"));
-            QFile::remove(path + QStringLiteral("-shm"));
-            jet::createDatabase(path, QString(), platform::schemaFolder() + QStringLiteral("/tmp.sql"));
-        });
+    if (!QFileInfo::exists(path)) {
+        // a log left of the file taken must not be read into the new one
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        jet::createDatabase(path, QString(), platform::schemaFolder() + QStringLiteral("/tmp.sql"));
+    }
     return path;
 }
 

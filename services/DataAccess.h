@@ -88,7 +88,7 @@ public:
 
     // The scratch database of the reports, "tmp.mdb", private to the running
     // program: in a folder of its own in the user's temporary folder, made
-    // from the schema when missing.
+    // from the schema when missing. Raises, telling why, when it cannot be made.
     static QString reportDatabase();
     static QString reportConnectionString();
 

@@ -55,11 +55,12 @@ void FArticoli::run()
     const QString sql = QStringLiteral("select a.Codice, a.Descrizione, m.quantita, m.importo from articoli a "
                                        "left join (")
                         + movements + QStringLiteral(") m on m.codice = a.Codice order by a.ID");
+    if (!connectOrTell())
+        return;
     VaroltoData::DbRecordset& articles = records();
     qint32 n = 0;
     bool summed = false;
     const bool listed = platform::tryStep([&] {
-        connectData();
         n = readAll(sql, articles);
         summed = true;
     }) || platform::tryStep([&] {

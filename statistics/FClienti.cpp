@@ -31,12 +31,11 @@ void FClienti::run()
                        "(select CodCliente, count(*) as numero, sum(Numero(totale)) as totale from fatture where ")
         + report::period(QStringLiteral("data"), DTPicker1->Value(), DTPicker2->Value())
         + QStringLiteral(" group by CodCliente) d on d.CodCliente = c.Codice order by c.ID");
+    if (!connectOrTell())
+        return;
     VaroltoData::DbRecordset& customers = records();
     qint32 n = 0;
-    const bool listed = platform::tryStep([&] {
-        connectData();
-        n = readAll(sql, customers);
-    });
+    const bool listed = platform::tryStep([&] { n = readAll(sql, customers); });
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     // Each line carries one amount, the sum of the documents' totals.

@@ -70,6 +70,8 @@ void FEventi::layoutOwnControls()
     const double shares[] = {2.5, 3.5, 7, 7};
     for (int c = 0; c < ListView1->columnCount() && c < 4; ++c)
         ListView1->setColumnWidth(c, int(w / shares[c]));
+    // beside the scroll bar, the room taken from the description
+    platform::keepColumnsInRoom(ListView1, 0);
     ListView1->show();
 }
 
@@ -89,6 +91,8 @@ qint32 FEventi::readMembers(int row, const QString& order)
 
 void FEventi::details()
 {
+    if (!connectOrTell())
+        return;
     TChart1->hide();
     QString text = kTitle + report::kCrLf + report::kCrLf;
     bool missing = false;
@@ -157,6 +161,8 @@ QHash<QString, FEventi::Attendance> FEventi::readAttendance(const QStringList& i
 
 void FEventi::attendance()
 {
+    if (!connectOrTell())
+        return;
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     QString text = kTitle + report::kCrLf + report::kCrLf;

@@ -1,6 +1,5 @@
 #include "statistics/FFatturato.h"
 
-#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/Steps.h"
@@ -46,12 +45,8 @@ void FFatturato::firstLoadSteps()
 
 void FFatturato::run()
 {
-    try {
-        connectData();
-    } catch (const platform::RuntimeError& e) {
-        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+    if (!connectOrTell())
         return;
-    }
     const QString year = Combo1->text();
     QString text = QStringLiteral("          Statistiche fatturato dell'anno: ") + year + report::kCrLf;
     platform::ChartSeries& bars = TChart1->Series(0);

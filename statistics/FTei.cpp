@@ -16,7 +16,9 @@ FTei::FTei()
 
 void FTei::run()
 {
-    bool missing = !platform::tryStep([this] { connectData(); });
+    if (!connectOrTell())
+        return;
+    bool missing = false;
     const QString today = report::dateLiteral(QDate::currentDate());
     const std::pair<QString, QString> counts[] = {
         {QStringLiteral("select count(*) from soci where [fino al] >= #") + today + QStringLiteral("#"),

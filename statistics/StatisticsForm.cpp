@@ -6,6 +6,7 @@
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/settings/Settings.h"
 
@@ -317,6 +318,17 @@ qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
     // is not walked once more to be counted first.
     kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     return rs.RecordsCount();
+}
+
+bool StatisticsForm::connectOrTell()
+{
+    try {
+        connectData();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, kTitle);
+        return false;
+    }
+    return true;
 }
 
 void StatisticsForm::reportMissingFigures()

@@ -89,6 +89,10 @@ protected:
 
     // The run's start: connects the window's DataAccess afresh.
     void connectData() { kept_.data.Connect(); }
+    // The same, a database that cannot be opened (another program's file,
+    // a missing one) told as the connection tells it; false then, and the
+    // statistic does not run.
+    bool connectOrTell();
     VaroltoData::DataAccess& data() { return kept_.data; }
     VaroltoData::DbRecordset& records() { return kept_.records; }
     // Opens a query and copies all its rows into rs; the number of rows.

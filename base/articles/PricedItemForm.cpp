@@ -125,6 +125,8 @@ void PricedItemForm::sizePriceColumns()
     prices->setColumnWidth(0, int(platform::roundHalfEven(width / 2.1)));
     prices->setColumnWidth(1, int(platform::roundHalfEven(width / 4)));
     prices->setColumnWidth(2, int(platform::roundHalfEven(width / 4)));
+    // beside the scroll bar, the room taken from the list's name
+    platform::keepColumnsInRoom(prices, 0);
     prices->show();
 }
 

@@ -140,6 +140,8 @@ void FCartaIntestata::onLoad()
 
 void FCartaIntestata::printLetterhead()
 {
+    if (!prepareReportEnvironment())
+        return;
     // A fresh template: what the layout does not place stands as designed.
     letterhead().reset();
     platform::Report& report = DataReport6();

@@ -162,11 +162,11 @@ void FFatture::buildDetailsPage()
 
     // The lines: the list, its commands and the boxes of the selected line.
     auto* lines = new platform::FFrame(page, QStringLiteral("FFrame2"), QStringLiteral("Dettaglio"));
-    platform::moveTwips(lines, 120, 2760, 9465, 2880);
+    platform::moveTwips(lines, 120, 2760, 9465, 2640);
     // The list takes the frame's whole width, so that its eight columns show
     // their captions whole; the commands and the line's boxes go below it.
     ListView2 = new platform::ListView(lines, QStringLiteral("ListView2"));
-    platform::moveTwips(ListView2, 120, 240, 9225, 1620);
+    platform::moveTwips(ListView2, 120, 240, 9225, 1500);
     for (const char* h : {"Codice", "Descrizione", "UM", "Quantità", "Prezzo", "Sconto %", "Importo", "Iva %"})
         ListView2->addColumnHeader(QString::fromUtf8(h));
     // A line with a longer code, unit or figure than any before widens its column.
@@ -177,18 +177,19 @@ void FFatture::buildDetailsPage()
                                             std::tuple{"FCommand3", "Aggiungi riga libera...", 2040},
                                             std::tuple{"FCommand15", "Modifica", 1440},
                                             std::tuple{"FCommand4", "Elimina riga", 1545}}) {
-        command(lines, name, text, left, 1950, width);
+        command(lines, name, text, left, 1830, width);
         left += width + 60;
     }
-    auto* quantity = addLabelledField(lines, "TxtQT", "Label15", "Quantità:", 1140, 2430, 1200, 15, 120);
-    auto* discount = addLabelledField(lines, "TxtSC", "Label16", "Sconto %:", 3480, 2430, 1200, 15, 2460);
+    auto* quantity = addLabelledField(lines, "TxtQT", "Label15", "Quantità:", 1140, 2220, 1200, 15, 120);
+    auto* discount = addLabelledField(lines, "TxtSC", "Label16", "Sconto %:", 3480, 2220, 1200, 15, 2460);
     alignRight({quantity, discount});
 
     // The totals.
     auto* totals = new platform::FFrame(page, QStringLiteral("FFrame3"), QStringLiteral("Totali"));
-    platform::moveTwips(totals, 120, 5700, 9465, 1770);
-    // Each box shows the largest figure it holds, fifteen characters: the
-    // withholding goes under the net amount, the totals to the right.
+    platform::moveTwips(totals, 120, 5460, 9465, 2010);
+    // Each box shows the largest figure it holds, fifteen characters, and so
+    // does the list of the taxes: the withholding goes under the net amount,
+    // the tax lists to the right, the totals under them.
     auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1380, 240, 1620, 15, 120);
     auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1380, 570, 1620, 15, 120);
     auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1380, 900, 1620, 15, 120);
@@ -201,11 +202,9 @@ void FFatture::buildDetailsPage()
     platform::moveTwips(rates, 6120, 480, 540, 720);
     caption(totals, "Label26", "Imposta €:", 6720, 240, 945);
     auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
-    platform::moveTwips(taxes, 6720, 480, 945, 720);
-    caption(totals, "Label21", "Totale imposta:", 7725, 240, 1620);
-    auto* tax = addLabelledField(totals, "TxtTotImposta", nullptr, nullptr, 7725, 480, 1620, 0, 0);
-    caption(totals, "Label27", "Totale:", 7725, 900, 1620);
-    auto* total = addLabelledField(totals, "TxtTotale", nullptr, nullptr, 7725, 1140, 1620, 15, 0);
+    platform::moveTwips(taxes, 6720, 480, 2625, 720);
+    auto* tax = addLabelledField(totals, "TxtTotImposta", "Label21", "Totale imposta:", 7725, 1230, 1620, 0, 6120);
+    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 7725, 1560, 1620, 15, 6120);
     // Pressed or released only while a document is being written.
     auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 120, 1230, 1245);
     withholdingToggle->setToggle(true);

@@ -293,6 +293,8 @@ void PartyDialog::sizeColumns()
     const double width = ListView1->width();
     for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
         ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
+    // beside the scroll bar, the room taken from the name
+    platform::keepColumnsInRoom(ListView1, 1);
     ListView1->show();
 }
 

@@ -1,7 +1,9 @@
 #include "base/parties/RegistryReport.h"
 
+#include "platform/dialogs/MessageBox.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/Report.h"
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
@@ -102,12 +104,28 @@ void pointReportEnvironment()
     auto& c = DataEnvironment1().Connection1();
     if (c.State() == platform::DataEnvironment::adStateOpen)
         c.Close();
-    c.setConnectionString(VaroltoData::DataAccess::reportConnectionString());
+    QString scratch;
+    platform::tryStep([&] { scratch = VaroltoData::DataAccess::reportConnectionString(); });
+    c.setConnectionString(scratch);
+}
+
+bool prepareReportEnvironment()
+{
+    try {
+        VaroltoData::DataAccess::reportDatabase();
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+        return false;
+    }
+    pointReportEnvironment();
+    return true;
 }
 
 void printRegistryList(VaroltoData::DataAccess& da, VaroltoData::DbRecordset& rs, const QString& statement,
                        const QString& title)
 {
+    if (!prepareReportEnvironment())
+        return;
     platform::DataEnvironment& env = DataEnvironment1();
     platform::Report& report = DataReport1();
     platform::runSteps({

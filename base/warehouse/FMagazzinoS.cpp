@@ -243,9 +243,10 @@ void FMagazzinoS::GetList(qint32 Start, qint32 Length)
                 true);
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
     platform::tryStep([this] {
-        chrome_->setColumnWidths(WarehouseChrome::jobs().columns.at(0));
         // The status is the row's, not to be seen; a click shows it below.
+        // Hidden first, so that the others share the room without it.
         ListView1->setColumnWidth(3, 0);
+        chrome_->setColumnWidths(WarehouseChrome::jobs().columns.at(0));
     });
     selectFirstRow();
     const bool any = ListView1->topLevelItemCount() > 0;

@@ -70,15 +70,16 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     gauge_ = new StockGauge(Frame1, max, min, stock, reorder, StockGauge::Style::StockLevels, PGiacenza);
 
     chrome_ = new WarehouseChrome(this, setup_.chrome);
-    chrome_->keepWhole = [this](QTreeWidget* list) {
+    chrome_->cellNeeds = [this](QTreeWidget* list) {
+        std::vector<int> needs;
         if (list != ListView1)
-            return;
+            return needs;
         const std::vector<int> widest = listCells_->widths();
-        std::vector<int> needs(widest.size(), 0);
+        needs.assign(widest.size(), 0);
         for (int c : setup_.wholeColumns)
             if (c < int(widest.size()))
                 needs[size_t(c)] = widest[size_t(c)];
-        platform::keepColumnsWhole(ListView1, 1, needs);
+        return needs;
     };
 }
 

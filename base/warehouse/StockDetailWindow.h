@@ -35,7 +35,7 @@ struct StockWindowSetup {
     TwipsBox tabStrip, page, list, details, graph;
     WarehouseChrome::Setup chrome;
     // The columns of codes and figures, which show whole; the room comes
-    // from the description (the second column).
+    // from the description (the giver of the chrome's list columns).
     std::vector<int> wholeColumns;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
+#include "platform/forms/ListView.h"
 #include "platform/forms/Picture.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
@@ -43,7 +44,7 @@ WarehouseChrome::Setup WarehouseChrome::movements()
     return {{Step::Rescale, Step::Pictures, Step::Columns, Step::SecondColumns, Step::Gauge, Step::Shading},
             {QStringLiteral("Cont1"), QStringLiteral("Cont2")},
             false,
-            {{QStringLiteral("ListView1"), {10, 2, 8, 12}, {}}, {QStringLiteral("ListView2"), {1.5, 3.5}, {}}},
+            {{QStringLiteral("ListView1"), {10, 2, 8, 12}, {}, 1}, {QStringLiteral("ListView2"), {1.5, 3.5}, {}, 0}},
             ListPageRule::ListAndPageButtons};
 }
 
@@ -52,7 +53,7 @@ WarehouseChrome::Setup WarehouseChrome::jobs()
     return {{Step::Rescale, Step::Pictures, Step::Columns, Step::Shading},
             {QStringLiteral("Cont1"), QStringLiteral("Cont2")},
             false,
-            {{QStringLiteral("ListView1"), {7, 10, 1.5}, {}}},
+            {{QStringLiteral("ListView1"), {7, 10, 1.5}, {}, 2}},
             ListPageRule::None};
 }
 
@@ -61,7 +62,7 @@ WarehouseChrome::Setup WarehouseChrome::stockLevels()
     return {{Step::Rescale, Step::Columns, Step::Pictures, Step::Shading},
             {QStringLiteral("Cont2")},
             true,
-            {{QStringLiteral("ListView1"), {11, 5, 8.5, 13, 7.5, 12, 3.5}, {}}},
+            {{QStringLiteral("ListView1"), {11, 5, 8.5, 13, 7.5, 12, 3.5}, {}, 1}},
             ListPageRule::ListAndFrames};
 }
 
@@ -70,7 +71,7 @@ WarehouseChrome::Setup WarehouseChrome::inventory()
     return {{Step::Rescale, Step::Columns, Step::Pictures, Step::Shading},
             {QStringLiteral("Cont2")},
             false,
-            {{QStringLiteral("ListView1"), {10, 1.67, 11.64, 9.93, 9.93}, {2, 3, 4}}},
+            {{QStringLiteral("ListView1"), {10, 1.67, 11.64, 9.93, 9.93}, {2, 3, 4}, 1}},
             ListPageRule::ListAndFrames};
 }
 
@@ -251,8 +252,10 @@ void WarehouseChrome::setColumnWidths(const ListColumns& columns)
 {
     auto* list = control<QTreeWidget>(columns.list.toLatin1().constData());
     setColumnWidths(list, columns.divisors, columns.rightAligned);
-    if (keepWhole)
-        platform::tryStep([&] { keepWhole(list); });
+    if (columns.giver >= 0)
+        platform::tryStep([&] {
+            platform::keepColumnsWhole(list, columns.giver, cellNeeds ? cellNeeds(list) : std::vector<int>());
+        });
 }
 
 void WarehouseChrome::applyListPageRule()

@@ -47,11 +47,14 @@ public:
         Shading,       // FormStretch.PaintAllTransparent
     };
     // A list whose column widths are fractions of its width: column i gets
-    // width / divisors[i]; columns beyond the divisors keep their width.
+    // width / divisors[i]; columns beyond the divisors keep their width. The
+    // giver (the description) gives the room that the other columns need to
+    // show their cells whole and that the vertical scroll bar takes.
     struct ListColumns {
         QString list;
         std::vector<double> divisors;
         std::vector<int> rightAligned; // columns from 0: headings by setColumnWidths, rows by alignedRow
+        int giver = -1;                // none: the shares stand as they are
     };
     // What the list page does when its size changes.
     enum class ListPageRule {
@@ -77,9 +80,9 @@ public:
 
     WarehouseChrome(platform::Form* window, Setup setup);
 
-    // Run after a list's columns take their shares: the window widens the
-    // columns whose cells must show whole.
-    std::function<void(QTreeWidget*)> keepWhole;
+    // What a list's columns need, by column, in pixels, to show their cells
+    // whole (the window's codes and figures); none without it.
+    std::function<std::vector<int>(QTreeWidget*)> cellNeeds;
 
     // At load: the pictures of "Sfondo" and "ToolBar" and the display mode of
     // "Mode" from the settings; each read skips its own failure.

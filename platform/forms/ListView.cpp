@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleOption>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -58,15 +59,96 @@ QString widestCode(int length)
     return QString(std::max(0, length), widest);
 }
 
+int columnRoom(const QTreeWidget* list)
+{
+    const int frame = 2 * list->frameWidth();
+    const int inside = list->width() - frame;
+    bool bar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
+    if (list->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && list->topLevelItemCount() > 0) {
+        // the tree keeps its header over the rows; rows of one height, as
+        // the lists have them: the first row's for all
+        const int header = list->isHeaderHidden() ? 0 : list->header()->sizeHint().height();
+        const qint64 rows = qint64(list->topLevelItemCount()) * std::max(1, list->sizeHintForRow(0));
+        bar = rows > list->height() - frame - header;
+    }
+    if (!bar)
+        return inside;
+    const QStyle* style = list->style();
+    int width = list->verticalScrollBar()->sizeHint().width();
+    if (style->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, list))
+        width += style->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, list);
+    return inside - width;
+}
+
+namespace {
+// A column's need: its caption, and what `needs` asks for it.
+int columnNeed(const QTreeWidget* list, const std::vector<int>& needs, int c)
+{
+    return std::max(list->header()->sectionSizeHint(c), c < int(needs.size()) ? needs[size_t(c)] : 0);
+}
+} // namespace
+
+namespace {
+// Keeps a list's columns in its room when its vertical scroll bar comes
+// after they were fitted (rows added later), with the last fitting's giver
+// and needs.
+class RoomKeeper : public QObject {
+public:
+    explicit RoomKeeper(QTreeWidget* list) : QObject(list), list_(list)
+    {
+        setObjectName(QStringLiteral("RoomKeeper"));
+        list->verticalScrollBar()->installEventFilter(this);
+    }
+    int giver = -1;
+    std::vector<int> needs;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            keepColumnsInRoom(list_, giver, needs);
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QTreeWidget* list_;
+};
+} // namespace
+
+void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& needs)
+{
+    const int n = list->columnCount();
+    if (giver < 0 || giver >= n)
+        return;
+    auto* keeper = list->findChild<RoomKeeper*>(QStringLiteral("RoomKeeper"), Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new RoomKeeper(list);
+    keeper->giver = giver;
+    keeper->needs = needs;
+    int over = -columnRoom(list);
+    for (int c = 0; c < n; ++c)
+        over += list->columnWidth(c);
+    // the giver first, down to its caption, then the others' spare
+    for (int pass = 0; pass < 2 && over > 0; ++pass)
+        for (int c = 0; c < n && over > 0; ++c) {
+            if ((pass == 0) != (c == giver))
+                continue;
+            const int floor = c == giver ? list->header()->sectionSizeHint(c) : columnNeed(list, needs, c);
+            const int given = std::min(over, list->columnWidth(c) - floor);
+            if (given <= 0 || list->columnWidth(c) <= 0)
+                continue;
+            list->setColumnWidth(c, list->columnWidth(c) - given);
+            over -= given;
+        }
+}
+
 void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs)
 {
     const int n = list->columnCount();
     if (giver < 0 || giver >= n)
         return;
     const QHeaderView* header = list->header();
-    auto need = [&](int c) {
-        return std::max(header->sectionSizeHint(c), c < int(needs.size()) ? needs[size_t(c)] : 0);
-    };
+    auto need = [&](int c) { return columnNeed(list, needs, c); };
     for (int c = 0; c < n; ++c) {
         const int lack = need(c) - list->columnWidth(c);
         if (c == giver || lack <= 0 || list->columnWidth(c) <= 0)
@@ -76,6 +158,7 @@ void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& need
             list->setColumnWidth(giver, list->columnWidth(giver) - fromGiver);
         list->setColumnWidth(c, list->columnWidth(c) + lack);
     }
+    keepColumnsInRoom(list, giver, needs);
     for (int c = 0; c < n; ++c) {
         const int lack = need(giver) - list->columnWidth(giver);
         if (lack <= 0)

@@ -26,12 +26,26 @@ int cellWidth(const QTreeWidget* list, int column, const QString& text);
 // each as wide as the widest of them.
 QString widestCode(int length);
 
+// The width that a list's columns can take without a bar to scroll sideways:
+// its inside, less its vertical scroll bar when its rows overflow its height
+// (as its layout will find them, whether or not it has yet).
+int columnRoom(const QTreeWidget* list);
+
+// What the columns take beyond the list's room (columnRoom) comes out of
+// `giver` (the description), down to its caption, then out of what the others
+// have beyond their captions and `needs` (pixels, by column). So no column
+// hides under the vertical scroll bar and no bar to scroll sideways appears,
+// while the columns keep their widths where they fit; a scroll bar that comes
+// later, with rows added, takes its room the same way.
+void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& needs = {});
+
 // Each column at least as wide as its caption and as `needs` (pixels, by
 // column; 0 or missing for no more than the caption). What a column lacks
 // comes out of `giver` (the description), down to the giver's own caption;
-// the giver then takes, towards its own need, what the others have beyond
-// theirs. So a code or a figure shows whole, and a name is not cut beside an
-// empty column.
+// the columns are then kept in the room (keepColumnsInRoom), and the giver
+// takes, towards its own need, what the others have beyond theirs. So a code
+// or a figure shows whole, no column hides under the scroll bar, and a name
+// is not cut beside an empty column.
 void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs);
 
 // The widest cell of each column of a list (cellWidth), kept up as rows

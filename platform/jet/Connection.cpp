@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -152,25 +153,53 @@ bool writable(const QString& path)
     return info.isWritable() && QFileInfo(info.absolutePath()).isWritable();
 }
 
-int firstInt(sqlite3* db, const char* sql)
+// A read of the file that failed, told as what it is: a file that is no
+// database, a damaged one, or the failure itself (a lock held past the wait,
+// a disk that cannot be read).
+[[noreturn]] void readFailed(sqlite3* db, sqlite3_stmt* st, const QString& path)
+{
+    const int code = sqlite3_errcode(db);
+    const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (code == SQLITE_NOTADB)
+        raise(ErrProvider, damagedFileMessage(path, QStringLiteral("non è un database. Controllare il file indicato come "
+                                                                   "origine dei dati o ripristinare una copia di "
+                                                                   "sicurezza del database.")));
+    if (code == SQLITE_CORRUPT)
+        raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
+                                                                   "Ripristinare una copia di sicurezza del database.")));
+    fail(m);
+}
+
+// The first value of the query's first row; a read that fails closes the
+// file and is told.
+int firstInt(sqlite3* db, const QString& path, const char* sql)
 {
     sqlite3_stmt* st = nullptr;
-    int v = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = sqlite3_column_int(st, 0);
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int v = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW)
+            v = sqlite3_column_int(st, 0);
+    }
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE && rc != SQLITE_OK)
+        readFailed(db, st, path);
     sqlite3_finalize(st);
     return v;
 }
 
 // The suite's files carry its application id; those made before it was
 // written all hold the engine's password table, which no other program makes.
-bool isSuiteFile(sqlite3* db)
+// Only a file that was read says so; a failed read is told.
+bool isSuiteFile(sqlite3* db, const QString& path)
 {
-    const int id = firstInt(db, "PRAGMA application_id");
+    const int id = firstInt(db, path, "PRAGMA application_id");
     if (id == kApplicationId)
         return true;
     return id == 0
-        && firstInt(db, "select count(*) from pragma_table_info('MSysPassword') where name in ('Salt', 'Hash')") == 2;
+        && firstInt(db, path, "select count(*) from pragma_table_info('MSysPassword') where name in ('Salt', 'Hash')") == 2;
 }
 } // namespace
 
@@ -206,21 +235,9 @@ sqlite3* openFile(const QString& path)
     }
     // two windows' connections to one file wait for each other
     waitForLocks(db, true);
-    if (sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        const int code = sqlite3_errcode(db);
-        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        if (code == SQLITE_NOTADB)
-            raise(ErrProvider, damagedFileMessage(path, QStringLiteral("non è un database. Controllare il file indicato come "
-                                                                       "origine dei dati o ripristinare una copia di "
-                                                                       "sicurezza del database.")));
-        if (code == SQLITE_CORRUPT)
-            raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
-                                                                       "Ripristinare una copia di sicurezza del database.")));
-        fail(m);
-    }
+    firstInt(db, path, "select count(*) from sqlite_master");
     // read before anything is written, the journal mode included
-    if (!isSuiteFile(db)) {
+    if (!isSuiteFile(db, path)) {
         sqlite3_close(db);
         raise(ErrProvider, foreignFileMessage(path));
     }
@@ -241,24 +258,34 @@ QByteArray hashOf(const QByteArray& salt, const QString& password)
     return QCryptographicHash::hash(salt + password.toUtf8(), QCryptographicHash::Sha256);
 }
 
+// A read that fails (a lock held past the wait, a disk that cannot be read)
+// is told: it is no database without a password.
 bool readPasswordWith(sqlite3_stmt* st, QByteArray* salt, QByteArray* hash)
 {
-    bool found = false;
-    if (sqlite3_step(st) == SQLITE_ROW) {
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const QString m = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+        sqlite3_reset(st);
+        fail(m);
+    }
+    if (rc == SQLITE_ROW) {
         *salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
         *hash = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        found = true;
     }
     sqlite3_reset(st);
-    return found;
+    return rc == SQLITE_ROW;
 }
 
 bool readPassword(sqlite3* db, QByteArray* salt, QByteArray* hash)
 {
     sqlite3_stmt* st = nullptr;
-    const bool found = sqlite3_prepare_v2(db, kPasswordRead, -1, &st, nullptr) == SQLITE_OK && readPasswordWith(st, salt, hash);
-    sqlite3_finalize(st);
-    return found;
+    const int rc = sqlite3_prepare_v2(db, kPasswordRead, -1, &st, nullptr);
+    if (rc == SQLITE_ERROR)
+        return false; // no password table: the database has no password
+    if (rc != SQLITE_OK)
+        failDb(db);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(st, sqlite3_finalize);
+    return readPasswordWith(st, salt, hash);
 }
 
 bool hashMatches(const QByteArray& salt, const QByteArray& hash, const QString& password)
@@ -746,10 +773,20 @@ void Connection::openNow()
     }
     // the password may have changed while the handle was parked
     db_ = db;
-    if (!(reused ? passwordHolds(info.password) : passwordMatches(db, info.password))) {
+    auto letGo = [&] {
         clearStatements();
         db_ = nullptr;
         closeFile(db);
+    };
+    bool holds = false;
+    try {
+        holds = reused ? passwordHolds(info.password) : passwordMatches(db, info.password);
+    } catch (const RuntimeError&) {
+        letGo(); // a password that could not be read lets no one in
+        throw;
+    }
+    if (!holds) {
+        letGo();
         fail(wrongPasswordMessage(info.dataSource));
     }
     if (!reused && !detail::isReadOnly(db)) {
@@ -779,7 +816,13 @@ bool Connection::passwordHolds(const QString& password)
     } catch (const RuntimeError&) {
         return true; // no password table: the database has no password
     }
-    const bool holds = passwordMatches(st, password);
+    bool holds = false;
+    try {
+        holds = passwordMatches(st, password);
+    } catch (const RuntimeError&) {
+        checkin(st, sql);
+        throw;
+    }
     checkin(st, sql);
     return holds;
 }

@@ -7,6 +7,7 @@
 #include <QStyleOptionComboBox>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 
 namespace {
 
@@ -1103,6 +1104,13 @@ TEST_F(DocumentWindow, LongCodesFiguresAndTotalsShowWhole)
              "301.234,56", "10", "301.234.565,12", "22"});
     addLine({"AR00001", "Dado", "pz", "1", "1,00", "0", "1,00", "4"});
     auto* lines = list(QStringLiteral("ListView2"));
+    // more rates than the tax lists show at once, the largest tax of fifteen characters
+    auto* rates = control<platform::ListBox>("List1");
+    auto* taxes = control<platform::ListBox>("List2");
+    for (const char* rate : {"22", "10", "4", "0"})
+        rates->AddItem(QString::fromLatin1(rate));
+    for (const char* tax : {"59.753.085,88", "66.271.604,33", "-999.999.999,99", "0,00"})
+        taxes->AddItem(QString::fromLatin1(tax));
     const QSize design = window()->size();
     for (const QSize size : {design, QSize(1366, 700)}) {
         SCOPED_TRACE(size.width());
@@ -1116,6 +1124,12 @@ TEST_F(DocumentWindow, LongCodesFiguresAndTotalsShowWhole)
             QWidget* w = control<QWidget>(box);
             for (const QString& figure : {QStringLiteral("301.234.565,12"), QStringLiteral("-999.999.999,99")})
                 EXPECT_GE(w->width(), roomNeeded(w, figure)) << box << " " << figure.toStdString();
+        }
+        for (QListWidget* box : {static_cast<QListWidget*>(rates), static_cast<QListWidget*>(taxes)}) {
+            EXPECT_TRUE(box->verticalScrollBar()->isVisible()) << box->objectName().toStdString();
+            EXPECT_FALSE(box->horizontalScrollBar()->isVisible()) << box->objectName().toStdString();
+            for (int i = 0; i < box->count(); ++i)
+                EXPECT_TRUE(test::itemShownWhole(box, box->item(i))) << box->item(i)->text().toStdString();
         }
     }
 }

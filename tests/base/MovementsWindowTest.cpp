@@ -11,6 +11,7 @@
 #include "platform/runtime/Variant.h"
 
 #include <QDate>
+#include <QHeaderView>
 #include <QLineEdit>
 
 
@@ -529,7 +530,9 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
             else if (c != 1)
                 EXPECT_GE(l->columnWidth(c), share) << c;
         }
-        EXPECT_EQ(widths, shares);
+        // the reason gives what the columns would take beyond the list's room
+        EXPECT_LE(widths, shares);
+        EXPECT_LE(l->header()->length(), platform::columnRoom(l));
         EXPECT_NEAR(l->width(), 9555.0 / 15 * f, 2);
         const double w2 = prices()->width();
         const int priceShares = int(platform::roundHalfEven(w2 / 1.5)) + int(platform::roundHalfEven(w2 / 3.5));

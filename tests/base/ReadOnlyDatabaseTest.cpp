@@ -69,6 +69,7 @@ TEST_F(ReadOnlyDatabase, AFolderWithoutTheConnectionFileOpensTheDefaultDatabaseF
 
 // A data folder that one user made and another opens, as two stations logged
 // in as different users do: the second one reads what the first one wrote.
+// The other user runs a copy of the station, wherever the build lies.
 TEST_F(ReadOnlyDatabase, AFolderMadeByOneUserOpensForAnother)
 {
     if (::geteuid() != 0)
@@ -76,6 +77,11 @@ TEST_F(ReadOnlyDatabase, AFolderMadeByOneUserOpensForAnother)
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     if (setpriv.isEmpty())
         GTEST_SKIP() << "no setpriv to run a station as another user";
+    const test::StationCopy station;
+    ASSERT_FALSE(station.program().isEmpty());
+    for (const QString& needed : {station.program(), folder()})
+        if (!test::openToEveryone(QFileInfo(needed).absolutePath()))
+            GTEST_SKIP() << "another user cannot reach " << needed.toStdString() << " (the temporary folder is private)";
     fill(2);
     useDataSource(mainDatabase()); // the connection string the first station saved
     platform::jet::detail::closeParkedHandles(mainDatabase());
@@ -86,7 +92,8 @@ TEST_F(ReadOnlyDatabase, AFolderMadeByOneUserOpensForAnother)
     test::Station other({QStringLiteral("window"), QStringLiteral("VaroltoBase.Clienti"), QStringLiteral("RagioneSociale"),
                          QStringLiteral("B"), QStringLiteral("0")},
                         {setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                         QStringLiteral("--")});
+                         QStringLiteral("--")},
+                        station.program());
     EXPECT_EQ(other.untilReady(), QStringList());
     other.finish(QStringLiteral("go"));
 }

@@ -9,6 +9,7 @@
 #include "base/parties/Module1.h"
 #include "base/warehouse/AFScorta.h"
 #include "base/warehouse/FInventario.h"
+#include "base/warehouse/FMagazzinoC.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
@@ -16,6 +17,8 @@
 #include "platform/forms/TabStrip.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 
 namespace {
 
@@ -145,6 +148,96 @@ TEST_F(ShownWhole, StockLevelListAndInventory)
     auto* inventory = open<VaroltoBase::FInventario>("VaroltoBase.Inventario");
     expectWhole(inventory, inventory->findChild<QTreeWidget*>("ListView1"), {kCode, kCost, "987.654.321,00"});
     delete platform::SingleWindow<VaroltoBase::FInventario>::existing();
+}
+
+// A list of a few hundred rows, more than it shows at once, at the window's
+// design size and at 1366 x 768: no cell but those of the text columns named
+// (the description, which gives the room) is cut, none lies under the
+// vertical scroll bar, and no bar to scroll sideways appears.
+void expectOnlyTextsCut(QWidget* window, QTreeWidget* list, const QStringList& texts)
+{
+    ASSERT_NE(list, nullptr);
+    const QSize design = window->size();
+    for (const QSize size : {design, QSize(1366, 700)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        QStringList cut = test::cutCells(list);
+        cut.removeIf([&](const QString& c) {
+            return std::any_of(texts.begin(), texts.end(), [&](const QString& t) { return c.endsWith(" (" + t + ")"); });
+        });
+        EXPECT_EQ(cut.mid(0, 5), QStringList()) << cut.size() << " cut in " << list->objectName().toStdString();
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }
+    window->resize(design);
+}
+
+TEST_F(ShownWhole, MovementListAndInventoryOfAFewHundredRows)
+{
+    QStringList fill;
+    for (int i = 1; i < 300; ++i) {
+        const QString code = QStringLiteral("VITEM6X30INO%1").arg(i, 3, 10, QLatin1Char('0')); // 15 characters
+        fill << "INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base]) VALUES ('" + code + "', '"
+                    + kDescription + "', '10000', '98.765,43')";
+    }
+    for (int i = 0; i < 300; ++i)
+        fill << "INSERT INTO MagazzinoC (data, causale, codice, [quantità], [codice listino]) VALUES (#1/2/2026#, "
+                "'(Carico) Acquisto', '"
+                    + kCode + "', '" + kMinimum + "', '" + kCost + "')";
+    executeAll(fill);
+
+    auto* movements = open<VaroltoBase::FMagazzinoC>("VaroltoBase.MagazzinoC");
+    movements->findChild<platform::TabStrip*>("TabStrip1")->selectTab(1);
+    expectOnlyTextsCut(movements, movements->findChild<QTreeWidget*>("ListView1"), {"Causale"});
+    delete platform::SingleWindow<VaroltoBase::FMagazzinoC>::existing();
+
+    auto* inventory = open<VaroltoBase::FInventario>("VaroltoBase.Inventario");
+    auto* list = inventory->findChild<QTreeWidget*>("ListView1");
+    ASSERT_EQ(list->findItems(kCode, Qt::MatchExactly, 0).size(), 1);
+    EXPECT_EQ(list->findItems(kCode, Qt::MatchExactly, 0).front()->text(4), kCost); // nine digits before the comma
+    expectOnlyTextsCut(inventory, list, {"Descrizione"});
+    delete platform::SingleWindow<VaroltoBase::FInventario>::existing();
+}
+
+// Every list that fits its columns to its width leaves its scroll bar room:
+// a registry list and the pickers, with a few hundred rows.
+TEST_F(ShownWhole, RegistryListAndPickersOfAFewHundredRows)
+{
+    QStringList fill;
+    for (int i = 2; i <= 300; ++i)
+        fill << QStringLiteral("INSERT INTO fornitori (Codice, [Ragione sociale], Nome, Cognome) VALUES "
+                               "('FO%1', 'Bianchi Srl', 'Mario', 'Bianchi')")
+                    .arg(i, 5, 10, QLatin1Char('0'))
+             << QStringLiteral("INSERT INTO articoli (Codice, CBarre, Descrizione) VALUES ('VITEM6X30INO%1', "
+                               "'8001234567890', 'Vite')")
+                    .arg(i, 3, 10, QLatin1Char('0'));
+    executeAll(fill);
+
+    auto* suppliers = open<VaroltoBase::AFornitori>("VaroltoBase.Fornitori");
+    suppliers->findChild<platform::TabStrip*>("TabStrip1")->selectTab(1);
+    expectOnlyTextsCut(suppliers, suppliers->findChild<QTreeWidget*>("ListView1"), {"Ragione sociale"});
+    delete platform::SingleWindow<VaroltoBase::AFornitori>::existing();
+
+    const struct {
+        const char* progId;
+        QStringList texts;
+    } pickers[] = {{"VaroltoBase.SelezionaFornitori", {"Ragione sociale"}},
+                   {"VaroltoBase.SelezionaArticoli", {"Gruppo", "Descrizione"}}};
+    for (const auto& p : pickers) {
+        SCOPED_TRACE(p.progId);
+        bool looked = false;
+        test::ModalAnswers answers([&](platform::Form& dialog) {
+            expectOnlyTextsCut(&dialog, dialog.findChild<QTreeWidget*>("ListView1"), p.texts);
+            looked = true;
+            dialog.Unload();
+        });
+        auto picker = platform::createObject(QString::fromLatin1(p.progId));
+        picker->invoke(QStringLiteral("ShowSelectDialog"));
+        EXPECT_TRUE(looked);
+    }
 }
 
 // The company's name is not cut beside the empty first and last names.

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -23,16 +23,13 @@ protected:
         QDir().mkpath(folder() + "/Pelmora");
         platform::jet::createDatabase(pathOf("Pelmora/PELDATA.MDB"), QString(),
                                       QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
-        // The stations' own temporary folder, to see what they leave there.
-        ASSERT_TRUE(temporary.isValid());
-        qputenv("TMPDIR", temporary.path().toLocal8Bit());
+        // after the test's own scratch folder is made, in the usual place
+        temporary.emplace();
+        ASSERT_TRUE(temporary->isValid());
     }
     void TearDown() override
     {
-        if (savedTmpdir.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", savedTmpdir);
+        temporary.reset();
         DatabaseTest::TearDown();
     }
 
@@ -54,8 +51,7 @@ protected:
         return value("select count(*) from [" + table + "]", QStringLiteral("Pelmora/PELDATA.MDB"));
     }
 
-    QTemporaryDir temporary;
-    const QByteArray savedTmpdir = qgetenv("TMPDIR");
+    std::optional<test::StationsTemporaryFolder> temporary;
 };
 
 // A hand-off as the documents window told it: the program, its argument and
@@ -149,7 +145,7 @@ TEST_F(TwoStationsPrint, ListsPrintedAtOnceEachHoldTheirOwnRows)
     }
     // The scratch databases were the stations' own, and went with them.
     EXPECT_FALSE(QFileInfo::exists(pathOf("tmp.mdb")));
-    EXPECT_EQ(QDir(temporary.path()).entryList({"brenvik-*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(QDir(temporary->path()).entryList({"brenvik-*"}, QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 } // namespace

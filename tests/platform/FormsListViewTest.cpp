@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -176,6 +177,87 @@ TEST(ListViewTest, ANewFontResizesTheRowsWithoutLayingThemOutAgain)
     QApplication::processEvents();
     EXPECT_TRUE(list.viewport()->rect().contains(list.visualItemRect(list.topLevelItem(1999))));
     EXPECT_EQ(list.itemAt(list.visualItemRect(list.topLevelItem(1999)).center()), list.topLevelItem(1999));
+}
+
+// Columns fitted to a list's width leave room for its vertical scroll bar
+// when the rows overflow the list's height, whether the rows came before the
+// list was shown or after: the room is what the rows' area gets once laid
+// out, no bar to scroll sideways appears, and the code and the figure stay
+// whole, the room taken from the description.
+TEST(ListViewTest, ColumnsFitTheRoomBesideTheVerticalScrollBar)
+{
+    const QString code = QStringLiteral("VITEM6X30INOX-A");
+    const QString figure = QStringLiteral("987.654.321,00");
+    for (const bool shownFirst : {false, true}) {
+        for (const int rows : {0, 3, 11, 12, 300}) {
+            SCOPED_TRACE(std::to_string(rows) + (shownFirst ? " rows, shown first" : " rows"));
+            ListView list;
+            list.resize(420, 240);
+            for (const char* h : {"Codice", "Descrizione", "Valore"})
+                list.addColumnHeader(QString::fromLatin1(h));
+            if (shownFirst) {
+                list.show();
+                QApplication::processEvents();
+            }
+            for (int r = 0; r < rows; ++r)
+                list.addTopLevelItem(new QTreeWidgetItem({code, QStringLiteral("Vite testa esagonale"), figure}));
+            // shares of the whole width, as the windows set them
+            list.setColumnWidth(0, 84);
+            list.setColumnWidth(1, 252);
+            list.setColumnWidth(2, 84);
+            const std::vector<int> needs{cellWidth(&list, 0, code), 0, cellWidth(&list, 2, figure)};
+            keepColumnsWhole(&list, 1, needs);
+            const int room = columnRoom(&list);
+            list.show();
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+            EXPECT_EQ(room, list.viewport()->width());
+            EXPECT_EQ(columnRoom(&list), room);
+            EXPECT_EQ(list.header()->length(), room);
+            EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+            EXPECT_GE(list.columnWidth(0), needs[0]);
+            EXPECT_GE(list.columnWidth(2), needs[2]);
+        }
+    }
+    // Rows added after the fitting: the scroll bar that comes takes its room
+    // from the description.
+    {
+        ListView list;
+        list.resize(420, 240);
+        for (const char* h : {"Codice", "Descrizione", "Valore"})
+            list.addColumnHeader(QString::fromLatin1(h));
+        list.addTopLevelItem(new QTreeWidgetItem({code, QStringLiteral("Vite"), figure}));
+        list.setColumnWidth(0, 120);
+        list.setColumnWidth(1, 292);
+        list.setColumnWidth(2, 120);
+        keepColumnsInRoom(&list, 1);
+        list.show();
+        QApplication::processEvents();
+        EXPECT_EQ(list.columnWidth(1), list.viewport()->width() - 240);
+        for (int r = 0; r < 300; ++r)
+            list.addTopLevelItem(new QTreeWidgetItem({code, QStringLiteral("Vite"), figure}));
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(list.verticalScrollBar()->isVisible());
+        EXPECT_EQ(list.header()->length(), list.viewport()->width());
+        EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list.columnWidth(0), 120);
+        EXPECT_EQ(list.columnWidth(2), 120);
+    }
+    // No description to give: the others give what they have beyond their needs.
+    ListView list;
+    list.resize(360, 100);
+    for (const char* h : {"Codice", "Descrizione", "Valore"})
+        list.addColumnHeader(QString::fromLatin1(h));
+    for (int r = 0; r < 50; ++r)
+        list.addTopLevelItem(new QTreeWidgetItem({code, QString(), figure}));
+    list.setColumnWidth(0, 150);
+    list.setColumnWidth(1, list.header()->sectionSizeHint(1));
+    list.setColumnWidth(2, 150);
+    keepColumnsWhole(&list, 1, {cellWidth(&list, 0, code), 0, cellWidth(&list, 2, figure)});
+    EXPECT_LE(list.header()->length(), columnRoom(&list));
+    EXPECT_GE(list.columnWidth(0), cellWidth(&list, 0, code));
+    EXPECT_GE(list.columnWidth(2), cellWidth(&list, 2, figure));
 }
 
 TEST(ListViewTest, SortingKeepsTheSelectedRow)

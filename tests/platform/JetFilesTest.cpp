@@ -295,6 +295,165 @@ TEST_F(JetFiles, ADatabaseThatCannotBeWrittenIsReadAndRefusesWritesInItalian)
     }
 }
 
+// SQLite's own file system with a fault in the database files from their
+// n-th shared lock on: the lock refused, as while another program holds it
+// past the wait, or every read failing, as on a failing disk. While it lives
+// it is the file system of every connection opened.
+class FaultyFiles {
+public:
+    enum class Fault { Locked, Unreadable };
+    FaultyFiles(Fault fault, int fromLock)
+    {
+        state() = {fault, fromLock, 0};
+        real() = sqlite3_vfs_find(nullptr);
+        vfs_ = *real();
+        vfs_.iVersion = 2;
+        vfs_.szOsFile = int(sizeof(File)) + real()->szOsFile;
+        vfs_.zName = "brenvik-faulty";
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = open;
+        vfs_.xDelete = [](sqlite3_vfs*, const char* n, int s) { return real()->xDelete(real(), n, s); };
+        vfs_.xAccess = [](sqlite3_vfs*, const char* n, int f, int* o) { return real()->xAccess(real(), n, f, o); };
+        vfs_.xFullPathname = [](sqlite3_vfs*, const char* n, int m, char* o) { return real()->xFullPathname(real(), n, m, o); };
+        vfs_.xRandomness = [](sqlite3_vfs*, int n, char* o) { return real()->xRandomness(real(), n, o); };
+        vfs_.xSleep = [](sqlite3_vfs*, int us) { return real()->xSleep(real(), us); };
+        vfs_.xCurrentTime = [](sqlite3_vfs*, double* t) { return real()->xCurrentTime(real(), t); };
+        vfs_.xGetLastError = [](sqlite3_vfs*, int n, char* o) { return real()->xGetLastError(real(), n, o); };
+        vfs_.xCurrentTimeInt64 = [](sqlite3_vfs*, sqlite3_int64* t) { return real()->xCurrentTimeInt64(real(), t); };
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FaultyFiles() { sqlite3_vfs_register(real(), 1), sqlite3_vfs_unregister(&vfs_); }
+    FaultyFiles(const FaultyFiles&) = delete;
+    FaultyFiles& operator=(const FaultyFiles&) = delete;
+
+private:
+    struct State {
+        Fault fault;
+        int fromLock;
+        int locks;
+    };
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool database;
+    };
+    static State& state()
+    {
+        static State s;
+        return s;
+    }
+    static sqlite3_vfs*& real()
+    {
+        static sqlite3_vfs* v = nullptr;
+        return v;
+    }
+    static sqlite3_file* r(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static bool faulty(sqlite3_file* f)
+    {
+        return reinterpret_cast<File*>(f)->database && state().locks >= state().fromLock;
+    }
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+    {
+        static const sqlite3_io_methods methods = {
+            3,
+            [](sqlite3_file* f) { return r(f)->pMethods->xClose(r(f)); },
+            [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) {
+                if (faulty(f) && state().fault == Fault::Unreadable)
+                    return SQLITE_IOERR_READ;
+                return r(f)->pMethods->xRead(r(f), b, n, at);
+            },
+            [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) { return r(f)->pMethods->xWrite(r(f), b, n, at); },
+            [](sqlite3_file* f, sqlite3_int64 n) { return r(f)->pMethods->xTruncate(r(f), n); },
+            [](sqlite3_file* f, int flags) { return r(f)->pMethods->xSync(r(f), flags); },
+            [](sqlite3_file* f, sqlite3_int64* n) { return r(f)->pMethods->xFileSize(r(f), n); },
+            [](sqlite3_file* f, int lock) {
+                if (lock == SQLITE_LOCK_SHARED && reinterpret_cast<File*>(f)->database) {
+                    ++state().locks;
+                    if (faulty(f) && state().fault == Fault::Locked)
+                        return SQLITE_BUSY;
+                }
+                return r(f)->pMethods->xLock(r(f), lock);
+            },
+            [](sqlite3_file* f, int lock) { return r(f)->pMethods->xUnlock(r(f), lock); },
+            [](sqlite3_file* f, int* out) { return r(f)->pMethods->xCheckReservedLock(r(f), out); },
+            [](sqlite3_file* f, int op, void* arg) { return r(f)->pMethods->xFileControl(r(f), op, arg); },
+            [](sqlite3_file* f) { return r(f)->pMethods->xSectorSize(r(f)); },
+            [](sqlite3_file* f) { return r(f)->pMethods->xDeviceCharacteristics(r(f)); },
+            [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+                return r(f)->pMethods->xShmMap(r(f), page, size, extend, out);
+            },
+            [](sqlite3_file* f, int offset, int n, int flags) { return r(f)->pMethods->xShmLock(r(f), offset, n, flags); },
+            [](sqlite3_file* f) { r(f)->pMethods->xShmBarrier(r(f)); },
+            [](sqlite3_file* f, int remove) { return r(f)->pMethods->xShmUnmap(r(f), remove); },
+            // no memory map: every read goes through xRead
+            [](sqlite3_file*, sqlite3_int64, int, void** out) {
+                *out = nullptr;
+                return SQLITE_OK;
+            },
+            [](sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; },
+        };
+        auto* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->database = flags & SQLITE_OPEN_MAIN_DB;
+        const int rc = real()->xOpen(real(), name, file->real, flags, outFlags);
+        file->base.pMethods = file->real->pMethods ? &methods : nullptr;
+        return rc;
+    }
+
+    sqlite3_vfs vfs_{};
+};
+
+// A file of the suite that cannot be read while a connection checks it,
+// read at first and then locked past the wait or failing to be read, is
+// told as that failure, never as another program's file, whichever read of
+// the check fails; nor does a password that could not be read let a wrong one
+// in. From a read after the checks on, the right password opens it.
+TEST_F(JetFiles, AFailedReadWhileTheFileIsCheckedIsToldAsWhatItIs)
+{
+    open(mainDatabase())->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+    // a journal of its own, so that each read takes the lock again
+    auto ownJournal = [&] {
+        detail::closeParkedHandles(mainDatabase());
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(mainDatabase().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    auto openFaulty = [&](FaultyFiles::Fault fault, int from, const QString& password) {
+        ownJournal();
+        const FaultyFiles faulty(fault, from);
+        const QString told = test::failureOf([&] { Connection(connectionStringFor(mainDatabase(), password)).open(); });
+        detail::closeParkedHandles(mainDatabase());
+        return told;
+    };
+    const QString wrong = QStringLiteral("Password non valida: ");
+    const struct {
+        const char* name;
+        FaultyFiles::Fault fault;
+        const char* told;
+    } cases[] = {
+        {"locked past the wait", FaultyFiles::Fault::Locked, "Il database è bloccato da un altro programma"},
+        {"a failing disk", FaultyFiles::Fault::Unreadable, "Errore di lettura o scrittura sul disco"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int from = 1;; ++from) {
+            SCOPED_TRACE(from);
+            ASSERT_LE(from, 20);
+            const QString withWrong = openFaulty(c.fault, from, QStringLiteral("sbagliata"));
+            EXPECT_TRUE(withWrong.startsWith(QString::fromUtf8(c.told)) || withWrong.startsWith(wrong)) << withWrong;
+            const QString told = openFaulty(c.fault, from, mainPassword());
+            if (told == QStringLiteral("<no failure>")) {
+                EXPECT_TRUE(withWrong.startsWith(wrong)) << withWrong;
+                EXPECT_GT(from, 2); // the check reads twice at least
+                break;
+            }
+            EXPECT_TRUE(told.startsWith(QString::fromUtf8(c.told))) << told;
+        }
+    }
+    EXPECT_EQ(value(QStringLiteral("select codice from listini")), QStringLiteral("LI00001"));
+}
+
 // The stock sqlite3 shell, with the engine's text order loaded, checks, reads
 // and writes a database the suite made, in the engine's order.
 TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)

@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <sqlite3.h>
 
 using platform::PrintRecord;
 
@@ -248,6 +249,44 @@ TEST_F(Windows, TurnoverListsAndPeriodDatesAfterLoad)
         platform::Form* f = open(progId);
         EXPECT_EQ(f->findChild<platform::DTPicker*>("DTPicker1")->Value(), QDate::currentDate());
         EXPECT_EQ(f->findChild<platform::DTPicker*>("DTPicker2")->Value(), QDate::currentDate());
+    }
+}
+
+// Another program's database named as the data source: every statistic, run
+// by each of its commands, says once that the file is no database of the
+// suite, as the connection tells it, and lists nothing.
+TEST_F(Windows, EveryStatisticTellsThatAnotherProgramsFileIsNoDatabaseOfTheSuite)
+{
+    const QString foreign = pathOf(QStringLiteral("ricette.db"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(foreign.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "create table ricette (nome text); insert into ricette values ('tiramisù');", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    useDataSource(foreign);
+    const QString told = QStringLiteral("Il file %1 non è un database di Brenvik").arg(foreign);
+    const struct {
+        const char* progId;
+        const char* command;
+    } cases[] = {
+        {"Statistiche.Fatturato", "Command1"},     {"Statistiche.Acquisti", "Command1"},
+        {"Statistiche.Vendite", "Command1"},       {"Statistiche.Clienti", "Command1"},
+        {"Statistiche.PresenzaEventi", "Command1"}, {"Statistiche.PresenzaEventi", "FCommand1"},
+        {"Statistiche.Tei", "Command1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.progId) + " " + c.command);
+        platform::Form* w = open(QString::fromLatin1(c.progId));
+        clearMessages();
+        w->findChild<platform::FCommand*>(QString::fromLatin1(c.command))->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].prompt.startsWith(told)) << messages[0].prompt;
+        EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+        EXPECT_EQ(messages[0].title, QStringLiteral("Brenvik 2"));
+        EXPECT_EQ(w->findChild<platform::FText*>("Text1")->text(), QString());
+        if (auto* chart = w->findChild<platform::TChart*>("TChart1"))
+            EXPECT_EQ(chart->Series(1).Count(), 0);
     }
 }
 

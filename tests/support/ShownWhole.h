@@ -2,6 +2,7 @@
 #include <QAbstractItemDelegate>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
@@ -20,10 +21,27 @@ inline int cellWanted(QTreeWidget* list, QTreeWidgetItem* item, int column)
     option.widget = list;
     return list->itemDelegate()->sizeHint(option, index).width();
 }
+// Whole: the text fits its cell, and the cell lies within the rows' area, not
+// under the vertical scroll bar nor out of sight sideways.
 inline bool cellShownWhole(QTreeWidget* list, QTreeWidgetItem* item, int column)
 {
     const QModelIndex index = list->model()->index(list->indexOfTopLevelItem(item), column);
-    return cellWanted(list, item, column) <= list->visualRect(index).width();
+    const QRect cell = list->visualRect(index);
+    return cellWanted(list, item, column) <= cell.width() && cell.left() >= 0
+        && cell.right() < list->viewport()->width();
+}
+
+// Whether an item of a list box shows its text whole: within the rows'
+// area, beside the scroll bar if there is one.
+inline bool itemShownWhole(QListWidget* list, QListWidgetItem* item)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.font = list->font();
+    option.widget = list;
+    const QModelIndex index = list->model()->index(list->row(item), 0);
+    const QRect cell = list->visualRect(index);
+    return cell.left() + list->itemDelegate()->sizeHint(option, index).width() <= list->viewport()->width();
 }
 
 // The cells of a list that do not show their text whole, as "text (heading)".
