@@ -1,4 +1,5 @@
 #include "platform/printing/Printer.h"
+#include "platform/printing/PdfFile.h"
 
 #include "platform/components/Component.h"
 #include "platform/dialogs/MessageBox.h"
@@ -121,11 +122,13 @@ struct Printer::Measure {
     bool is(const QString& n, double s, bool b) const { return name == n && size == s && bold == b; }
 };
 
-// The open document of the real back end.
+// The open document of the real back end: a printer through Qt's painter,
+// or a PDF file of our own writing.
 struct Printer::Device {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
     QString pdfFile;
+    std::unique_ptr<PdfFile> pdf; // while a document goes to pdfFile
     // The font last given to the painter, and how a fixed-pitch one places
     // its characters on this device.
     struct Face {
@@ -140,6 +143,7 @@ struct Printer::Device {
             double advance = 0;
         };
         QHash<char16_t, Glyph> glyphs;
+        QFont font; // made for the printer
     };
     std::optional<Face> face;
     // The glyphs of the line being printed, drawn as one run. (A run of a
@@ -147,6 +151,7 @@ struct Printer::Device {
     // and its lines would stand off their places.)
     QList<quint32> runGlyphs;
     QList<QPointF> runPositions;
+    QString runChars; // the character of each glyph
 
     double toDevice(double twips) const { return twips * printer.resolution() / TwipsPerInch; }
     QRectF pageTwips() const
@@ -154,25 +159,44 @@ struct Printer::Device {
         const QRectF r = printer.pageLayout().paintRect(QPageLayout::Point);
         return QRectF(0, 0, r.width() * TwipsPerPoint, r.height() * TwipsPerPoint);
     }
-    QPainter& paint()
+    bool active() const { return pdf || painter.isActive(); }
+    // Begins the document at its first drawing.
+    void begin()
     {
-        if (!painter.isActive() && !painter.begin(&printer))
+        if (active())
+            return;
+        if (!pdfFile.isEmpty()) {
+            auto file = std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
+            if (!file->open())
+                raise(482, QStringLiteral("Impossibile scrivere la stampa nel file %1: %2")
+                               .arg(QDir::toNativeSeparators(pdfFile), file->error()));
+            pdf = std::move(file);
+        } else if (!painter.begin(&printer)) {
             raise(482);
-        return painter;
+        }
     }
-    // The painter in that font and black, the font given only when it changes.
-    QPainter& paintText(const QString& name, double size, bool bold)
+    // Text in that font and black from here on, the font given only when it changes.
+    void useFont(const QString& name, double size, bool bold)
     {
-        QPainter& p = paint();
+        begin();
         if (!face || face->name != name || face->size != size || face->bold != bold) {
             const QFont font = fontOf(name, size, bold);
-            p.setFont(font);
-            const QFont here(font, p.device());
+            if (!pdf)
+                painter.setFont(font);
+            const QFont here(font, &printer);
             face = Face{name, size, bold, QFontInfo(here).fixedPitch(), QRawFont::fromFont(here),
-                        QFontMetricsF(here, p.device()).ascent(), {}};
+                        QFontMetricsF(here, &printer).ascent(), {}, here};
         }
-        p.setPen(Qt::black);
-        return p;
+        if (!pdf)
+            painter.setPen(Qt::black);
+    }
+    // A line of text laid out, its top-left corner at x, y.
+    void drawText(double x, double y, const QString& text)
+    {
+        if (pdf)
+            pdf->drawText(face->font, &printer, QPointF(x, y), text);
+        else
+            painter.drawText(QRectF(x, y, 1e6, 1e6), kTextFlags, text);
     }
     // Whether a character stands alone, as laying the text out would leave
     // it: no mark, no pair of surrogates, no script whose letters join or
@@ -236,9 +260,11 @@ struct Printer::Device {
             if (g.index == 0) {
                 runGlyphs.resize(first);
                 runPositions.resize(first);
+                runChars.truncate(first);
                 return false;
             }
             runGlyphs.append(g.index);
+            runChars.append(c);
             runPositions.append(QPointF(at, baseline));
             at += fixed(g.advance);
         }
@@ -248,14 +274,18 @@ struct Printer::Device {
     {
         if (runGlyphs.isEmpty())
             return;
-        QGlyphRun run;
-        run.setRawFont(face->raw);
-        run.setGlyphIndexes(runGlyphs);
-        run.setPositions(runPositions);
-        painter.drawGlyphRun(QPointF(0, 0), run);
-        run = QGlyphRun(); // the lists are cleared in place, kept for the next line
+        if (pdf) {
+            pdf->drawGlyphs(face->raw, runGlyphs, runPositions, runChars);
+        } else {
+            QGlyphRun run;
+            run.setRawFont(face->raw);
+            run.setGlyphIndexes(runGlyphs);
+            run.setPositions(runPositions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+        } // the run let go of the lists: they are cleared in place, kept for the next line
         runGlyphs.clear();
         runPositions.clear();
+        runChars.clear();
     }
 };
 
@@ -270,6 +300,8 @@ Printer::~Printer()
     // after the application object is gone Qt can no longer be touched.
     // Nothing is told any more at that point.
     if (device_ && QCoreApplication::instance()) {
+        if (device_->pdf)
+            device_->pdf->finish();
         if (device_->painter.isActive())
             device_->painter.end();
         device_.reset();
@@ -299,6 +331,8 @@ void Printer::reset()
 
 void Printer::setRecording(bool on)
 {
+    if (device_ && device_->pdf)
+        device_->pdf->abort();
     if (device_ && device_->painter.isActive()) {
         device_->printer.abort();
         device_->painter.end();
@@ -409,7 +443,7 @@ double Printer::ScaleHeight()
 void Printer::setPaper(double width, double height)
 {
     // Once drawing has begun the page is the document's.
-    if (device_ && device_->painter.isActive())
+    if (device_ && device_->active())
         raise(5);
     paperWidth_ = width;
     paperHeight_ = height;
@@ -429,7 +463,7 @@ void Printer::usePaper(Device& d) const
 
 void Printer::setLandscape(bool on)
 {
-    if (device_ && device_->painter.isActive())
+    if (device_ && device_->active())
         raise(5);
     landscape_ = on;
     if (device_)
@@ -500,12 +534,12 @@ void Printer::PrintAt(double y, const std::vector<TextAt>& texts)
         return;
     }
     Device& d = device();
-    QPainter& p = d.paintText(fontName_, fontSize_, fontBold_);
+    d.useFont(fontName_, fontSize_, fontBold_);
     const double dy = d.toDevice(y);
     for (const TextAt& t : texts) {
         const double dx = d.toDevice(t.x);
         if (!t.text.isEmpty() && !d.place(dx, dy, t.text))
-            p.drawText(QRectF(dx, dy, 1e6, 1e6), kTextFlags, t.text);
+            d.drawText(dx, dy, t.text);
     }
     d.drawRun();
 }
@@ -521,8 +555,8 @@ void Printer::Print(const QString& text, bool lineBreak)
                 recordText(x_, y_, line);
             } else {
                 Device& d = device();
-                QPainter& p = d.paintText(fontName_, fontSize_, fontBold_);
-                p.drawText(QRectF(d.toDevice(x_), d.toDevice(y_), 1e6, 1e6), kTextFlags, line);
+                d.useFont(fontName_, fontSize_, fontBold_);
+                d.drawText(d.toDevice(x_), d.toDevice(y_), line);
             }
         }
         if (i + 1 < lines.size() || lineBreak) {
@@ -544,9 +578,14 @@ void Printer::Line(double x1, double y1, double x2, double y2, qint32 colour)
         record(std::move(r));
     } else {
         Device& d = device();
-        QPainter& p = d.paint();
-        p.setPen(QPen(colourOf(colour), 0));
-        p.drawLine(QPointF(d.toDevice(x1), d.toDevice(y1)), QPointF(d.toDevice(x2), d.toDevice(y2)));
+        d.begin();
+        const QPointF from(d.toDevice(x1), d.toDevice(y1)), to(d.toDevice(x2), d.toDevice(y2));
+        if (d.pdf) {
+            d.pdf->drawLine(from, to, colourOf(colour));
+        } else {
+            d.painter.setPen(QPen(colourOf(colour), 0));
+            d.painter.drawLine(from, to);
+        }
     }
     // The old printer left the position at the line's end.
     x_ = x2;
@@ -566,7 +605,12 @@ void Printer::PaintPicture(const QImage& picture, double x, double y, double wid
         return;
     }
     Device& d = device();
-    d.paint().drawImage(QRectF(d.toDevice(x), d.toDevice(y), d.toDevice(width), d.toDevice(height)), picture);
+    d.begin();
+    const QRectF target(d.toDevice(x), d.toDevice(y), d.toDevice(width), d.toDevice(height));
+    if (d.pdf)
+        d.pdf->drawImage(target, picture);
+    else
+        d.painter.drawImage(target, picture);
 }
 
 void Printer::PaintPicture(const QPixmap& picture, double x, double y, double width, double height)
@@ -580,8 +624,10 @@ void Printer::NewPage()
         record(recordAt(PrintRecord::Kind::NewPage, x_, y_));
     } else {
         Device& d = device();
-        d.paint();
-        if (!d.printer.newPage())
+        d.begin();
+        if (d.pdf)
+            d.pdf->newPage();
+        else if (!d.printer.newPage())
             raise(482);
     }
     ++page_;
@@ -593,15 +639,25 @@ void Printer::EndDoc()
     if (recording_) {
         record(recordAt(PrintRecord::Kind::EndDoc, x_, y_));
     } else if (device_) {
-        const bool ended = device_->painter.isActive();
-        if (ended) {
-            device_->painter.end();
-            lastOutput_ = device_->pdfFile;
+        const bool ended = device_->active();
+        bool written = true;
+        QString failure;
+        if (device_->pdf) {
+            written = device_->pdf->finish();
+            failure = QStringLiteral("La stampa non è stata salvata nel file %1: %2")
+                          .arg(QDir::toNativeSeparators(device_->pdfFile), device_->pdf->error());
         }
+        if (device_->painter.isActive())
+            device_->painter.end();
+        if (ended)
+            lastOutput_ = written ? device_->pdfFile : QString();
         device_.reset(); // the next document reads the settings again
         page_ = 1;
         landscape_ = false;
         x_ = y_ = 0;
+        // A file that could not be written is no printout: it is gone, and said so.
+        if (!written)
+            raise(482, failure);
         // Without a printer the user must learn where the printout went.
         if (ended && !lastOutput_.isEmpty())
             noticePrintFile(lastOutput_);
@@ -618,6 +674,8 @@ void Printer::KillDoc()
     if (recording_) {
         record(recordAt(PrintRecord::Kind::KillDoc, x_, y_));
     } else if (device_) {
+        if (device_->pdf)
+            device_->pdf->abort();
         if (device_->painter.isActive()) {
             device_->printer.abort();
             device_->painter.end();

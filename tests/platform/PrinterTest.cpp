@@ -200,6 +200,48 @@ TEST_F(PrinterTest, ADocumentInAFileNamesItsFile)
     EXPECT_EQ(messages.size(), 1u);
 }
 
+// A file that cannot be made, or whose writing fails (a full disk), is told
+// with the file and the cause, never as a printout saved; a half-written file
+// of our own is gone, and a device named as the file stays.
+TEST_F(PrinterTest, APdfThatCannotBeWrittenIsToldAndNotNoticed)
+{
+    QStringList told;
+    platform::setPrintFileNoticeHook([&](const QString& f) { told << f; });
+    const auto failure = [&](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const platform::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 482);
+            return e.description();
+        }
+        return QString();
+    };
+
+    const QString missing = pathOf(QStringLiteral("nessuna-cartella/elenco.pdf"));
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), missing);
+    p.setRecording(false);
+    const QString notMade = failure([&] { p.Print(QStringLiteral("Elenco")); });
+    EXPECT_TRUE(notMade.startsWith("Impossibile scrivere la stampa nel file " + QDir::toNativeSeparators(missing) + ": "))
+        << notMade.toStdString();
+    EXPECT_GT(notMade.size(), 48 + missing.size()); // the cause follows
+    p.KillDoc();
+
+    if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
+        platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"),
+                              QStringLiteral("/dev/full"));
+        p.setFontName(platform::fixedPitchFamily(QStringLiteral("Courier New")));
+        for (int i = 0; i < 200; ++i)
+            p.PrintAt(300 + 200 * (i % 60), {{0, QStringLiteral("AR%1 Articolo di prova").arg(i)}});
+        const QString notSaved = failure([&] { p.EndDoc(); });
+        EXPECT_TRUE(notSaved.startsWith("La stampa non è stata salvata nel file /dev/full: ")) << notSaved.toStdString();
+        EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+        EXPECT_TRUE(p.lastOutputFile().isEmpty());
+    }
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_TRUE(messages.empty());
+    platform::setPrintFileNoticeHook(nullptr);
+}
+
 // Columns of characters: a text narrower than its column prints whole; a
 // description is cut a blank before its column's end, a code or a figure
 // never, the rest of the line moving instead unless the columns are fitted.

@@ -1,0 +1,87 @@
+#pragma once
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPageLayout>
+#include <QPointF>
+#include <QRawFont>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QPaintDevice;
+
+namespace platform {
+
+// A printout written straight to a PDF file, page by page, in the printer's
+// device units (dots of `resolution` to the inch from the corner of the
+// page's printable area, y down).
+//
+// Text goes in as glyphs of a font at their places; a fixed-pitch line costs
+// one string of glyphs rather than an operation for each glyph, and only the
+// page being drawn is held in memory. Fonts are embedded as subsets of their
+// TrueType outlines with a map back to the characters, so the text of the
+// file can be searched and copied.
+class PdfFile {
+public:
+    PdfFile(const QString& path, const QPageLayout& layout, int resolution);
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Creates the file; false when it cannot be written.
+    bool open();
+
+    // Glyphs of `font` with their baselines' places; `chars`, when given,
+    // holds the character each glyph stands for (one for each glyph).
+    void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                    const QString& chars = QString());
+    // A line of text in a font made for `device`, its top-left corner at
+    // `topLeft`, laid out as the painter lays out a single line.
+    void drawText(const QFont& font, const QPaintDevice* device, const QPointF& topLeft, const QString& text);
+    // A hairline.
+    void drawLine(const QPointF& from, const QPointF& to, const QColor& colour);
+    void drawImage(const QRectF& target, const QImage& image);
+
+    void newPage();
+    // Writes what is left and closes the file; false when a write failed.
+    bool finish();
+    // Closes the file and removes it.
+    void abort();
+    // Why the file could not be opened or written.
+    QString error() const { return error_; }
+
+private:
+    struct Font;
+    Font& fontOf(const QRawFont& raw);
+    int reserve();
+    void startObject(int id);
+    void writeStream(int id, const QByteArray& dictionary, const QByteArray& data, bool compress);
+    void endPage();
+    void writeFont(Font& f);
+    void write(const QByteArray& bytes);
+
+    QFile file_;
+    QPageLayout layout_;
+    int resolution_;
+    double scale_;              // points per device unit
+    std::vector<qint64> offsets_; // of each object, by number
+    std::vector<int> pages_;    // page objects
+    QByteArray content_;        // the page being drawn
+    bool failed_ = false;
+    QString error_;
+    QHash<QString, Font*> fontsByFace_;
+    std::vector<std::unique_ptr<Font>> fonts_;
+    QRawFont lastRaw_;
+    Font* lastFont_ = nullptr;
+    QHash<qint64, int> images_; // written pictures by their cache key
+    QColor stroke_;
+    double spacing_ = 0; // between characters, as the page has it now
+};
+
+} // namespace platform
