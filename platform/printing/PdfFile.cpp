@@ -343,9 +343,9 @@ PdfFile::~PdfFile()
         abort();
 }
 
-bool PdfFile::open()
+bool PdfFile::open(bool onlyNew)
 {
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_.open(QIODevice::WriteOnly | (onlyNew ? QIODevice::NewOnly : QIODevice::Truncate))) {
         error_ = file_.errorString();
         return false;
     }

@@ -34,8 +34,9 @@ public:
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
-    // Creates the file; false when it cannot be written.
-    bool open();
+    // Creates the file, or when `onlyNew` makes it only where none is yet;
+    // false when it cannot be written.
+    bool open(bool onlyNew = false);
 
     // Glyphs of `font` with their baselines' places; `chars`, when given,
     // holds the character each glyph stands for (one for each glyph).

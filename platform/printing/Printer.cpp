@@ -128,6 +128,7 @@ struct Printer::Device {
     QPrinter printer{QPrinter::HighResolution};
     QPainter painter;
     QString pdfFile;
+    bool freeName = false;        // pdfFile is the first free "stampa" name, not the setting's
     std::unique_ptr<PdfFile> pdf; // while a document goes to pdfFile
     // The font last given to the painter, and how a fixed-pitch one places
     // its characters on this device.
@@ -166,11 +167,20 @@ struct Printer::Device {
         if (active())
             return;
         if (!pdfFile.isEmpty()) {
-            auto file = std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
-            if (!file->open())
+            for (int tries = 0;; ++tries) {
+                auto file = std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
+                if (file->open(freeName)) {
+                    pdf = std::move(file);
+                    break;
+                }
+                // Another counter on the same folder took the name meanwhile: the next free one.
+                if (freeName && QFileInfo::exists(pdfFile) && tries < 1000) {
+                    pdfFile = freePdfName();
+                    continue;
+                }
                 raise(482, QStringLiteral("Impossibile scrivere la stampa nel file %1: %2")
                                .arg(QDir::toNativeSeparators(pdfFile), file->error()));
-            pdf = std::move(file);
+            }
         } else if (!painter.begin(&printer)) {
             raise(482);
         }
@@ -407,8 +417,10 @@ Printer::Device& Printer::device()
         keepPageBuffers();
         auto d = std::make_unique<Device>();
         QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
-        if (pdf.isEmpty() && !hasSystemPrinter())
+        if (pdf.isEmpty() && !hasSystemPrinter()) {
             pdf = freePdfName();
+            d->freeName = true;
+        }
         if (!pdf.isEmpty()) {
             d->printer.setOutputFormat(QPrinter::PdfFormat);
             d->printer.setOutputFileName(pdf);

@@ -5,9 +5,11 @@
 #include "support/SuiteTest.h"
 
 #include "platform/jet/Jet.h"
+#include "platform/printing/Printer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 
 #include <memory>
@@ -120,6 +122,34 @@ TEST_F(TwoStationsPrint, EachPreviewPrintsTheDocumentItsWindowHandedOver)
     EXPECT_EQ(reportCount("Fattura-Intestazione"), "0");
     EXPECT_EQ(reportCount("Fattura-Dettagli"), "0");
     EXPECT_EQ(reportCount("Righe dei documenti"), "0");
+}
+
+// Without a printer each printout goes to the first free "stampa" file of
+// the shared folder: two stations printing at once never write into one
+// file, and each file holds its own printout whole.
+TEST_F(TwoStationsPrint, PrintoutsWithoutAPrinterEachGetAFileOfTheirOwn)
+{
+    if (platform::Printer::hasSystemPrinter())
+        GTEST_SKIP() << "this machine has a printer";
+    constexpr int kEach = 25;
+    auto stations = startTogether({{"pdf", "Alfa", QString::number(kEach)}, {"pdf", "Beta", QString::number(kEach)}});
+    QMap<QString, QString> printed; // file, its text
+    for (size_t s = 0; s < stations.size(); ++s) {
+        const QStringList lines = stations[s]->finish();
+        ASSERT_EQ(lines.size(), kEach) << lines.join('\n');
+        for (int n = 0; n < kEach; ++n) {
+            ASSERT_TRUE(lines[n].startsWith("printed ")) << lines[n];
+            const QString file = lines[n].mid(8);
+            EXPECT_FALSE(printed.contains(file)) << file;
+            printed.insert(file, (s == 0 ? "Alfa" : "Beta") + QString::number(n + 1));
+        }
+    }
+    ASSERT_EQ(printed.size(), 2 * kEach);
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it) {
+        EXPECT_EQ(QFileInfo(it.key()).absolutePath(), QFileInfo(folder()).absoluteFilePath());
+        EXPECT_EQ(test::pdfText(it.key()).trimmed(), it.value()) << it.key();
+    }
+    EXPECT_EQ(QDir(folder()).entryList({"stampa*.pdf"}, QDir::Files).size(), 2 * kEach);
 }
 
 TEST_F(TwoStationsPrint, ListsPrintedAtOnceEachHoldTheirOwnRows)

@@ -28,6 +28,11 @@
 //     prints its list ("Stampa elenco") that many times, printing the codes
 //     of each printout: "printed <code>,<code>,…".
 //
+//   station pdf <tag> <count>
+//     Prints "ready", waits for a line, then prints that many documents of
+//     one line "<tag>n" and a rule with the system printer, each to the PDF
+//     file it chooses: "printed <file>" for each, or "told <message>".
+//
 //   station counter <kind>
 //     Opens the documents window of that kind as a clerk finds it, the
 //     list's first document shown, and prints "ready". Then runs one command
@@ -211,6 +216,27 @@ int list(const QStringList& args)
     return 0;
 }
 
+int pdf(const QStringList& args)
+{
+    platform::setPrintFileNoticeHook([](const QString&) {});
+    platform::Printer& printer = platform::printer();
+    say(QStringLiteral("ready"));
+    std::string go;
+    std::getline(std::cin, go);
+    for (int n = 1; n <= args[1].toInt(); ++n) {
+        try {
+            printer.Print(args[0] + QString::number(n));
+            printer.Line(0, 600, 3000, 600);
+            printer.EndDoc();
+            say(QStringLiteral("printed ") + printer.lastOutputFile());
+        } catch (const platform::RuntimeError& e) {
+            printer.KillDoc();
+            say(QStringLiteral("told ") + e.description());
+        }
+    }
+    return 0;
+}
+
 int counter(const QStringList& args)
 {
     platform::setMsgBoxHook([](const QString& prompt, int buttons, const QString&) {
@@ -277,12 +303,14 @@ int main(int argc, char** argv)
             return list(args);
         if (mode == QLatin1String("counter") && args.size() == 1)
             return counter(args);
+        if (mode == QLatin1String("pdf") && args.size() == 2)
+            return pdf(args);
     } catch (const platform::RuntimeError& e) {
         say(QStringLiteral("failed ") + e.description());
         return 1;
     }
     std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
                  "station window <progId> <name field> <tag> <cards> | station document <kind> <tag> <count> | "
-                 "station list <progId> <rounds> | station counter <kind>\n";
+                 "station list <progId> <rounds> | station counter <kind> | station pdf <tag> <count>\n";
     return 2;
 }
