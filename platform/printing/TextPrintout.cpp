@@ -41,6 +41,8 @@ QStringList wrapToWidth(const QString& text, const QFont& font, double width)
 
 namespace {
 
+bool isPrintableLatin1(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff); }
+
 // A value's line breaks and tabs would break the line or its columns.
 QString onOneLine(QString text)
 {
@@ -174,6 +176,16 @@ void TextPrintout::setFont(const QString& name, double size)
     font_.setBold(out_.FontBold());
     // a fixed-pitch font's characters all advance by as much: measured once
     step_ = out_.TextWidth(QStringLiteral("0"));
+    latinAdvance_ = 0;
+    if (QFontInfo(font_).fixedPitch()) {
+        const QFontMetricsF metrics(font_);
+        const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+        bool alike = advance > 0;
+        for (char16_t c = 0x20; alike && c <= 0xff; ++c)
+            alike = isPrintableLatin1(c) ? metrics.horizontalAdvance(QChar(c)) == advance : true;
+        if (alike)
+            latinAdvance_ = advance;
+    }
 }
 
 double TextPrintout::fitCharacters(const QString& name, double size, int characters)
@@ -218,20 +230,28 @@ void TextPrintout::line(const QString& text)
 {
     static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
     const double room = out_.ScaleWidth() - 2 * Margin;
-    for (const QString& each : text.split(breaks)) {
+    const auto print = [&](const QString& part) {
+        const double y = nextLine();
+        if (!part.isEmpty())
+            out_.PrintAt(y, {{Margin, part}});
+    };
+    const bool broken = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+    for (const QString& each : broken ? text.split(breaks) : QStringList{text}) {
+        // Characters that all advance alike fit when their count does: such
+        // a line needs no laying out to know that it stays whole.
+        if (latinAdvance_ > 0 && double(each.size()) * latinAdvance_ <= room
+            && std::all_of(each.begin(), each.end(), [](QChar c) { return isPrintableLatin1(c.unicode()); })) {
+            qsizetype end = each.size(); // blanks at the end go, as from a laid-out line
+            while (end > 0 && each.at(end - 1) == QLatin1Char(' '))
+                --end;
+            print(each.left(end));
+            continue;
+        }
         QStringList parts = wrapToWidth(each, font_, room);
         if (parts.isEmpty())
             parts << QString();
-        for (const QString& part : std::as_const(parts)) {
-            const double y = nextLine();
-            const double below = out_.CurrentY();
-            if (!part.isEmpty()) {
-                out_.setCurrentX(Margin);
-                out_.setCurrentY(y);
-                out_.Print(part, false);
-            }
-            out_.setCurrentY(below);
-        }
+        for (const QString& part : std::as_const(parts))
+            print(part);
     }
     out_.setCurrentX(0);
 }

@@ -94,6 +94,9 @@ private:
     Printer& out_;
     QFont font_;
     double step_ = 0; // the width of a character of the font
+    // The advance of every printable Latin-1 character of font_ when they
+    // all advance alike (a fixed-pitch font), else 0.
+    double latinAdvance_ = 0;
     bool started_ = false;
 };
 

@@ -7,12 +7,16 @@
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/EditControls.h"
+#include "platform/printing/Printer.h"
+#include "platform/settings/Settings.h"
 #include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
 #include "statistics/FFatturato.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -259,6 +263,58 @@ void resizedReports(benchmark::internal::Benchmark* b)
                       : 5);
 }
 
+// The report of every customer (10,000 to 1,000,000 lines) printed to a PDF
+// file ("Stampa" of the text) after an untimed "Esegui", beside plain
+// writing the same lines to a text file a page at a time.
+void BM_StatisticsPrint(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
+    QTemporaryDir out;
+    const QString file = out.filePath(QStringLiteral("report.pdf"));
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), file);
+    platform::setPrintFileNoticeHook([](const QString&) {});
+    platform::printer().setRecording(false);
+    auto* w = bench::openWindow<Statistiche::StatisticsForm>(QStringLiteral("Statistiche.Clienti"));
+    w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(bench::kLastDay);
+    w->Command1->click();
+    auto* print = w->findChild<platform::FCommand*>(QStringLiteral("FCommand2"));
+    for (auto _ : state) {
+        print->onClick();
+        bench::untimed(state, [&] { QFile::remove(file); });
+    }
+    state.counters["lines"] = w->Text1->text().count(QLatin1Char('\n'));
+    delete w;
+    platform::setPrintFileNoticeHook(nullptr);
+    platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString());
+}
+
+void BM_StatisticsPrintPlain(benchmark::State& state)
+{
+    const bench::WholeTables data(int(state.range(0)));
+    platform::setMsgBoxHook([](const QString&, int, const QString&) { return int(platform::vbOK); });
+    auto* w = bench::openWindow<Statistiche::StatisticsForm>(QStringLiteral("Statistiche.Clienti"));
+    w->findChild<platform::DTPicker*>(QStringLiteral("DTPicker2"))->setValue(bench::kLastDay);
+    w->Command1->click();
+    QTemporaryDir out;
+    QFile file(out.filePath(QStringLiteral("report.txt")));
+    for (auto _ : state) {
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        const QStringList lines = w->Text1->text().split(QLatin1Char('\n'));
+        QString page;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            page += lines[i] + QLatin1Char('\n');
+            if ((i + 1) % 60 == 0) {
+                file.write(page.toUtf8());
+                page.clear();
+            }
+        }
+        file.write(page.toUtf8());
+        file.close();
+    }
+    delete w;
+}
+
 // Each resize at each size and its growth from 10,000 lines.
 const bool printed = [] {
     bench::ratioTables().push_back([](const std::map<std::string, double>& times) {
@@ -285,6 +341,8 @@ const bool printed = [] {
 
 BENCHMARK(BM_ReportResize)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StatisticsResize)->Apply(resizedReports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StatisticsPrintPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnover)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTurnoverFigures)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);

@@ -472,4 +472,36 @@ TEST_F(PrinterTest, TextPrintoutKeepsItsMarginsAndFitsItsLines)
     EXPECT_DOUBLE_EQ(lines.back().y - lines[lines.size() - 2].y, p.TextHeight());
 }
 
+// A line in a fixed-pitch font is split where laying it out splits it, at
+// and around the most characters that fit, whatever its characters (those
+// past Latin-1 may be drawn by another font, wider).
+TEST_F(PrinterTest, TextPrintoutSplitsFixedPitchLinesAsLayingThemOut)
+{
+    const QString mono = platform::fixedPitchFamily(QStringLiteral("Courier new"));
+    const double room = p.ScaleWidth() - 2 * TextPrintout::Margin;
+    for (const double size : {10.0, 8.0, 7.3, 6.3}) {
+        SCOPED_TRACE(size);
+        QFont font(mono);
+        font.setPixelSize(int(std::lround(size * 20)));
+        const int fit = int(room / QFontMetricsF(font).horizontalAdvance(QLatin1Char('0')));
+        for (const QString& fill : {QStringLiteral("0"), QStringLiteral("é"), QStringLiteral("中"), QStringLiteral("a b")})
+            for (int n = fit - 2; n <= fit + 2; ++n) {
+                QString text;
+                while (text.size() < n)
+                    text += fill;
+                text.truncate(n);
+                SCOPED_TRACE(text.toStdString());
+                p.clearRecorded();
+                TextPrintout out;
+                out.setFont(mono, size);
+                out.line(text);
+                QStringList printed;
+                for (const PrintRecord& r : p.recorded(PrintRecord::Kind::Text))
+                    printed << r.text;
+                EXPECT_EQ(printed, platform::wrapToWidth(text, font, room));
+                out.end();
+            }
+    }
+}
+
 } // namespace
