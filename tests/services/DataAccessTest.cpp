@@ -459,11 +459,12 @@ private:
                 return m->real->xSync(file, flags);
         return SQLITE_IOERR_FSYNC;
     }
-    // kept for the process: parked handles go on using them
+    // kept for the process, past its static objects: parked handles go on
+    // using them until the last of those closes them at exit
     static std::vector<std::unique_ptr<Methods>>& methods()
     {
-        static std::vector<std::unique_ptr<Methods>> m;
-        return m;
+        static auto* m = new std::vector<std::unique_ptr<Methods>>;
+        return *m;
     }
     static inline sqlite3_vfs* real_ = nullptr;
     static inline sqlite3_vfs vfs_ {};
