@@ -498,14 +498,11 @@ void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPoi
     }
     line.setPosition(QPointF(0, 0));
     layout.endLayout();
-    // The painter cuts the corner to its 1/64 of a dot.
-    const auto fixed = [](double v) { return std::trunc(v * 64) / 64; };
-    const QPointF corner(fixed(topLeft.x()), fixed(topLeft.y()));
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         QList<QPointF> places = run.positions();
         for (QPointF& p : places)
-            p += corner;
+            p += topLeft;
         // Which character each glyph stands for, from the font's own map:
         // the glyphs of joined or combined letters have none.
         Font& f = fontOf(raw);

@@ -43,7 +43,8 @@ public:
     void drawGlyphs(const QRawFont& font, const QList<quint32>& glyphs, const QList<QPointF>& positions,
                     const QString& chars = QString());
     // A line of text in a font made for `device`, its top-left corner at
-    // `topLeft`, laid out as the painter lays out a single line.
+    // `topLeft` (taken as given: the caller cuts it as the painter would),
+    // laid out as the painter lays out a single line.
     void drawText(const QFont& font, const QPaintDevice* device, const QPointF& topLeft, const QString& text);
     // A hairline.
     void drawLine(const QPointF& from, const QPointF& to, const QColor& colour);

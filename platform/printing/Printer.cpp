@@ -72,6 +72,9 @@ QFont fontOf(const QString& name, double size, bool bold)
 
 constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip;
 
+// A place as the painter's layout takes it: cut to its 1/64 of a dot.
+double fixedPlace(double v) { return std::trunc(v * 64) / 64; }
+
 // Qt's PDF engine takes two buffers of more than 10 MB for each page it
 // finishes and frees them again; the C library would hand them back to the
 // system at once and map them anew for the next page, which costs more than
@@ -204,7 +207,7 @@ struct Printer::Device {
     void drawText(double x, double y, const QString& text)
     {
         if (pdf)
-            pdf->drawText(face->font, &printer, QPointF(x, y), text);
+            pdf->drawText(face->font, &printer, QPointF(fixedPlace(x), fixedPlace(y)), text);
         else
             painter.drawText(QRectF(x, y, 1e6, 1e6), kTextFlags, text);
     }
@@ -262,9 +265,8 @@ struct Printer::Device {
         const qsizetype first = runGlyphs.size();
         // As the layout places them: the corner cut to the engine's 1/64 of
         // a dot, the baseline the font's ascent below it.
-        const auto fixed = [](double v) { return std::trunc(v * 64) / 64; };
-        double at = fixed(x);
-        const double baseline = fixed(y) + fixed(face->ascent);
+        double at = fixedPlace(x);
+        const double baseline = fixedPlace(y) + fixedPlace(face->ascent);
         for (const QChar c : text) {
             const Face::Glyph& g = glyphOf(c);
             if (g.index == 0) {
@@ -276,7 +278,7 @@ struct Printer::Device {
             runGlyphs.append(g.index);
             runChars.append(c);
             runPositions.append(QPointF(at, baseline));
-            at += fixed(g.advance);
+            at += fixedPlace(g.advance);
         }
         return true;
     }

@@ -221,9 +221,9 @@ TEST_F(PrinterTest, APdfThatCannotBeWrittenIsToldAndNotNoticed)
     platform::SaveSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), missing);
     p.setRecording(false);
     const QString notMade = failure([&] { p.Print(QStringLiteral("Elenco")); });
-    EXPECT_TRUE(notMade.startsWith("Impossibile scrivere la stampa nel file " + QDir::toNativeSeparators(missing) + ": "))
-        << notMade.toStdString();
-    EXPECT_GT(notMade.size(), 48 + missing.size()); // the cause follows
+    const QString notMadeStart = "Impossibile scrivere la stampa nel file " + QDir::toNativeSeparators(missing) + ": ";
+    EXPECT_TRUE(notMade.startsWith(notMadeStart)) << notMade.toStdString();
+    EXPECT_FALSE(notMade.mid(notMadeStart.size()).trimmed().isEmpty()) << "no cause"; // the cause follows
     p.KillDoc();
 
     if (QFileInfo(QStringLiteral("/dev/full")).exists()) {
