@@ -160,7 +160,8 @@ bool cidKeyed(const QByteArray& cff)
 {
     if (cff.size() < 4)
         return true;
-    // An INDEX: its count, the size of its offsets, the offsets; gives where its first entry lies and ends.
+    // An INDEX (a count, the size of its offsets, the offsets): where its
+    // first entry lies and ends, and where the INDEX ends.
     auto index = [&](qsizetype at, qsizetype& first, qsizetype& end) {
         const int count = u16(cff, at);
         if (count == 0) {
@@ -185,7 +186,7 @@ bool cidKeyed(const QByteArray& cff)
     };
     qsizetype first = 0, end = 0;
     const qsizetype topDicts = index(quint8(cff[2]), first, end); // past the names
-    if (topDicts < 0 || index(topDicts, first, end) < 0 || end > cff.size())
+    if (topDicts < 0 || index(topDicts, first, end) < 0 || first < 0 || first > end || end > cff.size())
         return true;
     for (qsizetype at = first; at < end;) {
         const int b = quint8(cff[at]);
@@ -445,7 +446,9 @@ struct PdfFile::Font {
             if (!data.isEmpty())
                 tables[tag] = data;
         }
-        std::memset(tables["head"].data() + 8, 0, 4); // checksum adjustment
+        QByteArray& fileHead = tables["head"];
+        if (fileHead.size() >= 12)
+            std::memset(fileHead.data() + 8, 0, 4); // checksum adjustment
         return sfnt(tables);
     }
 
