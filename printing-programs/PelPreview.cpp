@@ -448,6 +448,15 @@ void buildReport(platform::Report& report, const Document& d)
     report.setDataSource(d.lines);
 }
 
+// A text that ends as a sentence, for another to follow it.
+QString sentence(QString text)
+{
+    text = text.trimmed();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 int fail(const QString& text, bool quiet)
 {
     if (quiet)
@@ -528,7 +537,7 @@ int main(int argc, char* argv[])
                 d = readDocument(db, args.kind, *rows);
         } catch (const platform::RuntimeError& e) {
             return fail(QStringLiteral("Impossibile leggere il documento da stampare in ") + QDir::toNativeSeparators(database)
-                            + QStringLiteral(": ") + e.description() + nothingDone,
+                            + QStringLiteral(": ") + sentence(e.description()) + nothingDone,
                         quiet);
         }
         if (d.headerId.isEmpty())
@@ -544,7 +553,7 @@ int main(int argc, char* argv[])
             try {
                 report.layout().writePdf(pdf);
             } catch (const platform::RuntimeError& e) {
-                return fail(e.description() + kept, quiet);
+                return fail(sentence(e.description()) + kept, quiet);
             }
         } else {
             platform::ModalWindow<platform::ReportPreview> preview(new platform::ReportPreview(report.layout()));

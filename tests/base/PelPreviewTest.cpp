@@ -330,8 +330,7 @@ TEST_F(PelPreviewRun, ARecordThatCannotBeReadIsToldAsItIs)
         EXPECT_TRUE(run.errors.contains("Impossibile leggere il documento da stampare in "
                                         + QDir::toNativeSeparators(report()) + ": "))
             << run.errors;
-        EXPECT_TRUE(run.errors.contains("Tabella mancante")) << run.errors;
-        EXPECT_TRUE(run.errors.contains("Non è stato stampato né eliminato nulla.")) << run.errors;
+        EXPECT_TRUE(run.errors.contains("Tabella mancante. Non è stato stampato né eliminato nulla.")) << run.errors;
         EXPECT_FALSE(run.errors.contains("non sono quelle del documento")) << run.errors;
         EXPECT_FALSE(QFileInfo::exists(pdf));
         EXPECT_EQ(count("Preventivo-Intestazione"), "1");
