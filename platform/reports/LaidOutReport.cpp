@@ -1,7 +1,10 @@
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
@@ -89,20 +92,29 @@ void LaidOutReport::render(QPainter& painter, int page) const
 
 void LaidOutReport::writePdf(const QString& file) const
 {
-    QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1440);
-    writer.setTitle(caption);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        raise(ErrFileIO);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        render(painter, int(p));
+    // Made whole in memory first: a file that cannot take it all is left as it was.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1440);
+        writer.setTitle(caption);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            raise(ErrFileIO);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            render(painter, int(p));
+        }
+        painter.end();
     }
-    painter.end();
+    const QString cause = writeFileWhole(file, pdf.data());
+    if (!cause.isEmpty())
+        raise(ErrFileIO,
+              QStringLiteral("Il PDF non è stato salvato nel file %1: %2.").arg(QDir::toNativeSeparators(file), cause));
 }
 
 void LaidOutReport::print() const

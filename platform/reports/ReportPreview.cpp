@@ -1,5 +1,6 @@
 #include "platform/reports/ReportPreview.h"
 
+#include "platform/components/Component.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Controls.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -151,16 +151,16 @@ void ReportPreview::printReport()
         if (!out.PrintDialog())
             return;
         report_.print(); // a document that goes to a file says so itself
+        failedOutput_.clear();
     } catch (const RuntimeError& e) {
+        failedOutput_ = e.description();
         MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
     }
 }
 
 QString ReportPreview::proposedPdfFile() const
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
+    const QString folder = libraryFolder();
     QString name = report_.caption.trimmed();
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("-"));
@@ -172,7 +172,7 @@ QString ReportPreview::proposedPdfFile() const
 void ReportPreview::exportPdf()
 {
     QString file = GetSaveFileName(QStringLiteral("Esporta PDF"), QStringLiteral("Documento PDF (*.pdf)|*.pdf"),
-                                   proposedPdfFile());
+                                   proposedPdfFile(), true, QStringLiteral("pdf"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -180,8 +180,13 @@ void ReportPreview::exportPdf()
     try {
         report_.writePdf(file);
     } catch (const RuntimeError& e) {
+        failedOutput_ = e.description();
         MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
+        return;
     }
+    failedOutput_.clear();
+    MsgBox(QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(file), vbOKOnly | vbInformation,
+           report_.caption);
 }
 
 } // namespace platform

@@ -7,12 +7,12 @@
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/Modal.h"
+#include "support/ReadOnlyPath.h"
 #include "support/SuiteTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -290,7 +290,7 @@ TEST_F(ReportTest, ThePreviewPagesZoomsPrintsAndExports)
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
 }
 
-TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTheDocumentsFolder)
+TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTheDataFolder)
 {
     if (Printer::hasSystemPrinter())
         GTEST_SKIP() << "this machine has a printer";
@@ -299,6 +299,8 @@ TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTh
     QString proposed;
     setFileDialogHook([&](const FileDialogRequest& r) {
         proposed = r.folder;
+        EXPECT_TRUE(r.confirmOverwrite);
+        EXPECT_EQ(r.defaultSuffix, QStringLiteral("pdf"));
         return QString(); // cancelled
     });
     int dialogs = 0;
@@ -322,10 +324,76 @@ TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTh
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.contains(QDir::toNativeSeparators(pdf))) << messages[0].prompt;
     EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(documents).exists())
-        documents = QDir::homePath();
-    EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("Prova.pdf")));
+    // where the suite's other printouts go, not the user's home
+    EXPECT_EQ(proposed, QDir(folder()).filePath(QStringLiteral("Prova.pdf")));
+}
+
+// "Esporta PDF" tells the file it saved; a file that cannot be written is
+// told with its cause, nothing of it is left, and the preview knows the
+// export failed until one succeeds.
+TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
+{
+    report.setDataSource(cards(3));
+    QDir().mkpath(pathOf(QStringLiteral("chiusa")));
+    QFile before(pathOf(QStringLiteral("chiusa/Prova.pdf")));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("prima");
+    before.close();
+    test::ReadOnlyPath closed(pathOf(QStringLiteral("chiusa")));
+
+    struct Case {
+        QString file;
+        QString told; // "" for saved
+        bool run = true;
+    };
+    const std::vector<Case> cases = {
+        {pathOf(QStringLiteral("Prova.pdf")), QString()},
+        // a full disk
+        {pathOf(QStringLiteral("pieno.pdf")), QStringLiteral("il disco è pieno"),
+         QFile::link(QStringLiteral("/dev/full"), pathOf(QStringLiteral("pieno.pdf")))},
+        {pathOf(QStringLiteral("nessuna/Prova.pdf")), QStringLiteral("la cartella non esiste")},
+        {pathOf(QStringLiteral("chiusa/Prova.pdf")), QStringLiteral("scrittura non permessa"), closed.holds()},
+        {pathOf(QStringLiteral("Di nuovo.pdf")), QString()},
+    };
+    for (const Case& c : cases) {
+        if (!c.run)
+            continue;
+        SCOPED_TRACE(c.file.toStdString());
+        clearMessages();
+        setFileDialogHook([&](const FileDialogRequest&) { return c.file; });
+        QString failed = QStringLiteral("<not shown>");
+        setModalHook([&](Form& w) {
+            w.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+            failed = dynamic_cast<ReportPreview&>(w).failedOutput();
+            w.close();
+        });
+        report.showModal();
+        ASSERT_EQ(messages.size(), 1u);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(messages[0].prompt, QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(c.file));
+            EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
+            EXPECT_TRUE(failed.isEmpty()) << failed;
+            QFile file(c.file);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("%%EOF"));
+        } else {
+            const QString told = QStringLiteral("Il PDF non è stato salvato nel file ") + QDir::toNativeSeparators(c.file)
+                                 + QStringLiteral(": ") + c.told + QLatin1Char('.');
+            EXPECT_EQ(messages[0].prompt, told);
+            EXPECT_EQ(messages[0].buttons, vbOKOnly | vbCritical);
+            EXPECT_EQ(failed, told);
+        }
+        EXPECT_EQ(messages[0].title, QStringLiteral("Prova"));
+    }
+    setFileDialogHook(nullptr);
+    // the file that was there stays as it was, and no part of the new one is beside it
+    EXPECT_EQ(QDir(pathOf(QStringLiteral("chiusa"))).entryList(QDir::Files | QDir::Hidden), QStringList{"Prova.pdf"});
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), QByteArray("prima"));
+    EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("nessuna"))));
+    // the device named as the file is still a device
+    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+        EXPECT_EQ(QFileInfo(QStringLiteral("/dev/full")).size(), 0);
 }
 
 } // namespace
