@@ -1,7 +1,9 @@
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QFile>
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
@@ -89,25 +91,56 @@ void LaidOutReport::render(QPainter& painter, int page) const
 
 void LaidOutReport::writePdf(const QString& file) const
 {
-    QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1440);
-    writer.setTitle(caption);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        raise(ErrFileIO);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        render(painter, int(p));
+    // The file is ours, so that a write that fails is seen: Qt's writer
+    // does not tell it.
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw PrintFileFailure::notMade(file, writeFailureCause(file, out.errorString()));
+    bool drawn = false;
+    {
+        QPdfWriter writer(&out);
+        writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1440);
+        writer.setTitle(caption);
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            for (size_t p = 0; p < pages.size(); ++p) {
+                if (p > 0)
+                    writer.newPage();
+                render(painter, int(p));
+            }
+            drawn = painter.end();
+        }
     }
-    painter.end();
+    if (drawn && out.error() == QFileDevice::NoError && out.flush()) {
+        out.close();
+        if (out.error() == QFileDevice::NoError)
+            return;
+    }
+    const QString cause = writeFailureCause(file, out.errorString());
+    // What was written of it goes; a device named as the file stays.
+    const bool own = !out.isSequential();
+    out.close();
+    if (own)
+        out.remove();
+    throw PrintFileFailure::notSaved(file, cause);
 }
 
 void LaidOutReport::print() const
 {
     Printer& out = printer();
+    try {
+        draw(out);
+    } catch (const std::exception&) {
+        out.KillDoc(); // nothing of it stays for the next document
+        throw;
+    }
+    out.EndDoc();
+}
+
+void LaidOutReport::draw(Printer& out) const
+{
     // Placed in twips from the paper's corner: the printer's own margins would shift every element.
     out.setPaper(paperWidth, paperHeight);
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -156,7 +189,6 @@ void LaidOutReport::print() const
             }
         }
     }
-    out.EndDoc();
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "support/Modal.h"
 #include "support/PdfText.h"
 #include "support/SuiteTest.h"
+#include "support/UnwritableFiles.h"
 #include "support/WidgetDriver.h"
 #include "support/WriteLock.h"
 
@@ -13,6 +14,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/settings/Settings.h"
 #include "platform/forms/ListView.h"
+#include "platform/printing/Printer.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
@@ -585,6 +587,49 @@ TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)
     EXPECT_THROW(runModal("VaroltoBase.GestioneStampe", [&](platform::Form&) { shown = true; }),
                  platform::RuntimeError);
     EXPECT_FALSE(shown);
+}
+
+// A letterhead that cannot be written, printed or exported from its
+// preview, is told in Italian with the file and the cause, and leaves no file.
+TEST_F(CompanyPrintTest, ALetterheadThatCannotBeWrittenIsToldWithItsFileAndCause)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    clearMessages();
+    platform::ReportPreview preview(shown[0]);
+    const test::UnwritableFiles unwritable(folder());
+    platform::printer().setRecording(false);
+    for (const auto& file : unwritable.files()) {
+        SCOPED_TRACE(file.what);
+        test::UnwritableFiles::printTo(file.path);
+        clearMessages();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        test::UnwritableFiles::expectTold(file, messages);
+        if (file.device)
+            continue; // the export names its file .pdf
+        platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return file.path; });
+        clearMessages();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+        platform::setFileDialogHook(nullptr);
+        test::UnwritableFiles::expectTold(file, messages);
+    }
+    platform::printer().setRecording(true);
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        QString told;
+        try {
+            shown[0].writePdf(QStringLiteral("/dev/full"));
+        } catch (const platform::RuntimeError& e) {
+            told = e.description();
+        }
+        EXPECT_EQ(told, "La stampa non è stata salvata nel file /dev/full: disco pieno");
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
 #include "support/PdfText.h"
+#include "support/UnwritableFiles.h"
 #include "platform/settings/Settings.h"
 #include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
@@ -491,6 +492,29 @@ TEST_F(Windows, PrintedTextAndChartNameTheirPdfFiles)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].prompt, "Stampa salvata nel file:\n" + QDir::toNativeSeparators(file));
         EXPECT_TRUE(QFile::exists(file));
+    }
+    platform::printer().setRecording(true);
+}
+
+// A text or a chart that cannot be written to its file is told with the
+// file and the cause, not blamed on the printer, and leaves no file.
+TEST_F(Windows, APrintoutThatCannotBeWrittenIsToldWithItsFileAndCause)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QString("CL%1     Cliente numero %1").arg(i, 5, 10, QLatin1Char('0'));
+    w->Text1->setText(lines.join("\r\n"));
+    const test::UnwritableFiles unwritable(folder());
+    platform::printer().setRecording(false);
+    for (const char* command : {"FCommand2", "FCommand1"}) {
+        for (const auto& file : unwritable.files()) {
+            SCOPED_TRACE(std::string(command) + ", " + file.what);
+            test::UnwritableFiles::printTo(file.path);
+            messages.clear();
+            w->findChild<platform::FCommand*>(command)->click();
+            test::UnwritableFiles::expectTold(file, messages);
+        }
     }
     platform::printer().setRecording(true);
 }
