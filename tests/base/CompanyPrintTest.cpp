@@ -20,6 +20,7 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -630,6 +631,43 @@ TEST_F(CompanyPrintTest, ALetterheadThatCannotBeWrittenIsToldWithItsFileAndCause
         }
         EXPECT_EQ(told, "La stampa non è stata salvata nel file /dev/full: disco pieno");
     }
+}
+
+// Every value of the letterhead prints whole in the classic layout, a long
+// one too: its box widens into the room beside it or its text prints
+// smaller, never cut to the box's first line.
+TEST_F(CompanyPrintTest, EveryValueOfTheLetterheadPrintsWhole)
+{
+    execute(QString::fromUtf8(
+        "INSERT INTO Azienda ([Ragione sociale], Indirizzo, NCivico, Nazione, Telefono, Fax, [Partita iva], "
+        "[Codice fiscale], [Capitale sociale], [Numero di iscrizione alla CCIAA]) VALUES ("
+        "'Pasticceria Artigianale D''Àngelo di Lucà Nicolò & Figli S.n.c. Laboratorio e Punto Vendita', "
+        "'Via dei Mille angolo Piazzale della Vittoria', '123/B scala C interno 14', 'Repubblica di San Marino', "
+        "'0543 123456 / 0543 654321 / 335 1234567', '0543 765432 / 0543 234567 / 0543 111111', "
+        "'IT01234567890 / SM 12345', 'DNGLCN70A01D704X / 01234567890', "
+        "'Euro 1.234.567,89 interamente versato al 31/12/2025', "
+        "'Numero di iscrizione alla C.C.I.A.A. di Forlì-Cesena FC-123456 del 12/03/1998')"));
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    int texts = 0;
+    for (const platform::ReportItem& it : shown[0].pages[0].items) {
+        if (it.kind != platform::ReportItem::Kind::Text)
+            continue;
+        SCOPED_TRACE(it.control.toStdString());
+        ++texts;
+        EXPECT_EQ(it.lines.join(QString()).remove(' '), QString(it.text).remove(' '));
+        const QFontMetricsF metrics(platform::reportFont(it.font));
+        for (const QString& l : it.lines)
+            EXPECT_LE(metrics.horizontalAdvance(l), it.rect.width() + 0.5) << l.toStdString();
+        EXPECT_LE(it.rect.right(), shown[0].paperWidth);
+    }
+    EXPECT_EQ(texts, 10);
 }
 
 } // namespace
