@@ -28,9 +28,6 @@
 
 #include <cmath>
 #include <optional>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace platform {
 
@@ -74,23 +71,6 @@ constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | 
 
 // A place as the painter's layout takes it: cut to its 1/64 of a dot.
 double fixedPlace(double v) { return std::trunc(v * 64) / 64; }
-
-// Qt's PDF engine takes two buffers of more than 10 MB for each page it
-// finishes and frees them again; the C library would hand them back to the
-// system at once and map them anew for the next page, which costs more than
-// the text of a page. They are kept in the heap instead, from the first
-// document on.
-void keepPageBuffers()
-{
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(kept);
-#endif
-}
 
 QColor colourOf(qint32 c)
 {
@@ -420,7 +400,6 @@ bool Printer::PrintDialog()
 Printer::Device& Printer::device()
 {
     if (!device_) {
-        keepPageBuffers();
         auto d = std::make_unique<Device>();
         QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
         if (pdf.isEmpty() && !hasSystemPrinter()) {
