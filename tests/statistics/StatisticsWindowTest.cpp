@@ -441,6 +441,26 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
         EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() - platform::TextPrintout::Margin + 1);
 }
 
+// A line holding half a character (cut from elsewhere, or typed) spoils only
+// its own line: every other line prints on its own, at the report's size.
+TEST_F(Windows, ALineWithHalfACharacterPrintsAsALineOfItsOwn)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    const QStringList lines{"Statistica acquisti", "CL00001   Ferramenta Ross" + QString(QChar(0xD83D)) + "...   3",
+                            "CL00002   Rossi srl" + QString(QChar(0xDD27)) + "   4", "CL00003   Bianchi   5"};
+    w->Text1->setText(lines.join("\r\n") + "\r\n");
+    platform::Printer& p = platform::printer();
+    p.clearRecorded();
+    w->findChild<platform::FCommand*>("FCommand2")->click();
+    EXPECT_TRUE(messages.empty());
+    const auto texts = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(texts.size(), size_t(lines.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].text.left(8), lines[qsizetype(i)].left(8));
+        EXPECT_DOUBLE_EQ(texts[i].fontSize, 8);
+    }
+}
+
 // The report prints in the box's fixed-pitch font, every amount under its
 // heading, at a size at which the widest line fits the page.
 TEST_F(Windows, PrintedTextKeepsItsColumnsInAFixedPitchFont)
