@@ -1,33 +1,101 @@
 #include "platform/printing/WriteFailure.h"
 
+#include "platform/dialogs/MessageBox.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
 
-QString writeFailureCause(int error)
+namespace {
+
+// The error number of a text that qt_error_string gave: Qt's file classes
+// keep only the text, in the words of the system's language.
+int errorNumberOf(const QString& text)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("il disco è pieno");
-    case EACCES:
-    case EPERM: return QStringLiteral("scrittura non permessa");
-    case EROFS: return QStringLiteral("il disco è di sola lettura");
-    case ENOENT: return QStringLiteral("la cartella non esiste");
-    case ENOTDIR: return QStringLiteral("il percorso non passa per una cartella");
+    static const QHash<QString, int> numbers = [] {
+        QHash<QString, int> out;
+        for (int e = 255; e > 0; --e) // the lowest number wins where two share a text
+            out.insert(qt_error_string(e), e);
+        return out;
+    }();
+    return numbers.value(text.trimmed(), 0);
+}
+
+// What keeps a file from being written at its place, 0 when nothing shows.
+int obstacleAt(const QString& file)
+{
+    const QFileInfo info(file);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return errno;
+    if (!S_ISDIR(st.st_mode))
+        return ENOTDIR;
+    struct statvfs disk {};
+    const bool measured = ::statvfs(folder.constData(), &disk) == 0;
+    if (measured && (disk.f_flag & ST_RDONLY))
+        return EROFS;
+    const QByteArray target = info.exists() ? QFile::encodeName(info.absoluteFilePath()) : folder;
+    if (::access(target.constData(), W_OK) != 0)
+        return errno;
+    if (measured && disk.f_bavail == 0)
+        return ENOSPC;
+    return 0;
+}
+
+} // namespace
+
+QString writeFailureCause(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC: return QStringLiteral("disco pieno");
+    case EDQUOT: return QStringLiteral("spazio su disco concesso all'utente esaurito");
+    case EACCES: return QStringLiteral("permesso negato");
+    case EPERM: return QStringLiteral("operazione non permessa");
+    case EROFS: return QStringLiteral("file system di sola lettura");
+    case ENOENT: return QStringLiteral("cartella inesistente");
+    case ENOTDIR: return QStringLiteral("una parte del percorso non è una cartella");
     case EISDIR: return QStringLiteral("il nome è quello di una cartella");
-    case ENAMETOOLONG: return QStringLiteral("il nome del file è troppo lungo");
-    case EIO: return QStringLiteral("errore del disco");
-    case EFBIG: return QStringLiteral("il file è troppo grande");
-    default: return QStringLiteral("errore di sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    case EEXIST: return QStringLiteral("il file esiste già");
+    case EIO: return QStringLiteral("errore di lettura o scrittura del disco");
+    case EFBIG: return QStringLiteral("file troppo grande");
+    case ENAMETOOLONG: return QStringLiteral("nome del file troppo lungo");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("troppi file aperti");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("file in uso");
+    case ELOOP: return QStringLiteral("troppi collegamenti simbolici nel percorso");
+    case ENOMEM: return QStringLiteral("memoria insufficiente");
+    case ENXIO:
+    case ENODEV: return QStringLiteral("dispositivo inesistente");
+    case EINVAL: return QStringLiteral("nome del file non valido");
+    case EAGAIN: return QStringLiteral("risorsa momentaneamente non disponibile");
+    case ESTALE: return QStringLiteral("file di rete non più valido");
+    case EINTR: return QStringLiteral("scrittura interrotta");
+    default: return QStringLiteral("errore di sistema n. %1").arg(errorNumber);
     }
+}
+
+QString writeFailureCause(const QString& file, const QString& systemText)
+{
+    if (const int e = errorNumberOf(systemText))
+        return writeFailureCause(e);
+    if (const int e = obstacleAt(file))
+        return writeFailureCause(e);
+    // Nothing to go by but the system's own words, if it gave any.
+    const QString said = systemText.trimmed();
+    if (said.isEmpty() || said == QLatin1String("Unknown error"))
+        return QStringLiteral("errore di scrittura di causa sconosciuta");
+    return QStringLiteral("errore di scrittura (%1)").arg(said);
 }
 
 namespace {
@@ -54,8 +122,12 @@ int writeAll(int fd, const QByteArray& bytes)
 
 } // namespace
 
-QString writeFileWhole(const QString& file, const QByteArray& bytes)
+QString writeFileWhole(const QString& file, const QByteArray& bytes, bool* made)
 {
+    bool madeAny = false;
+    if (made == nullptr)
+        made = &madeAny;
+    *made = false;
     // a link is followed: the file it names is the one written
     const QFileInfo link(file);
     const QString path = link.isSymLink() ? link.symLinkTarget() : file;
@@ -69,6 +141,7 @@ QString writeFileWhole(const QString& file, const QByteArray& bytes)
         const int fd = ::open(name.constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return writeFailureCause(errno);
+        *made = true;
         int error = writeAll(fd, bytes);
         if (::close(fd) != 0 && error == 0 && errno != EINVAL)
             error = errno;
@@ -85,6 +158,7 @@ QString writeFileWhole(const QString& file, const QByteArray& bytes)
         // the folder's own fault is the one to tell
         return writeFailureCause(error == EEXIST ? EACCES : error);
     }
+    *made = true;
     int error = writeAll(fd, bytes);
     if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL)
         error = errno;
@@ -109,6 +183,24 @@ QString writeFileWhole(const QString& file, const QByteArray& bytes)
         return writeFailureCause(error);
     }
     return QString();
+}
+
+PrintFileFailure PrintFileFailure::notMade(const QString& file, const QString& cause)
+{
+    return PrintFileFailure(
+        QStringLiteral("Impossibile scrivere la stampa nel file %1: %2").arg(QDir::toNativeSeparators(file), cause));
+}
+
+PrintFileFailure PrintFileFailure::notSaved(const QString& file, const QString& cause)
+{
+    return PrintFileFailure(
+        QStringLiteral("La stampa non è stata salvata nel file %1: %2").arg(QDir::toNativeSeparators(file), cause));
+}
+
+void PrintoutSteps::tell(const QString& otherwise, const QString& title) const
+{
+    if (failed())
+        MsgBox(told_.isEmpty() ? otherwise : told_, vbOKOnly | vbCritical, title);
 }
 
 } // namespace platform

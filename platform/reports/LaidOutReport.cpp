@@ -4,7 +4,6 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
@@ -92,7 +91,8 @@ void LaidOutReport::render(QPainter& painter, int page) const
 
 void LaidOutReport::writePdf(const QString& file) const
 {
-    // Made whole in memory first: a file that cannot take it all is left as it was.
+    // Made whole in memory first: a file that cannot take it all is left as
+    // it was, and nothing half-written stays in its place.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -111,15 +111,29 @@ void LaidOutReport::writePdf(const QString& file) const
         }
         painter.end();
     }
-    const QString cause = writeFileWhole(file, pdf.data());
-    if (!cause.isEmpty())
-        raise(ErrFileIO,
-              QStringLiteral("Il PDF non è stato salvato nel file %1: %2.").arg(QDir::toNativeSeparators(file), cause));
+    bool made = false;
+    const QString cause = writeFileWhole(file, pdf.data(), &made);
+    if (cause.isEmpty())
+        return;
+    if (!made)
+        throw PrintFileFailure::notMade(file, cause);
+    throw PrintFileFailure::notSaved(file, cause);
 }
 
 void LaidOutReport::print() const
 {
     Printer& out = printer();
+    try {
+        draw(out);
+    } catch (const std::exception&) {
+        out.KillDoc(); // nothing of it stays for the next document
+        throw;
+    }
+    out.EndDoc();
+}
+
+void LaidOutReport::draw(Printer& out) const
+{
     // Placed in twips from the paper's corner: the printer's own margins would shift every element.
     out.setPaper(paperWidth, paperHeight);
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -168,7 +182,6 @@ void LaidOutReport::print() const
             }
         }
     }
-    out.EndDoc();
 }
 
 } // namespace platform

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 #include <QProcess>
 
 #include <algorithm>
@@ -217,9 +218,13 @@ TEST_F(PelPreviewRun, APdfThatCannotBeWrittenKeepsTheDocumentToPrintAgain)
         bool run;
     };
     const Case cases[] = {
-        {"/dev/full", "il disco è pieno", QFileInfo::exists("/dev/full")},
-        {folder() + "/chiusa/fattura.pdf", "scrittura non permessa", closed.holds()},
-        {folder() + "/nessuna/fattura.pdf", "la cartella non esiste", true},
+        {"/dev/full", "La stampa non è stata salvata nel file %1: disco pieno", QFileInfo::exists("/dev/full")},
+        // root passes over permissions: only the immutable mark stops it
+        {folder() + "/chiusa/fattura.pdf",
+         ::geteuid() == 0 ? "Impossibile scrivere la stampa nel file %1: operazione non permessa"
+                          : "Impossibile scrivere la stampa nel file %1: permesso negato",
+         closed.holds()},
+        {folder() + "/nessuna/fattura.pdf", "Impossibile scrivere la stampa nel file %1: cartella inesistente", true},
     };
     for (const Case& c : cases) {
         if (!c.run)
@@ -227,8 +232,7 @@ TEST_F(PelPreviewRun, APdfThatCannotBeWrittenKeepsTheDocumentToPrintAgain)
         SCOPED_TRACE(c.file.toStdString());
         const Run run = runPreview("Fattura", h.environment(), c.file);
         EXPECT_EQ(run.exitCode, 1) << run.errors;
-        EXPECT_TRUE(run.errors.contains("Il PDF non è stato salvato nel file " + QDir::toNativeSeparators(c.file) + ": "
-                                        + c.cause + ". Il documento resta in " + QDir::toNativeSeparators(report())
+        EXPECT_TRUE(run.errors.contains(c.cause.arg(QDir::toNativeSeparators(c.file)) + ". Il documento resta in " + QDir::toNativeSeparators(report())
                                         + " per essere stampato di nuovo."))
             << run.errors;
         EXPECT_EQ(count("Fattura-Intestazione"), "1");
