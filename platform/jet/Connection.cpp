@@ -45,6 +45,8 @@ QString engineMessage(const QString& sqliteMessage)
          "sua cartella non siano protetti da scrittura, quindi riprovare."},
         {"database disk image is malformed",
          "Il database è danneggiato: l'operazione non è stata eseguita. Ripristinare una copia di sicurezza del database."},
+        {"out of memory",
+         "Memoria insufficiente: l'operazione non è stata eseguita. Chiudere gli altri programmi e riprovare."},
         {"disk I/O error",
          "Errore di lettura o scrittura sul disco: l'operazione non è stata eseguita. Controllare il disco e riprovare."},
     };
@@ -249,9 +251,25 @@ bool isReadOnly(sqlite3* db) { return sqlite3_db_readonly(db, "main") == 1; }
 
 void closeFile(sqlite3* db) { sqlite3_close_v2(db); }
 
+const char* const kPasswordRead = "select Salt, Hash from MSysPassword";
+
+sqlite3_stmt* preparePasswordRead(sqlite3* db, unsigned flags)
+{
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(db, kPasswordRead, -1, flags, &st, nullptr);
+    if (rc == SQLITE_OK)
+        return st;
+    sqlite3_finalize(st);
+    // Only a schema that was read and holds no such table says there is no
+    // password; a schema that could not be read (a lock held past the wait,
+    // a failing disk, no memory) lets no one in.
+    if (rc == SQLITE_ERROR && QByteArray(sqlite3_errmsg(db)).startsWith("no such table: "))
+        return nullptr;
+    failDb(db);
+}
+
 namespace {
 const char* kPasswordTable = "MSysPassword";
-const char* kPasswordRead = "select Salt, Hash from MSysPassword";
 
 QByteArray hashOf(const QByteArray& salt, const QString& password)
 {
@@ -278,12 +296,9 @@ bool readPasswordWith(sqlite3_stmt* st, QByteArray* salt, QByteArray* hash)
 
 bool readPassword(sqlite3* db, QByteArray* salt, QByteArray* hash)
 {
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(db, kPasswordRead, -1, &st, nullptr);
-    if (rc == SQLITE_ERROR)
-        return false; // no password table: the database has no password
-    if (rc != SQLITE_OK)
-        failDb(db);
+    sqlite3_stmt* st = preparePasswordRead(db, 0);
+    if (!st)
+        return false; // the database has no password
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(st, sqlite3_finalize);
     return readPasswordWith(st, salt, hash);
 }
@@ -331,50 +346,62 @@ void storePassword(sqlite3* db, const QString& password)
 }
 
 namespace {
-QMutex openMutex;
-QHash<QString, int>& openFiles()
+// What the engine keeps for the whole process is never destroyed: a
+// connection held by a static object closes at exit, after or before the
+// process's other static objects went, in whatever order they go.
+struct OpenFiles {
+    QMutex mutex;
+    QHash<QString, int> counts;
+    // Resolving a path asks the disk for each of its folders: a file keeps the
+    // key it first had, which also keeps it once the file is gone.
+    QMutex keysMutex;
+    QHash<QString, QString> keys;
+};
+OpenFiles& openFiles()
 {
-    static QHash<QString, int> files;
-    return files;
+    static OpenFiles* const files = new OpenFiles;
+    return *files;
 }
 QString keyOf(const QString& path)
 {
-    // Resolving a path asks the disk for each of its folders: a file keeps the
-    // key it first had, which also keeps it once the file is gone.
-    static QMutex mutex;
-    static QHash<QString, QString> known;
+    OpenFiles& f = openFiles();
     {
-        QMutexLocker l(&mutex);
-        if (auto it = known.constFind(path); it != known.constEnd())
+        QMutexLocker l(&f.keysMutex);
+        if (auto it = f.keys.constFind(path); it != f.keys.constEnd())
             return *it;
     }
     const QString c = QFileInfo(path).canonicalFilePath();
     if (c.isEmpty())
         return QFileInfo(path).absoluteFilePath();
-    QMutexLocker l(&mutex);
-    known.insert(path, c);
+    QMutexLocker l(&f.keysMutex);
+    f.keys.insert(path, c);
     return c;
 }
 } // namespace
 
 void registerOpen(const QString& path)
 {
-    QMutexLocker l(&openMutex);
-    ++openFiles()[keyOf(path)];
+    const QString k = keyOf(path);
+    OpenFiles& f = openFiles();
+    QMutexLocker l(&f.mutex);
+    ++f.counts[k];
 }
 
 void registerClose(const QString& path)
 {
-    QMutexLocker l(&openMutex);
     const QString k = keyOf(path);
-    if (--openFiles()[k] <= 0)
-        openFiles().remove(k);
+    OpenFiles& f = openFiles();
+    QMutexLocker l(&f.mutex);
+    if (--f.counts[k] <= 0)
+        f.counts.remove(k);
 }
 
 bool isOpenHere(const QString& path)
 {
-    QMutexLocker l(&openMutex);
-    return openFiles().value(keyOf(path)) > 0;
+    const QString k = keyOf(path);
+    OpenFiles& f = openFiles();
+    QMutexLocker l(&f.mutex);
+    return f.counts.value(k) > 0;
 }
 
 } // namespace detail
@@ -735,23 +762,29 @@ void Connection::open()
 }
 
 namespace {
-QMutex throwawayMutex;
-QSet<QString>& throwawayFiles()
+// never destroyed, as the open files' counts
+struct ThrowawayFiles {
+    QMutex mutex;
+    QSet<QString> paths;
+};
+ThrowawayFiles& throwawayFiles()
 {
-    static QSet<QString> files;
-    return files;
+    static ThrowawayFiles* const files = new ThrowawayFiles;
+    return *files;
 }
 bool isThrowaway(const QString& path)
 {
-    QMutexLocker l(&throwawayMutex);
-    return !throwawayFiles().isEmpty() && throwawayFiles().contains(QFileInfo(path).absoluteFilePath());
+    ThrowawayFiles& f = throwawayFiles();
+    QMutexLocker l(&f.mutex);
+    return !f.paths.isEmpty() && f.paths.contains(QFileInfo(path).absoluteFilePath());
 }
 } // namespace
 
 void setThrowaway(const QString& path)
 {
-    QMutexLocker l(&throwawayMutex);
-    throwawayFiles().insert(QFileInfo(path).absoluteFilePath());
+    ThrowawayFiles& f = throwawayFiles();
+    QMutexLocker l(&f.mutex);
+    f.paths.insert(QFileInfo(path).absoluteFilePath());
 }
 
 void Connection::openNow()
@@ -810,12 +843,11 @@ bool Connection::passwordHolds(const QString& password)
 {
     // a reused handle keeps the check's statement with its others
     static const QString sql = QLatin1String(kPasswordRead);
-    sqlite3_stmt* st = nullptr;
-    try {
-        st = static_cast<sqlite3_stmt*>(checkout(sql, {}));
-    } catch (const RuntimeError&) {
-        return true; // no password table: the database has no password
-    }
+    auto* st = static_cast<sqlite3_stmt*>(takeIdle(sql));
+    if (!st)
+        st = preparePasswordRead(static_cast<sqlite3*>(db_), SQLITE_PREPARE_PERSISTENT);
+    if (!st)
+        return true; // the database has no password
     bool holds = false;
     try {
         holds = passwordMatches(st, password);
@@ -861,17 +893,22 @@ namespace {
 constexpr size_t kCachedStatements = 24;
 }
 
+void* Connection::takeIdle(const QString& statement)
+{
+    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
+        if (it->sql == statement) {
+            void* st = it->statement;
+            idle_.erase(std::next(it).base());
+            return st;
+        }
+    }
+    return nullptr;
+}
+
 void* Connection::checkout(const QString& statement, const std::vector<Variant>& params)
 {
     auto* db = static_cast<sqlite3*>(db_);
-    sqlite3_stmt* st = nullptr;
-    for (auto it = idle_.rbegin(); it != idle_.rend(); ++it) {
-        if (it->sql == statement) {
-            st = static_cast<sqlite3_stmt*>(it->statement);
-            idle_.erase(std::next(it).base());
-            break;
-        }
-    }
+    auto* st = static_cast<sqlite3_stmt*>(takeIdle(statement));
     if (!st) {
         const QByteArray sql = statement.toUtf8();
         if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {

@@ -122,6 +122,8 @@ private:
     // Prepared statements by their text, kept for the next use; a statement
     // in use is taken out, so two users never share one.
     void* checkout(const QString& sqliteStatement, const std::vector<Variant>& params);
+    // The kept statement of that text, taken out; nullptr when none is kept.
+    void* takeIdle(const QString& sqliteStatement);
     void checkin(void* statement, const QString& sqliteStatement);
     void clearStatements();
     // Record sets that hold a cursor, released when the connection closes.

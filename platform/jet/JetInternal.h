@@ -77,6 +77,10 @@ bool parseStoredDate(const char* text, int length, QDate* day, QTime* time);
 QByteArray storedDateText(const QDate& day, const QTime& time);
 
 // The database password: a salted hash in a private table.
+// The read of the password table prepared; nullptr only when the database's
+// schema was read and has no such table (no password). Any other failure to
+// prepare it is raised: a password that cannot be read lets no one in.
+sqlite3_stmt* preparePasswordRead(sqlite3* db, unsigned prepareFlags);
 bool passwordMatches(sqlite3* db, const QString& password);
 // The same check with a prepared "select Salt, Hash" statement, left reset.
 bool passwordMatches(sqlite3_stmt* read, const QString& password);

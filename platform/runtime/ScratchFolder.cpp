@@ -2,18 +2,23 @@
 
 #include "platform/runtime/RuntimeError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSysInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -60,13 +65,79 @@ QString causeOf(int error)
     }
 }
 
+// When this boot began, in seconds since the epoch (/proc/stat's btime); 0
+// when it cannot be read.
+qint64 bootTime()
+{
+    QFile stat(QStringLiteral("/proc/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // read whole: a file of /proc tells no size
+    for (const QByteArray& line : stat.readAll().split('\n'))
+        if (line.startsWith("btime "))
+            return line.mid(6).trimmed().toLongLong();
+    return 0;
+}
+
+QString shortHash(const QByteArray& what)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(what, QCryptographicHash::Sha256).toHex().left(8));
+}
+
+// A folder to look in or make folders in: the current folder and "/" never.
+bool usableParent(const QString& parent)
+{
+    return QDir::isAbsolutePath(parent) && QDir::cleanPath(parent) != QLatin1String("/");
+}
+
+// Empties the folder open as `fd` through descriptors: a link inside is
+// removed, never followed.
+bool emptyFolder(int fd)
+{
+    const int listed = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
+        return false;
+    }
+    std::vector<QByteArray> names;
+    while (const dirent* e = ::readdir(dir))
+        if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+            names.emplace_back(e->d_name);
+    ::closedir(dir);
+    bool all = true;
+    for (const QByteArray& name : names) {
+        const int sub = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (sub >= 0) {
+            const bool emptied = emptyFolder(sub);
+            ::close(sub);
+            all = emptied && ::unlinkat(fd, name.constData(), AT_REMOVEDIR) == 0 && all;
+        } else {
+            all = ::unlinkat(fd, name.constData(), 0) == 0 && all;
+        }
+    }
+    return all;
+}
+
+// Removes the folder at `path` as removeFolderAt does.
+void removeFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    removeFolderAt(parent, QFile::encodeName(info.fileName()));
+    ::close(parent);
+}
+
 // The program's folder, removed with the program.
 struct OwnFolder {
     QString path;
     ~OwnFolder()
     {
         if (!path.isEmpty())
-            QDir(path).removeRecursively();
+            removeFolder(path);
     }
 };
 
@@ -74,28 +145,46 @@ struct OwnFolder {
 
 QStringList temporaryFolders()
 {
-    QStringList folders{QDir::tempPath()};
     const QString fallback = QStringLiteral("/tmp");
-    if (QDir::cleanPath(folders.front()) != fallback)
-        folders << fallback;
-    return folders;
+    // $TMPDIR as the user named it (Qt gives "" for a folder that does not exist)
+    const QString user = qEnvironmentVariableIsEmpty("TMPDIR") ? QString() : QDir::tempPath();
+    if (usableParent(user) && QFileInfo(user).isDir() && QDir::cleanPath(user) != fallback)
+        return {user, fallback};
+    return {fallback};
+}
+
+QString scratchMark()
+{
+    static const QString mark = [] {
+        char ns[64] = {};
+        const ssize_t n = ::readlink("/proc/self/ns/pid", ns, sizeof ns - 1);
+        const QByteArray pidNamespace(ns, n > 0 ? int(n) : 0);
+        return shortHash(QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()) + QLatin1Char('-')
+            + shortHash(QSysInfo::bootUniqueId() + '\n' + pidNamespace);
+    }();
+    return mark;
 }
 
 QString makeOwnFolder(const QStringList& parents)
 {
-    const QString name = QStringLiteral("/brenvik-%1-%2-XXXXXX").arg(::getpid()).arg(processStart(::getpid()));
+    const QString name = QStringLiteral("/brenvik-%1-%2-%3-XXXXXX").arg(scratchMark()).arg(::getpid()).arg(processStart(::getpid()));
+    QString first;
     int firstError = ENOENT;
-    for (qsizetype i = 0; i < parents.size(); ++i) {
-        QByteArray path = QFile::encodeName(parents[i] + name);
+    for (const QString& parent : parents) {
+        if (!usableParent(parent))
+            continue;
+        QByteArray path = QFile::encodeName(parent + name);
         if (::mkdtemp(path.data()))
             return QFile::decodeName(path);
-        if (i == 0)
+        if (first.isEmpty()) {
+            first = parent;
             firstError = errno;
+        }
     }
     raise(ErrFileIO,
           QStringLiteral("Impossibile preparare la stampa: non è stato possibile creare una cartella di lavoro nella "
                          "cartella temporanea %1 (%2). Controllare che la cartella esista e che si possa scrivervi.")
-              .arg(QDir::toNativeSeparators(parents.value(0)), causeOf(firstError)));
+              .arg(QDir::toNativeSeparators(first.isEmpty() ? QStringLiteral("/tmp") : first), causeOf(firstError)));
 }
 
 QString scratchFolder()
@@ -113,24 +202,63 @@ QString scratchFolder()
 
 void removeLeftScratchFolders(const QStringList& parents)
 {
-    static const QRegularExpression named(QStringLiteral("^brenvik-([1-9][0-9]{0,9})-([0-9]{1,20})-[A-Za-z0-9]{6}$"));
-    const uid_t me = ::geteuid();
-    for (const QString& parent : parents) {
-        const QDir folder(parent);
-        for (const QString& entry : folder.entryList({QStringLiteral("brenvik-*")}, QDir::Dirs | QDir::NoDotAndDotDot
-                                                                                         | QDir::Hidden | QDir::System)) {
-            const QRegularExpressionMatch m = named.match(entry);
-            if (!m.hasMatch())
-                continue; // not a folder of the kind, nor of an older kind without its process
-            const QString path = folder.filePath(entry);
-            struct stat st {};
-            if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != me)
-                continue;
-            const qint64 pid = m.captured(1).toLongLong();
-            if (pid <= std::numeric_limits<pid_t>::max() && !stillRuns(pid, m.captured(2).toULongLong()))
-                QDir(path).removeRecursively();
+    static const QRegularExpression named(
+        QStringLiteral("^brenvik-([0-9a-f]{8}-[0-9a-f]{8})-([1-9][0-9]{0,9})-([0-9]{1,20})-[A-Za-z0-9]{6}$"));
+    const QString mark = scratchMark();
+    const QString machine = mark.left(9); // with its "-"
+    const qint64 booted = bootTime();
+    for (const QString& parentPath : parents) {
+        if (!usableParent(parentPath))
+            continue;
+        const int parent = ::open(QFile::encodeName(parentPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0)
+            continue;
+        std::vector<QByteArray> entries;
+        if (const int listed = ::openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); listed >= 0) {
+            if (DIR* dir = ::fdopendir(listed)) {
+                while (const dirent* e = ::readdir(dir))
+                    if (std::strncmp(e->d_name, "brenvik-", 8) == 0)
+                        entries.emplace_back(e->d_name);
+                ::closedir(dir);
+            } else {
+                ::close(listed);
+            }
         }
+        for (const QByteArray& entry : entries) {
+            const QRegularExpressionMatch m = named.match(QFile::decodeName(entry));
+            // not a folder of the kind, nor of an older kind that names no machine
+            if (!m.hasMatch() || !m.captured(1).startsWith(machine))
+                continue;
+            const bool thisBoot = m.captured(1) == mark;
+            const qint64 pid = m.captured(2).toLongLong();
+            const quint64 start = m.captured(3).toULongLong();
+            removeFolderAt(parent, entry, [&](const struct stat& st) {
+                // Another boot's programs ended with it; a folder changed since
+                // this boot began is of another namespace's program of this one.
+                if (!thisBoot)
+                    return booted > 0 && st.st_mtim.tv_sec < booted;
+                return pid <= std::numeric_limits<pid_t>::max() && !stillRuns(pid, start);
+            });
+        }
+        ::close(parent);
     }
+}
+
+bool removeFolderAt(int parent, const QByteArray& name, const std::function<bool(const struct stat&)>& remove)
+{
+    // opened, never followed: what is judged and emptied is the folder itself
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (remove && !remove(st))) {
+        ::close(fd);
+        return false;
+    }
+    const bool emptied = emptyFolder(fd);
+    ::close(fd);
+    // a link swapped in for it meanwhile is no folder: rmdir leaves it
+    return emptied && ::unlinkat(parent, name.constData(), AT_REMOVEDIR) == 0;
 }
 
 } // namespace platform

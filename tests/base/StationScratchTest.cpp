@@ -1,6 +1,7 @@
 // The scratch folder that a station's list printouts fill, in its temporary
 // folder: a folder that cannot be written does not stop a printout, and what
 // a killed station leaves there goes when the next program starts.
+#include "platform/runtime/ScratchFolder.h"
 #include "support/ReadOnlyPath.h"
 #include "support/Station.h"
 #include "support/SuiteTest.h"
@@ -29,7 +30,8 @@ protected:
     // The scratch folders of a station's process in a folder.
     static QStringList foldersOf(const QString& parent, qint64 pid)
     {
-        return QDir(parent).entryList({QStringLiteral("brenvik-%1-*").arg(pid)}, QDir::Dirs | QDir::NoDotAndDotDot);
+        return QDir(parent).entryList({QStringLiteral("brenvik-%1-%2-*").arg(platform::scratchMark()).arg(pid)},
+                                      QDir::Dirs | QDir::NoDotAndDotDot);
     }
     static QStringList listStation() { return {QStringLiteral("list"), QStringLiteral("VaroltoBase.Clienti"), QStringLiteral("1")}; }
 
@@ -65,7 +67,7 @@ TEST_F(StationScratch, AKilledStationsFolderGoesWhenTheNextProgramStarts)
 {
     QString othersFolder;
     if (::geteuid() == 0) {
-        othersFolder = temporary->path() + QStringLiteral("/brenvik-999999-1-aB3dE9");
+        othersFolder = temporary->path() + QStringLiteral("/brenvik-%1-999999-1-aB3dE9").arg(platform::scratchMark());
         ASSERT_TRUE(QDir().mkpath(othersFolder));
         ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
     }

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <limits>
 #include <sqlite3.h>
 #include <thread>
 
@@ -325,6 +326,8 @@ public:
     ~FaultyFiles() { sqlite3_vfs_register(real(), 1), sqlite3_vfs_unregister(&vfs_); }
     FaultyFiles(const FaultyFiles&) = delete;
     FaultyFiles& operator=(const FaultyFiles&) = delete;
+    // The fault from the next shared lock (or read) on.
+    void failFromNow() { state().fromLock = state().locks; }
 
 private:
     struct State {
@@ -452,6 +455,74 @@ TEST_F(JetFiles, AFailedReadWhileTheFileIsCheckedIsToldAsWhatItIs)
         }
     }
     EXPECT_EQ(value(QStringLiteral("select codice from listini")), QStringLiteral("LI00001"));
+}
+
+// A parked handle whose schema must be read again (a change of it rolled
+// back) and cannot be (a failing disk), while the password is checked on its
+// reuse: the failure is told, and the password the handle was opened with does not get
+// in, nor does it once another program changed the password meanwhile. The
+// same holds when the check cannot be prepared for want of memory.
+TEST_F(JetFiles, AReusedHandleThatCannotReadThePasswordLetsNoOneIn)
+{
+    const QString cs = connectionStringFor(mainDatabase(), mainPassword());
+    // a handle opened, its schema forgotten, then parked
+    auto parkForgetful = [&] {
+        detail::closeParkedHandles(mainDatabase());
+        Connection c(cs);
+        c.open();
+        c.beginTrans();
+        c.execute(QStringLiteral("create table Dimenticata (Codice text)"));
+        c.rollbackTrans();
+        c.close();
+        ASSERT_EQ(detail::parkedHandles(mainDatabase()), 1);
+    };
+    // another program changes the password while the handle is parked, and back
+    auto changePassword = [&](sqlite3** other) {
+        ASSERT_EQ(sqlite3_open_v2(mainDatabase().toUtf8().constData(), other, SQLITE_OPEN_READWRITE, "unix"), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(*other, "update MSysPassword set Hash = Hash || '00'", nullptr, nullptr, nullptr), SQLITE_OK);
+    };
+    auto changeBack = [&](sqlite3* other) {
+        EXPECT_EQ(sqlite3_exec(other, "update MSysPassword set Hash = substr(Hash, 1, length(Hash) - 2)", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    };
+    {
+        // without a fault, the reused handle finds the password changed
+        sqlite3* other = nullptr;
+        parkForgetful();
+        changePassword(&other);
+        EXPECT_TRUE(test::failureOf([&] { Connection(cs).open(); }).startsWith(QStringLiteral("Password non valida")));
+        changeBack(other);
+    }
+    // (a parked handle keeps its shared lock of the file: a lock refused is
+    // not met here, and is told by the same rule)
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "the password changed" : "the same password");
+        sqlite3* other = nullptr;
+        {
+            FaultyFiles faulty(FaultyFiles::Fault::Unreadable, std::numeric_limits<int>::max());
+            parkForgetful();
+            if (changed)
+                changePassword(&other);
+            faulty.failFromNow();
+            const QString told = test::failureOf([&] { Connection(cs).open(); });
+            EXPECT_TRUE(told.startsWith(QStringLiteral("Errore di lettura o scrittura sul disco"))) << told;
+            detail::closeParkedHandles(mainDatabase());
+        }
+        if (other)
+            changeBack(other);
+    }
+    {
+        SCOPED_TRACE("no memory");
+        parkForgetful();
+        const sqlite3_int64 limit = sqlite3_hard_heap_limit64(-1);
+        sqlite3_hard_heap_limit64(sqlite3_memory_used() + 1);
+        const QString told = test::failureOf([&] { Connection(cs).open(); });
+        sqlite3_hard_heap_limit64(limit);
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Memoria insufficiente"))) << told;
+        detail::closeParkedHandles(mainDatabase());
+    }
 }
 
 // The stock sqlite3 shell, with the engine's text order loaded, checks, reads

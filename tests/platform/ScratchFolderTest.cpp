@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +35,7 @@ TEST(ScratchFolder, MadeInTheFirstFolderThatCanBeWrittenOrToldInItalian)
     if (!readOnly.holds())
         GTEST_SKIP() << "the file system lets this user write anyway";
 
-    const QRegularExpression own(QStringLiteral("^brenvik-%1-[0-9]+-[A-Za-z0-9]{6}$").arg(::getpid()));
+    const QRegularExpression own(QStringLiteral("^brenvik-%1-%2-[0-9]+-[A-Za-z0-9]{6}$").arg(platform::scratchMark()).arg(::getpid()));
     const struct {
         const char* name;
         QStringList parents;
@@ -85,8 +87,29 @@ qint64 endedProcess()
     return pid;
 }
 
+// A scratch folder's name for a process of the machine and boot that `mark` names.
+QString named(const QString& mark, qint64 pid, quint64 start, const char* tail = "aB3dE9")
+{
+    return QStringLiteral("brenvik-%1-%2-%3-%4").arg(mark).arg(pid).arg(start).arg(QLatin1String(tail));
+}
+
+// The same mark with one part changed: another machine's (0) or boot's (1).
+QString otherMark(const QString& mark, int part)
+{
+    QStringList parts = mark.split(QLatin1Char('-'));
+    parts[part] = parts[part] == QLatin1String("00000000") ? QStringLiteral("11111111") : QStringLiteral("00000000");
+    return parts.join(QLatin1Char('-'));
+}
+
+// Sets when a folder was last changed, in seconds since the epoch.
+bool changedAt(const QString& path, time_t seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
 // What a program that starts removes from the temporary folder: only the
-// folders of this user's programs that no longer run.
+// folders of this user's programs of this machine that no longer run.
 TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedPrograms)
 {
     QTemporaryDir temporary;
@@ -94,7 +117,10 @@ TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedProgr
     const QDir t(temporary.path());
     const qint64 ended = endedProcess();
     const QString mine = QFileInfo(platform::makeOwnFolder({temporary.path()})).fileName();
-    const QString myStart = mine.section(QLatin1Char('-'), 2, 2);
+    const QString mark = platform::scratchMark();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{8}$")).match(mark).hasMatch()) << mark.toStdString();
+    ASSERT_EQ(mine.section(QLatin1Char('-'), 1, 2), mark);
+    const quint64 myStart = mine.section(QLatin1Char('-'), 4, 4).toULongLong();
     const QString elsewhere = t.filePath(QStringLiteral("altrove"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const bool asRoot = ::geteuid() == 0;
@@ -104,22 +130,29 @@ TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedProgr
         const char* kind;
         bool stays;
     } cases[] = {
-        {QStringLiteral("brenvik-%1-123456-aB3dE9").arg(ended), "folder", false},
-        {QStringLiteral("brenvik-%1-0-aB3dE9").arg(ended), "folder", false},
+        {named(mark, ended, 123456), "folder", false},
+        {named(mark, ended, 0), "folder", false},
         // the id now names this program, which started at another time
-        {QStringLiteral("brenvik-%1-%2-aB3dE9").arg(::getpid()).arg(myStart.toULongLong() + 1), "folder", false},
+        {named(mark, ::getpid(), myStart + 1), "folder", false},
         {mine, "made", true},
-        {QStringLiteral("brenvik-%1-0-aB3dE9").arg(::getpid()), "folder", true},
+        {named(mark, ::getpid(), 0), "folder", true},
         {QStringLiteral("brenvik-aB3dE9"), "folder", true}, // no program of its own named
-        {QStringLiteral("brenvik-%1-123456-cD4eF0").arg(ended), "link", true},
-        {QStringLiteral("brenvik-%1-123456-gH5iJ1").arg(ended), "file", true},
+        // a process id of another machine (or of a build that named none) says nothing here
+        {named(otherMark(mark, 0), ended, 123456), "folder", true},
+        {QStringLiteral("brenvik-%1-123456-aB3dE9").arg(ended), "folder", true},
+        // this machine's earlier boot: its programs ended with it, whatever their ids
+        {named(otherMark(mark, 1), ::getpid(), myStart, "pQ7rS3"), "folder of an earlier boot", false},
+        // another boot mark changed since this boot began: another namespace's program
+        {named(otherMark(mark, 1), ended, 123456), "folder", true},
+        {named(mark, ended, 123456, "cD4eF0"), "link", true},
+        {named(mark, ended, 123456, "gH5iJ1"), "file", true},
         {QStringLiteral("altro-%1-123456-aB3dE9").arg(ended), "folder", true},
-        {QStringLiteral("brenvik-%1-123456-kL6mN2").arg(ended), asRoot ? "another user's" : "folder", asRoot},
+        {named(mark, ended, 123456, "kL6mN2"), asRoot ? "another user's" : "folder", asRoot},
     };
     for (const auto& c : cases) {
         const QString path = t.filePath(c.name);
         const QString kind = QString::fromLatin1(c.kind);
-        if (kind == QLatin1String("folder") || kind == QLatin1String("another user's")) {
+        if (kind.startsWith(QLatin1String("folder")) || kind == QLatin1String("another user's")) {
             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/dentro")));
             QFile(path + QStringLiteral("/tmp.mdb")).open(QIODevice::WriteOnly);
         } else if (kind == QLatin1String("link")) {
@@ -129,6 +162,8 @@ TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedProgr
         }
         if (kind == QLatin1String("another user's"))
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        if (kind == QLatin1String("folder of an earlier boot"))
+            ASSERT_TRUE(changedAt(path, 946684800)); // 1 January 2000
     }
     QFile(elsewhere + QStringLiteral("/tenuto")).open(QIODevice::WriteOnly);
 
@@ -138,6 +173,155 @@ TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedProgr
         EXPECT_EQ(QFileInfo(t.filePath(c.name)).exists() || QFileInfo(t.filePath(c.name)).isSymLink(), c.stays)
             << c.name << " (" << c.kind << ")";
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/tenuto")));
+}
+
+// Sets $TMPDIR (unsets it for a null value) while it lives.
+class TemporaryFolderVariable {
+public:
+    explicit TemporaryFolderVariable(const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", value);
+    }
+    ~TemporaryFolderVariable()
+    {
+        if (saved_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", saved_);
+    }
+
+private:
+    const QByteArray saved_ = qEnvironmentVariableIsSet("TMPDIR") ? qgetenv("TMPDIR") : QByteArray();
+};
+
+// Runs in a folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const QString& path) { EXPECT_TRUE(QDir::setCurrent(path)); }
+    ~WorkingFolder() { QDir::setCurrent(saved_); }
+
+private:
+    const QString saved_ = QDir::currentPath();
+};
+
+// A $TMPDIR that names no folder, or nothing, stands for /tmp: the scratch
+// folder is made there, never in "/" or the current folder, and a program that
+// starts looks for left folders only there.
+TEST(ScratchFolder, ATemporaryFolderThatIsMissingOrEmptyStandsForTmp)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString file = root.filePath(QStringLiteral("file"));
+    ASSERT_TRUE(QFile(file).open(QIODevice::WriteOnly));
+    // in the folder the program runs from: left folders of an ended program of this machine
+    const qint64 ended = endedProcess();
+    const QStringList left = {named(platform::scratchMark(), ended, 123456),
+                              QStringLiteral("brenvik-%1-123456-aB3dE9").arg(ended)};
+    for (const QString& name : left)
+        ASSERT_TRUE(QDir().mkpath(root.filePath(name + QStringLiteral("/dentro"))));
+    const WorkingFolder running(root.path());
+
+    const struct {
+        const char* name;
+        QByteArray value;
+        QStringList folders;
+    } cases[] = {
+        {"unset", QByteArray(), {QStringLiteral("/tmp")}},
+        {"empty", QByteArray(""), {QStringLiteral("/tmp")}},
+        {"a missing folder", QFile::encodeName(root.filePath(QStringLiteral("nessuna"))), {QStringLiteral("/tmp")}},
+        {"a missing folder named from here", QByteArray("nessuna"), {QStringLiteral("/tmp")}},
+        {"a file", QFile::encodeName(file), {QStringLiteral("/tmp")}},
+        {"the root", QByteArray("/"), {QStringLiteral("/tmp")}},
+        {"/tmp", QByteArray("/tmp/"), {QStringLiteral("/tmp")}},
+        {"a folder", QFile::encodeName(root.path()), {root.path(), QStringLiteral("/tmp")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TemporaryFolderVariable tmpdir(c.value);
+        EXPECT_EQ(platform::temporaryFolders(), c.folders);
+        if (c.folders.size() > 1)
+            continue; // the folder named is looked in
+        const QString made = platform::makeOwnFolder(platform::temporaryFolders());
+        EXPECT_EQ(QFileInfo(made).absolutePath(), QStringLiteral("/tmp"));
+        QDir(made).removeRecursively();
+        platform::removeLeftScratchFolders();
+        for (const QString& name : left)
+            EXPECT_TRUE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
+    }
+    // folders that are none to look in or make a folder in are passed over; the message names none of them
+    platform::removeLeftScratchFolders({QString(), QStringLiteral("."), QStringLiteral("/")});
+    for (const QString& name : left)
+        EXPECT_TRUE(QFileInfo::exists(root.filePath(name))) << name.toStdString();
+    try {
+        platform::makeOwnFolder({QString(), QStringLiteral("."), QStringLiteral("/"), root.filePath(QStringLiteral("nessuna"))});
+        ADD_FAILURE() << "made";
+    } catch (const platform::RuntimeError& e) {
+        EXPECT_TRUE(e.description().contains(QStringLiteral("cartella temporanea %1 (la cartella non esiste)")
+                                                 .arg(root.filePath(QStringLiteral("nessuna")))))
+            << e.description().toStdString();
+    }
+}
+
+// The folder removed through descriptors: a link to another folder, there
+// from the start, swapped in for it while it is judged, or inside it, is
+// removed or left, and the folder it leads to keeps what it holds.
+TEST(ScratchFolder, ALinkInPlaceOfAFolderIsNeverFollowed)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QDir r(root.path());
+    const QString victim = r.filePath(QStringLiteral("vittima"));
+    ASSERT_TRUE(QDir().mkpath(victim + QStringLiteral("/dentro")));
+    for (const char* kept : {"/tenuto", "/dentro/tenuto"})
+        ASSERT_TRUE(QFile(victim + QLatin1String(kept)).open(QIODevice::WriteOnly));
+    auto victimWhole = [&] {
+        return QFileInfo::exists(victim + QStringLiteral("/tenuto")) && QFileInfo::exists(victim + QStringLiteral("/dentro/tenuto"));
+    };
+    auto makeFolder = [&](const QString& name) {
+        EXPECT_TRUE(QDir().mkpath(r.filePath(name + QStringLiteral("/dentro"))));
+        EXPECT_TRUE(QFile(r.filePath(name + QStringLiteral("/tmp.mdb"))).open(QIODevice::WriteOnly));
+    };
+    const int parent = ::open(QFile::encodeName(root.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(parent, 0);
+    const QByteArray name("brenvik-cartella");
+
+    {
+        SCOPED_TRACE("a link from the start");
+        ASSERT_TRUE(QFile::link(victim, r.filePath(QString::fromLatin1(name))));
+        bool judged = false;
+        EXPECT_FALSE(platform::removeFolderAt(parent, name, [&](const struct stat&) { return judged = true; }));
+        EXPECT_FALSE(judged);
+        EXPECT_TRUE(QFileInfo(r.filePath(QString::fromLatin1(name))).isSymLink());
+        EXPECT_TRUE(victimWhole());
+        ASSERT_TRUE(QFile::remove(r.filePath(QString::fromLatin1(name))));
+    }
+    {
+        SCOPED_TRACE("a link swapped in while the folder is judged");
+        makeFolder(QString::fromLatin1(name));
+        EXPECT_FALSE(platform::removeFolderAt(parent, name, [&](const struct stat&) {
+            EXPECT_TRUE(r.rename(QString::fromLatin1(name), QStringLiteral("spostata")));
+            EXPECT_TRUE(QFile::link(victim, r.filePath(QString::fromLatin1(name))));
+            return true;
+        }));
+        EXPECT_TRUE(victimWhole());
+        EXPECT_TRUE(QFileInfo(r.filePath(QString::fromLatin1(name))).isSymLink());
+        // what was emptied is the folder that was judged
+        EXPECT_TRUE(QDir(r.filePath(QStringLiteral("spostata"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden));
+        ASSERT_TRUE(QFile::remove(r.filePath(QString::fromLatin1(name))));
+    }
+    {
+        SCOPED_TRACE("links inside the folder");
+        makeFolder(QString::fromLatin1(name));
+        ASSERT_TRUE(QFile::link(victim, r.filePath(QString::fromLatin1(name) + QStringLiteral("/collegamento"))));
+        ASSERT_TRUE(QFile::link(victim, r.filePath(QString::fromLatin1(name) + QStringLiteral("/dentro/collegamento"))));
+        EXPECT_TRUE(platform::removeFolderAt(parent, name));
+        EXPECT_FALSE(QFileInfo::exists(r.filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(victimWhole());
+    }
+    ::close(parent);
 }
 
 } // namespace

@@ -33,6 +33,15 @@
 //     one line "<tag>n" and a rule with the system printer, each to the PDF
 //     file it chooses: "printed <file>" for each, or "told <message>".
 //
+//   station exit <statistics|statistics-unload|letterhead>
+//     Runs a window as a user would, then ends as a program does, through
+//     the static objects' destruction: "statistics" clicks "Esegui..." in
+//     "Vendite per cliente" ("statistics-unload" then unloads the window);
+//     "letterhead" prints the letterhead once, then again with the table of
+//     its scratch database broken, which fails to prepare, and closes the
+//     dialog.
+//     Prints "told <message>" for every message box and "done" at the end.
+//
 //   station counter <kind>
 //     Opens the documents window of that kind as a clerk finds it, the
 //     list's first document shown, and prints "ready". Then runs one command
@@ -49,11 +58,13 @@
 #include "platform/controls/TextField.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
 #include "platform/jet/Jet.h"
 #include "platform/printing/Printer.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/ScratchFolder.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -239,6 +250,56 @@ int pdf(const QStringList& args)
     return 0;
 }
 
+int exitAfter(const QStringList& args)
+{
+    platform::setMsgBoxHook([](const QString& prompt, int, const QString&) {
+        say(QStringLiteral("told ") + prompt.section(QLatin1Char('\n'), 0, 0));
+        return platform::vbOK;
+    });
+    platform::printer().setRecording(true);
+    platform::setReportPreviewHook([](const platform::LaidOutReport&) { say(QStringLiteral("shown")); });
+    const QString what = args[0];
+    if (what.startsWith(QLatin1String("statistics"))) {
+        auto* w = qobject_cast<platform::Form*>(openWindow(QStringLiteral("Statistiche.Clienti")));
+        auto* run = w ? w->findChild<platform::FCommand*>(QStringLiteral("Command1")) : nullptr;
+        if (!run)
+            return 2;
+        run->click();
+        QCoreApplication::processEvents();
+        if (what == QLatin1String("statistics-unload"))
+            w->Unload();
+    } else if (what == QLatin1String("letterhead")) {
+        bool answered = false;
+        platform::setModalHook([&](platform::Form& dialog) {
+            auto* ok = dialog.findChild<platform::FCommand*>(QStringLiteral("Command1"));
+            auto* cancel = dialog.findChild<platform::FCommand*>(QStringLiteral("Command2"));
+            if (answered || !ok || !cancel)
+                return;
+            answered = true;
+            ok->click();
+            // The report's table made a view of nothing, which is neither
+            // dropped nor replaced: the report environment's connection
+            // opens, its command fails, and the letterhead is not prepared.
+            platform::jet::Connection scratch(
+                platform::jet::connectionStringFor(platform::scratchFolder() + QStringLiteral("/tmp.mdb"), QString()));
+            scratch.open();
+            scratch.execute(QStringLiteral("drop table if exists tmp"));
+            scratch.execute(QStringLiteral("create view tmp as select * from nessuna"));
+            scratch.close();
+            ok->click();
+            cancel->click();
+        });
+        openWindow(QStringLiteral("VaroltoBase.CartaIntestata"));
+        platform::setModalHook(nullptr);
+        if (!answered)
+            return 2;
+    } else {
+        return 2;
+    }
+    say(QStringLiteral("done"));
+    return 0;
+}
+
 int counter(const QStringList& args)
 {
     platform::setMsgBoxHook([](const QString& prompt, int buttons, const QString&) {
@@ -311,6 +372,8 @@ int main(int argc, char** argv)
             return document(args);
         if (mode == QLatin1String("list") && args.size() == 2)
             return list(args);
+        if (mode == QLatin1String("exit") && args.size() == 1)
+            return exitAfter(args);
         if (mode == QLatin1String("counter") && args.size() == 1)
             return counter(args);
         if (mode == QLatin1String("pdf") && args.size() == 2)
@@ -321,6 +384,7 @@ int main(int argc, char** argv)
     }
     std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
                  "station window <progId> <name field> <tag> <cards> | station document <kind> <tag> <count> | "
-                 "station list <progId> <rounds> | station counter <kind> | station pdf <tag> <count>\n";
+                 "station list <progId> <rounds> | station counter <kind> | station pdf <tag> <count> | "
+                 "station exit <statistics|statistics-unload|letterhead>\n";
     return 2;
 }

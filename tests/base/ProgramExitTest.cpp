@@ -1,0 +1,36 @@
+// How a program that links the libraries ends: through the destruction of
+// its static objects, which the report environment's open connection and the
+// engine's own state are among, in whatever order they go.
+#include "support/Station.h"
+#include "support/SuiteTest.h"
+
+namespace {
+
+using ProgramExit = test::DatabaseTest;
+
+// The windows that leave the report environment's connection open at the
+// end ("Esegui..." of a statistics window, with or without its unload; a
+// letterhead that could not be prepared): the program ends normally, with no
+// crash, abort or sanitizer report.
+TEST_F(ProgramExit, EndsCleanlyAfterWindowsThatLeaveAConnectionOpen)
+{
+    execute(QStringLiteral("insert into Azienda ([Ragione sociale]) values ('Ditta Srl')"));
+    const struct {
+        const char* what;
+        QStringList said;
+    } cases[] = {
+        {"statistics", {QStringLiteral("done")}},
+        {"statistics-unload", {QStringLiteral("done")}},
+        {"letterhead",
+         {QStringLiteral("shown"),
+          QStringLiteral("told Impossibile preparare la carta intestata: i dati di stampa non sono leggibili."),
+          QStringLiteral("done")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Station station({QStringLiteral("exit"), QString::fromLatin1(c.what)});
+        EXPECT_EQ(station.finish(), c.said);
+    }
+}
+
+} // namespace
