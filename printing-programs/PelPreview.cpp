@@ -12,6 +12,7 @@
 #include "printing-programs/Pelmora.h"
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/Translations.h"
 #include "platform/jet/Jet.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
@@ -305,6 +306,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
+    platform::installItalianTranslations();
     const QString pdf = qEnvironmentVariable("PELPREVIEW_PDF");
     const bool quiet = !pdf.isEmpty();
 

@@ -1,5 +1,6 @@
 #include "platform/reports/ReportPreview.h"
 
+#include "platform/components/Component.h"
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Controls.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -158,15 +158,13 @@ void ReportPreview::printReport()
 
 QString ReportPreview::proposedPdfFile() const
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
     QString name = report_.caption.trimmed();
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("-"));
     if (name.isEmpty())
         name = QStringLiteral("Stampa");
-    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+    // in the data folder, unless the user chose another last time
+    return QDir(libraryFolder()).filePath(name + QStringLiteral(".pdf"));
 }
 
 void ReportPreview::exportPdf()

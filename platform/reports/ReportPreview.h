@@ -30,8 +30,8 @@ private:
     void updatePage();
     void exportPdf();
     void printReport();
-    // "Esporta PDF" proposes the report's caption as a file in the user's
-    // documents folder.
+    // "Esporta PDF" proposes the report's caption as a file in the data
+    // folder (the file dialog moves it to the folder the user chose last).
     QString proposedPdfFile() const;
 
     LaidOutReport report_;

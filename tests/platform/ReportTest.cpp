@@ -12,7 +12,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -290,7 +289,7 @@ TEST_F(ReportTest, ThePreviewPagesZoomsPrintsAndExports)
     EXPECT_TRUE(file.read(5).startsWith("%PDF"));
 }
 
-TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTheDocumentsFolder)
+TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTheDataFolder)
 {
     if (Printer::hasSystemPrinter())
         GTEST_SKIP() << "this machine has a printer";
@@ -322,10 +321,7 @@ TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTh
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.contains(QDir::toNativeSeparators(pdf))) << messages[0].prompt;
     EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (!QDir(documents).exists())
-        documents = QDir::homePath();
-    EXPECT_EQ(proposed, QDir(documents).filePath(QStringLiteral("Prova.pdf")));
+    EXPECT_EQ(proposed, QDir(folder()).filePath(QStringLiteral("Prova.pdf")));
 }
 
 } // namespace
