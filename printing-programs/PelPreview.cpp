@@ -5,9 +5,12 @@
 // of the header row; PELPREVIEW_DETTAGLI: "<first ID>-<last ID>" of the line
 // rows, empty for none), and records them in the database's table "Righe dei
 // documenti": rows that are not those recorded with the header are refused,
-// nothing printed or deleted. Started without them, it prints the newest
-// document of the kind. With PELPREVIEW_PDF naming a file it writes the PDF
-// there and shows nothing.
+// nothing printed or deleted. A station from before the record names its
+// rows without recording them: they are printed when no record holds any of
+// them, else it is told that every station must be updated. Started without
+// them, it prints the newest document of the kind. With PELPREVIEW_PDF
+// naming a file it writes the PDF there and shows nothing. The rows go only
+// once the document was printed or saved whole.
 
 #include "printing-programs/Pelmora.h"
 
@@ -15,12 +18,16 @@
 #include "platform/dialogs/Translations.h"
 #include "platform/jet/Jet.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -31,26 +38,31 @@ namespace {
 const QString kTitle = QStringLiteral("PelPreview");
 const QString kCrLf = QStringLiteral("\r\n");
 
-// The line rows' fields and where their column stands on the page (twips
-// from the left margin), with its width and heading.
+// The line rows' fields with the width each column has at least (twips),
+// its heading, and whether its values stand to the right.
 struct LineColumn {
     const char* field;
     const char* heading;
-    double left, width;
+    double width;
     bool right;
 };
 const LineColumn kColumns[] = {
-    {"Codice", "Codice", 0, 1150, false},
-    {"Descrizione", "Descrizione", 1200, 3200, false},
-    {"UM", "UM", 4450, 450, false},
-    {"Quantità", "Quantità", 4950, 800, true},
-    {"Prezzo unitario", "Prezzo", 5800, 1000, true},
-    {"Sconto", "Sconto %", 6850, 800, true},
-    {"Importo", "Importo", 7700, 1150, true},
-    {"Iva", "Iva %", 8900, 738, true},
+    {"Codice", "Codice", 1150, false},
+    {"Descrizione", "Descrizione", 3200, false},
+    {"UM", "UM", 450, false},
+    {"Quantità", "Quantità", 800, true},
+    {"Prezzo unitario", "Prezzo", 1000, true},
+    {"Sconto", "Sconto %", 800, true},
+    {"Importo", "Importo", 1150, true},
+    {"Iva", "Iva %", 738, true},
 };
+const QLatin1String kDescription("Descrizione");
 constexpr double kWidth = 9638; // A4 less margins of 2 cm
 constexpr double kLine = 240;
+constexpr double kGap = 50;             // between two columns
+constexpr double kLeastDescription = 1800;
+constexpr double kSize = 8;             // points, of the lines
+constexpr double kLeastSize = 4;
 
 QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
@@ -71,15 +83,61 @@ struct Document {
     platform::ReportRows lines;
 };
 
+// Whether the database holds the record: one made before it does not. A
+// read that fails is no answer: it goes up as it is.
 bool hasRecord(const std::shared_ptr<platform::jet::Connection>& shared)
 {
-    try {
-        platform::jet::Recordset rs;
-        rs.open(QStringLiteral("select top 1 ID from ") + kRecord, shared);
-        return true;
-    } catch (const platform::RuntimeError&) {
-        return false;
-    }
+    platform::jet::Recordset rs;
+    rs.open(QStringLiteral("select count(*) from sqlite_master where name='Righe dei documenti'"),
+            shared);
+    return rs.value(0).text().toLongLong() > 0;
+}
+
+qint64 count(const std::shared_ptr<platform::jet::Connection>& shared, const QString& query)
+{
+    platform::jet::Recordset rs;
+    rs.open(query, shared);
+    return rs.value(0).text().toLongLong();
+}
+
+// The newest header of the kind, 0 for none.
+qint64 newestHeader(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind)
+{
+    platform::jet::Recordset rs;
+    rs.open(QStringLiteral("select top 1 ID from [") + kind + QStringLiteral("-Intestazione] order by ID desc"), shared);
+    if (rs.recordCount() == 0)
+        return 0;
+    rs.moveFirst();
+    return rs.value(0).text().toLongLong();
+}
+
+// A hand-off of a station from before the record names its rows but records
+// them nowhere: they are its own when the header is there, every line of
+// the range too, and no other hand-off's record holds any of them.
+enum class Unrecorded { Own, NoHeader, NotOwn };
+Unrecorded unrecordedRows(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                          const Recorded& rows, bool recordKept)
+{
+    if (count(shared, QStringLiteral("select count(*) from [") + kind + QStringLiteral("-Intestazione] where ID=")
+                          + QString::number(rows.header))
+        == 0)
+        return Unrecorded::NoHeader;
+    if (rows.firstLine <= 0)
+        return Unrecorded::Own;
+    if (count(shared, QStringLiteral("select count(*) from [") + kind
+                          + QStringLiteral("-Dettagli] where ID between %1 and %2").arg(rows.firstLine).arg(rows.lastLine))
+        != rows.lastLine - rows.firstLine + 1)
+        return Unrecorded::NotOwn;
+    if (recordKept
+        && count(shared, QStringLiteral("select count(*) from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
+                             + quoted(kind)
+                             + QStringLiteral("' and [Primo dettaglio] > 0 and [Primo dettaglio] <= %1 and "
+                                              "[Ultimo dettaglio] >= %2")
+                                   .arg(rows.lastLine)
+                                   .arg(rows.firstLine))
+               > 0)
+        return Unrecorded::NotOwn;
+    return Unrecorded::Own;
 }
 
 // The record that `where` picks first among the kind's, newest header first.
@@ -167,6 +225,101 @@ HandedOver handedOver()
     return h;
 }
 
+// Where each line column stands and the size of its values. A code or a
+// figure is never cut: its column is as wide as its widest value, the room
+// taken from the description, which wraps; past the room that the
+// description can give, the wide columns share what is left and print
+// their values smaller, each value still whole on its line.
+struct ColumnPlace {
+    double left = 0, width = 0, size = kSize;
+    double lower = 0; // a smaller size stands on the line's baseline
+};
+
+// The width of the widest text at `size`, with room for the difference
+// between the screen's measure and a printer's or a PDF's.
+double widest(const QStringList& texts, double size, bool bold = false)
+{
+    platform::ReportFont font;
+    font.size = size;
+    font.bold = bold;
+    const QFontMetricsF metrics(platform::reportFont(font));
+    double w = 0;
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\n|\\r"));
+    for (const QString& text : texts)
+        for (const QString& line : text.split(breaks))
+            w = std::max(w, metrics.horizontalAdvance(line));
+    return w > 0 ? w * 1.02 + 2 * size : 0;
+}
+
+std::vector<ColumnPlace> placeColumns(const platform::ReportRows& lines)
+{
+    const size_t n = std::size(kColumns);
+    std::vector<QStringList> values(n);
+    for (const auto& row : lines.rows)
+        for (size_t c = 0; c < n && c < row.size(); ++c)
+            values[c] << row[c].text();
+    auto isDescription = [](size_t c) { return QLatin1String(kColumns[c].field) == kDescription; };
+
+    // Each column at least as wide as its heading, as wide as its values when
+    // it can be, as designed when there is room.
+    std::vector<double> least(n, 0), needed(n, 0), designed(n, 0);
+    double sumLeast = 0, sumNeeded = 0, sumDesigned = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (isDescription(c))
+            continue;
+        least[c] = widest({QString::fromUtf8(kColumns[c].heading)}, kSize, true);
+        needed[c] = std::max(least[c], widest(values[c], kSize));
+        designed[c] = std::max(kColumns[c].width, needed[c]);
+        sumLeast += least[c];
+        sumNeeded += needed[c];
+        sumDesigned += designed[c];
+    }
+    const double room = kWidth - kGap * double(n - 1) - kLeastDescription;
+
+    std::vector<ColumnPlace> places(n);
+    if (sumDesigned <= room) {
+        for (size_t c = 0; c < n; ++c)
+            places[c].width = designed[c];
+    } else if (sumNeeded <= room) {
+        const double share = (room - sumNeeded) / (sumDesigned - sumNeeded);
+        for (size_t c = 0; c < n; ++c)
+            places[c].width = needed[c] + (designed[c] - needed[c]) * share;
+    } else {
+        // Each column keeps its heading and gets a like part of what it needs past it.
+        double past = 0;
+        for (size_t c = 0; c < n; ++c)
+            past += needed[c] - least[c];
+        const double share = past > 0 ? std::max(0.0, room - sumLeast) / past : 0;
+        for (size_t c = 0; c < n; ++c)
+            places[c].width = least[c] + (needed[c] - least[c]) * share;
+    }
+
+    double others = kGap * double(n - 1);
+    for (size_t c = 0; c < n; ++c) {
+        if (isDescription(c))
+            continue;
+        others += places[c].width;
+        // smaller, a quarter of a point at a time, until the widest value fits
+        while (places[c].size > kLeastSize && widest(values[c], places[c].size) > places[c].width)
+            places[c].size -= 0.25;
+        if (places[c].size < kSize) {
+            platform::ReportFont full, small;
+            full.size = kSize;
+            small.size = places[c].size;
+            places[c].lower = QFontMetricsF(platform::reportFont(full)).ascent()
+                              - QFontMetricsF(platform::reportFont(small)).ascent();
+        }
+    }
+    double x = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (isDescription(c))
+            places[c].width = kWidth - others;
+        places[c].left = x;
+        x += places[c].width + kGap;
+    }
+    return places;
+}
+
 platform::ReportControl& label(ReportSection& s, const QString& name, double left, double top, double width,
                                double height, const QString& text, double size = 8, bool bold = false,
                                Qt::Alignment alignment = Qt::AlignLeft)
@@ -226,19 +379,24 @@ void buildReport(platform::Report& report, const Document& d)
           joinedNonEmpty({labelled(QStringLiteral("IBAN: "), h("Iban")), labelled(QStringLiteral("BIC: "), h("Bic"))},
                          QStringLiteral("   ")));
 
+    const std::vector<ColumnPlace> places = placeColumns(d.lines);
     ReportSection& headings = report.addSection(QStringLiteral("Colonne"), ReportSection::Kind::PageHeader, 360);
-    for (const LineColumn& c : kColumns)
-        label(headings, QStringLiteral("H_") + QString::fromUtf8(c.field), c.left, 40, c.width, kLine,
-              QString::fromUtf8(c.heading), 8, true, c.right ? Qt::AlignRight : Qt::AlignLeft);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const LineColumn& c = kColumns[i];
+        label(headings, QStringLiteral("H_") + QString::fromUtf8(c.field), places[i].left, 40, places[i].width, kLine,
+              QString::fromUtf8(c.heading), kSize, true, c.right ? Qt::AlignRight : Qt::AlignLeft);
+    }
     headings.addLine(QStringLiteral("Riga"), 0, 320, kWidth, 320);
 
     ReportSection& detail = report.addSection(QStringLiteral("Righe"), ReportSection::Kind::Detail, kLine);
-    for (const LineColumn& c : kColumns) {
-        platform::ReportControl& box = detail.addTextBox(QString::fromUtf8(c.field), c.left, 20, c.width, 220,
-                                                         QString::fromUtf8(c.field));
-        box.font.size = 8;
+    for (size_t i = 0; i < places.size(); ++i) {
+        const LineColumn& c = kColumns[i];
+        platform::ReportControl& box =
+            detail.addTextBox(QString::fromUtf8(c.field), places[i].left, 20 + places[i].lower, places[i].width,
+                              220 - places[i].lower, QString::fromUtf8(c.field));
+        box.font.size = places[i].size;
         box.alignment = c.right ? Qt::AlignRight : Qt::AlignLeft;
-        box.canGrow = QLatin1String(c.field) == QLatin1String("Descrizione");
+        box.canGrow = QLatin1String(c.field) == kDescription;
     }
 
     // Notes and transport on the left, the totals on the right.
@@ -291,6 +449,15 @@ void buildReport(platform::Report& report, const Document& d)
     report.setDataSource(d.lines);
 }
 
+// A text that ends as a sentence, for another to follow it.
+QString sentence(QString text)
+{
+    text = text.trimmed();
+    if (!text.endsWith(QLatin1Char('.')))
+        text += QLatin1Char('.');
+    return text;
+}
+
 int fail(const QString& text, bool quiet)
 {
     if (quiet)
@@ -323,30 +490,79 @@ int main(int argc, char* argv[])
                              + QStringLiteral(", PELPREVIEW_DETTAGLI=") + qEnvironmentVariable("PELPREVIEW_DETTAGLI");
         if (given.given && !given.valid)
             return fail(QStringLiteral("Righe del documento da stampare non valide: ") + told, quiet);
-        // The record of the header told, else, started by hand, the newest
-        // one whose header is still there.
+        const QString nothingDone = QStringLiteral(" Non è stato stampato né eliminato nulla.");
+        const QString updateAll = QStringLiteral(": aggiornare il programma su tutte le postazioni.") + nothingDone;
+
+        // The record of the header told, else, started by hand, that of the
+        // newest header.
+        bool recordKept = false;
         std::optional<Recorded> rows;
-        if (hasRecord(db))
-            rows = recorded(db, args.kind,
-                            given.given ? QStringLiteral("Intestazione=%1").arg(given.rows.header)
-                                        : QStringLiteral("Intestazione in (select ID from [") + args.kind
-                                              + QStringLiteral("-Intestazione])"));
-        // Only the lines written with the header are its own.
-        if (given.given
-            && (!rows || rows->firstLine != given.rows.firstLine || rows->lastLine != given.rows.lastLine))
-            return fail(QStringLiteral("Le righe indicate non sono quelle del documento da stampare (") + told
-                            + QStringLiteral("): non è stato stampato né eliminato nulla."),
+        Document d;
+        try {
+            recordKept = hasRecord(db);
+            if (given.given) {
+                if (recordKept)
+                    rows = recorded(db, args.kind, QStringLiteral("Intestazione=%1").arg(given.rows.header));
+                if (!rows) {
+                    switch (unrecordedRows(db, args.kind, given.rows, recordKept)) {
+                    case Unrecorded::Own:
+                        rows = given.rows;
+                        break;
+                    case Unrecorded::NoHeader:
+                        break; // refused below
+                    case Unrecorded::NotOwn:
+                        return fail(QStringLiteral("Il documento da stampare (") + told
+                                        + QStringLiteral(") è stato passato da una postazione con una versione "
+                                                         "precedente del programma e le sue righe non si distinguono "
+                                                         "da quelle di un altro documento")
+                                        + updateAll,
+                                    quiet);
+                    }
+                }
+            } else if (const qint64 newest = newestHeader(db, args.kind); newest > 0) {
+                if (recordKept)
+                    rows = recorded(db, args.kind, QStringLiteral("Intestazione=%1").arg(newest));
+                if (!rows)
+                    return fail(QStringLiteral("Il documento da stampare più recente è stato passato da una "
+                                               "postazione con una versione precedente del programma, che non "
+                                               "indica le righe del documento")
+                                    + updateAll,
+                                quiet);
+            }
+            // Only the lines written with the header are its own.
+            if (given.given
+                && (!rows || rows->firstLine != given.rows.firstLine || rows->lastLine != given.rows.lastLine))
+                return fail(QStringLiteral("Le righe indicate non sono quelle del documento da stampare (") + told
+                                + QStringLiteral("): non è stato stampato né eliminato nulla."),
+                            quiet);
+            if (rows)
+                d = readDocument(db, args.kind, *rows);
+        } catch (const platform::RuntimeError& e) {
+            return fail(QStringLiteral("Impossibile leggere il documento da stampare in ") + QDir::toNativeSeparators(database)
+                            + QStringLiteral(": ") + sentence(e.description()) + nothingDone,
                         quiet);
-        const Document d = rows ? readDocument(db, args.kind, *rows) : Document{};
+        }
         if (d.headerId.isEmpty())
             return fail(QStringLiteral("Nessun documento da stampare."), quiet);
 
+        // The rows go only once the document is printed or saved whole: else
+        // they stay, for it to be printed again.
+        const QString kept = QStringLiteral(" Il documento resta in ") + QDir::toNativeSeparators(database)
+                             + QStringLiteral(" per essere stampato di nuovo.");
         platform::Report report;
         buildReport(report, d);
-        if (quiet)
-            report.layout().writePdf(pdf);
-        else
-            report.showModal();
+        if (quiet) {
+            try {
+                report.layout().writePdf(pdf);
+            } catch (const platform::RuntimeError& e) {
+                return fail(sentence(e.description()) + kept, quiet);
+            }
+        } else {
+            platform::ModalWindow<platform::ReportPreview> preview(new platform::ReportPreview(report.layout()));
+            preview->showModal();
+            if (preview && !preview->failedOutput().isEmpty())
+                return fail(QStringLiteral("Il documento non è stato stampato né salvato.") + kept, quiet);
+        }
 
         // The rows printed go, with their record; later ones wait for their own preview.
         const QString header = QString::number(d.rows.header);
@@ -356,8 +572,9 @@ int main(int argc, char* argv[])
             db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Dettagli] where ID between %1 and %2")
                             .arg(d.rows.firstLine)
                             .arg(d.rows.lastLine));
-        db->execute(QStringLiteral("delete from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
-                    + quoted(args.kind) + QStringLiteral("' and Intestazione=") + header);
+        if (recordKept)
+            db->execute(QStringLiteral("delete from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
+                        + quoted(args.kind) + QStringLiteral("' and Intestazione=") + header);
         db->commitTrans();
     } catch (const platform::RuntimeError& e) {
         return fail(e.description(), quiet);

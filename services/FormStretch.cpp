@@ -3,6 +3,7 @@
 #include "platform/forms/Controls.h"
 #include "platform/forms/DrawSurface.h"
 #include "platform/printing/Printer.h"
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/Steps.h"
 #include "platform/settings/Settings.h"
 
@@ -519,6 +520,8 @@ QString FormStretch::CutText(QString& Text, qint32& Width, const platform::TextD
     // No ellipsis: the cut keeps room for about one wide letter.
     const double least = Width - Device.TextWidth(QStringLiteral("W"));
     for (qsizetype n = 1; n <= Text.size(); ++n) {
+        if (!platform::endsCharacter(Text, n))
+            continue; // never half a character
         const QString head = Text.left(n);
         if (Device.TextWidth(head) >= least)
             return head;

@@ -1,5 +1,6 @@
 #include "statistics/FClienti.h"
 
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/Steps.h"
 
 namespace Statistiche {
@@ -12,6 +13,7 @@ constexpr int kCodeWidth = 10;
 constexpr int kNameWidth = 40;
 constexpr int kCountWidth = 20;
 constexpr int kLongestName = 20;
+constexpr int kCutName = 16; // and "..." after it
 } // namespace
 
 FClienti::FClienti()
@@ -49,8 +51,9 @@ void FClienti::run()
     for (qint32 i = 0; i < n; ++i) {
         const QString code = customers.GetFieldValue(i, 0);
         QString company = customers.GetFieldValue(i, 1);
-        if (company.size() > kLongestName) {
-            company = company.left(16) + QStringLiteral("...");
+        // Counted and cut in characters: an emoji is never split in half.
+        if (platform::characterCount(company) > kLongestName) {
+            company = platform::firstCharacters(company, kCutName) + QStringLiteral("...");
             customers.SetFieldValue(i, 1, platform::Variant(company));
         }
         const QString count = customers.GetFieldValue(i, 2);

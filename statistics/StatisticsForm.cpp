@@ -4,6 +4,8 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/printing/TextPrintout.h"
+#include "platform/printing/WriteFailure.h"
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/CodePage.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/RuntimeError.h"
@@ -11,7 +13,6 @@
 #include "platform/settings/Settings.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <limits>
@@ -357,18 +358,15 @@ void StatisticsForm::saveText()
 void StatisticsForm::printText()
 {
     platform::TextPrintout out;
-    bool failed = false;
-    auto step = [&failed](const std::function<void()>& f) {
-        if (!platform::tryStep(f))
-            failed = true;
-    };
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = Text1->text().split(lineEnd);
+    platform::PrintoutSteps step;
+    // Split by hand: a line holding half a character (a cut emoji) would
+    // make a regular expression match nothing, and the whole report one line.
+    QStringList lines = platform::splitLines(Text1->text());
     if (lines.size() > 1 && lines.back().isEmpty())
         lines.pop_back(); // the break that ends the last line starts no line of its own
     qsizetype widest = 0;
     for (const QString& line : std::as_const(lines))
-        widest = std::max(widest, line.size());
+        widest = std::max(widest, platform::characterCount(line));
     // The box's own fixed-pitch font, so that the columns of figures stand
     // under their headings as on screen, at a size that fits the widest line.
     step([&] { out.fitCharacters(platform::fixedPitchFamily(Text1->font()), 8, int(widest)); });
@@ -377,14 +375,14 @@ void StatisticsForm::printText()
             out.line(line);
     });
     step([&] { out.end(); });
-    if (failed)
-        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
+    step.tell(kPrintFailed, kTitle);
 }
 
 void StatisticsForm::printChart()
 {
-    if (!platform::tryStep([this] { TChart1->Print(); }))
-        platform::MsgBox(kPrintFailed, platform::vbOKOnly | platform::vbCritical, kTitle);
+    platform::PrintoutSteps step;
+    step([this] { TChart1->Print(); });
+    step.tell(kPrintFailed, kTitle);
 }
 
 } // namespace Statistiche

@@ -2,9 +2,9 @@
 
 #include "base/company-print/Chrome.h"
 #include "base/parties/PickerChrome.h"
-#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/runtime/Steps.h"
 
 #include <QPainter>
@@ -164,11 +164,7 @@ void FInv::PelPreview(const LabelSheet& sheet)
 void FInv::PrintLabels(const LabelSheet& sheet)
 {
     platform::Printer& printer = platform::printer();
-    bool failed = false;
-    auto step = [&](const std::function<void()>& f) {
-        if (!platform::tryStep(f))
-            failed = true;
-    };
+    platform::PrintoutSteps step;
     QImage picture;
     step([&] {
         Axbarcode1->setValue(sheet.Codice);
@@ -192,9 +188,8 @@ void FInv::PrintLabels(const LabelSheet& sheet)
         });
     }
     step([&] { printer.EndDoc(); });
-    if (failed)
-        platform::MsgBox(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
-                         platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+    step.tell(QStringLiteral("Impossibile stampare, controllare le impostazioni della stampante..."),
+              QStringLiteral("Brenvik 2"));
 }
 
 } // namespace VaroltoBase

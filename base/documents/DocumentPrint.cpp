@@ -1,5 +1,6 @@
 #include "base/documents/FFatture.h"
 
+#include "base/documents/DocumentText.h"
 #include "platform/components/Component.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
@@ -109,6 +110,9 @@ struct HandOff {
     }
 };
 
+// The document shown is no longer stored as listed: nothing is handed over.
+struct ChangedElsewhere {};
+
 } // namespace
 
 void FFatture::connectPrinting()
@@ -167,6 +171,10 @@ void FFatture::printDocument()
         return;
     }
     const QString docKind = kind();
+    // A card being written prints as typed; one shown in browse goes as it is
+    // stored now, not as this window loaded it.
+    QString storedId;
+    const bool stored = !isEditing() && wholeNumber(selectedId(), &storedId);
     auto lines = [](const platform::ListBox* list) {
         QString all;
         for (int i = 0; i < list->ListCount(); ++i)
@@ -180,6 +188,14 @@ void FFatture::printDocument()
         if (!documentKinds().contains(docKind))
             platform::raise(platform::ErrProvider,
                             QStringLiteral("Il tipo di documento \"%1\" non ha tabelle di stampa.").arg(docKind));
+        // The header and its lines land together or not at all. The
+        // transaction holds the write lock from its start, so the rows of
+        // another station or window never fall between ours; the document is
+        // read inside it.
+        report->open(reportConnectionString());
+        report->beginTrans();
+        if (stored && !showStoredForPrint(storedId))
+            throw ChangedElsewhere{};
         da_.Execute(QStringLiteral("select * from azienda;"), true);
         da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
         QString logo;
@@ -236,11 +252,6 @@ void FFatture::printDocument()
         for (const char* f : kLineFields)
             lineFields << QString::fromUtf8(f);
 
-        // The header and its lines land together or not at all. The
-        // transaction holds the write lock from its start, so the rows of
-        // another station or window never fall between ours.
-        report->open(reportConnectionString());
-        report->beginTrans();
         report->execute(insertRow(da_, docKind + QStringLiteral("-Intestazione"), fields, values));
         handOff.header = lastRowId(report);
         const int count = ListView2->topLevelItemCount();
@@ -258,6 +269,10 @@ void FFatture::printDocument()
         handOff.record(*report, da_, docKind);
         report->commitTrans();
         report->close();
+    } catch (const ChangedElsewhere&) {
+        platform::tryStep([&] { report->rollbackTrans(); });
+        listAgainChanged(QStringLiteral("il documento non è stato passato alla stampa."));
+        return;
     } catch (const platform::RuntimeError& e) {
         platform::tryStep([&] {
             if (report->transactionLevel() > 0)
@@ -277,6 +292,27 @@ void FFatture::printDocument()
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
     }
+}
+
+bool FFatture::showStoredForPrint(const QString& id)
+{
+    // The header row as stored, every column; empty when there is none.
+    auto storedHeader = [this, &id] {
+        da_.Execute(QStringLiteral("select * from fatture where id=") + id, true);
+        VaroltoData::DbRecordset rs;
+        da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+        QStringList row;
+        for (qint32 f = 0; rs.RecordsCount() > 0 && f < rs.FieldsCount(); ++f)
+            row << rs.GetFieldValue(0, f);
+        return row;
+    };
+    const QStringList before = storedHeader();
+    if (before.isEmpty())
+        return false;
+    GetRecord(id);
+    // A save meanwhile replaces the header with its lines: the same header
+    // after the lines were read vouches for them.
+    return storedHeader() == before;
 }
 
 void FFatture::manageLayouts()

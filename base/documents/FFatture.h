@@ -210,6 +210,10 @@ private:
     // "Stampa documento" and "Gestione stampa" (DocumentPrint.cpp).
     void connectPrinting();
     void printDocument();
+    // Shows the document of that record number as it is stored now, for the
+    // hand-off; false when no document has it any more (another station
+    // stored it anew or deleted it) or its header changed while it was read.
+    bool showStoredForPrint(const QString& id);
     void manageLayouts();
 
     // Shorthands for the window's controls by name.

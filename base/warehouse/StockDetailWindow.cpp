@@ -196,7 +196,8 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
         platform::tryStep([&] { out.line(); });
         platform::tryStep([&] { out.line(footer); });
     }
-    platform::tryStep([&] { out.end(); });
+    // A printout that could not be written is told, whatever the lines did.
+    reportFailure([&] { out.end(); });
 }
 
 StockDetailWindow::PrintRows StockDetailWindow::statementRows(const QString& statement)

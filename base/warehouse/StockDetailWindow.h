@@ -93,7 +93,8 @@ protected:
     // two empty lines, on the system printer in "Courier new" (or the
     // fixed-pitch font that stands for it), at `bodySize` or smaller so that
     // the widest line fits the page; then ends the document. Each step skips
-    // its own failure.
+    // its own failure; a printout that did not reach its file or printer is
+    // told.
     static void print(const QString& title, double titleSize, double bodySize,
                       const platform::CharacterColumns& columns, const QStringList& heading, const PrintRows& rows,
                       const QString& footer = QString());

@@ -210,8 +210,13 @@ QRectF TChart::printRect(double pageWidth, double pageHeight) const
 void TChart::Print()
 {
     Printer& p = printer();
-    const QRectF r = printRect(p.ScaleWidth(), p.ScaleHeight());
-    p.PaintPicture(picture(true), r.x(), r.y(), r.width(), r.height());
+    try {
+        const QRectF r = printRect(p.ScaleWidth(), p.ScaleHeight());
+        p.PaintPicture(picture(true), r.x(), r.y(), r.width(), r.height());
+    } catch (const std::exception&) {
+        p.KillDoc(); // nothing of it stays for the next document
+        throw;
+    }
     p.EndDoc();
 }
 

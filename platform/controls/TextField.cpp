@@ -2,6 +2,7 @@
 
 #include "platform/forms/Controls.h"
 #include "platform/forms/EventGuard.h"
+#include "platform/runtime/Characters.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextDocumentLayout>
@@ -22,7 +23,6 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -237,36 +237,6 @@ QString shownLines(const QString& text)
     return shown;
 }
 
-// Characters as the user counts them and the database's length: an emoji is
-// one, though Qt keeps it in two units.
-qsizetype characters(QStringView text)
-{
-    qsizetype n = text.size();
-    for (qsizetype i = 0; i + 1 < text.size(); ++i)
-        if (text[i].isHighSurrogate() && text[i + 1].isLowSurrogate())
-            --n, ++i;
-    return n;
-}
-
-// The beginning of a text that holds at most `room` characters, cut where a
-// character ends as it shows (an accent or a flag is not split from its base).
-QString firstCharacters(const QString& text, qsizetype room)
-{
-    if (room <= 0)
-        return QString();
-    if (characters(text) <= room)
-        return text;
-    QTextBoundaryFinder shown(QTextBoundaryFinder::Grapheme, text);
-    qsizetype kept = 0, counted = 0;
-    for (qsizetype at = shown.toNextBoundary(); at > 0; at = shown.toNextBoundary()) {
-        counted += characters(QStringView(text).mid(kept, at - kept));
-        if (counted > room)
-            break;
-        kept = at;
-    }
-    return text.left(kept);
-}
-
 } // namespace
 
 int keyAscii(const QKeyEvent* e)
@@ -452,8 +422,8 @@ QValidator* TextField::lengthLimit(QObject* parent)
         [this](const QString& input) {
             if (setting_ || maxLength_ <= 0)
                 return false;
-            const qsizetype n = characters(input);
-            return n > maxLength_ && n > characters(last_);
+            const qsizetype n = characterCount(input);
+            return n > maxLength_ && n > characterCount(last_);
         },
         parent);
 }
@@ -539,7 +509,7 @@ qsizetype TextField::room() const
 {
     // a line break counts once, as the editor holds it
     const QString now = line_ ? line_->text() : plain_->toPlainText();
-    return maxLength_ - characters(now) + characters(QStringView(now).mid(SelStart(), SelLength()));
+    return maxLength_ - characterCount(now) + characterCount(QStringView(now).mid(SelStart(), SelLength()));
 }
 
 bool TextField::exceedsLimit() const { return maxLength_ > 0 && room() < 1; }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 namespace platform {
 
@@ -122,26 +123,131 @@ QByteArray deflated(const QByteArray& data)
     return qCompress(data, 1).mid(4);
 }
 
+// A font file of these tables, in the order of their tags.
+QByteArray sfnt(const std::map<QByteArray, QByteArray>& tables)
+{
+    QByteArray out;
+    const quint16 n = quint16(tables.size());
+    quint16 power = 1, log = 0;
+    while (power * 2 <= n) {
+        power *= 2;
+        ++log;
+    }
+    put32(out, 0x00010000);
+    put16(out, n);
+    put16(out, quint16(power * 16));
+    put16(out, log);
+    put16(out, quint16(n * 16 - power * 16));
+    quint32 offset = quint32(12 + 16 * n);
+    for (const auto& [tag, data] : tables) {
+        out += tag;
+        put32(out, tableChecksum(data));
+        put32(out, offset);
+        put32(out, quint32(data.size()));
+        offset += quint32((data.size() + 3) & ~qsizetype(3));
+    }
+    for (const auto& [tag, data] : tables) {
+        out += data;
+        while (out.size() % 4)
+            out += '\0';
+    }
+    return out;
+}
+
+// Whether a CFF font program is keyed by CIDs (its Top DICT has ROS): its
+// glyphs are then found through its charset, not by their numbers.
+bool cidKeyed(const QByteArray& cff)
+{
+    if (cff.size() < 4)
+        return true;
+    // An INDEX (a count, the size of its offsets, the offsets): where its
+    // first entry lies and ends, and where the INDEX ends.
+    auto index = [&](qsizetype at, qsizetype& first, qsizetype& end) {
+        const int count = u16(cff, at);
+        if (count == 0) {
+            first = end = at + 2;
+            return at + 2;
+        }
+        const int offSize = at + 2 < cff.size() ? quint8(cff[at + 2]) : 0;
+        if (offSize < 1 || offSize > 4)
+            return qsizetype(-1);
+        auto offset = [&](int i) {
+            qsizetype v = 0;
+            for (int k = 0; k < offSize; ++k) {
+                const qsizetype b = at + 3 + qsizetype(i) * offSize + k;
+                v = (v << 8) | (b < cff.size() ? quint8(cff[b]) : 0);
+            }
+            return v;
+        };
+        const qsizetype data = at + 3 + qsizetype(count + 1) * offSize - 1;
+        first = data + offset(0);
+        end = data + offset(1);
+        return data + offset(count);
+    };
+    qsizetype first = 0, end = 0;
+    const qsizetype topDicts = index(quint8(cff[2]), first, end); // past the names
+    if (topDicts < 0 || index(topDicts, first, end) < 0 || first < 0 || first > end || end > cff.size())
+        return true;
+    for (qsizetype at = first; at < end;) {
+        const int b = quint8(cff[at]);
+        if (b == 12) {
+            if (at + 1 < end && quint8(cff[at + 1]) == 30)
+                return true;
+            at += 2;
+        } else if (b == 28)
+            at += 3;
+        else if (b == 29)
+            at += 5;
+        else if (b == 30) { // a real, nibble by nibble up to an end nibble
+            ++at;
+            while (at < end && (quint8(cff[at]) & 0x0f) != 0x0f && (quint8(cff[at]) >> 4) != 0x0f)
+                ++at;
+            ++at;
+        } else if (b >= 247 && b <= 254)
+            at += 2;
+        else
+            ++at;
+    }
+    return false;
+}
+
 } // namespace
+
+PdfFile::Embedding PdfFile::embeddingOf(quint16 fsType)
+{
+    // Bitmaps only: no outlines may go.
+    if (fsType & 0x0200)
+        return Embedding::None;
+    // Of the bits 1 to 3 the least restrictive counts: restricted alone
+    // forbids embedding; beside preview-and-print or editable it does not.
+    if ((fsType & 0x000E) == 0x0002)
+        return Embedding::None;
+    return (fsType & 0x0100) ? Embedding::Whole : Embedding::Subset;
+}
 
 // ---- fonts ------------------------------------------------------------------------
 
 // A font of the file: one face, at any size, embedded at the end with the
 // glyphs drawn in it.
 struct PdfFile::Font {
+    // What of the font goes into the file: its outlines, or none (the page
+    // draws its glyphs as shapes, their text beneath in a font without outlines).
+    enum class Program { TrueType, Cff, None };
     int id = 0;             // the Type0 font object, also its resource name /F<id>
     QRawFont raw;
     QByteArray name;        // its PostScript name
-    bool embeddable = false;
-    QByteArray head, hhea, hmtx, maxp, loca, glyf;
-    int glyphCount = 0;
+    Program program = Program::None;
+    bool whole = false;     // its licence forbids a subset
+    QByteArray head, hhea, hmtx, maxp, loca, glyf, cff;
+    int glyphCount = 0;     // 0: not known, the glyphs taken as they come
     int unitsPerEm = 1000;
     int metricCount = 0;
     std::vector<bool> used;
+    std::vector<bool> mapped;   // what it stands for is known (or that it is nothing)
     std::vector<QString> chars; // what each glyph stands for
-    std::vector<double> widths; // advance in thousandths of the size, by glyph
+    std::vector<double> widths; // advance in thousandths of the size, by glyph; < 0 not yet measured
 
-    bool load(const QRawFont& font)
+    void load(const QRawFont& font)
     {
         raw = font;
         head = font.fontTable("head");
@@ -150,26 +256,57 @@ struct PdfFile::Font {
         maxp = font.fontTable("maxp");
         loca = font.fontTable("loca");
         glyf = font.fontTable("glyf");
-        const QByteArray os2 = font.fontTable("OS/2");
-        const quint16 licence = u16(os2, 8);
-        // Outlines other than TrueType's, or a licence that forbids it, are
-        // drawn as shapes instead.
-        embeddable = head.size() >= 54 && hhea.size() >= 36 && maxp.size() >= 6 && !loca.isEmpty()
-            && !glyf.isEmpty() && licence != 0x0002 && !(licence & 0x0200);
-        glyphCount = u16(maxp, 4);
-        unitsPerEm = std::max<int>(16, u16(head, 18));
-        metricCount = std::min<int>(u16(hhea, 34), int(hmtx.size() / 4));
-        if (metricCount <= 0 || glyphCount <= 0)
-            embeddable = false;
-        name = pdfName(postScriptName());
-        used.assign(size_t(std::max(glyphCount, 1)), false);
-        chars.assign(used.size(), QString());
-        widths.assign(used.size(), 0);
-        for (int g = 0; g < glyphCount; ++g) {
-            const int m = std::min(g, metricCount - 1);
-            widths[size_t(g)] = m < 0 ? 0 : std::round(u16(hmtx, 4 * m) * 1000000.0 / unitsPerEm) / 1000;
+        cff = font.fontTable("CFF ");
+        const Embedding allowed = embeddingOf(u16(font.fontTable("OS/2"), 8));
+        const bool metrics = head.size() >= 54 && hhea.size() >= 36 && maxp.size() >= 6;
+        if (metrics) {
+            glyphCount = u16(maxp, 4);
+            unitsPerEm = std::max<int>(16, u16(head, 18));
+            metricCount = std::min<int>(u16(hhea, 34), int(hmtx.size() / 4));
         }
-        return embeddable;
+        if (allowed != Embedding::None && metrics && glyphCount > 0 && metricCount > 0) {
+            if (!loca.isEmpty() && !glyf.isEmpty())
+                program = Program::TrueType;
+            else if (!cff.isEmpty() && !cidKeyed(cff))
+                program = Program::Cff;
+        }
+        whole = allowed == Embedding::Whole;
+        name = pdfName(postScriptName());
+        const size_t n = size_t(std::max(glyphCount, 1));
+        used.assign(n, false);
+        mapped.assign(n, false);
+        chars.assign(n, QString());
+        widths.assign(n, -1);
+        for (int g = 0; g < glyphCount && metricCount > 0; ++g) {
+            const int m = std::min(g, metricCount - 1);
+            widths[size_t(g)] = std::round(u16(hmtx, 4 * m) * 1000000.0 / unitsPerEm) / 1000;
+        }
+    }
+
+    // The number the file gives a glyph: one past the font's glyphs is its
+    // first; a font whose count is not known takes each as it comes.
+    quint32 glyph(quint32 g)
+    {
+        if (g < used.size())
+            return g;
+        if (glyphCount > 0 || g > 0xffff)
+            return 0;
+        used.resize(g + 1, false);
+        mapped.resize(g + 1, false);
+        chars.resize(g + 1);
+        widths.resize(g + 1, -1);
+        return g;
+    }
+
+    double width(quint32 g)
+    {
+        double& w = widths[g];
+        if (w < 0) {
+            const QList<QPointF> advance =
+                raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
+            w = raw.pixelSize() > 0 ? std::round(advance.value(0).x() * 1000000.0 / raw.pixelSize()) / 1000 : 0;
+        }
+        return w;
     }
 
     QString postScriptName() const
@@ -207,7 +344,7 @@ struct PdfFile::Font {
 
     QByteArray glyphData(int g) const
     {
-        if (g < 0 || g >= glyphCount)
+        if (g < 0 || g >= glyphCount || glyf.isEmpty())
             return QByteArray();
         const qsizetype from = glyphStart(g), to = glyphStart(g + 1);
         if (from < 0 || to <= from || to > glyf.size())
@@ -294,34 +431,51 @@ struct PdfFile::Font {
         std::memset(newHead.data() + 8, 0, 4); // checksum adjustment
         newHead[50] = 0;
         newHead[51] = 1; // long offsets
-        std::map<QByteArray, QByteArray> tables{{"glyf", newGlyf}, {"head", newHead}, {"hhea", hhea},
-                                                {"hmtx", hmtx}, {"loca", newLoca}, {"maxp", maxp}};
-        QByteArray out;
-        const quint16 n = quint16(tables.size());
-        quint16 power = 1, log = 0;
-        while (power * 2 <= n) {
-            power *= 2;
-            ++log;
+        return sfnt({{"glyf", newGlyf}, {"head", newHead}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", newLoca},
+                     {"maxp", maxp}});
+    }
+
+    // The font file as it is, every glyph with its hinting and the tables
+    // that draw them: its licence forbids a subset.
+    QByteArray wholeFile() const
+    {
+        std::map<QByteArray, QByteArray> tables;
+        for (const char* tag : {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head", "hhea", "hmtx", "loca",
+                                "maxp", "name", "post", "prep"}) {
+            const QByteArray data = raw.fontTable(tag);
+            if (!data.isEmpty())
+                tables[tag] = data;
         }
-        put32(out, 0x00010000);
-        put16(out, n);
-        put16(out, quint16(power * 16));
-        put16(out, log);
-        put16(out, quint16(n * 16 - power * 16));
-        quint32 offset = quint32(12 + 16 * n);
-        for (const auto& [tag, data] : tables) {
-            out += tag;
-            put32(out, tableChecksum(data));
-            put32(out, offset);
-            put32(out, quint32(data.size()));
-            offset += quint32((data.size() + 3) & ~qsizetype(3));
-        }
-        for (const auto& [tag, data] : tables) {
-            out += data;
-            while (out.size() % 4)
-                out += '\0';
-        }
-        return out;
+        QByteArray& fileHead = tables["head"];
+        if (fileHead.size() >= 12)
+            std::memset(fileHead.data() + 8, 0, 4); // checksum adjustment
+        return sfnt(tables);
+    }
+
+    // A font file of as many glyphs as the file draws, none with an outline:
+    // the text beneath the shapes of a font that cannot go in.
+    QByteArray withoutOutlines() const
+    {
+        const quint16 n = quint16(std::min<size_t>(used.size(), 0xffff));
+        QByteArray newHead(54, '\0');
+        newHead.replace(0, 4, QByteArray::fromHex("00010000"));
+        newHead.replace(12, 4, QByteArray::fromHex("5F0F3CF5"));
+        newHead.replace(18, 2, QByteArray::fromHex("03E8")); // 1000 units to the em
+        newHead.replace(40, 4, QByteArray::fromHex("03E803E8"));
+        newHead[49] = 2;
+        newHead[51] = 1; // long offsets
+        QByteArray newHhea(36, '\0');
+        newHhea.replace(0, 4, QByteArray::fromHex("00010000"));
+        newHhea[19] = 1;
+        newHhea[35] = 1; // one advance for every glyph
+        QByteArray newMaxp(32, '\0');
+        newMaxp.replace(0, 4, QByteArray::fromHex("00010000"));
+        newMaxp[4] = char(n >> 8);
+        newMaxp[5] = char(n & 0xff);
+        newMaxp[15] = 1; // zones
+        QByteArray newHmtx = QByteArray::fromHex("03E80000") + QByteArray(2 * (qsizetype(n) - 1), '\0');
+        return sfnt({{"glyf", QByteArray()}, {"head", newHead}, {"hhea", newHhea}, {"hmtx", newHmtx},
+                     {"loca", QByteArray(4 * (qsizetype(n) + 1), '\0')}, {"maxp", newMaxp}});
     }
 };
 
@@ -385,20 +539,66 @@ void PdfFile::writeStream(int id, const QByteArray& dictionary, const QByteArray
 
 PdfFile::Font& PdfFile::fontOf(const QRawFont& raw)
 {
-    if (lastFont_ && raw == lastRaw_)
-        return *lastFont_; // the same font line after line
-    const QString face = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n')
-        + QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(int(raw.style()));
-    lastRaw_ = raw;
-    if (Font* f = fontsByFace_.value(face))
-        return *(lastFont_ = f);
-    auto f = std::make_unique<Font>();
-    if (f->load(raw))
+    // The fonts last drawn in, as a line takes turns between a few of them.
+    for (const auto& [known, font] : recent_)
+        if (known == raw)
+            return *font;
+    // The same face at another size is the same font of the file. Faces of
+    // one name may be different files (a Type 1 and an OpenType one, two
+    // versions): their head tables, or else the glyphs of a few letters, tell them apart.
+    QString face = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n')
+        + QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(int(raw.style())) + QLatin1Char('\n');
+    const QByteArray head = raw.fontTable("head");
+    if (!head.isEmpty()) {
+        face += QString::fromLatin1(head.toHex());
+    } else {
+        const QList<quint32> sample = raw.glyphIndexesForString(QStringLiteral("AZaz09"));
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(sample, QRawFont::UseDesignMetrics);
+        for (qsizetype i = 0; i < sample.size(); ++i)
+            face += QString::number(sample[i]) + QLatin1Char(':')
+                + QString::number(advances.value(i).x() / std::max(1.0, raw.pixelSize()), 'g', 6) + QLatin1Char(' ');
+    }
+    Font* kept = fontsByFace_.value(face);
+    if (!kept) {
+        auto f = std::make_unique<Font>();
+        f->load(raw);
         f->id = reserve();
-    Font* kept = f.get();
-    fonts_.push_back(std::move(f));
-    fontsByFace_.insert(face, kept);
-    return *(lastFont_ = kept);
+        kept = f.get();
+        fonts_.push_back(std::move(f));
+        fontsByFace_.insert(face, kept);
+    }
+    if (recent_.size() == 8)
+        recent_.erase(recent_.begin());
+    recent_.emplace_back(raw, kept);
+    return *kept;
+}
+
+void PdfFile::drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions)
+{
+    QPainterPath path;
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+    content_ += "0 g\n";
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (e.isMoveTo()) {
+            appendNumber(content_, e.x);
+            appendNumber(content_, e.y);
+            content_ += "m\n";
+        } else if (e.isLineTo()) {
+            appendNumber(content_, e.x);
+            appendNumber(content_, e.y);
+            content_ += "l\n";
+        } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
+            for (int k = 0; k < 3; ++k) {
+                appendNumber(content_, path.elementAt(i + k).x);
+                appendNumber(content_, path.elementAt(i + k).y);
+            }
+            content_ += "c\n";
+            i += 2;
+        }
+    }
+    content_ += "f\n";
 }
 
 void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
@@ -408,34 +608,11 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
         return;
     Font& f = fontOf(raw);
     const double size = raw.pixelSize();
-    if (!f.embeddable) {
-        // Shapes: the text cannot be searched, but it is printed.
-        QPainterPath path;
-        for (qsizetype i = 0; i < glyphs.size(); ++i)
-            path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
-        content_ += "0 g\n";
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element e = path.elementAt(i);
-            if (e.isMoveTo()) {
-                appendNumber(content_, e.x);
-                appendNumber(content_, e.y);
-                content_ += "m\n";
-            } else if (e.isLineTo()) {
-                appendNumber(content_, e.x);
-                appendNumber(content_, e.y);
-                content_ += "l\n";
-            } else if (e.isCurveTo() && i + 2 < path.elementCount()) {
-                for (int k = 0; k < 3; ++k) {
-                    appendNumber(content_, path.elementAt(i + k).x);
-                    appendNumber(content_, path.elementAt(i + k).y);
-                }
-                content_ += "c\n";
-                i += 2;
-            }
-        }
-        content_ += "f\n";
-        return;
-    }
+    // A font that cannot go in is drawn as shapes, its text beneath them
+    // unseen, so that the file's text still holds it.
+    const bool shapes = f.program == Font::Program::None;
+    if (shapes)
+        drawShapes(raw, glyphs, positions);
     // Glyphs that follow each other at their own advance go in one string;
     // a glyph elsewhere starts another. The layout rounds each advance to its
     // 1/64 of a dot: the string's spacing takes the first step's rounding,
@@ -446,21 +623,24 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
     content_ += QByteArray::number(f.id);
     content_ += ' ';
     appendNumber(content_, size);
-    content_ += "Tf\n";
+    content_ += shapes ? "Tf 3 Tr\n" : "Tf\n";
     double nextX = 0, y = 0;
     bool open = false;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const quint32 g = glyphs[i] < f.used.size() ? glyphs[i] : 0;
+        const quint32 g = f.glyph(glyphs[i]);
         f.use(g);
-        if (known && f.chars[g].isEmpty())
+        if (known && f.chars[g].isEmpty()) {
             f.chars[g] = chars.at(i);
+            f.mapped[g] = true;
+        }
+        const double width = f.width(g);
         const QPointF& at = positions[i];
         if (!open || at.y() != y || std::abs(at.x() - nextX) > kSlack) {
             if (open)
                 content_ += "> Tj\n";
             double step = 0;
             if (i + 1 < glyphs.size() && positions[i + 1].y() == at.y()) {
-                const double gap = positions[i + 1].x() - at.x() - f.widths[g] * size / 1000;
+                const double gap = positions[i + 1].x() - at.x() - width * size / 1000;
                 if (std::abs(gap) < kSlack)
                     step = std::round(gap * 1e6) / 1e6;
             }
@@ -478,9 +658,72 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
             open = true;
         }
         appendHex4(content_, g);
-        nextX += f.widths[g] * size / 1000 + spacing_;
+        nextX += width * size / 1000 + spacing_;
     }
-    content_ += "> Tj\nET\n";
+    content_ += shapes ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
+}
+
+void PdfFile::mapCharacters(Font& f, const QTextLayout& layout, const QString& text, const QGlyphRun& run)
+{
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const auto unmapped = [&] {
+        return std::any_of(glyphs.begin(), glyphs.end(), [&](quint32 g) { return !f.mapped[f.glyph(g)]; });
+    };
+    if (!unmapped())
+        return; // the usual line: each of its glyphs known already
+    // First each character's own glyph, from the font's map.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, n);
+        const QList<quint32> g = raw.glyphIndexesForString(c);
+        if (g.size() == 1 && g[0] > 0) {
+            const quint32 k = f.glyph(g[0]);
+            if (k && !f.mapped[k]) {
+                f.chars[k] = c;
+                f.mapped[k] = true;
+            }
+        }
+        i += n - 1;
+    }
+    if (!unmapped())
+        return;
+    // The rest the shaping put in place of characters: a ligature for "ffi",
+    // one glyph for a letter and its mark. The layout tells each
+    // character's glyphs; a glyph stands for all the characters that it
+    // draws, the first glyph of a character for that character.
+    using Place = std::tuple<quint32, qint64, qint64>;
+    const auto placeOf = [](quint32 g, const QPointF& p) {
+        return Place{g, std::llround(p.x() * 64), std::llround(p.y() * 64)};
+    };
+    std::map<Place, QString> drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        bool first = true;
+        for (const QGlyphRun& part : layout.glyphRuns(int(i), int(n))) {
+            if (part.rawFont() != raw)
+                continue;
+            const QList<quint32> partGlyphs = part.glyphIndexes();
+            const QList<QPointF> partPlaces = part.positions();
+            for (qsizetype k = 0; k < partGlyphs.size() && k < partPlaces.size(); ++k) {
+                QString& stands = drawn[placeOf(partGlyphs[k], partPlaces[k])];
+                if (first)
+                    stands += text.mid(i, n);
+                first = false;
+            }
+        }
+        i += n - 1;
+    }
+    const QList<QPointF> places = run.positions();
+    for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {
+        const quint32 g = f.glyph(glyphs[k]);
+        if (f.mapped[g])
+            continue;
+        const auto it = drawn.find(placeOf(glyphs[k], places[k]));
+        if (it != drawn.end())
+            f.chars[g] = it->second;
+        f.mapped[g] = true;
+    }
 }
 
 void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPointF& topLeft, const QString& text)
@@ -500,22 +743,12 @@ void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPoi
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns()) {
         const QRawFont raw = run.rawFont();
+        if (!raw.isValid())
+            continue;
+        mapCharacters(fontOf(raw), layout, text, run);
         QList<QPointF> places = run.positions();
         for (QPointF& p : places)
             p += topLeft;
-        // Which character each glyph stands for, from the font's own map:
-        // the glyphs of joined or combined letters have none.
-        Font& f = fontOf(raw);
-        if (f.embeddable) {
-            for (qsizetype i = 0; i < text.size(); ++i) {
-                const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-                const QString c = text.mid(i, n);
-                const QList<quint32> g = raw.glyphIndexesForString(c);
-                if (g.size() == 1 && g[0] > 0 && g[0] < f.chars.size() && f.chars[g[0]].isEmpty())
-                    f.chars[g[0]] = c;
-                i += n - 1;
-            }
-        }
         drawGlyphs(raw, run.glyphIndexes(), places);
     }
 }
@@ -621,8 +854,6 @@ void PdfFile::newPage()
 
 void PdfFile::writeFont(Font& f)
 {
-    if (!f.embeddable)
-        return;
     // A tag of six capitals, the same for the same glyphs.
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(f.name);
@@ -642,7 +873,7 @@ void PdfFile::writeFont(Font& f)
         const QByteArray n = QByteArray::number(qulonglong(g));
         hash.addData(n);
         widths += n + " [";
-        appendNumber(widths, f.widths[g]);
+        appendNumber(widths, f.width(quint32(g)));
         widths += "] ";
         if (!f.chars[g].isEmpty()) {
             QByteArray entry = "<";
@@ -659,31 +890,55 @@ void PdfFile::writeFont(Font& f)
     QByteArray tag;
     for (const char c : hash.result().left(6))
         tag += char('A' + quint8(c) % 26);
-    const QByteArray base = tag + '+' + f.name;
+    // A subset's name has its tag; a whole font's is its own; a font
+    // without outlines does not take the name of the font it stands under.
+    using Program = Font::Program;
+    const QByteArray base = f.program == Program::None ? tag + "+Testo"
+        : f.program == Program::Cff || f.whole       ? f.name
+                                                     : tag + '+' + f.name;
 
+    // CFF outlines go in whole: a subset would have to follow the accented
+    // letters that their programs build of others.
     const int file = reserve();
-    const QByteArray program = f.subset();
-    writeStream(file, " /Length1 " + QByteArray::number(program.size()), program, true);
+    if (f.program == Program::Cff) {
+        writeStream(file, " /Subtype /CIDFontType0C", f.cff, true);
+    } else {
+        const QByteArray program = f.program == Program::None ? f.withoutOutlines()
+            : f.whole                                        ? f.wholeFile()
+                                                             : f.subset();
+        writeStream(file, " /Length1 " + QByteArray::number(program.size()), program, true);
+    }
 
-    const double unit = 1000.0 / f.unitsPerEm;
-    QByteArray bbox = "[";
-    for (int k = 0; k < 4; ++k)
-        appendNumber(bbox, s16(f.head, 36 + 2 * k) * unit);
+    QByteArray bbox = "[", ascent, descent;
+    if (f.head.size() >= 54 && f.hhea.size() >= 36) {
+        const double unit = 1000.0 / f.unitsPerEm;
+        for (int k = 0; k < 4; ++k)
+            appendNumber(bbox, s16(f.head, 36 + 2 * k) * unit);
+        appendNumber(ascent, s16(f.hhea, 4) * unit);
+        appendNumber(descent, s16(f.hhea, 6) * unit);
+    } else {
+        const double unit = 1000.0 / std::max(1.0, f.raw.pixelSize());
+        appendNumber(bbox, 0);
+        appendNumber(bbox, -f.raw.descent() * unit);
+        appendNumber(bbox, 1000);
+        appendNumber(bbox, f.raw.ascent() * unit);
+        appendNumber(ascent, f.raw.ascent() * unit);
+        appendNumber(descent, -f.raw.descent() * unit);
+    }
     bbox.back() = ']';
-    QByteArray ascent, descent;
-    appendNumber(ascent, s16(f.hhea, 4) * unit);
-    appendNumber(descent, s16(f.hhea, 6) * unit);
     const int descriptor = reserve();
     startObject(descriptor);
     write("<< /Type /FontDescriptor /FontName /" + base + " /Flags 4 /FontBBox " + bbox + " /ItalicAngle 0 /Ascent "
-          + ascent + "/Descent " + descent + "/CapHeight " + ascent + "/StemV 80 /FontFile2 " + ref(file)
-          + " >>\nendobj\n");
+          + ascent + "/Descent " + descent + "/CapHeight " + ascent + "/StemV 80 "
+          + (f.program == Program::Cff ? "/FontFile3 " : "/FontFile2 ") + ref(file) + " >>\nendobj\n");
 
     const int cid = reserve();
     startObject(cid);
-    write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base
+    write("<< /Type /Font /Subtype " + QByteArray(f.program == Program::Cff ? "/CIDFontType0" : "/CIDFontType2")
+          + " /BaseFont /" + base
           + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor "
-          + ref(descriptor) + " /DW 0 /W [" + widths + "] /CIDToGIDMap /Identity >>\nendobj\n");
+          + ref(descriptor) + " /DW 0 /W [" + widths + "]"
+          + (f.program == Program::Cff ? "" : " /CIDToGIDMap /Identity") + " >>\nendobj\n");
 
     const int toUnicode = reserve();
     writeStream(toUnicode, QByteArray(),
@@ -708,8 +963,7 @@ bool PdfFile::finish()
     QByteArray fontList, imageList;
     for (const auto& f : fonts_) {
         writeFont(*f);
-        if (f->embeddable)
-            fontList += "/F" + QByteArray::number(f->id) + ' ' + ref(f->id) + ' ';
+        fontList += "/F" + QByteArray::number(f->id) + ' ' + ref(f->id) + ' ';
     }
     for (const int id : std::as_const(images_))
         imageList += "/Im" + QByteArray::number(id) + ' ' + ref(id) + ' ';

@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
+class QGlyphRun;
 class QPaintDevice;
+class QTextLayout;
 
 namespace platform {
 
@@ -24,11 +26,18 @@ namespace platform {
 //
 // Text goes in as glyphs of a font at their places; a fixed-pitch line costs
 // one string of glyphs rather than an operation for each glyph, and only the
-// page being drawn is held in memory. Fonts are embedded as subsets of their
-// TrueType outlines with a map back to the characters, so the text of the
-// file can be searched and copied.
+// page being drawn is held in memory. Fonts are embedded with a map back to
+// the characters (a ligature's glyph to all of its), so the text of the file
+// can be searched and copied: TrueType outlines as a subset, or whole where
+// the licence forbids a subset; CFF outlines whole. A font that cannot go in
+// (its licence, Type 1 outlines) is drawn as shapes, its text kept beneath
+// them in a font without outlines.
 class PdfFile {
 public:
+    // How a font's licence (its OS/2 fsType bits) lets it into the file.
+    enum class Embedding { Subset, Whole, None };
+    static Embedding embeddingOf(quint16 fsType);
+
     PdfFile(const QString& path, const QPageLayout& layout, int resolution);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
@@ -61,6 +70,9 @@ public:
 private:
     struct Font;
     Font& fontOf(const QRawFont& raw);
+    void drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions);
+    // Learns what the glyphs of a laid-out run stand for.
+    void mapCharacters(Font& f, const QTextLayout& layout, const QString& text, const QGlyphRun& run);
     int reserve();
     void startObject(int id);
     void writeStream(int id, const QByteArray& dictionary, const QByteArray& data, bool compress);
@@ -79,8 +91,7 @@ private:
     QString error_;
     QHash<QString, Font*> fontsByFace_;
     std::vector<std::unique_ptr<Font>> fonts_;
-    QRawFont lastRaw_;
-    Font* lastFont_ = nullptr;
+    std::vector<std::pair<QRawFont, Font*>> recent_; // the fonts last drawn in
     QHash<qint64, int> images_; // written pictures by their cache key
     QColor stroke_;
     double spacing_ = 0; // between characters, as the page has it now

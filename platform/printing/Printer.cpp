@@ -1,8 +1,10 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/PdfFile.h"
+#include "platform/printing/WriteFailure.h"
 
 #include "platform/components/Component.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
 
@@ -23,13 +25,9 @@
 #include <QRawFont>
 #include <QApplication>
 #include <QPrintDialog>
-#include <QRegularExpression>
 
 #include <cmath>
 #include <optional>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace platform {
 
@@ -58,8 +56,7 @@ QStringList linesOf(const QString& text)
 {
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return {text};
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    return text.split(breaks);
+    return splitLines(text);
 }
 
 QFont fontOf(const QString& name, double size, bool bold)
@@ -74,23 +71,6 @@ constexpr auto kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | 
 
 // A place as the painter's layout takes it: cut to its 1/64 of a dot.
 double fixedPlace(double v) { return std::trunc(v * 64) / 64; }
-
-// Qt's PDF engine takes two buffers of more than 10 MB for each page it
-// finishes and frees them again; the C library would hand them back to the
-// system at once and map them anew for the next page, which costs more than
-// the text of a page. They are kept in the heap instead, from the first
-// document on.
-void keepPageBuffers()
-{
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
-        return true;
-    }();
-    Q_UNUSED(kept);
-#endif
-}
 
 QColor colourOf(qint32 c)
 {
@@ -113,6 +93,11 @@ QString freePdfName()
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
     return name;
+}
+
+QString printerRefused(const QPrinter& printer)
+{
+    return QStringLiteral("La stampante %1 non ha accettato la stampa.").arg(printer.printerName());
 }
 
 } // namespace
@@ -181,11 +166,10 @@ struct Printer::Device {
                     pdfFile = freePdfName();
                     continue;
                 }
-                raise(482, QStringLiteral("Impossibile scrivere la stampa nel file %1: %2")
-                               .arg(QDir::toNativeSeparators(pdfFile), file->error()));
+                throw PrintFileFailure::notMade(pdfFile, writeFailureCause(pdfFile, file->error()));
             }
         } else if (!painter.begin(&printer)) {
-            raise(482);
+            raise(482, printerRefused(printer));
         }
     }
     // Text in that font and black from here on, the font given only when it changes.
@@ -416,7 +400,6 @@ bool Printer::PrintDialog()
 Printer::Device& Printer::device()
 {
     if (!device_) {
-        keepPageBuffers();
         auto d = std::make_unique<Device>();
         QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
         if (pdf.isEmpty() && !hasSystemPrinter()) {
@@ -642,7 +625,7 @@ void Printer::NewPage()
         if (d.pdf)
             d.pdf->newPage();
         else if (!d.printer.newPage())
-            raise(482);
+            raise(482, printerRefused(d.printer));
     }
     ++page_;
     x_ = y_ = 0;
@@ -655,11 +638,12 @@ void Printer::EndDoc()
     } else if (device_) {
         const bool ended = device_->active();
         bool written = true;
-        QString failure;
+        QString file, cause;
         if (device_->pdf) {
             written = device_->pdf->finish();
-            failure = QStringLiteral("La stampa non è stata salvata nel file %1: %2")
-                          .arg(QDir::toNativeSeparators(device_->pdfFile), device_->pdf->error());
+            file = device_->pdfFile;
+            if (!written)
+                cause = writeFailureCause(file, device_->pdf->error());
         }
         if (device_->painter.isActive())
             device_->painter.end();
@@ -671,7 +655,7 @@ void Printer::EndDoc()
         x_ = y_ = 0;
         // A file that could not be written is no printout: it is gone, and said so.
         if (!written)
-            raise(482, failure);
+            throw PrintFileFailure::notSaved(file, cause);
         // Without a printer the user must learn where the printout went.
         if (ended && !lastOutput_.isEmpty())
             noticePrintFile(lastOutput_);

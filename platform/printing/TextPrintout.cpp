@@ -1,13 +1,17 @@
 #include "platform/printing/TextPrintout.h"
 
+#include "platform/runtime/Characters.h"
+#include "platform/runtime/RuntimeError.h"
+
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <utility>
 
 namespace platform {
 
@@ -16,8 +20,7 @@ QStringList wrapToWidth(const QString& text, const QFont& font, double width)
     QStringList out;
     if (text.isEmpty())
         return out;
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    for (const QString& paragraph : text.split(breaks)) {
+    for (const QString& paragraph : splitLines(text)) {
         if (paragraph.isEmpty()) {
             out << QString();
             continue;
@@ -69,7 +72,7 @@ std::vector<CharacterColumns::Piece> CharacterColumns::layOut(const QStringList&
         // A cut text ends a blank before the next column, as one that fits.
         const int cut = last ? room : room - 1;
         if (!keep && text.size() > cut)
-            text.truncate(std::max(0, cut));
+            text = cutAtCharacter(text, std::max(0, cut)); // never half a character
         if (text.isEmpty())
             continue;
         // A text that reaches the next column's place keeps a blank before
@@ -228,7 +231,17 @@ double TextPrintout::nextLine()
 
 void TextPrintout::line(const QString& text)
 {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    if (failure_)
+        return;
+    try {
+        lines(text);
+    } catch (const RuntimeError&) {
+        fail();
+    }
+}
+
+void TextPrintout::lines(const QString& text)
+{
     const double room = out_.ScaleWidth() - 2 * Margin;
     const auto print = [&](const QString& part) {
         const double y = nextLine();
@@ -236,7 +249,7 @@ void TextPrintout::line(const QString& text)
             out_.PrintAt(y, {{Margin, part}});
     };
     const bool broken = text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-    for (const QString& each : broken ? text.split(breaks) : QStringList{text}) {
+    for (const QString& each : broken ? splitLines(text) : QStringList{text}) {
         // Characters that all advance alike fit when their count does: such
         // a line needs no laying out to know that it stays whole.
         if (latinAdvance_ > 0 && double(each.size()) * latinAdvance_ <= room
@@ -258,6 +271,17 @@ void TextPrintout::line(const QString& text)
 
 void TextPrintout::columns(const std::vector<CharacterColumns::Piece>& pieces)
 {
+    if (failure_)
+        return;
+    try {
+        columnsOf(pieces);
+    } catch (const RuntimeError&) {
+        fail();
+    }
+}
+
+void TextPrintout::columnsOf(const std::vector<CharacterColumns::Piece>& pieces)
+{
     // Each piece from its own place: a glyph that the font lacks and another
     // font draws wider moves nothing after its column.
     const double y = nextLine();
@@ -269,6 +293,24 @@ void TextPrintout::columns(const std::vector<CharacterColumns::Piece>& pieces)
     out_.setCurrentX(0);
 }
 
-void TextPrintout::end() { out_.EndDoc(); }
+void TextPrintout::fail()
+{
+    failure_ = std::current_exception();
+    // What was drawn goes: a printout that failed leaves no part of itself.
+    try {
+        out_.KillDoc();
+    } catch (const RuntimeError&) {
+    }
+}
+
+void TextPrintout::end()
+{
+    if (failure_) {
+        const std::exception_ptr failure = std::exchange(failure_, nullptr);
+        started_ = false;
+        std::rethrow_exception(failure);
+    }
+    out_.EndDoc();
+}
 
 } // namespace platform

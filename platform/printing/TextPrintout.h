@@ -5,6 +5,7 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <exception>
 #include <vector>
 
 namespace platform {
@@ -84,10 +85,16 @@ public:
     void line(const QString& text = QString());
     // A line of fixed-pitch columns, each piece from its character.
     void columns(const std::vector<CharacterColumns::Piece>& pieces);
-    // Ends the document, which sends it.
+    // Ends the document, which sends it. A line that the printer failed
+    // (its file could not be made or written) ended the printout there,
+    // threw away what was drawn and let the lines after it pass: its failure
+    // is raised here, so that however the lines were run it is told.
     void end();
 
 private:
+    void lines(const QString& text);
+    void columnsOf(const std::vector<CharacterColumns::Piece>& pieces);
+    void fail();
     // Moves to the next line, on a new page when this one is full.
     double nextLine();
 
@@ -98,6 +105,7 @@ private:
     // all advance alike (a fixed-pitch font), else 0.
     double latinAdvance_ = 0;
     bool started_ = false;
+    std::exception_ptr failure_;
 };
 
 } // namespace platform

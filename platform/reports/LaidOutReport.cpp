@@ -1,7 +1,9 @@
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPageSize>
@@ -89,25 +91,49 @@ void LaidOutReport::render(QPainter& painter, int page) const
 
 void LaidOutReport::writePdf(const QString& file) const
 {
-    QPdfWriter writer(file);
-    writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1440);
-    writer.setTitle(caption);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        raise(ErrFileIO);
-    for (size_t p = 0; p < pages.size(); ++p) {
-        if (p > 0)
-            writer.newPage();
-        render(painter, int(p));
+    // Made whole in memory first: a file that cannot take it all is left as
+    // it was, and nothing half-written stays in its place.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(1440);
+        writer.setTitle(caption);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            raise(ErrFileIO);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            render(painter, int(p));
+        }
+        painter.end();
     }
-    painter.end();
+    bool made = false;
+    const QString cause = writeFileWhole(file, pdf.data(), &made);
+    if (cause.isEmpty())
+        return;
+    if (!made)
+        throw PrintFileFailure::notMade(file, cause);
+    throw PrintFileFailure::notSaved(file, cause);
 }
 
 void LaidOutReport::print() const
 {
     Printer& out = printer();
+    try {
+        draw(out);
+    } catch (const std::exception&) {
+        out.KillDoc(); // nothing of it stays for the next document
+        throw;
+    }
+    out.EndDoc();
+}
+
+void LaidOutReport::draw(Printer& out) const
+{
     // Placed in twips from the paper's corner: the printer's own margins would shift every element.
     out.setPaper(paperWidth, paperHeight);
     for (size_t p = 0; p < pages.size(); ++p) {
@@ -156,7 +182,6 @@ void LaidOutReport::print() const
             }
         }
     }
-    out.EndDoc();
 }
 
 } // namespace platform

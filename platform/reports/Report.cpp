@@ -4,6 +4,7 @@
 #include "platform/printing/TextPrintout.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/ReportPreview.h"
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFont>
@@ -48,6 +49,90 @@ struct Bound {
         return f >= 0 && f < int(r.size()) ? r[size_t(f)].text() : QString();
     }
 };
+
+// The lines of a text that fit a box of `height` (one at least).
+qsizetype linesThatFit(double height, double lineHeight)
+{
+    return std::max<qsizetype>(1, qsizetype(std::floor(height / lineHeight)));
+}
+
+// A label's caption as it prints: its lines, font and box across.
+struct Caption {
+    QStringList lines;
+    ReportFont font;
+    double lineHeight = 0;
+    double left = 0, width = 0; // from the report's left margin
+};
+
+// Whether a caption's lines fit its box and no word of it is broken.
+bool showsWhole(const Caption& c, const QString& text, double height)
+{
+    if (c.lines.size() > linesThatFit(height, c.lineHeight))
+        return false;
+    const QFontMetricsF metrics(reportFont(c.font));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (const QString& word : text.split(blanks, Qt::SkipEmptyParts))
+        if (metrics.horizontalAdvance(word) > c.width)
+            return false;
+    return true;
+}
+
+Caption laidOut(const QString& text, const ReportFont& font, double left, double width)
+{
+    const QFont f = reportFont(font);
+    return {wrapToWidth(text, f, width), font, QFontMetricsF(f).lineSpacing(), left, width};
+}
+
+// A label's caption, whole: a caption that its box cannot show widens the
+// box into the free room beside it (up to the report's edge or the nearest
+// control beside it, on the side its alignment grows to), and where even
+// that is too narrow it prints smaller, until it fits. A title is never cut.
+Caption captionOf(const ReportSection& s, const ReportControl& c, double reportRight)
+{
+    Caption out = laidOut(c.caption, c.font, c.left, c.width);
+    if (c.canGrow || showsWhole(out, c.caption, c.height))
+        return out;
+    double leftRoom = c.left, rightRoom = std::max(0.0, reportRight - c.left - c.width);
+    const double top = std::min(c.top, c.top + c.height), bottom = std::max(c.top, c.top + c.height);
+    for (const auto& other : s.controls()) {
+        if (other.get() == &c)
+            continue;
+        const double oTop = std::min(other->top, other->top + other->height);
+        const double oBottom = std::max(other->top, other->top + other->height);
+        if (oBottom <= top || oTop >= bottom)
+            continue;
+        const double oLeft = std::min(other->left, other->left + other->width);
+        const double oRight = std::max(other->left, other->left + other->width);
+        if (oLeft >= c.left + c.width)
+            rightRoom = std::min(rightRoom, oLeft - (c.left + c.width));
+        else if (oRight <= c.left)
+            leftRoom = std::min(leftRoom, c.left - oRight);
+    }
+    constexpr double Gap = 60; // two texts never touch
+    rightRoom = std::max(0.0, rightRoom - Gap);
+    leftRoom = std::max(0.0, leftRoom - Gap);
+    double growLeft = 0, growRight = 0;
+    if (c.alignment & Qt::AlignRight)
+        growLeft = leftRoom;
+    else if (c.alignment & Qt::AlignHCenter)
+        growLeft = growRight = std::min(leftRoom, rightRoom);
+    else
+        growRight = rightRoom;
+
+    const QFontMetricsF metrics(reportFont(c.font));
+    double widest = 0;
+    for (const QString& line : splitLines(c.caption))
+        widest = std::max(widest, std::ceil(metrics.horizontalAdvance(line)) + 1);
+    const double width = std::clamp(widest, c.width, c.width + growLeft + growRight);
+    const double more = width - c.width;
+    const double left = c.left - (growLeft > 0 && growRight > 0 ? more / 2 : (growLeft > 0 ? more : 0));
+    out = laidOut(c.caption, c.font, left, width);
+    for (ReportFont smaller = c.font; !showsWhole(out, c.caption, c.height) && smaller.size > 1;) {
+        smaller.size = std::max(1.0, smaller.size - 0.25);
+        out = laidOut(c.caption, smaller, left, width);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -191,6 +276,9 @@ LaidOutReport Report::layout() const
         }
     }
 
+    const double reportRight = reportWidth > 0 ? reportWidth : paperWidth - leftMargin - rightMargin;
+    QHash<const ReportControl*, Caption> captions;
+
     LaidOutReport out;
     out.caption = caption;
     out.paperWidth = paperWidth;
@@ -232,6 +320,20 @@ LaidOutReport Report::layout() const
             const double x = leftMargin + c->left, y = top + c->top + pushAt(c->top);
             switch (c->kind) {
             case ReportControl::Kind::Label:
+                if (!c->canGrow) {
+                    // The same on every row: laid out once.
+                    auto known = captions.constFind(c);
+                    if (known == captions.constEnd())
+                        known = captions.insert(c, captionOf(s, *c, reportRight));
+                    it.kind = ReportItem::Kind::Text;
+                    it.text = c->caption;
+                    it.font = known->font;
+                    it.lineHeight = known->lineHeight;
+                    it.lines = known->lines.mid(0, linesThatFit(c->height, known->lineHeight));
+                    it.rect = QRectF(leftMargin + known->left, y, known->width, c->height);
+                    break;
+                }
+                [[fallthrough]];
             case ReportControl::Kind::TextBox: {
                 it.kind = ReportItem::Kind::Text;
                 it.text = c->kind == ReportControl::Kind::Label ? c->caption : bound.text(*c, row);
@@ -243,12 +345,13 @@ LaidOutReport Report::layout() const
                     height = std::max(height, it.lines.size() * it.lineHeight);
                     if (height > c->height)
                         grown.push_back({c->top + c->height / 2, pushAt(c->top) + height - c->height});
+                    it.rect = QRectF(x, y, c->width, height);
                 } else {
-                    const auto fit = std::max<qsizetype>(1, qsizetype(std::floor(c->height / it.lineHeight)));
+                    it.rect = QRectF(x, y, c->width, height);
+                    const qsizetype fit = linesThatFit(c->height, it.lineHeight);
                     if (it.lines.size() > fit)
                         it.lines = it.lines.mid(0, fit);
                 }
-                it.rect = QRectF(x, y, c->width, height);
                 break;
             }
             case ReportControl::Kind::Shape:

@@ -16,6 +16,7 @@ class QPainter;
 
 namespace platform {
 
+class Printer;
 namespace jet {
 class Recordset;
 }
@@ -131,10 +132,14 @@ struct LaidOutReport {
 
     // Draws a page (from 0) on a painter whose units are twips.
     void render(QPainter& painter, int page) const;
-    // Every page into a PDF file.
+    // Every page into a PDF file; a file that cannot be written is raised
+    // as a PrintFileFailure and none is left.
     void writePdf(const QString& file) const;
     // Every page to the system printer (platform::printer()).
     void print() const;
+
+private:
+    void draw(Printer& out) const;
 };
 
 class Report {

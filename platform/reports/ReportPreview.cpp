@@ -151,26 +151,29 @@ void ReportPreview::printReport()
         if (!out.PrintDialog())
             return;
         report_.print(); // a document that goes to a file says so itself
+        failedOutput_.clear();
     } catch (const RuntimeError& e) {
+        failedOutput_ = e.description();
         MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
     }
 }
 
 QString ReportPreview::proposedPdfFile() const
 {
+    const QString folder = libraryFolder();
     QString name = report_.caption.trimmed();
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     name.replace(unsafe, QStringLiteral("-"));
     if (name.isEmpty())
         name = QStringLiteral("Stampa");
-    // in the data folder, unless the user chose another last time
-    return QDir(libraryFolder()).filePath(name + QStringLiteral(".pdf"));
+    // the file dialog moves it to the folder the user chose last, if any
+    return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
 void ReportPreview::exportPdf()
 {
     QString file = GetSaveFileName(QStringLiteral("Esporta PDF"), QStringLiteral("Documento PDF (*.pdf)|*.pdf"),
-                                   proposedPdfFile());
+                                   proposedPdfFile(), true, QStringLiteral("pdf"));
     if (file.isEmpty())
         return;
     if (!file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
@@ -178,8 +181,13 @@ void ReportPreview::exportPdf()
     try {
         report_.writePdf(file);
     } catch (const RuntimeError& e) {
+        failedOutput_ = e.description();
         MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
+        return;
     }
+    failedOutput_.clear();
+    MsgBox(QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(file), vbOKOnly | vbInformation,
+           report_.caption);
 }
 
 } // namespace platform

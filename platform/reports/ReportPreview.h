@@ -21,6 +21,9 @@ public:
     // Zoom in percent; 0 fits the whole page in the window.
     void setZoom(int percent);
     double scale() const; // screen pixels per twip
+    // Why the last printout or PDF asked for in the preview was not made,
+    // empty when it was made or none was asked for.
+    const QString& failedOutput() const { return failedOutput_; }
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -31,10 +34,12 @@ private:
     void exportPdf();
     void printReport();
     // "Esporta PDF" proposes the report's caption as a file in the data
-    // folder (the file dialog moves it to the folder the user chose last).
+    // folder, where the suite's other printouts go (the file dialog moves it
+    // to the folder the user chose last).
     QString proposedPdfFile() const;
 
     LaidOutReport report_;
+    QString failedOutput_;
     int page_ = 0;
     int zoom_ = 100;
     QScrollArea* scroll_ = nullptr;

@@ -1,6 +1,7 @@
 #include "support/Modal.h"
 #include "support/PdfText.h"
 #include "support/SuiteTest.h"
+#include "support/UnwritableFiles.h"
 #include "support/WidgetDriver.h"
 #include "support/WriteLock.h"
 
@@ -13,11 +14,13 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/settings/Settings.h"
 #include "platform/forms/ListView.h"
+#include "platform/printing/Printer.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -585,6 +588,86 @@ TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)
     EXPECT_THROW(runModal("VaroltoBase.GestioneStampe", [&](platform::Form&) { shown = true; }),
                  platform::RuntimeError);
     EXPECT_FALSE(shown);
+}
+
+// A letterhead that cannot be written, printed or exported from its
+// preview, is told in Italian with the file and the cause, and leaves no file.
+TEST_F(CompanyPrintTest, ALetterheadThatCannotBeWrittenIsToldWithItsFileAndCause)
+{
+    execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    clearMessages();
+    platform::ReportPreview preview(shown[0]);
+    const test::UnwritableFiles unwritable(folder());
+    platform::printer().setRecording(false);
+    for (const auto& file : unwritable.files()) {
+        SCOPED_TRACE(file.what);
+        test::UnwritableFiles::printTo(file.path);
+        clearMessages();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click();
+        test::UnwritableFiles::expectTold(file, messages);
+        if (file.device)
+            continue; // the export names its file .pdf
+        platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return file.path; });
+        clearMessages();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+        platform::setFileDialogHook(nullptr);
+        test::UnwritableFiles::expectTold(file, messages);
+    }
+    platform::printer().setRecording(true);
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
+        QString told;
+        try {
+            shown[0].writePdf(QStringLiteral("/dev/full"));
+        } catch (const platform::RuntimeError& e) {
+            told = e.description();
+        }
+        EXPECT_EQ(told, "La stampa non è stata salvata nel file /dev/full: disco pieno");
+    }
+}
+
+// Every value of the letterhead prints whole in the classic layout, a long
+// one too: its box widens into the room beside it or its text prints
+// smaller, never cut to the box's first line.
+TEST_F(CompanyPrintTest, EveryValueOfTheLetterheadPrintsWhole)
+{
+    execute(QString::fromUtf8(
+        "INSERT INTO Azienda ([Ragione sociale], Indirizzo, NCivico, Nazione, Telefono, Fax, [Partita iva], "
+        "[Codice fiscale], [Capitale sociale], [Numero di iscrizione alla CCIAA]) VALUES ("
+        "'Pasticceria Artigianale D''Àngelo di Lucà Nicolò & Figli S.n.c. Laboratorio e Punto Vendita', "
+        "'Via dei Mille angolo Piazzale della Vittoria', '123/B scala C interno 14', 'Repubblica di San Marino', "
+        "'0543 123456 / 0543 654321 / 335 1234567', '0543 765432 / 0543 234567 / 0543 111111', "
+        "'IT01234567890 / SM 12345', 'DNGLCN70A01D704X / 01234567890', "
+        "'Euro 1.234.567,89 interamente versato al 31/12/2025', "
+        "'Numero di iscrizione alla C.C.I.A.A. di Forlì-Cesena FC-123456 del 12/03/1998')"));
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    int texts = 0;
+    for (const platform::ReportItem& it : shown[0].pages[0].items) {
+        if (it.kind != platform::ReportItem::Kind::Text)
+            continue;
+        SCOPED_TRACE(it.control.toStdString());
+        ++texts;
+        EXPECT_EQ(it.lines.join(QString()).remove(' '), QString(it.text).remove(' '));
+        const QFontMetricsF metrics(platform::reportFont(it.font));
+        for (const QString& l : it.lines)
+            EXPECT_LE(metrics.horizontalAdvance(l), it.rect.width() + 0.5) << l.toStdString();
+        EXPECT_LE(it.rect.right(), shown[0].paperWidth);
+    }
+    EXPECT_EQ(texts, 10);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/Modal.h"
 #include "support/SuiteTest.h"
+#include "support/UnwritableFiles.h"
 #include "support/WidgetDriver.h"
 #include "support/WriteLock.h"
 
@@ -660,6 +661,28 @@ TEST_F(LabelSheetTest, SheetPrintsToAPdfOfItsPaper)
     // A4 in points, whole, with no printer's margin around it.
     static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 59[56](\\.\\d+)? 84[12](\\.\\d+)?\\]"));
     EXPECT_EQ(QString::fromLatin1(bytes).count(mediaBox), 3);
+}
+
+// A sheet that cannot be written to its file is told as that, not as a
+// fault of the printer, and leaves no file.
+TEST_F(LabelSheetTest, ASheetThatCannotBeWrittenIsToldWithItsFileAndCause)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, CBarre) VALUES ('AR00001', 'Vite', '5901234123457')");
+    const test::UnwritableFiles unwritable(folder());
+    platform::printer().setRecording(false);
+    for (const auto& file : unwritable.files()) {
+        SCOPED_TRACE(file.what);
+        test::UnwritableFiles::printTo(file.path);
+        clearMessages();
+        onDialog([&](LabelFrm&) {
+            library()->setCurrentRow(2); // "A4 3 x 8, 70 x 37 mm"
+            setText("Text10", "30");
+            click("Command2");
+        });
+        showDialog();
+        test::UnwritableFiles::expectTold(file, messages);
+    }
+    platform::printer().setRecording(true);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "support/SuiteTest.h"
+#include "support/UnwritableFiles.h"
 
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
@@ -92,6 +93,33 @@ TEST_F(PrintNotice, EveryPrintoutNamesItsPdfFile)
         QFile pdf(file);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
         EXPECT_TRUE(pdf.read(4) == "%PDF");
+    }
+}
+
+// A printout that cannot be written to its file says so, with the file and
+// the cause, and leaves nothing of itself: the stock lists said nothing.
+TEST_F(PrintNotice, APrintoutThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base]) VALUES ('AR00002', 'Dado', '50', '2,00')");
+    const struct {
+        const char* name;
+        const char* progId;
+        const char* command;
+    } printouts[] = {
+        {"inventory", "VaroltoBase.Inventario", "Command1"},
+        {"stock-level list", "VaroltoBase.ArticoliFuoriScorta", "Command1"},
+        {"movement list", "VaroltoBase.MagazzinoC", "FCommand1"},
+    };
+    const test::UnwritableFiles unwritable(folder());
+    for (const auto& p : printouts) {
+        platform::Form* w = open(p.progId);
+        for (const auto& file : unwritable.files()) {
+            SCOPED_TRACE(std::string(p.name) + ", " + file.what);
+            test::UnwritableFiles::printTo(file.path);
+            clearMessages();
+            click(w, p.command);
+            test::UnwritableFiles::expectTold(file, messages);
+        }
     }
 }
 

@@ -1,9 +1,14 @@
 #include "base/parties/RegistryReport.h"
+#include "platform/components/Component.h"
+#include "platform/controls/FlatControls.h"
+#include "platform/forms/Form.h"
+#include "platform/printing/Printer.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
+#include "support/PdfText.h"
 #include "support/SuiteTest.h"
 
 #include <QDate>
@@ -334,6 +339,59 @@ TEST_F(RegistryReportTest, SetUpClosesAnOpenConnectionAndPointsItAtTheScratchDat
     // the program's own, in the user's temporary folder, not in the shared data folder
     EXPECT_TRUE(scratchDatabase().startsWith(QDir::tempPath() + QLatin1Char('/'))) << scratchDatabase();
     EXPECT_FALSE(scratchDatabase().startsWith(folder() + QLatin1Char('/'))) << scratchDatabase();
+}
+
+// "Stampa elenco" of each registry prints its title whole on one line, at
+// its size where it has the room, beside the date and not over it: the
+// staff's title was cut to "Elenco" in its box.
+TEST_F(RegistryReportTest, EachRegistrysTitlePrintsWholeBesideTheDate)
+{
+    const struct {
+        const char* progId;
+        const char* title;
+    } registries[] = {
+        {"VaroltoBase.Collaboratori", "Elenco Collaboratori"},
+        {"VaroltoBase.Clienti", "Elenco clienti"},
+        {"VaroltoBase.Fornitori", "Elenco fornitori"},
+    };
+    for (const auto& r : registries) {
+        SCOPED_TRACE(r.progId);
+        auto entry = platform::createObject(QString::fromLatin1(r.progId));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        std::unique_ptr<QWidget> window(platform::windowFromHandle(args[0].toInt32()));
+        ASSERT_NE(window, nullptr);
+        const size_t before = shown.size();
+        window->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click();
+        ASSERT_EQ(shown.size(), before + 1);
+        const auto title = last().items(QStringLiteral("Label39"));
+        ASSERT_EQ(title.size(), 1u);
+        EXPECT_EQ(title[0]->lines, QStringList{QString::fromUtf8(r.title)});
+        EXPECT_DOUBLE_EQ(title[0]->font.size, 24);
+        EXPECT_LT(title[0]->rect.right(), last().items(QStringLiteral("Label40"))[0]->rect.left());
+
+        // as printed: one text, whole
+        platform::Printer& p = platform::printer();
+        p.clearRecorded();
+        last().print();
+        QStringList big;
+        for (const platform::PrintRecord& t : p.recorded(platform::PrintRecord::Kind::Text))
+            if (t.fontSize == 24)
+                big << t.text;
+        EXPECT_EQ(big, QStringList{QString::fromUtf8(r.title)});
+        if (test::hasPdfTools() && QString::fromUtf8(r.title).contains(' ')) {
+            const QString file = test::printToPdf(folder(), [&] { last().print(); });
+            QStringList words;
+            double top = -1;
+            for (const test::PdfWord& w : test::pdfWords(file)) {
+                if (w.text == "Elenco")
+                    top = w.top;
+                if (top >= 0 && std::abs(w.top - top) < 1)
+                    words << w.text;
+            }
+            EXPECT_EQ(words.join(' '), QString::fromUtf8(r.title));
+        }
+    }
 }
 
 } // namespace

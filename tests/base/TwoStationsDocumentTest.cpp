@@ -4,6 +4,11 @@
 #include "support/Station.h"
 #include "support/SuiteTest.h"
 
+#include "platform/jet/Jet.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 #include <memory>
 
 namespace {
@@ -15,6 +20,9 @@ const QString kChangedStock = QStringLiteral("Un'altra postazione ha cambiato o 
                                              "magazzino non è stato aggiornato.");
 const QString kChangedEdit = QStringLiteral("Un'altra postazione ha cambiato o eliminato questo documento: le "
                                             "modifiche non sono state salvate.");
+const QString kChangedPrint = QStringLiteral("Un'altra postazione ha cambiato o eliminato questo documento: il "
+                                             "documento non è stato passato alla stampa.");
+const QString kReport = QStringLiteral("Pelmora/PELDATA.MDB");
 
 // What a counter printed for one command.
 struct Said {
@@ -164,6 +172,82 @@ TEST_F(TwoStationsDocument, AStaleEditNeverUndoesWhatTheOtherCounterDid)
         // A refused save keeps what was typed.
         if (QString::fromLatin1(c.stateB) == "editing")
             EXPECT_EQ(run(*b, "show Annotazione").rest, QStringList{"shown Nota di B"});
+    }
+}
+
+// Counter A lists the invoice (Rossi, 3 at 12,00); then it is changed
+// behind A's back, by another program on the data folder or by counter B;
+// then A presses "Stampa documento".
+TEST_F(TwoStationsDocument, APrintoutHandsOverTheInvoiceAsStoredNow)
+{
+    const QStringList inPlace = {"UPDATE fatture SET Destinatario='Bianchi Spa'",
+                                 "UPDATE dettaglifatture SET prezzo='15,00', importo='45,00'"};
+    const struct {
+        const char* what;
+        QStringList byA;      // before the change
+        QStringList elsewhere; // statements of another program
+        QStringList byB;
+        QStringList told;
+        // The hand-off (none when empty): recipient, total; line price, amount.
+        QStringList header, line;
+        QString shown; // A's recipient afterwards
+        const char* state;
+    } cases[] = {
+        {"another program changed recipient and price",
+         {},
+         inPlace,
+         {},
+         {},
+         {"Bianchi Spa", "54,90"},
+         {"15,00", "45,00"},
+         "Bianchi Spa",
+         "browsing"},
+        {"B saved it anew", {}, {}, {"edit TxtDestinatario Verdi", "save"}, {kChangedPrint}, {}, {}, "Verdi", "browsing"},
+        {"B deleted it", {}, {}, {"delete"}, {kChangedPrint}, {}, {}, "", "browsing"},
+        // A card being edited prints as typed.
+        {"A is editing it",
+         {"edit TxtDestinatario Neri"},
+         inPlace,
+         {},
+         {},
+         {"Neri", "43,92"},
+         {"12,00", "36,00"},
+         "Neri",
+         "editing"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        openCounters();
+        if (!QFileInfo::exists(pathOf(kReport))) {
+            QDir().mkpath(pathOf("Pelmora"));
+            platform::jet::createDatabase(pathOf(kReport), QString(), QStringLiteral(BRENVIK_SCHEMA_DIR "/peldata.sql"));
+        }
+        const int headersBefore = value("select count(*) from [Fattura-Intestazione]", kReport).toInt();
+        runAll(*a, c.byA);
+        executeAll(c.elsewhere);
+        runAll(*b, c.byB);
+
+        const Said said = run(*a, "print");
+        EXPECT_EQ(said.told, c.told);
+        EXPECT_EQ(said.state, c.state);
+        if (c.header.isEmpty()) {
+            EXPECT_EQ(said.rest, QStringList()) << "nothing is handed over";
+            EXPECT_EQ(value("select count(*) from [Fattura-Intestazione]", kReport).toInt(), headersBefore);
+        } else {
+            ASSERT_EQ(said.rest.size(), 1) << said.rest.join('\n').toStdString();
+            const QStringList started = said.rest[0].split('\t');
+            ASSERT_EQ(started.size(), 3) << said.rest[0].toStdString();
+            const QString header = started[1].section('=', 1);
+            const QString lines = started[2].section('=', 1);
+            EXPECT_EQ(rows("select Destinatario, Totale from [Fattura-Intestazione] where ID=" + header, kReport),
+                      QList<QStringList>{c.header});
+            EXPECT_EQ(rows("select [Prezzo unitario], Importo from [Fattura-Dettagli] where ID between "
+                               + lines.section('-', 0, 0) + " and " + lines.section('-', 1, 1),
+                           kReport),
+                      QList<QStringList>{c.line});
+        }
+        // A now shows what it handed over, or what is stored.
+        EXPECT_EQ(run(*a, "show TxtDestinatario").rest, QStringList{("shown " + c.shown).trimmed()});
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
 #include "support/PdfText.h"
@@ -10,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <map>
 
@@ -242,6 +246,35 @@ TEST_F(PrinterTest, APdfThatCannotBeWrittenIsToldAndNotNoticed)
     platform::setPrintFileNoticeHook(nullptr);
 }
 
+// The cause of a failed write in Italian: from the system's own words for an
+// error number, or, where those tell nothing, from what stands at the file's
+// place.
+TEST(WriteFailure, TheCauseIsToldInItalian)
+{
+    QTemporaryDir dir;
+    const QString inDir = dir.filePath(QStringLiteral("stampa.pdf"));
+    const QString missing = dir.filePath(QStringLiteral("nessuna/stampa.pdf"));
+    const struct {
+        QString file, said, cause;
+    } cases[] = {
+        {inDir, qt_error_string(ENOSPC), "disco pieno"},
+        {inDir, qt_error_string(EACCES), "permesso negato"},
+        {inDir, qt_error_string(EROFS), "file system di sola lettura"},
+        {inDir, qt_error_string(ENOENT), "cartella inesistente"},
+        {missing, QStringLiteral("Unknown error"), "cartella inesistente"},
+        {missing, QString(), "cartella inesistente"},
+        {inDir, QStringLiteral("Unknown error"), "errore di scrittura di causa sconosciuta"},
+        {inDir, QStringLiteral("strano"), "errore di scrittura (strano)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.file + " / " + c.said).toStdString());
+        EXPECT_EQ(platform::writeFailureCause(c.file, c.said).toStdString(), c.cause.toStdString());
+    }
+    EXPECT_EQ(platform::PrintFileFailure::notSaved(QStringLiteral("/dev/full"), QStringLiteral("disco pieno")).description(),
+              "La stampa non è stata salvata nel file /dev/full: disco pieno");
+    EXPECT_EQ(platform::PrintFileFailure::notSaved(QStringLiteral("/a"), QString()).number(), 482);
+}
+
 // Columns of characters: a text narrower than its column prints whole; a
 // description is cut a blank before its column's end, a code or a figure
 // never, the rest of the line moving instead unless the columns are fitted.
@@ -267,6 +300,10 @@ TEST(CharacterColumns, KeepEachColumnsFullWidthAndNeverCutAFigure)
         {{"", "", "012345678901234567890"}, "              012345678901234567890"},
         // a line break in a value stays on the line
         {{"a", "b\nc", ""}, "a    b c"},
+        // a cut never leaves half a character: an emoji or an accented
+        // letter that does not fit goes whole
+        {{"ab", "Vite te\U0001F527x", "z"}, "ab   Vite te  z"},
+        {{"ab", "Vite tee\u0301x", "z"}, "ab   Vite te  z"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.texts.join('|').toStdString());

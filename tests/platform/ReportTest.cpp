@@ -7,12 +7,16 @@
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/Modal.h"
+#include "support/ReadOnlyPath.h"
 #include "support/SuiteTest.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QStandardPaths>
 #include <QFile>
+#include <unistd.h>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -157,6 +161,75 @@ TEST_F(ReportTest, AGrowingBoxWrapsItsTextAndGrowsItsSection)
     EXPECT_DOUBLE_EQ(fixed.items(QStringLiteral("Banda"))[1]->rect.top() - fixed.items(QStringLiteral("Banda"))[0]->rect.top(), 1000);
 }
 
+// A label's caption always prints whole: one that its box would wrap and
+// cut widens into the free room on the side it is aligned from, up to the
+// next control beside it or the report's edge, and prints smaller only where
+// that room is too narrow. The box's height and the controls around stay.
+TEST_F(ReportTest, ACaptionWiderThanItsBoxPrintsWhole)
+{
+    auto& header = report.section(QStringLiteral("Testa"));
+    auto& title = header.control(QStringLiteral("Titolo"));
+    title.font.size = 24;
+    title.height = 600; // a line at 24 points
+    auto& date = header.addLabel(QStringLiteral("Data"), 6000, 100, 1500, 330, QStringLiteral("01/02/2026"));
+    report.setDataSource(cards(1));
+    const QString longTitle = QStringLiteral("Elenco Collaboratori");
+    const QFontMetricsF big(reportFont(title.font));
+    const double wanted = big.horizontalAdvance(longTitle);
+    const struct {
+        const char* what;
+        double left, width;
+        Qt::Alignment alignment;
+        QString caption;
+        bool smaller; // too wide for any room beside it
+    } cases[] = {
+        {"left-aligned, room on the right", 0, 3515, Qt::AlignLeft, longTitle, false},
+        {"right-aligned, room on the left", 5500 - 3515, 3515, Qt::AlignRight, longTitle, false},
+        {"centred, room on both sides", 2000, 2000, Qt::AlignHCenter, longTitle, false},
+        {"a word longer than the room", 0, 3515, Qt::AlignLeft,
+         QStringLiteral("ElencoCollaboratoriEsterniDellaDitta"), true},
+        {"two lines of a one-line box", 0, 3515, Qt::AlignLeft, QStringLiteral("Elenco\nCollaboratori"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        title.left = c.left;
+        title.width = c.width;
+        title.alignment = c.alignment;
+        title.caption = c.caption;
+        const LaidOutReport r = report.layout();
+        const ReportItem* it = r.items(QStringLiteral("Titolo"))[0];
+        // every character, each word on one line, inside the box's height
+        EXPECT_EQ(it->lines.join(QString()).remove(' '), QString(c.caption).remove('\n').remove(' '));
+        const QFontMetricsF shown(reportFont(it->font));
+        for (const QString& l : it->lines)
+            EXPECT_LE(shown.horizontalAdvance(l), it->rect.width() + 0.5) << l.toStdString();
+        EXPECT_LE(double(it->lines.size()) * it->lineHeight, title.height + 0.5);
+        if (c.smaller)
+            EXPECT_LT(it->font.size, 24);
+        else
+            EXPECT_DOUBLE_EQ(it->font.size, 24);
+        // never onto the date beside it, nor past the report's edge
+        const ReportItem* d = r.items(QStringLiteral("Data"))[0];
+        if (it->rect.left() < d->rect.left())
+            EXPECT_LT(it->rect.right(), d->rect.left());
+        EXPECT_GE(it->rect.left(), report.leftMargin - 0.5);
+        EXPECT_LE(it->rect.right(), report.leftMargin + report.reportWidth + 0.5);
+        if (c.alignment == Qt::AlignRight && !c.smaller)
+            EXPECT_DOUBLE_EQ(it->rect.right(), report.leftMargin + c.left + c.width);
+        if (!c.smaller)
+            EXPECT_GE(it->rect.width(), wanted);
+    }
+    // a caption that fits keeps its box and font as designed
+    title.left = 0;
+    title.width = 5000;
+    title.alignment = Qt::AlignLeft;
+    title.caption = QStringLiteral("Elenco");
+    const ReportItem* kept = report.layout().items(QStringLiteral("Titolo"))[0];
+    EXPECT_EQ(kept->rect, QRectF(1440, 1440, 5000, 600));
+    EXPECT_DOUBLE_EQ(kept->font.size, 24);
+    Q_UNUSED(date);
+}
+
 TEST_F(ReportTest, ATemplateThatCannotBeLaidOutFails)
 {
     ReportRows missing;
@@ -298,6 +371,8 @@ TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTh
     QString proposed;
     setFileDialogHook([&](const FileDialogRequest& r) {
         proposed = r.folder;
+        EXPECT_TRUE(r.confirmOverwrite);
+        EXPECT_EQ(r.defaultSuffix, QStringLiteral("pdf"));
         return QString(); // cancelled
     });
     int dialogs = 0;
@@ -321,7 +396,80 @@ TEST_F(ReportTest, PrintingWithoutAPrinterSaysWhereThePdfWentAndExportProposesTh
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.contains(QDir::toNativeSeparators(pdf))) << messages[0].prompt;
     EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
+    // where the suite's other printouts go, not the user's home
     EXPECT_EQ(proposed, QDir(folder()).filePath(QStringLiteral("Prova.pdf")));
+}
+
+// "Esporta PDF" tells the file it saved; a file that cannot be written is
+// told with its cause, nothing of it is left, and the preview knows the
+// export failed until one succeeds.
+TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
+{
+    report.setDataSource(cards(3));
+    QDir().mkpath(pathOf(QStringLiteral("chiusa")));
+    QFile before(pathOf(QStringLiteral("chiusa/Prova.pdf")));
+    ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+    before.write("prima");
+    before.close();
+    test::ReadOnlyPath closed(pathOf(QStringLiteral("chiusa")));
+
+    struct Case {
+        QString file;
+        QString told; // "" for saved
+        bool run = true;
+    };
+    const std::vector<Case> cases = {
+        {pathOf(QStringLiteral("Prova.pdf")), QString()},
+        // a full disk
+        {pathOf(QStringLiteral("pieno.pdf")), QStringLiteral("La stampa non è stata salvata nel file %1: disco pieno"),
+         QFile::link(QStringLiteral("/dev/full"), pathOf(QStringLiteral("pieno.pdf")))},
+        {pathOf(QStringLiteral("nessuna/Prova.pdf")),
+         QStringLiteral("Impossibile scrivere la stampa nel file %1: cartella inesistente")},
+        // root passes over permissions: only the immutable mark stops it
+        {pathOf(QStringLiteral("chiusa/Prova.pdf")),
+         ::geteuid() == 0 ? QStringLiteral("Impossibile scrivere la stampa nel file %1: operazione non permessa")
+                          : QStringLiteral("Impossibile scrivere la stampa nel file %1: permesso negato"),
+         closed.holds()},
+        {pathOf(QStringLiteral("Di nuovo.pdf")), QString()},
+    };
+    for (const Case& c : cases) {
+        if (!c.run)
+            continue;
+        SCOPED_TRACE(c.file.toStdString());
+        clearMessages();
+        setFileDialogHook([&](const FileDialogRequest&) { return c.file; });
+        QString failed = QStringLiteral("<not shown>");
+        setModalHook([&](Form& w) {
+            w.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+            failed = dynamic_cast<ReportPreview&>(w).failedOutput();
+            w.close();
+        });
+        report.showModal();
+        ASSERT_EQ(messages.size(), 1u);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(messages[0].prompt, QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(c.file));
+            EXPECT_EQ(messages[0].buttons, vbOKOnly | vbInformation);
+            EXPECT_TRUE(failed.isEmpty()) << failed;
+            QFile file(c.file);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll().contains("%%EOF"));
+        } else {
+            const QString told = c.told.arg(QDir::toNativeSeparators(c.file));
+            EXPECT_EQ(messages[0].prompt, told);
+            EXPECT_EQ(messages[0].buttons, vbOKOnly | vbCritical);
+            EXPECT_EQ(failed, told);
+        }
+        EXPECT_EQ(messages[0].title, QStringLiteral("Prova"));
+    }
+    setFileDialogHook(nullptr);
+    // the file that was there stays as it was, and no part of the new one is beside it
+    EXPECT_EQ(QDir(pathOf(QStringLiteral("chiusa"))).entryList(QDir::Files | QDir::Hidden), QStringList{"Prova.pdf"});
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    EXPECT_EQ(before.readAll(), QByteArray("prima"));
+    EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("nessuna"))));
+    // the device named as the file is still a device
+    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+        EXPECT_EQ(QFileInfo(QStringLiteral("/dev/full")).size(), 0);
 }
 
 } // namespace

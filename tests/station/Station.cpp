@@ -39,9 +39,11 @@
 //     a line, each ended by "ready": "stock" ("Aggiorna magazzino"), "paid"
 //     ("Documento pagato"), "delete" ("Elimina"), "edit <field> <text>"
 //     ("Modifica", then the text typed into that field), "save" ("Salva"),
-//     "show <field>". A question is answered "Sì". Prints "told <message>"
-//     for every message box, "shown <text>" for "show", and after every
-//     command "state <editing|browsing> modifica=<0|1> magazzino=<0|1>".
+//     "print" ("Stampa documento", the preview not started: "started" and
+//     its environment, separated by tabs), "show <field>". A question is
+//     answered "Sì". Prints "told <message>" for every message box, "shown
+//     <text>" for "show", and after every command "state <editing|browsing>
+//     modifica=<0|1> magazzino=<0|1>".
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/controls/TextField.h"
@@ -243,12 +245,18 @@ int counter(const QStringList& args)
         say(QStringLiteral("told ") + prompt);
         return (buttons & 0x7) == platform::vbYesNo ? int(platform::vbYes) : int(platform::vbOK);
     });
+    platform::setStartProgramHook([](const QString&, const QStringList&, const QString&,
+                                     const QStringList& environment) {
+        say((QStringList{QStringLiteral("started")} + environment).join(QLatin1Char('\t')));
+        return true;
+    });
+    platform::printer().setRecording(true);
     QWidget* w = openWindow(QStringLiteral("VaroltoBase.Fatture"), args[0]);
     if (!w)
         return 2;
     auto button = [w](const QString& name) { return w->findChild<platform::FCommand*>(name); };
     auto field = [w](const QString& name) { return w->findChild<QWidget*>(name); };
-    for (const char* name : {"FCommand12", "FCommand8", "BtnElimina", "BtnModifica", "BtnSalva"})
+    for (const char* name : {"FCommand12", "FCommand8", "BtnElimina", "BtnModifica", "BtnSalva", "Command4"})
         if (!button(QString::fromLatin1(name)))
             return 2;
     say(QStringLiteral("ready"));
@@ -266,6 +274,8 @@ int counter(const QStringList& args)
             button(QStringLiteral("BtnElimina"))->click();
         else if (verb == QLatin1String("save"))
             button(QStringLiteral("BtnSalva"))->click();
+        else if (verb == QLatin1String("print"))
+            button(QStringLiteral("Command4"))->click();
         else if (verb == QLatin1String("edit") && field(name)) {
             button(QStringLiteral("BtnModifica"))->click();
             field(name)->setProperty("text", typed);

@@ -2,6 +2,9 @@
 
 #include "statistics/FClienti.h"
 
+#include "platform/controls/FlatControls.h"
+#include "platform/printing/Printer.h"
+
 using Statistiche::FClienti;
 
 namespace {
@@ -95,6 +98,51 @@ TEST_F(SalesPerCustomer, NoCustomersAndTwoCustomers)
     ASSERT_EQ(series(1).Count(), 2);
     EXPECT_EQ(series(1).point(0).colour, 0);
     EXPECT_EQ(series(1).point(1).colour, test::rgbOf(128, 0, 0));
+}
+
+// A long name is cut after its 16th character, never inside one: an emoji,
+// a flag or an accented letter stays whole or goes whole. "Stampa testo"
+// then prints each line of the report as a line of its own, at its size.
+TEST_F(SalesPerCustomer, ACutNeverSplitsACharacterAndEachLinePrintsOnItsOwn)
+{
+    const QString wrench = QString::fromUtf8("\xF0\x9F\x94\xA7"), flag = QString::fromUtf8("\xF0\x9F\x87\xAE\xF0\x9F\x87\xB9");
+    const struct {
+        QString name, shown;
+    } cases[] = {
+        {"Ferramenta Ross" + wrench + " e figli", "Ferramenta Ross" + wrench + "..."},
+        {"Ferramenta Ross" + flag + " e figli", "Ferramenta Ross..."},
+        {"Ferramenta Rosse\u0301 e figli", "Ferramenta Ross..."},
+        // 20 characters, though 21 units: not cut
+        {"Ferramenta Ross" + wrench + " srl", "Ferramenta Ross" + wrench + " srl"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        execute(QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale]) VALUES ('CL%1', %2)")
+                    .arg(i + 1, 5, 10, QLatin1Char('0'))
+                    .arg(quoted(cases[i].name)));
+    open();
+    run();
+    const QStringList lines = reportLines();
+    ASSERT_EQ(lines.size(), 4 + qsizetype(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[4 + qsizetype(i)].mid(10, cases[i].shown.size()), cases[i].shown);
+
+    platform::Printer& p = platform::printer();
+    p.clearRecorded();
+    window()->findChild<platform::FCommand*>(QStringLiteral("FCommand2"))->click();
+    EXPECT_TRUE(messages.empty());
+    QStringList expected;
+    for (QString line : lines.mid(0, lines.size() - 1)) {
+        while (line.endsWith(' '))
+            line.chop(1);
+        if (!line.isEmpty())
+            expected << line;
+    }
+    QStringList printed;
+    for (const platform::PrintRecord& t : p.recorded(platform::PrintRecord::Kind::Text)) {
+        printed << t.text;
+        EXPECT_DOUBLE_EQ(t.fontSize, 8);
+    }
+    EXPECT_EQ(printed, expected);
 }
 
 } // namespace

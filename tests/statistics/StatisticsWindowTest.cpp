@@ -4,6 +4,7 @@
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
 #include "support/PdfText.h"
+#include "support/UnwritableFiles.h"
 #include "platform/settings/Settings.h"
 #include "statistics/FArticoli.h"
 #include "statistics/FClienti.h"
@@ -439,6 +440,26 @@ TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
         EXPECT_LE(t.y + p.TextHeight(), p.ScaleHeight() - platform::TextPrintout::Margin + 1);
 }
 
+// A line holding half a character (cut from elsewhere, or typed) spoils only
+// its own line: every other line prints on its own, at the report's size.
+TEST_F(Windows, ALineWithHalfACharacterPrintsAsALineOfItsOwn)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    const QStringList lines{"Statistica acquisti", "CL00001   Ferramenta Ross" + QString(QChar(0xD83D)) + "...   3",
+                            "CL00002   Rossi srl" + QString(QChar(0xDD27)) + "   4", "CL00003   Bianchi   5"};
+    w->Text1->setText(lines.join("\r\n") + "\r\n");
+    platform::Printer& p = platform::printer();
+    p.clearRecorded();
+    w->findChild<platform::FCommand*>("FCommand2")->click();
+    EXPECT_TRUE(messages.empty());
+    const auto texts = p.recorded(PrintRecord::Kind::Text);
+    ASSERT_EQ(texts.size(), size_t(lines.size()));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(texts[i].text.left(8), lines[qsizetype(i)].left(8));
+        EXPECT_DOUBLE_EQ(texts[i].fontSize, 8);
+    }
+}
+
 // The report prints in the box's fixed-pitch font, every amount under its
 // heading, at a size at which the widest line fits the page.
 TEST_F(Windows, PrintedTextKeepsItsColumnsInAFixedPitchFont)
@@ -490,6 +511,29 @@ TEST_F(Windows, PrintedTextAndChartNameTheirPdfFiles)
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].prompt, "Stampa salvata nel file:\n" + QDir::toNativeSeparators(file));
         EXPECT_TRUE(QFile::exists(file));
+    }
+    platform::printer().setRecording(true);
+}
+
+// A text or a chart that cannot be written to its file is told with the
+// file and the cause, not blamed on the printer, and leaves no file.
+TEST_F(Windows, APrintoutThatCannotBeWrittenIsToldWithItsFileAndCause)
+{
+    auto* w = qobject_cast<Statistiche::FClienti*>(open("Statistiche.Clienti"));
+    QStringList lines;
+    for (int i = 0; i < 300; ++i)
+        lines << QString("CL%1     Cliente numero %1").arg(i, 5, 10, QLatin1Char('0'));
+    w->Text1->setText(lines.join("\r\n"));
+    const test::UnwritableFiles unwritable(folder());
+    platform::printer().setRecording(false);
+    for (const char* command : {"FCommand2", "FCommand1"}) {
+        for (const auto& file : unwritable.files()) {
+            SCOPED_TRACE(std::string(command) + ", " + file.what);
+            test::UnwritableFiles::printTo(file.path);
+            messages.clear();
+            w->findChild<platform::FCommand*>(command)->click();
+            test::UnwritableFiles::expectTold(file, messages);
+        }
     }
     platform::printer().setRecording(true);
 }
