@@ -389,8 +389,9 @@ void MainWindow::showHelp()
                          kHost);
         return;
     }
-    // The page's topic has no meaning outside the help viewer; the file opens.
-    platform::OpenDocument(file);
+    // The page's topic has no meaning outside the help viewer; the file opens,
+    // or the user is told why it does not.
+    platform::OpenDocument(file, QStringLiteral("la guida"));
 }
 
 } // namespace host

@@ -3,23 +3,24 @@
 
 #include "printing-programs/Pelmora.h"
 
+#include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/Translations.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PelManager"));
+    platform::installItalianTranslations();
     const pelmora::Arguments args =
         pelmora::parseArguments(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString(), false);
     if (!args.valid) {
@@ -49,7 +50,7 @@ int main(int argc, char* argv[])
     buttons->addWidget(close);
     layout->addLayout(buttons);
     QObject::connect(open, &QPushButton::clicked, &window,
-                     [&] { QDesktopServices::openUrl(QUrl::fromLocalFile(args.layoutFolder)); });
+                     [&] { platform::OpenFolder(args.layoutFolder); });
     QObject::connect(close, &QPushButton::clicked, &window, &QDialog::accept);
     window.resize(520, 360);
     window.exec();

@@ -15,6 +15,7 @@
 #include "printing-programs/Pelmora.h"
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/dialogs/Translations.h"
 #include "platform/jet/Jet.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
@@ -472,6 +473,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
+    platform::installItalianTranslations();
     const QString pdf = qEnvironmentVariable("PELPREVIEW_PDF");
     const bool quiet = !pdf.isEmpty();
 

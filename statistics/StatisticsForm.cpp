@@ -346,7 +346,7 @@ void StatisticsForm::saveText()
     const QString filter = design_ == Design::Report ? QStringLiteral("File di testo (*.txt)|*.txt")
                                                      : QStringLiteral("File di testo|*.txt");
     if (!platform::tryStep([&] {
-            file = platform::GetSaveFileName(QString(), filter, platform::documentsFolder(), ask, QStringLiteral("txt"));
+            file = platform::GetSaveFileName(QString(), filter, QString(), ask, QStringLiteral("txt"));
         })
         || file.isEmpty())
         return;

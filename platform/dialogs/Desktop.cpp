@@ -1,9 +1,13 @@
 #include "platform/dialogs/Desktop.h"
 
+#include "platform/dialogs/MessageBox.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -58,6 +62,25 @@ bool OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
+bool openOrTell(const QUrl& url, const QString& what)
+{
+    if (!url.isValid())
+        return false;
+    if (OpenUrl(url))
+        return true;
+    // Qt only says so on standard error; the usual cause on Linux is a
+    // desktop without xdg-utils.
+    const QString why = QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty()
+                            ? QStringLiteral("sul computer manca il programma che apre file e collegamenti "
+                                             "con l'applicazione scelta (xdg-open, del pacchetto xdg-utils)")
+                            : QStringLiteral("il desktop non ha avviato alcun programma per aprirlo");
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    MsgBox(QStringLiteral("Impossibile aprire ") + what + QStringLiteral(" \"") + shown + QStringLiteral("\": ") + why
+               + QLatin1Char('.'),
+           vbOKOnly | vbExclamation);
+    return false;
+}
+
 QUrl webAddressUrl(const QString& text)
 {
     const QString t = text.trimmed();
@@ -82,7 +105,7 @@ QUrl webAddressUrl(const QString& text)
     return url;
 }
 
-bool openWebAddress(const QString& text) { return OpenUrl(webAddressUrl(text)); }
+bool openWebAddress(const QString& text) { return openOrTell(webAddressUrl(text), QStringLiteral("la pagina web")); }
 
 QUrl mailUrl(const QString& text)
 {
@@ -95,14 +118,22 @@ QUrl mailUrl(const QString& text)
     return url;
 }
 
-bool openMail(const QString& text) { return OpenUrl(mailUrl(text)); }
+bool openMail(const QString& text) { return openOrTell(mailUrl(text), QStringLiteral("il collegamento")); }
 
-bool OpenDocument(const QString& path)
+bool OpenDocument(const QString& path, const QString& what)
 {
     const QFileInfo f(path);
     if (!f.isFile() || f.isExecutable())
         return false;
-    return OpenUrl(QUrl::fromLocalFile(f.absoluteFilePath()));
+    return openOrTell(QUrl::fromLocalFile(f.absoluteFilePath()), what);
+}
+
+bool OpenFolder(const QString& path)
+{
+    const QFileInfo f(path);
+    if (!f.isDir())
+        return false;
+    return openOrTell(QUrl::fromLocalFile(f.absoluteFilePath()), QStringLiteral("la cartella"));
 }
 
 QString helpFileOfPage(const QString& page)

@@ -13,8 +13,13 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
                   const QStringList& environment = QStringList());
 
 // Opens a link through the desktop (QDesktopServices). Only http, https,
-// mailto and, for OpenDocument, existing local documents get this far.
+// mailto and, for OpenDocument and OpenFolder, existing local documents and
+// folders get this far. Says nothing when it fails.
 bool OpenUrl(const QUrl& url);
+// The same, but when the desktop opens nothing (no program to open it, or no
+// program that starts one) the user is told `what` ("la guida", "la cartella")
+// could not be opened, the link or path, and why.
+bool openOrTell(const QUrl& url, const QString& what);
 
 // A stored web address as a link: with an http or https scheme as it is,
 // without a scheme as "http://" + the address. Anything else (another scheme,
@@ -25,8 +30,11 @@ bool openWebAddress(const QString& text);
 // a new message without recipient).
 QUrl mailUrl(const QString& text);
 bool openMail(const QString& text);
-// An existing local document (a help file); never a program.
-bool OpenDocument(const QString& path);
+// An existing local document (a help file); never a program. `what` names it
+// in the message when the desktop cannot open it.
+bool OpenDocument(const QString& path, const QString& what = QStringLiteral("il file"));
+// An existing local folder, in the desktop's file manager.
+bool OpenFolder(const QString& path);
 
 // Routes starting programs and opening links to hooks (tests record them);
 // empty hooks restore the real calls.

@@ -1,11 +1,16 @@
 #include "platform/dialogs/FileDialog.h"
 
 #include "platform/components/Component.h"
+#include "platform/dialogs/Translations.h"
+#include "platform/settings/Settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QStandardPaths>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStringList>
 
 namespace platform {
@@ -17,22 +22,94 @@ std::function<QString(const FileDialogRequest&)>& hook()
     return h;
 }
 
-QString ask(const FileDialogRequest& r)
+const QLocale& italian()
 {
-    if (hook())
-        return hook()(r);
-    const QString qtFilter = qtFileFilter(r.filter);
-    QWidget* parent = QApplication::activeWindow();
-    if (!r.save)
-        return QFileDialog::getOpenFileName(parent, r.title, r.folder, qtFilter);
-    QFileDialog dialog(parent, r.title, r.folder, qtFilter);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(r.defaultSuffix);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    static const QLocale l(QLocale::Italian, QLocale::Italy);
+    return l;
+}
+
+// Qt's file model writes sizes and dates in the system's locale ("22 Sep
+// 2026") and calls a folder "Folder" whatever translations are loaded; the
+// dialog shows those columns in Italian.
+class ItalianColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files)
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case 1:
+            if (!files->isDir(source))
+                return italian().formattedDataSize(files->size(source));
+            break;
+        case 2:
+            if (files->isDir(source) && !files->fileInfo(source).isSymLink())
+                return QStringLiteral("Cartella");
+            break;
+        case 3:
+            return italian().toString(files->lastModified(source), QLocale::ShortFormat);
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+// The folder the user chose a file in last, kept with the user's settings.
+const QString kApp = QStringLiteral("Telvano");
+const QString kSection = QStringLiteral("File");
+const QString kLastFolder = QStringLiteral("UltimaCartella");
+
+// Where a dialog starts: the folder the user chose last, else the folder
+// given, else the data folder; a file name given is proposed there.
+QString startOf(const QString& given)
+{
+    QString folder = given;
+    QString name;
+    if (!given.isEmpty() && !QFileInfo(given).isDir()) {
+        folder = QFileInfo(given).path();
+        name = QFileInfo(given).fileName();
+    }
+    const QString last = GetSetting(kApp, kSection, kLastFolder);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        folder = last;
+    else if (given.isEmpty() || !QFileInfo(folder).isDir())
+        folder = libraryFolder();
+    return name.isEmpty() ? folder : QDir(folder).filePath(name);
+}
+
+QString show(const FileDialogRequest& r)
+{
+    // Qt's own dialog, not the desktop's, so that it speaks the Italian
+    // translations whatever the system's language.
+    installItalianTranslations();
+    QFileDialog dialog(QApplication::activeWindow(), r.title, r.folder, qtFileFilter(r.filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLocale(italian());
+    dialog.setProxyModel(new ItalianColumns(&dialog));
+    if (r.save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(r.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !r.confirmOverwrite);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString ask(FileDialogRequest r)
+{
+    r.folder = startOf(r.folder);
+    const QString chosen = hook() ? hook()(r) : show(r);
+    if (!chosen.isEmpty())
+        SaveSetting(kApp, kSection, kLastFolder, QFileInfo(chosen).absolutePath());
+    return chosen;
 }
 } // namespace
 
@@ -54,12 +131,6 @@ QString qtFileFilter(const QString& oldFilter)
         out << description + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
     }
     return out.join(QStringLiteral(";;"));
-}
-
-QString documentsFolder()
-{
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : libraryFolder();
 }
 
 QString GetOpenFileName(const QString& title, const QString& filter, const QString& folder)

@@ -166,6 +166,7 @@ QString ReportPreview::proposedPdfFile() const
     name.replace(unsafe, QStringLiteral("-"));
     if (name.isEmpty())
         name = QStringLiteral("Stampa");
+    // the file dialog moves it to the folder the user chose last, if any
     return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 

@@ -34,7 +34,8 @@ private:
     void exportPdf();
     void printReport();
     // "Esporta PDF" proposes the report's caption as a file in the data
-    // folder, where the suite's other printouts go.
+    // folder, where the suite's other printouts go (the file dialog moves it
+    // to the folder the user chose last).
     QString proposedPdfFile() const;
 
     LaidOutReport report_;

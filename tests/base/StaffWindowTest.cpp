@@ -1,6 +1,9 @@
+#include "support/NoLauncher.h"
 #include "support/RegistryWindow.h"
 
 #include "base/staff-services/ACollaboratori.h"
+#include "platform/components/Component.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/reports/Report.h"
 #include "platform/settings/Settings.h"
@@ -212,6 +215,44 @@ TEST_F(StaffWindow, DeleteFromTheListOrTheCard)
     cmd("BtnElimina")->click();
     EXPECT_EQ(rows("select codice from Collaboratori"), (QList<QStringList>{{"CO00002"}}));
     EXPECT_EQ(tabs()->SelectedItem(), 1);
+}
+
+// The card's links on a desktop with nothing to open them with say so, and
+// the picture chooser starts in the data folder, not in the folder the
+// program was started from.
+TEST_F(StaffWindow, LinksSayWhyTheyOpenNothingAndThePictureChooserStartsInTheDataFolder)
+{
+    fill(1);
+    open();
+    setText("EMail", "info@ditta.it");
+    setText("PaginaWeb", "www.ditta.it");
+    {
+        test::NoLauncher desktop;
+        clearMessages();
+        label("Label14")->click();
+        label("Label15")->click();
+    }
+    ASSERT_EQ(messages.size(), 2u);
+    const QString why = "sul computer manca il programma che apre file e collegamenti con l'applicazione scelta "
+                        "(xdg-open, del pacchetto xdg-utils).";
+    EXPECT_EQ(messages[0].prompt, "Impossibile aprire il collegamento \"mailto:info@ditta.it\": " + why);
+    EXPECT_EQ(messages[1].prompt, "Impossibile aprire la pagina web \"http://www.ditta.it\": " + why);
+
+    QDir(folder()).mkpath("Immagini");
+    QStringList startedIn;
+    platform::setFileDialogHook([&](const platform::FileDialogRequest& r) {
+        startedIn << r.folder;
+        return startedIn.size() == 1 ? pathOf("Immagini/logo.bmp") : QString();
+    });
+    const QDir before = QDir::current();
+    QDir::setCurrent(QDir::tempPath());
+    cmd("BtnModifica")->click();
+    cmd("BtnImg")->click();
+    cmd("BtnImg")->click();
+    QDir::setCurrent(before.path());
+    platform::setFileDialogHook(nullptr);
+    EXPECT_EQ(startedIn, (QStringList{platform::libraryFolder(), pathOf("Immagini")}));
+    EXPECT_EQ(text("Immagine"), pathOf("Immagini/logo.bmp"));
 }
 
 } // namespace

@@ -180,7 +180,7 @@ void BM_WholeStockLevelsPrintPlain(benchmark::State& state)
                {10, 30, 20, 15, 20, 15});
 }
 
-BENCHMARK(BM_RegistryListPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond)->MinTime(1);
+BENCHMARK(BM_RegistryListPrint)->Apply(bench::wholeSizesFor<1>)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeInventoryPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeInventoryPrintPlain)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeStockLevelsPrint)->Apply(bench::wholeSizes)->Unit(benchmark::kMillisecond);

@@ -258,9 +258,7 @@ void resizedReports(benchmark::internal::Benchmark* b)
             for (int n : bench::kWholeSizes)
                 b->Args({n, k, step});
     // a run of its own after each "Esegui", which takes seconds at a million lines
-    b->Iterations(qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS") > 0
-                      ? qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS")
-                      : 5);
+    b->Iterations(bench::fixedRuns() > 0 ? bench::fixedRuns() : 5);
 }
 
 // The report of every customer (10,000 to 1,000,000 lines) printed to a PDF

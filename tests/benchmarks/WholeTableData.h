@@ -19,13 +19,28 @@ namespace bench {
 inline const int kWholeSizes[] = {10000, 100000, 1000000};
 
 // BRENVIK_BENCH_ITERATIONS fixes the runs of each size, for counting
-// instructions (whole-table-instructions) rather than timing.
+// instructions (whole-table-instructions) rather than timing; 0 when unset.
+inline int fixedRuns()
+{
+    return qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS");
+}
+
 inline void wholeSizes(benchmark::internal::Benchmark* b)
 {
     for (int n : kWholeSizes)
         b->Arg(n);
-    if (const int runs = qEnvironmentVariableIntValue("BRENVIK_BENCH_ITERATIONS"); runs > 0)
-        b->Iterations(runs);
+    if (fixedRuns() > 0)
+        b->Iterations(fixedRuns());
+}
+
+// The sizes timed for at least `seconds` each, unless the runs are fixed: the
+// library refuses (aborts on) a benchmark given both.
+template <int seconds>
+void wholeSizesFor(benchmark::internal::Benchmark* b)
+{
+    wholeSizes(b);
+    if (fixedRuns() <= 0)
+        b->MinTime(seconds);
 }
 
 // The year of the documents and movements, each with a time of day.

@@ -1,4 +1,5 @@
 #include "HostWindow.h"
+#include "support/NoLauncher.h"
 #include "support/WidgetDriver.h"
 
 #include "host/Database.h"
@@ -8,7 +9,10 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -207,6 +211,32 @@ TEST_F(Host, TheWholeWindowFitsASmallScreenWithAPanel)
         EXPECT_LE(w->minimumHeight(), host->frameArea()->viewport()->height()) << w->objectName();
     }
     EXPECT_FALSE(host->frameArea()->verticalScrollBar()->isVisible());
+}
+
+// F1 opens the help file of the page that the last window named. No help
+// file comes with the suite; where it is missing, or the desktop has nothing
+// to open it with, the user is told which.
+TEST_F(Host, F1SaysWhyTheHelpDoesNotOpen)
+{
+    openHost();
+    choose("Anagrafiche", "Clienti");
+    const QString help = folder() + "/Guida/Guida.chm";
+    test::NoLauncher desktop;
+    clearMessages();
+    QTest::keyClick(host.get(), Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Il file della guida non è stato trovato: " + help);
+
+    QDir(folder()).mkpath("Guida");
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    clearMessages();
+    QTest::keyClick(host.get(), Qt::Key_F1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile aprire la guida \"" + help
+                                      + "\": sul computer manca il programma che apre file e collegamenti con "
+                                        "l'applicazione scelta (xdg-open, del pacchetto xdg-utils).");
 }
 
 TEST_F(Host, ANewDatabaseHoldsReferenceDataOnly)

@@ -1,9 +1,13 @@
 #include "HostWindow.h"
 
 #include "platform/controls/FlatControls.h"
+#include "support/NoLauncher.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
 #include <QMenu>
 #include <QTest>
 #include <QGuiApplication>
@@ -198,6 +202,37 @@ TEST_F(HostX11, TheStatusLineNamesTheModuleInFrontAgainOnceAMenuCloses)
     // "S&trumenti": a letter that no button of the customers takes
     openAndClose([this] { QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : host.get(), 't', Qt::AltModifier); },
                  "Alt+T");
+}
+
+// F1 through the desktop's own services of the xcb platform: without
+// xdg-open the user is told why the help does not open; with one, it is
+// handed the help file and nothing is said.
+TEST_F(HostX11, F1OpensTheHelpThroughTheDesktopOrSaysWhyNot)
+{
+    openHost();
+    ASSERT_TRUE(waitFor([this] { return host->isVisible() && host->windowHandle()->isExposed(); }));
+    host->activateWindow(); // the key goes to the active window's shortcuts
+    ASSERT_TRUE(waitFor([this] { return QApplication::activeWindow() == host.get(); }));
+    choose("Anagrafiche", "Clienti");
+    QDir(folder()).mkpath("Guida");
+    const QString help = folder() + "/Guida/Guida.chm";
+    QFile file(help);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        test::NoLauncher desktop;
+        clearMessages();
+        QTest::keyClick(host.get(), Qt::Key_F1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile aprire la guida \"" + help + "\": sul computer manca"))
+            << messages[0].prompt;
+    }
+    test::NoLauncher desktop(true);
+    clearMessages();
+    QTest::keyClick(host.get(), Qt::Key_F1);
+    EXPECT_TRUE(waitFor([&] { return !desktop.opened().isEmpty(); }));
+    EXPECT_EQ(QString::fromUtf8(desktop.opened()).trimmed(), QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(messages.empty()) << messages[0].prompt;
 }
 
 } // namespace

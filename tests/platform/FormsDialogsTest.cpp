@@ -1,13 +1,24 @@
 #include "platform/dialogs/CountryPicker.h"
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/FileDialog.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/Translations.h"
 
+#include "support/NoLauncher.h"
+#include "support/SuiteTest.h"
 #include "support/WidgetDriver.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <QTimer>
 #include <QFile>
 #include <QSet>
@@ -164,6 +175,136 @@ TEST(DesktopTest, DocumentsOpenButProgramsAndMissingFilesDoNot)
     setOpenUrlHook(nullptr);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_TRUE(opened[0].isLocalFile());
+}
+
+// Qt's own dialog through its own modal loop, on this system's locale (no
+// Italian one is needed): its texts and columns are Italian; it starts in the
+// data folder, then in the folder the user chose a file in last.
+class RealFileDialog : public test::SuiteTest {};
+
+TEST_F(RealFileDialog, SpeaksItalianAndStartsInTheDataFolderThenWhereTheUserChose)
+{
+    setFileDialogHook(nullptr);
+    QDir(folder()).mkpath(QStringLiteral("Immagini"));
+    const QString picture = pathOf(QStringLiteral("Immagini/logo.bmp"));
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BM");
+    }
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    struct Seen {
+        QString folder, lookIn, fileName, open, cancel;
+        QMap<QString, QStringList> rows; // name: size, type, date
+    };
+    // Looks at the dialog that comes up, then types `typed` and opens it, or
+    // cancels when it is empty.
+    auto look = [](Seen& seen, const QString& typed) {
+        QTimer::singleShot(0, [&seen, typed] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen.folder = dialog->directory().absolutePath();
+            seen.lookIn = dialog->findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+            seen.fileName = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+            auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            seen.open = box->button(QDialogButtonBox::Open)->text();
+            seen.cancel = box->button(QDialogButtonBox::Cancel)->text();
+            auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+            QAbstractItemModel* model = view->model();
+            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+                QStringList row;
+                for (int c = 1; c <= 3; ++c)
+                    row << model->index(r, c, view->rootIndex()).data().toString();
+                seen.rows.insert(model->index(r, 0, view->rootIndex()).data().toString(), row);
+            }
+            if (typed.isEmpty()) {
+                box->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+            box->button(QDialogButtonBox::Open)->click();
+            if (dialog->isVisible()) { // the name was refused: the test fails, but ends
+                ADD_FAILURE() << "not opened: " << typed.toStdString();
+                dialog->reject();
+            }
+        });
+    };
+
+    Seen first;
+    look(first, QStringLiteral("Immagini/logo.bmp"));
+    EXPECT_EQ(GetOpenFileName(QStringLiteral("Selezionare un'immagine"), QStringLiteral("Tutti i file|*.*")), picture);
+    EXPECT_EQ(QDir(first.folder), QDir(folder()));
+    EXPECT_EQ(first.lookIn, "Cerca in:");
+    EXPECT_EQ(first.fileName, "&Nome del file:");
+    EXPECT_EQ(first.open, "&Apri");
+    EXPECT_EQ(first.cancel, "Annulla");
+    ASSERT_TRUE(first.rows.contains("Immagini"));
+    EXPECT_EQ(first.rows["Immagini"].value(1), "Cartella");
+    EXPECT_EQ(first.rows["Immagini"].value(2),
+              italian.toString(QFileInfo(pathOf("Immagini")).lastModified(), QLocale::ShortFormat));
+
+    Seen second;
+    look(second, QString());
+    EXPECT_EQ(GetOpenFileName(QStringLiteral("Selezionare un'immagine"), QStringLiteral("Tutti i file|*.*")), "");
+    EXPECT_EQ(QDir(second.folder), QDir(pathOf("Immagini")));
+    ASSERT_TRUE(second.rows.contains("logo.bmp"));
+    EXPECT_EQ(second.rows["logo.bmp"][0], italian.formattedDataSize(2));
+    EXPECT_EQ(second.rows["logo.bmp"][2], italian.toString(QFileInfo(picture).lastModified(), QLocale::ShortFormat));
+}
+
+// A desktop with no program to open what is asked: the user is told in
+// Italian what could not be opened and why, once; what is no document, link
+// or folder is refused without a word, as before.
+class DesktopWithoutLauncher : public test::SuiteTest {};
+
+TEST_F(DesktopWithoutLauncher, HelpLinksAndFoldersSayWhyNothingOpens)
+{
+    QDir(folder()).mkpath(QStringLiteral("Guida"));
+    const QString help = pathOf(QStringLiteral("Guida/Guida.chm"));
+    {
+        QFile f(help);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("guida");
+    }
+    struct Case { const char* what; std::function<bool()> open; QString told; };
+    const std::vector<Case> cases = {
+        {"help", [&] { return OpenDocument(help, QStringLiteral("la guida")); },
+         "Impossibile aprire la guida \"" + help + "\": "},
+        {"e-mail", [] { return openMail(QStringLiteral("info@ditta.it")); },
+         "Impossibile aprire il collegamento \"mailto:info@ditta.it\": "},
+        {"web", [] { return openWebAddress(QStringLiteral("www.ditta.it")); },
+         "Impossibile aprire la pagina web \"http://www.ditta.it\": "},
+        {"folder", [&] { return OpenFolder(folder()); }, "Impossibile aprire la cartella \"" + folder() + "\": "},
+    };
+    {
+        test::NoLauncher desktop;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            clearMessages();
+            EXPECT_FALSE(c.open());
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, c.told + "sul computer manca il programma che apre file e collegamenti "
+                                                   "con l'applicazione scelta (xdg-open, del pacchetto xdg-utils).");
+            EXPECT_EQ(messages[0].buttons, vbOKOnly | vbExclamation);
+        }
+        clearMessages();
+        EXPECT_FALSE(openWebAddress(QStringLiteral("javascript:alert(1)")));
+        EXPECT_FALSE(OpenFolder(pathOf(QStringLiteral("manca"))));
+        EXPECT_FALSE(OpenFolder(help));
+        EXPECT_FALSE(OpenDocument(pathOf(QStringLiteral("manca.chm"))));
+        EXPECT_TRUE(messages.empty());
+    }
+    // xdg-open is there but the desktop starts nothing (the launcher's hook
+    // stands in for it)
+    test::NoLauncher desktop(true);
+    setOpenUrlHook([](const QUrl&) { return false; });
+    clearMessages();
+    EXPECT_FALSE(OpenFolder(folder()));
+    setOpenUrlHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile aprire la cartella \"" + folder()
+                                      + "\": il desktop non ha avviato alcun programma per aprirlo.");
 }
 
 TEST(CountryPickerTest, HookAnswersAndTheListIsItalian)

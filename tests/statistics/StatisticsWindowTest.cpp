@@ -377,7 +377,7 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
     }
 }
 
-TEST_F(Windows, SaveAsTextStartsInTheDocumentsFolderAndKeepsATypedExtension)
+TEST_F(Windows, SaveAsTextStartsInTheDataFolderThenWhereTheUserSavedAndKeepsATypedExtension)
 {
     auto* w = qobject_cast<Statistiche::FFatturato*>(open("Statistiche.Fatturato"));
     QString startedIn;
@@ -386,16 +386,13 @@ TEST_F(Windows, SaveAsTextStartsInTheDocumentsFolderAndKeepsATypedExtension)
         startedIn = r.folder;
         return answer;
     });
-    const QByteArray home = qgetenv("HOME");
-    const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
-    qputenv("HOME", folder().toLocal8Bit());
     auto save = [&](const QString& typed) {
         answer = typed;
         w->Text1->setText(typed);
         w->findChild<platform::FCommand*>("Command2")->click();
     };
 
-    // without a documents folder, the folder of the databases
+    // first in the data folder
     save(pathOf("uno.csv"));
     EXPECT_EQ(QDir(startedIn), QDir(platform::libraryFolder()));
     QFile typed(pathOf("uno.csv"));
@@ -403,10 +400,12 @@ TEST_F(Windows, SaveAsTextStartsInTheDocumentsFolderAndKeepsATypedExtension)
     EXPECT_EQ(typed.readAll(), pathOf("uno.csv").toLocal8Bit());
     EXPECT_FALSE(QFileInfo::exists(pathOf("uno.csv.txt")));
 
-    ASSERT_TRUE(QDir(folder()).mkdir("Documents"));
-    save(pathOf("due"));
-    EXPECT_EQ(QDir(startedIn), QDir(pathOf("Documents")));
-    EXPECT_TRUE(QFileInfo::exists(pathOf("due.txt")));
+    // then in the folder of the file saved last
+    ASSERT_TRUE(QDir(folder()).mkdir("Testi"));
+    save(pathOf("Testi/due"));
+    EXPECT_TRUE(QFileInfo::exists(pathOf("Testi/due.txt")));
+    save(pathOf("tre"));
+    EXPECT_EQ(QDir(startedIn), QDir(pathOf("Testi")));
 }
 
 TEST_F(Windows, PrintTextPrintsEachLineOfTheReportAsShown)
