@@ -164,6 +164,20 @@ protected:
         return args[0].toInt32();
     }
 
+    // The letterhead of the first layout, as "OK" of its dialog hands it to
+    // the preview.
+    std::vector<platform::LaidOutReport> letterheads()
+    {
+        std::vector<platform::LaidOutReport> shown;
+        platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+        runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+            w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
+            w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+        });
+        platform::setReportPreviewHook(nullptr);
+        return shown;
+    }
+
     static QStringList listed(const platform::Form& w)
     {
         QStringList out;
@@ -595,13 +609,7 @@ TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)
 TEST_F(CompanyPrintTest, ALetterheadThatCannotBeWrittenIsToldWithItsFileAndCause)
 {
     execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");
-    std::vector<platform::LaidOutReport> shown;
-    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
-    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
-        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
-        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
-    });
-    platform::setReportPreviewHook(nullptr);
+    const std::vector<platform::LaidOutReport> shown = letterheads();
     ASSERT_EQ(shown.size(), 1u);
     clearMessages();
     platform::ReportPreview preview(shown[0]);
@@ -647,13 +655,7 @@ TEST_F(CompanyPrintTest, EveryValueOfTheLetterheadPrintsWhole)
         "'IT01234567890 / SM 12345', 'DNGLCN70A01D704X / 01234567890', "
         "'Euro 1.234.567,89 interamente versato al 31/12/2025', "
         "'Numero di iscrizione alla C.C.I.A.A. di Forlì-Cesena FC-123456 del 12/03/1998')"));
-    std::vector<platform::LaidOutReport> shown;
-    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
-    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
-        w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click();
-        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
-    });
-    platform::setReportPreviewHook(nullptr);
+    const std::vector<platform::LaidOutReport> shown = letterheads();
     ASSERT_EQ(shown.size(), 1u);
     int texts = 0;
     for (const platform::ReportItem& it : shown[0].pages[0].items) {
