@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -56,17 +57,23 @@ protected:
     void TearDown() override
     {
         platform::setModalHook(nullptr);
+        for (const QPointer<QWidget>& w : opened_)
+            delete w.data();
         DatabaseTest::TearDown();
     }
 
+    // The window of an entry class loaded anew on this test's database: one
+    // that another test left loaded would show that test's rows.
     template <class Window>
     Window* open(const char* progId)
     {
+        delete platform::SingleWindow<Window>::existing();
         auto entry = platform::createObject(QString::fromLatin1(progId));
         std::vector<platform::Variant> args{platform::Variant(qint32(0))};
         entry->invoke(QStringLiteral("Main"), args);
         auto* w = dynamic_cast<Window*>(platform::windowFromHandle(args[0].toInt32()));
         EXPECT_NE(w, nullptr);
+        opened_ << w;
         w->show();
         QApplication::processEvents();
         return w;
@@ -104,6 +111,8 @@ protected:
             EXPECT_TRUE(found) << text.toStdString();
         }
     }
+
+    QList<QPointer<QWidget>> opened_;
 };
 
 TEST_F(ShownWhole, ArticleListAndPriceGrid)
