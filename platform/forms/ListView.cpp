@@ -148,6 +148,10 @@ void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& nee
             list->setColumnWidth(c, list->columnWidth(c) - given);
             over -= given;
         }
+    // Every column at its need and still too wide: the giver's caption is
+    // cut rather than a code or a figure.
+    if (over > 0 && list->columnWidth(giver) > 0)
+        list->setColumnWidth(giver, std::max(1, list->columnWidth(giver) - over));
 }
 
 void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs, RoomLeft left)

@@ -39,7 +39,8 @@ int columnRoom(const QTreeWidget* list);
 
 // What the columns take beyond the list's room (columnRoom) comes out of
 // `giver` (the description), down to its caption, then out of what the others
-// have beyond their captions and `needs` (pixels, by column). So no column
+// have beyond their captions and `needs` (pixels, by column), and at last out
+// of the giver's caption. So no column
 // hides under the vertical scroll bar and no bar to scroll sideways appears,
 // while the columns keep their widths where they fit; a scroll bar that comes
 // later, with rows added, takes its room the same way.
