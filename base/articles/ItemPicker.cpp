@@ -193,12 +193,8 @@ void ItemPicker::sizeColumns()
     for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
         ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
     // From the field's length, not the rows: they change as the list scrolls.
-    std::vector<int> needs;
-    for (size_t c = 0; c < setup_.codeLengths.size(); ++c)
-        needs.push_back(setup_.codeLengths[c] > 0
-                            ? platform::cellWidth(ListView1, int(c), platform::widestCode(setup_.codeLengths[c]))
-                            : 0);
-    platform::keepColumnsWhole(ListView1, ListView1->columnCount() - 1, needs);
+    platform::keepColumnsWhole(ListView1, ListView1->columnCount() - 1,
+                               platform::codeNeeds(ListView1, setup_.codeLengths));
     ListView1->show();
 }
 

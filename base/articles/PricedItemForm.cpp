@@ -44,6 +44,8 @@ void PricedItemForm::buildPriceFrame(QWidget* page, int left, int top, int width
     // the price columns take a quarter of the list each: their captions in a
     // smaller font fit them whole
     platform::setFontSize(prices->header(), 7);
+    // rows come after the columns are sized: a wider price or name sizes them again
+    priceCells_ = new platform::WidestCells(prices, [this] { platform::tryStep([this] { fitPriceColumns(); }); });
     auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
     platform::moveTwips(net, left, top + height + 105, width, 255);
     auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);
@@ -121,13 +123,24 @@ void PricedItemForm::sizePriceColumns()
 {
     auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
     prices->hide();
+    platform::tryStep([this] { fitPriceColumns(); });
+    prices->show();
+}
+
+void PricedItemForm::fitPriceColumns()
+{
+    auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
     const double width = prices->width();
     prices->setColumnWidth(0, int(platform::roundHalfEven(width / 2.1)));
     prices->setColumnWidth(1, int(platform::roundHalfEven(width / 4)));
     prices->setColumnWidth(2, int(platform::roundHalfEven(width / 4)));
-    // beside the scroll bar, the room taken from the list's name
-    platform::keepColumnsInRoom(prices, 0);
-    prices->show();
+    // the notice of an item in no list spans the columns: it asks nothing
+    std::vector<int> needs = priceCells_->widths();
+    if (!needs.empty() && prices->topLevelItemCount() > 0 && prices->topLevelItem(0)->isFirstColumnSpanned())
+        needs[0] = 0;
+    // beside the scroll bar, the room taken from the list's name, which takes
+    // towards its own what the prices do not need
+    platform::keepColumnsWhole(prices, 0, needs);
 }
 
 void PricedItemForm::GetRecord(const QString& IDCodice)

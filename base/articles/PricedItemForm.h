@@ -50,9 +50,13 @@ protected:
     void resetPriceFrame();
     // The two labels under the frame without averages.
     void resetAverages();
+    // The lists' names and the prices whole where the frame has the room: the
+    // prices first, the room taken from the names.
     void sizePriceColumns();
+    void fitPriceColumns();
 
     PriceFrameSetup prices_;
+    platform::WidestCells* priceCells_ = nullptr;
     QString storedRate_;
 };
 

@@ -253,8 +253,12 @@ void FFatture::layoutDocumentColumns()
         const double width = ListView1->width();
         for (int c = 0; c < 4 && c < ListView1->columnCount(); ++c)
             ListView1->setColumnWidth(c, int(platform::roundHalfEven(width / parts[c])));
-        // beside the scroll bar, the room taken from the recipient
-        platform::keepColumnsInRoom(ListView1, 1);
+        // Dates and amounts whole, beside the scroll bar, the room taken from
+        // the recipient, which also takes what the shares leave over.
+        std::vector<int> needs = documentCells_->widths();
+        if (needs.size() > 1)
+            needs[1] = 0; // listed whole, shown by its first line
+        platform::keepColumnsWhole(ListView1, 1, needs, platform::RoomLeft::ToGiver);
         if (ListView1->columnCount() >= 4) {
             ListView1->headerItem()->setText(2, QStringLiteral("Quota pagata"));
             ListView1->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);

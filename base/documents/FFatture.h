@@ -250,6 +250,7 @@ private:
     platform::ListView* ListView1 = nullptr;
     platform::ListView* ListView2 = nullptr;
     platform::WidestCells* lineCells_ = nullptr;
+    platform::WidestCells* documentCells_ = nullptr; // of the page of documents listed
     platform::Label* TxtTipo = nullptr;
     platform::FCombo* TxtMPagamento = nullptr;
     platform::PictureBox* Picture1 = nullptr; // numbering pop-up

@@ -105,6 +105,7 @@ void FFatture::buildListPage()
 {
     ListView1 = new platform::ListView(Cont1, QStringLiteral("ListView1"));
     platform::moveTwips(ListView1, 0, 0, 9705, 6735);
+    documentCells_ = new platform::WidestCells(ListView1);
 
     int left = 0;
     for (const auto& [name, text] : {std::pair{"FCommand6", "Documento emesso"},

@@ -48,6 +48,9 @@ const std::pair<const char*, const char*> kDetails[] = {
     {"TxtCognome", "Cognome"},
 };
 
+// Characters of a code of every party table.
+constexpr int kCodeLength = 15;
+
 } // namespace
 
 PartyDialog::PartyDialog(PartyDialogSetup setup) : platform::Form(nullptr, setup.name), setup_(std::move(setup))
@@ -293,8 +296,14 @@ void PartyDialog::sizeColumns()
     const double width = ListView1->width();
     for (int c = 0; c < ListView1->columnCount() && c < int(setup_.columnShares.size()); ++c)
         ListView1->setColumnWidth(c, int(width / setup_.columnShares[size_t(c)]));
-    // beside the scroll bar, the room taken from the name
-    platform::keepColumnsInRoom(ListView1, 1);
+    // A code of the field's length whole (the list reads its rows as it
+    // scrolls), beside the scroll bar; the room comes from the name, which
+    // takes back its share from what the other columns have beyond their
+    // captions.
+    std::vector<int> needs = platform::codeNeeds(ListView1, {kCodeLength});
+    if (ListView1->columnCount() > 1)
+        needs.push_back(ListView1->columnWidth(1));
+    platform::keepColumnsWhole(ListView1, 1, needs);
     ListView1->show();
 }
 

@@ -325,11 +325,14 @@ void RegistryForm::sizeListColumns()
     ListView1->hide();
     for (int c = 0; c < ListView1->columnCount(); ++c)
         ListView1->setColumnWidth(c, listColumnWidth(c, ListView1->width()));
-    // The page's codes and names whole, the room taken from the second
-    // column, which in turn takes what a column left empty does not need.
-    platform::tryStep([this] { platform::keepColumnsWhole(ListView1, 1, pageCells_->widths()); });
+    keepListWhole();
     if (visible)
         ListView1->show();
+}
+
+void RegistryForm::keepListWhole()
+{
+    platform::tryStep([this] { platform::keepColumnsWhole(ListView1, 1, pageCells_->widths()); });
 }
 
 int RegistryForm::listColumnWidth(int column, int listWidth) const

@@ -105,6 +105,9 @@ protected:
     virtual void clearDropDowns() {}
     // The list's column widths after a listing and a resize.
     void sizeListColumns();
+    // The page's codes and names whole, the room taken from the second
+    // column, which in turn takes what a column left empty does not need.
+    void keepListWhole();
     virtual int listColumnWidth(int column, int listWidth) const;
     // List and paging buttons when the list page changes size.
     virtual void layoutListPage();

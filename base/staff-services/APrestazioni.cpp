@@ -133,6 +133,7 @@ void APrestazioni::onResize()
         ListView1->hide();
         ListView1->setColumnWidth(0, 100);
         ListView1->setColumnWidth(1, int(platform::roundHalfEven((ListView1->width() - 100) / 3.1)));
+        keepListWhole();
         ListView1->show();
     });
     platform::tryStep([this] { sizePriceColumns(); });

@@ -48,7 +48,8 @@ StockWindowSetup stockLevelsSetup()
     s.details = {120, 5400, 4575, 1815};
     s.graph = {4800, 5400, 4575, 1815};
     s.chrome = WarehouseChrome::stockLevels();
-    s.wholeColumns = {0, 2, 3, 4, 5};
+    s.codeColumns = {0};
+    s.figureColumns = {2, 3, 4, 5};
     return s;
 }
 

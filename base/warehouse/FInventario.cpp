@@ -36,7 +36,8 @@ StockWindowSetup inventorySetup()
     s.details = {120, 6000, 4815, 1815};
     s.graph = {5040, 6000, 4590, 1815};
     s.chrome = WarehouseChrome::inventory();
-    s.wholeColumns = {0, 2, 3, 4};
+    s.codeColumns = {0};
+    s.figureColumns = {2, 3, 4};
     return s;
 }
 

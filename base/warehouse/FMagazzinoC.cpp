@@ -89,15 +89,7 @@ FMagazzinoC::FMagazzinoC() : RegistryForm(QStringLiteral("FMagazzinoC"), movemen
     });
     chrome_ = new WarehouseChrome(this, WarehouseChrome::movements());
     // The page's dates, codes and figures whole; the reason gives the room.
-    chrome_->cellNeeds = [this](QTreeWidget* list) {
-        std::vector<int> needs;
-        if (list == ListView1) {
-            needs = pageCells_->widths();
-            if (needs.size() > 1)
-                needs[1] = 0;
-        }
-        return needs;
-    };
+    chrome_->cellNeeds = [this](QTreeWidget* list) { return list == ListView1 ? pageCells_->widths() : std::vector<int>(); };
 }
 
 FMagazzinoC::~FMagazzinoC() = default;

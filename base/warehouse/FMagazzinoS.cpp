@@ -129,6 +129,8 @@ FMagazzinoS::FMagazzinoS() : RegistryForm(QStringLiteral("FMagazzinoS"), jobsSet
     };
     button(QStringLiteral("FCommand6"))->onClick = [this] { printCard(); };
     chrome_ = new WarehouseChrome(this, WarehouseChrome::jobs());
+    // The page's codes and dates whole; the description gives the room.
+    chrome_->cellNeeds = [this](QTreeWidget* list) { return list == ListView1 ? pageCells_->widths() : std::vector<int>(); };
 }
 
 FMagazzinoS::~FMagazzinoS() = default;

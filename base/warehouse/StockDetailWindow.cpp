@@ -44,8 +44,19 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
     place(ListView1, setup_.list);
     ListView1->onItemClick = [this](QTreeWidgetItem* row) { runCommand([&] { chooseRow(row); }); };
-    // By length: these lists hold every row of their articles.
-    listCells_ = new platform::WidestCells(ListView1, {}, platform::WidestCells::Measure::Length);
+    // The figures by length: these lists hold every row of their articles.
+    // The codes by their characters; the other columns ask for no width.
+    using Measure = platform::WidestCells::Measure;
+    std::vector<Measure> how;
+    for (const auto& [columns, measure] : {std::pair{&setup_.codeColumns, Measure::Advance},
+                                           std::pair{&setup_.figureColumns, Measure::Length}})
+        for (int c : *columns)
+            if (c >= 0) {
+                if (size_t(c) >= how.size())
+                    how.resize(size_t(c) + 1, Measure::None);
+                how[size_t(c)] = measure;
+            }
+    listCells_ = new platform::WidestCells(ListView1, {}, how);
 
     // The gauge's frame first, so that clearing the window empties the
     // percentage before the level boxes, whose changes then set it again.
@@ -76,9 +87,10 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
             return needs;
         const std::vector<int> widest = listCells_->widths();
         needs.assign(widest.size(), 0);
-        for (int c : setup_.wholeColumns)
-            if (c < int(widest.size()))
-                needs[size_t(c)] = widest[size_t(c)];
+        for (const auto* columns : {&setup_.codeColumns, &setup_.figureColumns})
+            for (int c : *columns)
+                if (c < int(widest.size()))
+                    needs[size_t(c)] = widest[size_t(c)];
         return needs;
     };
 }

@@ -34,9 +34,9 @@ struct StockWindowSetup {
     bool tabsShown = true;
     TwipsBox tabStrip, page, list, details, graph;
     WarehouseChrome::Setup chrome;
-    // The columns of codes and figures, which show whole; the room comes
+    // The columns of codes and of figures, which show whole; the room comes
     // from the description (the giver of the chrome's list columns).
-    std::vector<int> wholeColumns;
+    std::vector<int> codeColumns, figureColumns;
 };
 
 // The read-only article windows of the warehouse (stock-level lists,

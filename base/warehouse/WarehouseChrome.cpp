@@ -254,7 +254,11 @@ void WarehouseChrome::setColumnWidths(const ListColumns& columns)
     setColumnWidths(list, columns.divisors, columns.rightAligned);
     if (columns.giver >= 0)
         platform::tryStep([&] {
-            platform::keepColumnsWhole(list, columns.giver, cellNeeds ? cellNeeds(list) : std::vector<int>());
+            std::vector<int> needs = cellNeeds ? cellNeeds(list) : std::vector<int>();
+            // the giver's text is cut where the room ends
+            if (columns.giver < int(needs.size()))
+                needs[size_t(columns.giver)] = 0;
+            platform::keepColumnsWhole(list, columns.giver, needs);
         });
 }
 

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextDocument>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -534,42 +535,79 @@ bool TextField::insertAsTyped(QString t)
         t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     }
-    // what fits goes in, as in any desktop field
-    if (maxLength_ > 0)
-        t = firstCharacters(t, room());
-    QString now = line_ ? line_->text() : plain_->toPlainText();
-    int from = SelStart();
-    int selected = SelLength();
+    // The keys replace [start, end) of the text with `typed`; until one lands
+    // the selection stays, as a refused key leaves it when typing.
+    const QString before = line_ ? line_->text() : plain_->toPlainText();
+    int start = SelStart();
+    const int end = start + SelLength();
+    bool landed = false;
     QString typed;
-    for (qsizetype i = 0; i < t.size();) {
-        const qsizetype units = t[i].isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate() ? 2 : 1;
-        const QString character = t.mid(i, units);
-        i += units;
-        // a key hears the first unit of its character, as when typed
-        int code = character == QLatin1String("\n") ? 13 : int(character[0].unicode());
-        const int heard = code;
-        // each key sees the text that the keys before it left, the first one
-        // the text with its selection still there, as when typing
-        trial_ = now;
-        const bool ran = runEvent(onKeyPress, code);
-        trial_.reset();
-        // a key dropped or turned into Backspace refuses the whole text
-        if (!ran || code == 0 || code == 8)
-            return false;
-        QString put = character;
-        if (code != heard)
-            put = code == 13 ? QString(QLatin1Char(line_ ? ' ' : '\n')) : QString(QChar(code));
-        now.replace(from, selected, put);
-        selected = 0;
-        from += int(put.size());
-        typed += put;
+    auto now = [&] { return landed ? before.left(start) + typed + before.mid(end) : before; };
+    auto roomLeft = [&] {
+        return maxLength_ - characterCount(QStringView(before).left(start)) - characterCount(QStringView(before).mid(end))
+               - characterCount(typed);
+    };
+    // A key turned into Backspace erases what typing it would.
+    auto erase = [&] {
+        auto unitsBefore = [](const QString& s, qsizetype at) {
+            return at > 1 && s[at - 1].isLowSurrogate() && s[at - 2].isHighSurrogate() ? 2 : 1;
+        };
+        if (!typed.isEmpty())
+            typed.chop(unitsBefore(typed, typed.size()));
+        else if ((landed || start == end) && start > 0) // else the selection goes
+            start -= unitsBefore(before, start);
+        landed = true;
+    };
+    QTextBoundaryFinder signs(QTextBoundaryFinder::Grapheme, t);
+    for (qsizetype at = 0, next = signs.toNextBoundary(); next > 0; at = next, next = signs.toNextBoundary()) {
+        const QString sign = t.mid(at, next - at);
+        // what fits goes in, as in any desktop field: a sign that the room
+        // left cannot hold stays out whole, and so does the rest
+        if (maxLength_ > 0 && characterCount(sign) > roomLeft())
+            break;
+        for (qsizetype i = 0; i < sign.size();) {
+            const qsizetype units = sign[i].isHighSurrogate() && i + 1 < sign.size() && sign[i + 1].isLowSurrogate() ? 2 : 1;
+            const QString character = sign.mid(i, units);
+            i += units;
+            // a key hears the first unit of its character, as when typed
+            int code = character == QLatin1String("\n") ? 13 : int(character[0].unicode());
+            const int heard = code;
+            // each key sees the text that the keys before it left, the first
+            // one the text with its selection still there, as when typing
+            trial_ = now();
+            const bool ran = runEvent(onKeyPress, code);
+            trial_.reset();
+            // a key the handler drops is left out, and the rest goes on
+            if (!ran || code == 0)
+                continue;
+            if (code == 8) {
+                erase();
+                continue;
+            }
+            QString put = character;
+            if (code != heard)
+                put = code == 13 ? QString(QLatin1Char(line_ ? ' ' : '\n')) : QString(QChar(code));
+            if (maxLength_ > 0 && characterCount(put) > roomLeft())
+                continue;
+            typed += put;
+            landed = true;
+        }
     }
-    if (typed.isEmpty())
+    if (!landed || (typed.isEmpty() && start == end))
         return false;
-    if (line_)
+    if (line_) {
+        line_->setSelection(start, end - start);
         line_->insert(typed);
-    else
-        plain_->insertPlainText(typed);
+    } else {
+        QTextCursor c = plain_->textCursor();
+        c.setPosition(start);
+        c.setPosition(end, QTextCursor::KeepAnchor);
+        c.beginEditBlock();
+        c.removeSelectedText();
+        c.insertText(typed);
+        c.endEditBlock();
+        plain_->setTextCursor(c);
+    }
     return true;
 }
 

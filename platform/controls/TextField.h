@@ -26,8 +26,9 @@ namespace platform {
 //   Delete, Tab) do not come here. The editing commands (select all, copy,
 //   cut, paste, undo, redo) come with their control code (Ctrl+A 1) but run
 //   whatever the handler sets. A pasted or dropped text then comes here
-//   character by character as if typed (as much of it as the length leaves),
-//   and a key that the handler drops refuses the whole text.
+//   character by character as if typed, and gives what typing it would: a
+//   key that the handler drops is left out and the rest goes on, and the
+//   length keeps the first characters that pass.
 // - onValidate(Cancel) when the focus moves to another control of the window,
 //   then onLostFocus; Cancel keeps the focus in the field and skips
 //   onLostFocus. A change of active window or a popup validates nothing.

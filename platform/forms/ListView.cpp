@@ -59,6 +59,14 @@ QString widestCode(int length)
     return QString(std::max(0, length), widest);
 }
 
+std::vector<int> codeNeeds(const QTreeWidget* list, const std::vector<int>& lengths)
+{
+    std::vector<int> needs;
+    for (size_t c = 0; c < lengths.size(); ++c)
+        needs.push_back(lengths[c] > 0 ? cellWidth(list, int(c), widestCode(lengths[c])) : 0);
+    return needs;
+}
+
 int columnRoom(const QTreeWidget* list)
 {
     const int frame = 2 * list->frameWidth();
@@ -140,9 +148,13 @@ void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& nee
             list->setColumnWidth(c, list->columnWidth(c) - given);
             over -= given;
         }
+    // Every column at its need and still too wide: the giver's caption is
+    // cut rather than a code or a figure.
+    if (over > 0 && list->columnWidth(giver) > 0)
+        list->setColumnWidth(giver, std::max(1, list->columnWidth(giver) - over));
 }
 
-void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs)
+void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs, RoomLeft left)
 {
     const int n = list->columnCount();
     if (giver < 0 || giver >= n)
@@ -170,10 +182,17 @@ void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& need
         list->setColumnWidth(c, list->columnWidth(c) - moved);
         list->setColumnWidth(giver, list->columnWidth(giver) + moved);
     }
+    if (left == RoomLeft::ToGiver) {
+        int spare = columnRoom(list);
+        for (int c = 0; c < n; ++c)
+            spare -= list->columnWidth(c);
+        if (spare > 0)
+            list->setColumnWidth(giver, list->columnWidth(giver) + spare);
+    }
 }
 
-WidestCells::WidestCells(QTreeWidget* list, std::function<void()> grown, Measure how)
-    : QObject(list), list_(list), grown_(std::move(grown)), how_(how)
+WidestCells::WidestCells(QTreeWidget* list, std::function<void()> grown, std::vector<Measure> how)
+    : QObject(list), list_(list), grown_(std::move(grown)), how_(std::move(how))
 {
     QAbstractItemModel* model = list->model();
     connect(model, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& parent, int first, int last) {
@@ -240,8 +259,11 @@ bool WidestCells::measureRows(int first, int last)
     for (int r = std::max(0, first); r <= last && r < list_->topLevelItemCount(); ++r) {
         const QTreeWidgetItem* item = list_->topLevelItem(r);
         for (int c = 0; c < columns; ++c) {
+            const Measure how = size_t(c) < how_.size() ? how_[size_t(c)] : Measure::Advance;
+            if (how == Measure::None)
+                continue;
             const QString text = item->text(c);
-            if (text.isEmpty() || (how_ == Measure::Length && text.size() <= widest_[size_t(c)].size()))
+            if (text.isEmpty() || (how == Measure::Length && text.size() <= widest_[size_t(c)].size()))
                 continue;
             // only a text that can be wider than the widest is measured
             const std::optional<qreal> atLeast = advances_->atLeast(text);

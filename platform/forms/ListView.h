@@ -26,6 +26,12 @@ int cellWidth(const QTreeWidget* list, int column, const QString& text);
 // each as wide as the widest of them.
 QString widestCode(int length);
 
+// What the code columns of a list need, by column (pixels): a column of
+// codes of `lengths[c]` characters as wide as the widest such code, 0 for a
+// column of no code. From the fields' lengths, not the rows: for a list that
+// reads its rows as it scrolls.
+std::vector<int> codeNeeds(const QTreeWidget* list, const std::vector<int>& lengths);
+
 // The width that a list's columns can take without a bar to scroll sideways:
 // its inside, less its vertical scroll bar when its rows overflow its height
 // (as its layout will find them, whether or not it has yet).
@@ -33,7 +39,8 @@ int columnRoom(const QTreeWidget* list);
 
 // What the columns take beyond the list's room (columnRoom) comes out of
 // `giver` (the description), down to its caption, then out of what the others
-// have beyond their captions and `needs` (pixels, by column). So no column
+// have beyond their captions and `needs` (pixels, by column), and at last out
+// of the giver's caption. So no column
 // hides under the vertical scroll bar and no bar to scroll sideways appears,
 // while the columns keep their widths where they fit; a scroll bar that comes
 // later, with rows added, takes its room the same way.
@@ -46,7 +53,12 @@ void keepColumnsInRoom(QTreeWidget* list, int giver, const std::vector<int>& nee
 // takes, towards its own need, what the others have beyond theirs. So a code
 // or a figure shows whole, no column hides under the scroll bar, and a name
 // is not cut beside an empty column.
-void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs);
+// What the columns leave of the list's room: kept empty, as their design
+// has it, or given to the giver, so that no empty band stands beside the
+// last column.
+enum class RoomLeft { Kept, ToGiver };
+void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& needs,
+                      RoomLeft left = RoomLeft::Kept);
 
 // The widest cell of each column of a list (cellWidth), kept up as rows
 // come and change, so that laying the columns out on a resize reads no row:
@@ -56,11 +68,14 @@ void keepColumnsWhole(QTreeWidget* list, int giver, const std::vector<int>& need
 // cell grows.
 class WidestCells : public QObject {
 public:
+    // How each column is looked at, by column from 0 (Advance past the end):
     // Advance looks at every cell; Length only at a cell longer than the
-    // column's longest so far, for a list of any number of rows whose cells
-    // are figures and codes, about as wide as they are long.
-    enum class Measure { Advance, Length };
-    WidestCells(QTreeWidget* list, std::function<void()> grown = {}, Measure how = Measure::Advance);
+    // column's longest so far, for columns of figures of one format in a list
+    // of any number of rows, whose texts of one length are of one width (the
+    // digits of a list's font are; capitals are not, so never for codes);
+    // None at no cell, for a column whose width is not asked.
+    enum class Measure { Advance, Length, None };
+    WidestCells(QTreeWidget* list, std::function<void()> grown = {}, std::vector<Measure> how = {});
     // By column; measured again only after rows have gone.
     std::vector<int> widths();
     // The cells measured in the list's font so far; the others could not be
@@ -74,7 +89,7 @@ private:
 
     QTreeWidget* list_;
     std::function<void()> grown_;
-    Measure how_;
+    std::vector<Measure> how_; // by column
     std::vector<QString> widest_; // by column, the text of its widest cell
     bool stale_ = false;
     std::optional<TextAdvances> advances_; // in the list's font of the last measuring

@@ -385,6 +385,9 @@ TEST_F(ArticleWindow, PriceColumnsTakeTheNearestWholeWidth)
     };
     widen(); // the host's fitting, whichever notification it is, is behind us
     widen();
+    // wide enough that the shares hold the prices' captions
+    window()->resize(window()->width() * 5 / 4, window()->height());
+    QApplication::processEvents();
     for (int step = 0; step < 8; ++step) {
         widen();
         const double w = frame->width();

@@ -241,9 +241,7 @@ TEST_F(DocumentDetail, EditingKeysWorkInTheLineBoxesAndTheEditorAndAPasteIsCheck
     QGuiApplication::clipboard()->setText("5%");
     QTest::keyClick(discount, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(discount, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(text("TxtSC"), "0");
-    QGuiApplication::clipboard()->setText("5");
-    QTest::keyClick(discount, Qt::Key_V, Qt::ControlModifier);
+    // as typed: the "%" refused, the rest in
     EXPECT_EQ(text("TxtSC"), "5");
     EXPECT_EQ(lineOf(0)[5], "5");
     QTest::keyClick(discount, Qt::Key_Z, Qt::ControlModifier);

@@ -42,6 +42,7 @@ protected:
         delete platform::SingleWindow<LabelFrm>::existing();
         delete platform::SingleWindow<VaroltoBase::AArticoli>::existing();
         delete platform::SingleWindow<VaroltoBase::Form2>::existing();
+        delete platform::SingleWindow<VaroltoBase::AFornitori>::existing();
         DatabaseTest::TearDown();
     }
 

@@ -132,4 +132,53 @@ TEST_F(PasteTest, APasteKeepsWhatFitsAndOneLineTakesNoBreak)
     }
 }
 
+
+// A paste into a box that filters its keys gives what typing the pasted
+// characters one by one would: the refused ones are left out, the rest go
+// in, as many as the box's length holds. Pasted over the box's whole text,
+// as a user does after Ctrl+A; then typed the same way, for the same text.
+TEST_F(PasteTest, APasteIntoABoxThatFiltersGivesWhatTypingWould)
+{
+    struct Case {
+        const char* what;
+        const char* progId;
+        const char* kind;
+        const char* name;
+        QString pasted;
+        QString kept;
+    };
+    const Case cases[] = {
+        // the sign passes, as a number may carry it; the blank does not
+        {"article's cost, money", "VaroltoBase.Articoli", nullptr, "CostoBase", QString::fromUtf8("\u20ac 1.234,50"),
+         QString::fromUtf8("\u20ac1.234,50")},
+        {"article's cost, two commas", "VaroltoBase.Articoli", nullptr, "CostoBase", "2,5,0", "2,50"},
+        {"article's cost, a letter inside", "VaroltoBase.Articoli", nullptr, "CostoBase", "12a3", "123"},
+        {"movement's quantity", "VaroltoBase.MagazzinoC", nullptr, "Quantita", "2x5", "25"},
+        {"article's code, 15 characters", "VaroltoBase.Articoli", nullptr, "Codice", "MMMMMMMMMMMMMMWXYZ",
+         "MMMMMMMMMMMMMMW"},
+        {"document's discount", "VaroltoBase.Fatture", "Fattura", "TxtSconto", "10%", "10"},
+        {"document's transport, money of 15 characters", "VaroltoBase.Fatture", "Fattura", "TxtSpTrasporto",
+         "123456789012345678,90", "123456789012345"},
+        {"document's bank costs, a copied cell", "VaroltoBase.Fatture", "Fattura", "TxtSBanca", "7,25\r\n", "7,25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(open({c.what, c.progId, c.kind, c.name, 0, false, nullptr, nullptr}), nullptr);
+        click("BtnNuovo");
+        auto* field = window_->findChild<platform::FText*>(QString::fromLatin1(c.name));
+        ASSERT_NE(field, nullptr);
+        const QString before = field->text();
+        field->SetFocus();
+        QTest::keyClick(field->editor(), Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(field->editor(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), c.kept);
+
+        field->setText(before);
+        QTest::keyClick(field->editor(), Qt::Key_A, Qt::ControlModifier);
+        drive::type(field->editor(), QString(c.pasted).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')));
+        EXPECT_EQ(field->text(), c.kept) << "typed";
+    }
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 #include "base/articles/PriceListForm.h"
 #include "base/parties/Form2.h"
 #include "base/parties/Module1.h"
+#include "base/documents/FFatture.h"
+#include "base/staff-services/APrestazioni.h"
 #include "base/warehouse/AFScorta.h"
 #include "base/warehouse/FInventario.h"
 #include "base/warehouse/FMagazzinoC.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollBar>
 
 namespace {
@@ -27,6 +30,8 @@ const QString kDescription = QStringLiteral("Vite testa esagonale M6x30 acciaio 
 const QString kMinimum = QStringLiteral("999.999.999");
 const QString kCost = QStringLiteral("987.654.321,00");
 const QString kName = QStringLiteral("Ferramenta e utensileria Bianchi & Figli Srl"); // 44 characters
+// A code of 15 of the widest capitals.
+const QString kWideCode = QStringLiteral("MMMMMMMMMMMMMMW");
 
 // A long code, a large figure and a long name, as a shop keeps them, in
 // every list that shows them: each cell of them shows every character, at
@@ -56,17 +61,23 @@ protected:
     void TearDown() override
     {
         platform::setModalHook(nullptr);
+        for (const QPointer<QWidget>& w : opened_)
+            delete w.data();
         DatabaseTest::TearDown();
     }
 
+    // The window of an entry class loaded anew on this test's database: one
+    // that another test left loaded would show that test's rows.
     template <class Window>
     Window* open(const char* progId)
     {
+        delete platform::SingleWindow<Window>::existing();
         auto entry = platform::createObject(QString::fromLatin1(progId));
         std::vector<platform::Variant> args{platform::Variant(qint32(0))};
         entry->invoke(QStringLiteral("Main"), args);
         auto* w = dynamic_cast<Window*>(platform::windowFromHandle(args[0].toInt32()));
         EXPECT_NE(w, nullptr);
+        opened_ << w;
         w->show();
         QApplication::processEvents();
         return w;
@@ -104,6 +115,8 @@ protected:
             EXPECT_TRUE(found) << text.toStdString();
         }
     }
+
+    QList<QPointer<QWidget>> opened_;
 };
 
 TEST_F(ShownWhole, ArticleListAndPriceGrid)
@@ -247,6 +260,94 @@ TEST_F(ShownWhole, SupplierList)
     suppliers->findChild<platform::TabStrip*>("TabStrip1")->selectTab(1);
     expectWhole(suppliers, suppliers->findChild<QTreeWidget*>("ListView1"), {"FO00001", kName});
     delete platform::SingleWindow<VaroltoBase::AFornitori>::existing();
+}
+
+
+// Codes of wide capitals, after one of narrower letters of the same length,
+// in the inventory: the code column is as wide as its widest code.
+TEST_F(ShownWhole, InventoryOfWideCodes)
+{
+    executeAll({"INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base]) VALUES ('" + kWideCode
+                    + "', 'Martello da carpentiere', '1', '" + kCost + "')",
+                "INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base]) VALUES ('MARTELLO-CARP16', "
+                "'Martello', '2', '3,00')"});
+    auto* inventory = open<VaroltoBase::FInventario>("VaroltoBase.Inventario");
+    expectWhole(inventory, inventory->findChild<QTreeWidget*>("ListView1"), {kCode, kWideCode, "MARTELLO-CARP16"});
+}
+
+// The documents' list: the largest total and the amount paid whole, and no
+// empty band beside the last column.
+TEST_F(ShownWhole, DocumentList)
+{
+    const QString total = QStringLiteral("6.627.174.049.382,72");
+    execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, Percentuale, Totale) VALUES "
+            "('Preventivo', 1, #1/2/2026#, '"
+            + kName + "', '" + total + "', '" + total + "')");
+    auto entry = platform::createObject(QStringLiteral("VaroltoBase.Fatture"));
+    entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(QStringLiteral("Preventivo")));
+    delete platform::SingleWindow<VaroltoBase::FFatture>::existing();
+    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+    entry->invoke(QStringLiteral("Main"), args);
+    QWidget* window = platform::windowFromHandle(args[0].toInt32());
+    ASSERT_NE(window, nullptr);
+    opened_ << window;
+    window->show();
+    QApplication::processEvents();
+    auto* list = window->findChild<QTreeWidget*>("ListView1");
+    expectWhole(window, list, {total, "02/01/2026"});
+    for (const QSize size : {window->size(), QSize(1366, 700)}) {
+        SCOPED_TRACE(size.width());
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(list->header()->length(), list->viewport()->width());
+    }
+}
+
+// The service card's prices in each rate, for the largest cost, and the
+// rates' names, beside each other in the frame.
+TEST_F(ShownWhole, ServiceRatePrices)
+{
+    const QString rate = QStringLiteral("Tariffa festiva notturna con reperibilità");
+    executeAll({"INSERT INTO Prestazioni (Codice, Descrizione, Prezzo, Iva) VALUES ('" + kWideCode
+                    + "', 'Montaggio', '123.456.789,01', '22')",
+                "INSERT INTO tariffe (Codice, Descrizione) VALUES ('TA00001', '" + rate + "')",
+                "INSERT INTO tariffeprestazioni (codice, codicearticolo, ricarico, sconto) VALUES ('TA00001', '"
+                    + kWideCode + "', '5', '0')",
+                "INSERT INTO tariffe (Codice, Descrizione) VALUES ('TA00002', 'Ordinaria')",
+                "INSERT INTO tariffeprestazioni (codice, codicearticolo, ricarico, sconto) VALUES ('TA00002', '"
+                    + kWideCode + "', '28', '0')"});
+    auto* services = open<VaroltoBase::APrestazioni>("VaroltoBase.Prestazioni");
+    auto* prices = services->findChild<QTreeWidget*>("ListView2");
+    ASSERT_NE(prices, nullptr);
+    ASSERT_EQ(prices->topLevelItemCount(), 2);
+    QStringList figures;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 1; c < 3; ++c)
+            figures << prices->topLevelItem(r)->text(c);
+    EXPECT_TRUE(figures.contains(QString::fromUtf8("\u20ac 129.629.628,46"))) << figures.join('|').toStdString();
+    expectWhole(services, prices, figures);
+    services->resize(1366, 700);
+    QApplication::processEvents();
+    expectWhole(prices, figures + QStringList{rate, "Ordinaria"});
+}
+
+// The staff picker of the jobs window: codes of 15 characters whole.
+TEST_F(ShownWhole, StaffPicker)
+{
+    executeAll({"INSERT INTO Collaboratori (Codice, [Ragione sociale], Nome, Cognome) VALUES ('DELL''ANGELO-IMP', "
+                "'Impianti Dell''Angelo', 'Mario', 'Dell''Angelo')",
+                "INSERT INTO Collaboratori (Codice, [Ragione sociale], Nome, Cognome) VALUES ('" + kWideCode
+                    + "', '', 'Maria', 'Rossi')"});
+    bool looked = false;
+    test::ModalAnswers answers([&](platform::Form& dialog) {
+        // at its one size: the dialog takes no other
+        expectWhole(dialog.findChild<QTreeWidget*>("ListView1"), {"DELL'ANGELO-IMP", kWideCode});
+        looked = true;
+        dialog.Unload();
+    });
+    auto picker = platform::createObject(QStringLiteral("VaroltoBase.SelezionaCollaboratori"));
+    picker->invoke(QStringLiteral("ShowSelectDialog"));
+    EXPECT_TRUE(looked);
 }
 
 } // namespace

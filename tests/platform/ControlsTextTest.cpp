@@ -233,7 +233,9 @@ TEST_P(TextFieldTest, EditingKeysPassTheKeyFilter)
     EXPECT_EQ(f->text(), "333");
 }
 
-TEST_P(TextFieldTest, APastedTextPassesTheKeyFilterWholeOrNotAtAll)
+// A paste gives what typing its characters one by one would: a key that the
+// filter refuses is left out, and the rest goes in.
+TEST_P(TextFieldTest, APastedTextGivesWhatTypingItWould)
 {
     struct Case {
         QString text;
@@ -243,10 +245,13 @@ TEST_P(TextFieldTest, APastedTextPassesTheKeyFilterWholeOrNotAtAll)
     };
     const Case cases[] = {
         {"12", 2, 0, "3", "123"},
-        {"12", 2, 0, "4a", "12"},       // a letter refuses the whole text
+        {"12", 2, 0, "4a", "124"},      // the letter left out
+        {"", 0, 0, "10%", "10"},
+        {"", 0, 0, "€ 1.234,50", "1.234,50"},
+        {"1,5", 0, 3, "x", "1,5"},      // nothing typed: the selection stays
         {"", 0, 0, "1,5", "1,5"},
         {"1,5", 0, 3, "7", "7"},        // over the selection
-        {"1,5", 3, 0, ",2", "1,5"},     // two commas make no number
+        {"1,5", 3, 0, ",2", "1,52"},    // the second comma left out
         {"", 0, 0, "25\n", "25"},       // a copied cell ends its line
         {"9", 0, 1, "", "9"},
     };
@@ -313,6 +318,46 @@ TEST_P(TextFieldTest, APastedTextIsTypedThroughTheHandlerAndKeepsTheLimits)
     f->setMaxLength(0);
     QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f->text(), "xABA");
+}
+
+// A key that the handler turns into Backspace erases in a paste what it
+// erases when typed: the last character typed, else the selection, else the
+// character before the caret.
+TEST_P(TextFieldTest, AKeyTurnedIntoBackspaceErasesAsTyped)
+{
+    struct Case {
+        QString text;
+        int selStart, selLength;
+        QString pasted;
+        QString after;
+    };
+    const Case cases[] = {
+        {"x", 1, 0, "ab<c", "xac"},
+        {"xy", 2, 0, "<<", ""},
+        {"xyz", 1, 1, "<", "xz"},
+        {"xyz", 1, 1, "<<a", "az"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.pasted.toStdString() + "\" into \"" + c.text.toStdString() + '"');
+        auto f = field(GetParam());
+        f->show();
+        f->setText(c.text);
+        f->onKeyPress = [](int& k) {
+            if (k == '<')
+                k = 8;
+        };
+        f->setSelStart(c.selStart);
+        f->setSelLength(c.selLength);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(f->editor(), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(f->text(), c.after);
+        // typed, the same keys leave the same text
+        f->setText(c.text);
+        f->setSelStart(c.selStart);
+        f->setSelLength(c.selLength);
+        QTest::keyClicks(f->editor(), c.pasted);
+        EXPECT_EQ(f->text(), c.after);
+    }
 }
 
 // An emoji is one character to the length, typed or pasted, as to the

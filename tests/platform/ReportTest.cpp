@@ -224,7 +224,8 @@ TEST_F(ReportTest, ACaptionWiderThanItsBoxPrintsWhole)
     title.width = 5000;
     title.alignment = Qt::AlignLeft;
     title.caption = QStringLiteral("Elenco");
-    const ReportItem* kept = report.layout().items(QStringLiteral("Titolo"))[0];
+    const LaidOutReport keptLayout = report.layout();
+    const ReportItem* kept = keptLayout.items(QStringLiteral("Titolo"))[0];
     EXPECT_EQ(kept->rect, QRectF(1440, 1440, 5000, 600));
     EXPECT_DOUBLE_EQ(kept->font.size, 24);
     Q_UNUSED(date);
