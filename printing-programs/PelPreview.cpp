@@ -19,13 +19,13 @@
 #include "platform/jet/Jet.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
+#include "platform/runtime/Characters.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <memory>
@@ -244,9 +244,8 @@ double widest(const QStringList& texts, double size, bool bold = false)
     font.bold = bold;
     const QFontMetricsF metrics(platform::reportFont(font));
     double w = 0;
-    static const QRegularExpression breaks(QStringLiteral("\\r\\n|\\n|\\r"));
     for (const QString& text : texts)
-        for (const QString& line : text.split(breaks))
+        for (const QString& line : platform::splitLines(text))
             w = std::max(w, metrics.horizontalAdvance(line));
     return w > 0 ? w * 1.02 + 2 * size : 0;
 }

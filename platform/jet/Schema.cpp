@@ -1,5 +1,6 @@
 // New databases from the statements of the schema files.
 #include "platform/jet/JetInternal.h"
+#include "platform/runtime/FileFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -132,7 +133,7 @@ void createDatabase(const QString& path, const QString& password, const QString&
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(QStringLiteral("Impossibile creare il file %1: %2").arg(path, file.errorString()));
+            fail(QStringLiteral("Impossibile creare il file %1: %2").arg(path, writeFailureCause(path, file.errorString())));
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

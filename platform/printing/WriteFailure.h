@@ -1,23 +1,11 @@
 #pragma once
+#include "platform/runtime/FileFailure.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace platform {
-
-// Why a file could not be written, in Italian, as the user is told it: every
-// printout that writes a file takes its cause from here.
-
-// The cause of the C library's error number: "disco pieno", "permesso
-// negato", "file system di sola lettura", "cartella inesistente" ...
-QString writeFailureCause(int errorNumber);
-// The cause of a failed write of `file` from the text that Qt's file classes
-// gave for it (the system's own words for an error number). A text that
-// tells nothing ("Unknown error", none) is made good by what stands in the
-// way at the file's place: a missing folder, one that cannot be written, a
-// file system mounted read-only, a full disk.
-QString writeFailureCause(const QString& file, const QString& systemText);
 
 // Writes `bytes` as the whole content of `path`, or fails leaving no part of
 // it: a regular file is written beside its place and put there only once it

@@ -1,5 +1,6 @@
 #include "platform/runtime/ScratchFolder.h"
 
+#include "platform/runtime/FileFailure.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QCryptographicHash>
@@ -49,20 +50,6 @@ bool stillRuns(qint64 pid, quint64 start)
         return false;
     const quint64 now = processStart(pid);
     return start == 0 || now == 0 || now == start;
-}
-
-QString causeOf(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM: return QStringLiteral("scrittura non permessa");
-    case EROFS: return QStringLiteral("il disco è di sola lettura");
-    case ENOSPC:
-    case EDQUOT: return QStringLiteral("il disco è pieno");
-    case ENOENT: return QStringLiteral("la cartella non esiste");
-    case ENOTDIR: return QStringLiteral("il percorso non è una cartella");
-    default: return QString::fromLocal8Bit(std::strerror(error));
-    }
 }
 
 // When this boot began, in seconds since the epoch (/proc/stat's btime); 0
@@ -184,7 +171,7 @@ QString makeOwnFolder(const QStringList& parents)
     raise(ErrFileIO,
           QStringLiteral("Impossibile preparare la stampa: non è stato possibile creare una cartella di lavoro nella "
                          "cartella temporanea %1 (%2). Controllare che la cartella esista e che si possa scrivervi.")
-              .arg(QDir::toNativeSeparators(first.isEmpty() ? QStringLiteral("/tmp") : first), causeOf(firstError)));
+              .arg(QDir::toNativeSeparators(first.isEmpty() ? QStringLiteral("/tmp") : first), writeFailureCause(firstError)));
 }
 
 QString scratchFolder()

@@ -45,8 +45,10 @@ TEST(ScratchFolder, MadeInTheFirstFolderThatCanBeWrittenOrToldInItalian)
         {"an open folder", {open, shut}, open, {}},
         {"a closed folder, then an open one", {shut, open}, open, {}},
         {"a missing folder, then an open one", {missing, open}, open, {}},
-        {"closed folders only", {shut, shut2}, {}, QStringLiteral("(scrittura non permessa)")},
-        {"a missing folder, then a closed one", {missing, shut}, {}, QStringLiteral("(la cartella non esiste)")},
+        // root passes over permissions: only the immutable mark stops it
+        {"closed folders only", {shut, shut2}, {},
+         ::geteuid() == 0 ? QStringLiteral("(operazione non permessa)") : QStringLiteral("(permesso negato)")},
+        {"a missing folder, then a closed one", {missing, shut}, {}, QStringLiteral("(cartella inesistente)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +261,7 @@ TEST(ScratchFolder, ATemporaryFolderThatIsMissingOrEmptyStandsForTmp)
         platform::makeOwnFolder({QString(), QStringLiteral("."), QStringLiteral("/"), root.filePath(QStringLiteral("nessuna"))});
         ADD_FAILURE() << "made";
     } catch (const platform::RuntimeError& e) {
-        EXPECT_TRUE(e.description().contains(QStringLiteral("cartella temporanea %1 (la cartella non esiste)")
+        EXPECT_TRUE(e.description().contains(QStringLiteral("cartella temporanea %1 (cartella inesistente)")
                                                  .arg(root.filePath(QStringLiteral("nessuna")))))
             << e.description().toStdString();
     }
