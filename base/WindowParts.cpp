@@ -7,6 +7,10 @@
 #include "platform/runtime/Variant.h"
 #include "platform/settings/Settings.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <cmath>
+
 namespace VaroltoBase {
 
 platform::Label* addTitleBand(platform::PictureBox* bar, int widthTwips, const QString& title)
@@ -46,6 +50,34 @@ platform::FText* addLabelledField(QWidget* parent, const char* name, const char*
     if (maxLength > 0)
         f->setMaxLength(maxLength);
     return f;
+}
+
+QString widestAmount() { return platform::format(platform::Variant(-922337203685477.0), QStringLiteral("#,0.00")); }
+
+QString widestQuantity() { return platform::format(platform::Variant(-999999999.0), QStringLiteral("#,0")); }
+
+int widenFor(platform::FText* box, const QString& text)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box->editor())) {
+        const QFontMetricsF metrics(edit->font());
+        const QMargins margins = edit->textMargins();
+        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        // the editor keeps two pixels a side; the box's own frame lies around it
+        const int needed = int(std::ceil(metrics.horizontalAdvance(text) + metrics.averageCharWidth() / 2)) + 4
+                           + 2 * frame + margins.left() + margins.right() + box->width() - box->contentsRect().width();
+        if (box->width() < needed)
+            box->resize(needed, box->height());
+    }
+    return box->x() + box->width();
+}
+
+void widenLeftFor(platform::FText* box, const QString& text, QWidget* caption)
+{
+    const int right = box->x() + box->width();
+    widenFor(box, text);
+    box->move(right - box->width(), box->y());
+    if (caption)
+        caption->resize(std::max(0, box->x() - caption->x() - 4), caption->height());
 }
 
 QString hostSetting(const char* key)

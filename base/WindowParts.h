@@ -36,6 +36,20 @@ void addToolButtons(QWidget* bar, const std::vector<ToolButton>& buttons);
 platform::FText* addLabelledField(QWidget* parent, const char* name, const char* labelName, const char* label,
                                   int left, int top, int width, int maxLength, int labelLeft);
 
+// The widest texts that a box of a figure shows: the amount of the range
+// farthest below zero in the amount form ("#,0.00"), and a stock quantity of
+// nine digits below zero. A code's is platform::widestCode.
+QString widestAmount();
+QString widestQuantity();
+
+// Widens a one-line box from its left edge, where it is narrower, so that it
+// shows `text` whole in its font, with half a character to spare for the
+// rounding of a rescaled layout. Gives the box's new right edge (pixels).
+int widenFor(platform::FText* box, const QString& text);
+// The same towards the box's left, its right edge kept; its caption, when
+// given, ends before it.
+void widenLeftFor(platform::FText* box, const QString& text, QWidget* caption);
+
 // A setting of section "Generale" of the host's application "Telvano".
 QString hostSetting(const char* key);
 

@@ -2,6 +2,7 @@
 
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
+#include "base/WindowParts.h"
 #include "base/articles/ArticleFields.h"
 #include "base/articles/ArticleLists.h"
 #include "base/articles/StockGauge.h"
@@ -10,6 +11,7 @@
 #include "platform/dialogs/FileDialog.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/ListView.h"
 #include "platform/forms/TabOrder.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -99,7 +101,7 @@ AArticoli::AArticoli() : PricedItemForm(QStringLiteral("AArticoli"), articleSetu
 
 void AArticoli::buildCard(platform::PictureBox* page)
 {
-    labelledField(page, "Codice", "Label2", "Codice:", 1800, 120, 1695, 15, 120);
+    widenFor(labelledField(page, "Codice", "Label2", "Codice:", 1800, 120, 1695, 15, 120), platform::widestCode(15));
     labelledField(page, "CABarre", "Label3", "Codice a barre:", 1800, 480, 1695, 15, 120);
     labelledField(page, "UM", "Label4", "Unità di misura:", 1800, 840, 1095, 10, 120);
     auto* groupLabel = new platform::Label(page, QStringLiteral("Label5"), QStringLiteral("Gruppo:"));
@@ -119,6 +121,12 @@ void AArticoli::buildCard(platform::PictureBox* page)
     auto* min = labelledField(stock, "ScortaMinima", "Label12", "Scorta minima:", 1560, 600, 855, 15, 120);
     auto* onHand = labelledField(stock, "Giacenza", "Label13", "Giacenza:", 3600, 240, 975, 15, 2520);
     auto* reorder = labelledField(stock, "Riordino", "Label14", "Riordino:", 3600, 600, 975, 15, 2520);
+    // the largest stock levels whole; the captions beside them move over
+    for (auto [box, caption] : {std::pair{max, "Label13"}, {min, "Label14"}}) {
+        const int right = widenFor(box, widestQuantity()) + 4;
+        if (auto* l = stock->findChild<QWidget*>(QString::fromLatin1(caption)); l && l->x() < right)
+            l->setGeometry(right, l->y(), l->x() + l->width() - right, l->height());
+    }
 
     auto* noteLabel = new platform::Label(page, QStringLiteral("Label9"), QStringLiteral("Note:"));
     platform::moveTwips(noteLabel, 120, 5580, 1620, 255);
@@ -145,6 +153,12 @@ void AArticoli::buildCard(platform::PictureBox* page)
     purchase->setLocked(true);
     for (auto* f : {max, min, onHand, reorder, base, others, purchase})
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // every amount whole, the computed purchase cost too: the boxes reach
+    // the frame's inner edge, the captions give the room
+    for (auto [box, caption] : {std::pair{base, "Label20"}, {others, "Label21"}, {purchase, "Label23"}}) {
+        box->resize(costs->width() - 7 - box->x(), box->height());
+        widenLeftFor(box, widestAmount(), costs->findChild<QWidget*>(QString::fromLatin1(caption)));
+    }
 
     buildVatFrame(page, "Frame3", 4920, 2640, 4530);
     buildPriceFrame(page, 4920, 3480, 4530, 3135);

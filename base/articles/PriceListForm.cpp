@@ -1,5 +1,7 @@
 #include "base/articles/PriceListForm.h"
 
+#include "base/WindowParts.h"
+#include "platform/forms/ListView.h"
 #include "base/EntryClass.h"
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
@@ -95,6 +97,26 @@ void PriceListForm::buildCard(platform::PictureBox* page)
     auto* net = labelledField(Frame3, "Imponibile", "Label8", "Prezzo finale (Iva escl.) €", 2520, 600, 1455, 20, 120);
     auto* gross = labelledField(Frame3, "Prezzofinale", "Label9", "Prezzo finale (Iva incl.) €:", 6480, 600, 1455,
                                 20, 4200);
+    // The code and every amount whole, the computed prices too: the rates
+    // move over to make the cost's room, the gross price's caption starts
+    // after the net price.
+    widenFor(box("Codice"), platform::widestCode(15));
+    int after = widenFor(cost, widestAmount());
+    for (auto [field, caption] : {std::pair{markup, "Label6"}, {discount, "Label7"}}) {
+        auto* l = Frame3->findChild<QWidget*>(QString::fromLatin1(caption));
+        const int shift = std::max(0, after + 12 - l->x());
+        l->move(l->x() + shift, l->y());
+        field->move(field->x() + shift, field->y());
+        after = field->x() + field->width();
+    }
+    for (auto* f : {net, gross})
+        widenFor(f, widestAmount());
+    // the gross price against the frame's inner edge, its caption the longer
+    gross->move(std::max(gross->x(), Frame3->width() - 7 - gross->width()), gross->y());
+    if (auto* l = Frame3->findChild<QWidget*>(QStringLiteral("Label9")); l && l->x() < net->x() + net->width() + 12) {
+        const int from = net->x() + net->width() + 12;
+        l->setGeometry(from, l->y(), std::max(0, gross->x() - from - 4), l->height());
+    }
     for (auto* f : {net, gross}) {
         QPalette face = f->palette();
         face.setColor(QPalette::Base, platform::systemColour(platform::SystemColour::ButtonFace));

@@ -194,6 +194,12 @@ void FFatture::GetList(double Start, qint32 Length)
                           + QStringLiteral("'") + ListClause;
     da_.Execute(QStringLiteral("select Data,Destinatario, Percentuale, Totale") + where, true);
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(double(Length)));
+    // The amount paid is kept as typed: listed beside the total, in its form.
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = ListView1->topLevelItem(i);
+        if (ListView1->columnCount() >= 3 && platform::isNumeric(item->text(2)))
+            item->setText(2, platform::format(platform::Variant(item->text(2)), QStringLiteral("#,0.00")));
+    }
     da_.Execute(QStringLiteral("select id") + where, true);
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(double(Length)));
     PageOffset = Start;

@@ -188,29 +188,39 @@ void FFatture::buildDetailsPage()
     // The totals.
     auto* totals = new platform::FFrame(page, QStringLiteral("FFrame3"), QStringLiteral("Totali"));
     platform::moveTwips(totals, 120, 5460, 9465, 2010);
-    // Each box shows the largest figure it holds, fifteen characters, and so
-    // does the list of the taxes: the withholding goes under the net amount,
-    // the tax lists to the right, the totals under them.
-    auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1380, 240, 1620, 15, 120);
-    auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1380, 570, 1620, 15, 120);
-    auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1380, 900, 1620, 15, 120);
-    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", 4440, 240, 1620, 15, 3060);
-    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", 4440, 570, 1620, 15, 3060);
-    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", 4440, 900, 1620, 15, 3060);
-    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", 4440, 1230, 1620, 15, 3060);
-    caption(totals, "Label25", "Iva %:", 6120, 240, 540);
-    auto* rates = new platform::ListBox(totals, QStringLiteral("List1"));
-    platform::moveTwips(rates, 6120, 480, 540, 720);
-    caption(totals, "Label26", "Imposta €:", 6720, 240, 945);
-    auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
-    platform::moveTwips(taxes, 6720, 480, 2625, 720);
-    auto* tax = addLabelledField(totals, "TxtTotImposta", "Label21", "Totale imposta:", 7725, 1230, 1620, 0, 6120);
-    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", 7725, 1560, 1620, 15, 6120);
+    // Each box shows the largest amount of the range whole, the worked-out
+    // totals too: two columns of captioned boxes, the withholding under the
+    // net amount and the total tax under it, the total under the taxable
+    // amount; the tax lists to the right.
+    auto* amount = addLabelledField(totals, "TxtImportoTotale", "Label17", "Importo totale:", 1320, 240, 1620, 15, 120);
+    auto* headerDiscount = addLabelledField(totals, "TxtSconto", "Label18", "Sconto %:", 1320, 570, 1620, 15, 120);
+    auto* net = addLabelledField(totals, "TxtINetto", "Label19", "Importo netto:", 1320, 900, 1620, 15, 120);
     // Pressed or released only while a document is being written.
-    auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 120, 1230, 1245);
+    auto* withholdingToggle = command(totals, "FCommand16", "Ritenuta 4%", 120, 1230, 1140);
     withholdingToggle->setToggle(true);
     withholdingToggle->setEnabled(false);
-    auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 1380, 1230, 1620, 0, 0);
+    auto* withholding = addLabelledField(totals, "Txt4Imposta", nullptr, nullptr, 1320, 1230, 1620, 0, 0);
+    auto* tax = addLabelledField(totals, "TxtTotImposta", "Label21", "Totale imposta:", 1320, 1560, 1620, 0, 120);
+    int second = 0;
+    for (auto* f : {amount, headerDiscount, net, withholding, tax})
+        second = std::max(second, widenFor(f, widestAmount()));
+    second = int(platform::pixelsToTwips(second)) + 105;
+    const int secondBox = second + 1320;
+    auto* bankCosts = addLabelledField(totals, "TxtSBanca", "Label20", "Spese bancarie:", secondBox, 240, 1620, 15, second);
+    auto* transport = addLabelledField(totals, "TxtSpTrasporto", "Label22", "Spese trasporto:", secondBox, 570, 1620, 15, second);
+    auto* costs = addLabelledField(totals, "TxtTotSpese", "Label23", "Totale spese:", secondBox, 900, 1620, 15, second);
+    auto* taxable = addLabelledField(totals, "TxtImponibile", "Label24", "Imponibile:", secondBox, 1230, 1620, 15, second);
+    auto* total = addLabelledField(totals, "TxtTotale", "Label27", "Totale:", secondBox, 1560, 1620, 15, second);
+    int third = 0;
+    for (auto* f : {bankCosts, transport, costs, taxable, total})
+        third = std::max(third, widenFor(f, widestAmount()));
+    third = int(platform::pixelsToTwips(third)) + 105;
+    caption(totals, "Label25", "Iva %:", third, 240, 540);
+    auto* rates = new platform::ListBox(totals, QStringLiteral("List1"));
+    platform::moveTwips(rates, third, 480, 540, 720);
+    caption(totals, "Label26", "Imposta €:", third + 600, 240, 945);
+    auto* taxes = new platform::ListBox(totals, QStringLiteral("List2"));
+    platform::moveTwips(taxes, third + 600, 480, std::max(945, 9345 - third - 600), 720);
     alignRight({amount, headerDiscount, net, bankCosts, transport, costs, taxable, total, tax, withholding});
     readOnly({amount, net, costs, taxable, total, tax, withholding});
 }

@@ -1,5 +1,7 @@
 #include "base/parties/PartyDialog.h"
 
+#include "base/WindowParts.h"
+#include "platform/forms/ListView.h"
 #include "base/parties/Module1.h"
 #include "base/parties/PickerChrome.h"
 #include "base/parties/PickerList.h"
@@ -153,7 +155,9 @@ void PartyDialog::buildDetails()
     auto* frame = new platform::FFrame(this, QStringLiteral("Frame1"), QStringLiteral("Dettagli"));
     platform::moveTwips(frame, 120, 3120, 7935, 1575);
     int top = 300;
-    box(frame, QStringLiteral("TxtCodice"), QStringLiteral("Label1"), QStringLiteral("Codice:"), 1680, top, 1695, 15, 120);
+    widenFor(box(frame, QStringLiteral("TxtCodice"), QStringLiteral("Label1"), QStringLiteral("Codice:"), 1680, top, 1695,
+                 15, 120),
+             platform::widestCode(15));
     if (setup_.companyName)
         box(frame, QStringLiteral("TxtRagioneSociale"), QStringLiteral("Label2"), QStringLiteral("Ragione sociale:"),
             1680, top += 360, 6015, 45, 120);

@@ -1,5 +1,7 @@
 #include "base/parties/PartyForm.h"
 
+#include "base/WindowParts.h"
+#include "platform/forms/ListView.h"
 #include "base/parties/Module1.h"
 #include "base/parties/VImg.h"
 #include "platform/dialogs/CountryPicker.h"
@@ -79,7 +81,7 @@ void PartyForm::buildCard(platform::PictureBox* page)
 {
     const int step = card_.rowStep;
     int top = card_.firstTop;
-    labelledField(page, "Codice", "Label2", "Codice:", 1560, top, 1695, 15, 240);
+    widenFor(labelledField(page, "Codice", "Label2", "Codice:", 1560, top, 1695, 15, 240), platform::widestCode(15));
     labelledField(page, "RagioneSociale", "Label3", "Ragione sociale:", 1560, top += step, 3255, 45, 240);
     labelledField(page, "Cognome", "Label4", "Cognome:", 1560, top += step, 3255, 45, 240);
     labelledField(page, "Nome", "Label5", "Nome:", 1560, top += step, 3255, 45, 240);

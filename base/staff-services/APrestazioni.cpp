@@ -1,5 +1,7 @@
 #include "base/staff-services/APrestazioni.h"
 
+#include "base/WindowParts.h"
+#include "platform/forms/ListView.h"
 #include "base/EntryClass.h"
 #include "base/parties/RegistryReport.h"
 #include "platform/forms/Display.h"
@@ -74,9 +76,10 @@ APrestazioni::APrestazioni() : PricedItemForm(QStringLiteral("APrestazioni"), se
 
 void APrestazioni::buildCard(platform::PictureBox* page)
 {
-    labelledField(page, "Codice", "Label2", "Codice:", 1800, 120, 1695, 15, 120);
+    widenFor(labelledField(page, "Codice", "Label2", "Codice:", 1800, 120, 1695, 15, 120), platform::widestCode(15));
     labelledField(page, "Descrizione", "Label3", "Descrizione:", 1800, 480, 2895, 255, 120);
     auto* cost = labelledField(page, "Prezzo", "Label4", "Costo orario €:", 1800, 840, 1455, 45, 120);
+    widenFor(cost, widestAmount());
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     attachHourlyCost(cost);
     // Zero until a service is shown, and again whenever the card is cleared.

@@ -1,6 +1,7 @@
 #include "base/warehouse/FMagazzinoC.h"
 
 #include "base/EntryClass.h"
+#include "base/WindowParts.h"
 #include "base/articles/ArticleLists.h"
 #include "base/articles/NumericField.h"
 #include "base/articles/StockGauge.h"
@@ -9,6 +10,7 @@
 #include "platform/components/Component.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
+#include "platform/forms/ListView.h"
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/Steps.h"
@@ -89,7 +91,11 @@ FMagazzinoC::FMagazzinoC() : RegistryForm(QStringLiteral("FMagazzinoC"), movemen
     });
     chrome_ = new WarehouseChrome(this, WarehouseChrome::movements());
     // The page's dates, codes and figures whole; the reason gives the room.
-    chrome_->cellNeeds = [this](QTreeWidget* list) { return list == ListView1 ? pageCells_->widths() : std::vector<int>(); };
+    chrome_->cellNeeds = [this](QTreeWidget* list) {
+        if (list == ListView1)
+            return pageCells_->widths();
+        return list->objectName() == QLatin1String("ListView2") && priceCells_ ? priceCells_->widths() : std::vector<int>();
+    };
 }
 
 FMagazzinoC::~FMagazzinoC() = default;
@@ -120,6 +126,8 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
     auto* code = labelledField(article, "CodiceArticolo", "Label18", "Codice articolo:", 1560, 360, 2100, 0, 120);
     auto* pick = new platform::FCommand(article, QStringLiteral("Command5"), QStringLiteral("..."));
     platform::moveTwips(pick, 3720, 360, 255, 255);
+    // the widest code whole, the picker's button beside it
+    pick->move(std::max(pick->x(), widenFor(code, platform::widestCode(15)) + 4), pick->y());
     pick->onClick = [this] { pickArticle(); };
     auto* quantity = labelledField(article, "Quantita", "Label5", "Quantità:", 1560, 720, 855, 0, 120);
     labelledField(article, "Descrizione", "Label6", "Descrizione:", 1560, 1320, 4695, 0, 120);
@@ -129,6 +137,8 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
     auto* reorder = labelledField(article, "Riordino", "Label10", "Riordino:", 5520, 2160, 735, 15, 4440);
     for (auto* f : {max, min, onHand, reorder})
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (auto* f : {quantity, max, min})
+        widenFor(f, widestQuantity());
     gauge_ = new StockGauge(article, max, min, onHand, reorder, StockGauge::Style::Movements);
 
     auto* prices = new platform::FFrame(page, QStringLiteral("FFrame1"), QStringLiteral("Prezzi"));
@@ -143,6 +153,12 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
     };
     for (auto* f : right)
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Every amount whole, those worked out too: the boxes widen into the
+    // room before the list; the selling price, beside it, widens to its
+    // left, and its caption gives the room.
+    for (auto* f : {right[0], right[2], right[3], right[4]})
+        widenFor(f, widestAmount());
+    widenLeftFor(right[5], widestAmount(), prices->findChild<platform::Label*>(QStringLiteral("Label17")));
     // Captions longer than their room before the field take a smaller font,
     // in whole points, which the layout scaler keeps.
     for (auto* l : prices->findChildren<platform::Label*>()) {
@@ -156,6 +172,10 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
     lists->addColumnHeader(QStringLiteral("Listino"));
     lists->addColumnHeader(QStringLiteral("Prezzo (iva esc.)"));
     lists->onItemClick = [this](QTreeWidgetItem* row) { choosePriceRow(row); };
+    // the prices whole, the room taken from the lists' names
+    priceCells_ = new platform::WidestCells(lists, [this] {
+        platform::tryStep([this] { chrome_->setColumnWidths(WarehouseChrome::movements().columns.at(1)); });
+    });
 
     auto* buffer = new platform::TextBox(page, QStringLiteral("Text1"), true);
     buffer->setFont(QFont(QStringLiteral("Lucida Console")));

@@ -90,6 +90,7 @@ private:
     void setText(const char* name, const QString& value);
 
     WarehouseChrome* chrome_ = nullptr;
+    platform::WidestCells* priceCells_ = nullptr; // of the price lists' list
     StockGauge* gauge_ = nullptr;
     VaroltoData::DbRecordset RowIds;
     VaroltoData::DbRecordset scratch_;

@@ -1,5 +1,7 @@
 #include "base/warehouse/FMagazzinoS.h"
 
+#include "base/WindowParts.h"
+#include "platform/forms/ListView.h"
 #include "base/EntryClass.h"
 #include "base/PartyPickers.h"
 #include "base/articles/NumericField.h"
@@ -146,7 +148,7 @@ platform::TextField* FMagazzinoS::text(const char* name) const
 void FMagazzinoS::buildCard(platform::PictureBox* page)
 {
     constexpr int caption = 240, left = 1920;
-    labelledField(page, "TxtCodice", "Label2", "Codice:", left, 240, 1695, 15, caption);
+    widenFor(labelledField(page, "TxtCodice", "Label2", "Codice:", left, 240, 1695, 15, caption), platform::widestCode(15));
     labelledField(page, "Data", "Label3", "Data:", left, 600, 1695, 15, caption);
     auto* dateLabel = new platform::Label(page, QStringLiteral("Label4"), QStringLiteral("Data intervento:"));
     platform::moveTwips(dateLabel, caption, 990, left - caption - 60, 255);
@@ -202,6 +204,7 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
         auto* f = labelledField(page, m.name, m.label, m.caption, m.left, m.top, 1455, 10, m.captionLeft);
         f->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         NumericField::attach(f, NumericKind::Money);
+        widenFor(f, widestAmount()); // worked out ones too
     }
     // The markup keeps its text as typed.
     text("TxtRicarico")->onValidate = nullptr;

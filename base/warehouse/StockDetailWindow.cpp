@@ -78,6 +78,9 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     auto* min = addLabelledField(Frame2, "ScortaMinima", "Label9", "Scorta minima:", 1800, 1440, 735, 10, 120);
     auto* reorder = addLabelledField(Frame2, "Riordino", "Label10", "Riordino:", 3720, 1440, 735, 10, 2640);
     auto* stock = addLabelledField(Frame2, "Giacenza", "Label11", "Giacenza:", 3720, 1080, 735, 10, 2640);
+    // the largest levels whole, their captions giving the room
+    widenLeftFor(max, widestQuantity(), Frame2->findChild<QWidget*>(QStringLiteral("Label8")));
+    widenLeftFor(min, widestQuantity(), Frame2->findChild<QWidget*>(QStringLiteral("Label9")));
     gauge_ = new StockGauge(Frame1, max, min, stock, reorder, StockGauge::Style::StockLevels, PGiacenza);
 
     chrome_ = new WarehouseChrome(this, setup_.chrome);

@@ -482,10 +482,38 @@ void TChart::placeMarks()
             m.at = QPointF(i, s->point(i).value);
         }
     }
+    // Each mark whole inside the plot: side by side over its point where the
+    // widest fits a point's room, else upright; above its point, or below it
+    // where the room above is too short, and where neither has the room, as
+    // near its point as the plot's edges let it stand.
+    const QRectF plot = v.chart->plotArea();
+    if (v.marks.empty() || plot.height() <= 0)
+        return;
+    double wide = 0, high = 0;
+    for (const auto& m : v.marks) {
+        wide = std::max(wide, m.item->boundingRect().width());
+        high = std::max(high, m.item->boundingRect().height());
+    }
+    const double slot = plot.width() / std::max(1, labelled_ ? labelled_->Count() : 1);
+    const bool upright = wide + 6 > slot;
+    const double across = upright ? high : wide;       // along the bottom axis
+    const double extent = (upright ? wide : high) + 2; // up or down from the point
+    if (across + 2 > slot || extent > plot.height()) {
+        v.clearMarks(); // no room for them anywhere
+        return;
+    }
     for (auto& m : v.marks) {
         const QPointF at = v.chart->mapToPosition(m.at, m.series);
+        double top = at.y() - extent; // the mark's box, above its point
+        if (top < plot.top())
+            top = at.y() + extent <= plot.bottom() ? at.y() + 2 : std::clamp(top, plot.top(), plot.bottom() - extent + 2);
         const QRectF box = m.item->boundingRect();
-        m.item->setPos(at.x() - box.width() / 2, at.y() - box.height() - 2);
+        m.item->setRotation(upright ? -90 : 0);
+        // turned upright, the text runs up from its position
+        if (upright)
+            m.item->setPos(at.x() - box.height() / 2, top + extent - 2);
+        else
+            m.item->setPos(std::clamp(at.x() - box.width() / 2, plot.left(), plot.right() - box.width()), top);
     }
 }
 

@@ -275,14 +275,17 @@ TEST_F(ShownWhole, InventoryOfWideCodes)
     expectWhole(inventory, inventory->findChild<QTreeWidget*>("ListView1"), {kCode, kWideCode, "MARTELLO-CARP16"});
 }
 
-// The documents' list: the largest total and the amount paid whole, and no
-// empty band beside the last column.
+// The documents' list: the largest total and the amount paid whole, the
+// amount paid as typed listed in the form of the total, and no empty band
+// beside the last column.
 TEST_F(ShownWhole, DocumentList)
 {
     const QString total = QStringLiteral("6.627.174.049.382,72");
     execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, Percentuale, Totale) VALUES "
             "('Preventivo', 1, #1/2/2026#, '"
             + kName + "', '" + total + "', '" + total + "')");
+    execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, Percentuale, Totale) VALUES "
+            "('Preventivo', 2, #1/3/2026#, 'Rossi', '10000', '28.331.404,83')");
     auto entry = platform::createObject(QStringLiteral("VaroltoBase.Fatture"));
     entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(QStringLiteral("Preventivo")));
     delete platform::SingleWindow<VaroltoBase::FFatture>::existing();
@@ -294,7 +297,9 @@ TEST_F(ShownWhole, DocumentList)
     window->show();
     QApplication::processEvents();
     auto* list = window->findChild<QTreeWidget*>("ListView1");
-    expectWhole(window, list, {total, "02/01/2026"});
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(2), "10.000,00");
+    expectWhole(window, list, {total, "02/01/2026", "10.000,00", "28.331.404,83"});
     for (const QSize size : {window->size(), QSize(1366, 700)}) {
         SCOPED_TRACE(size.width());
         window->resize(size);

@@ -1,4 +1,5 @@
 #include "support/RegistryWindow.h"
+#include "platform/forms/ListView.h"
 
 #include "base/parties/Form2.h"
 #include "platform/dialogs/MessageBox.h"
@@ -153,7 +154,7 @@ TEST_F(SupplierWindow, CardLayoutInTwips)
         const char* caption;
     };
     const Case cases[] = {
-        {"Codice", "Cont1", 1560, 120, 1695, 285, 15, "Label2", "Codice:"},
+        {"Codice", "Cont1", 1560, 120, -1, 285, 15, "Label2", "Codice:"}, // as wide as the widest code
         {"RagioneSociale", "Cont1", 1560, 480, 3255, 285, 45, "Label3", "Ragione sociale:"},
         {"Cognome", "Cont1", 1560, 840, 3255, 285, 45, "Label4", "Cognome:"},
         {"Nome", "Cont1", 1560, 1200, 3255, 285, 45, "Label5", "Nome:"},
@@ -184,7 +185,14 @@ TEST_F(SupplierWindow, CardLayoutInTwips)
         QWidget* w = control(c.control);
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->parentWidget()->objectName(), c.parent);
-        EXPECT_EQ(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+        if (c.width < 0) {
+            EXPECT_EQ(w->pos(), QPoint(px(c.left), px(c.top)));
+            EXPECT_EQ(w->height(), px(c.height));
+            EXPECT_GT(w->width(), px(1695));
+            EXPECT_LE(w->fontMetrics().horizontalAdvance(platform::widestCode(15)), w->contentsRect().width() - 4);
+        } else {
+            EXPECT_EQ(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
+        }
         if (c.maxLength >= 0)
             EXPECT_EQ(field(c.control)->MaxLength(), c.maxLength);
         if (c.label) {

@@ -1,8 +1,10 @@
 #pragma once
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
@@ -72,6 +74,49 @@ inline int roomNeeded(QWidget* box, const QString& text)
     const QMargins margins = edit ? edit->textMargins() : QMargins();
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
     return advance + 4 + 2 * frame + margins.left() + margins.right();
+}
+
+// The pixels a box has for its text: a one-line text box inside its frame,
+// margins and the editor's own two pixels a side; a combo box its edit
+// field's; a label its contents. -1 for a widget that shows no one-line text.
+inline int textRoom(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        const QMargins m = edit->textMargins();
+        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        return edit->contentsRect().width() - 2 * frame - m.left() - m.right() - 4;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).width()
+            - 4;
+    }
+    if (auto* label = qobject_cast<QLabel*>(box))
+        return label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+    return -1;
+}
+
+// A code or a figure, as a box or a label shows one: capitals, digits and
+// their signs, an amount with "€ " before it or a rate with "%" after it.
+// Names, descriptions and captions are none.
+inline bool isCodeOrFigure(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral(R"(^(€ )?[-+]?[A-Z0-9][A-Z0-9.,/'_-]*( ?%)?$)"));
+    return form.match(text).hasMatch();
+}
+
+// What a box showing `text` must have room for: for an amount (two
+// decimals), the widest amount of the range in the same form, as any amount
+// can stand there, typed or worked out; for any other text, the text.
+inline QString widestOfItsForm(const QString& text)
+{
+    static const QRegularExpression amount(QStringLiteral(R"(^(\D*?)-?\d[\d.]*,\d\d(\D*)$)"));
+    const QRegularExpressionMatch m = amount.match(text);
+    if (!m.hasMatch())
+        return text;
+    return m.captured(1) + QStringLiteral("-922.337.203.685.477,58") + m.captured(2);
 }
 
 } // namespace test
