@@ -35,8 +35,6 @@ namespace {
 
 constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
-const char* const DefaultFont = "Arial";
-constexpr double DefaultFontSize = 10;
 constexpr double A4Width = 11906, A4Height = 16838;
 
 // A 1x1 image at 1440 dots to the inch: font metrics on it come out in twips.
@@ -314,13 +312,7 @@ Printer& printer()
 
 void Printer::reset()
 {
-    fontName_ = QString::fromLatin1(DefaultFont);
-    fontSize_ = DefaultFontSize;
-    fontBold_ = false;
-    x_ = y_ = 0;
-    page_ = 1;
-    paperWidth_ = paperHeight_ = 0;
-    landscape_ = false;
+    doc_ = Document();
     recWidth_ = A4Width;
     recHeight_ = A4Height;
 }
@@ -412,7 +404,7 @@ Printer::Device& Printer::device()
             d->pdfFile = pdf;
         }
         usePaper(*d);
-        if (landscape_)
+        if (doc_.landscape)
             d->printer.setPageOrientation(QPageLayout::Landscape);
         device_ = std::move(d);
     }
@@ -421,19 +413,19 @@ Printer::Device& Printer::device()
 
 double Printer::ScaleWidth()
 {
-    if (paperWidth_ > 0)
-        return paperWidth_;
+    if (doc_.paperWidth > 0) // turned, as the device turns it
+        return doc_.landscape ? doc_.paperHeight : doc_.paperWidth;
     if (recording_)
-        return landscape_ ? recHeight_ : recWidth_;
+        return doc_.landscape ? recHeight_ : recWidth_;
     return device().pageTwips().width();
 }
 
 double Printer::ScaleHeight()
 {
-    if (paperHeight_ > 0)
-        return paperHeight_;
+    if (doc_.paperHeight > 0)
+        return doc_.landscape ? doc_.paperWidth : doc_.paperHeight;
     if (recording_)
-        return landscape_ ? recWidth_ : recHeight_;
+        return doc_.landscape ? recWidth_ : recHeight_;
     return device().pageTwips().height();
 }
 
@@ -442,8 +434,8 @@ void Printer::setPaper(double width, double height)
     // Once drawing has begun the page is the document's.
     if (device_ && device_->active())
         raise(5);
-    paperWidth_ = width;
-    paperHeight_ = height;
+    doc_.paperWidth = width;
+    doc_.paperHeight = height;
     // a printer chosen in the print dialog stays; only its paper changes
     if (device_)
         usePaper(*device_);
@@ -451,10 +443,10 @@ void Printer::setPaper(double width, double height)
 
 void Printer::usePaper(Device& d) const
 {
-    if (paperWidth_ <= 0 || paperHeight_ <= 0)
+    if (doc_.paperWidth <= 0 || doc_.paperHeight <= 0)
         return;
     d.printer.setFullPage(true);
-    d.printer.setPageSize(QPageSize(QSizeF(paperWidth_, paperHeight_) / TwipsPerPoint, QPageSize::Point));
+    d.printer.setPageSize(QPageSize(QSizeF(doc_.paperWidth, doc_.paperHeight) / TwipsPerPoint, QPageSize::Point));
     d.printer.setPageMargins(QMarginsF(0, 0, 0, 0));
 }
 
@@ -462,7 +454,7 @@ void Printer::setLandscape(bool on)
 {
     if (device_ && device_->active())
         raise(5);
-    landscape_ = on;
+    doc_.landscape = on;
     if (device_)
         device_->printer.setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
@@ -471,14 +463,14 @@ void Printer::setFontSize(double points)
 {
     if (!(points > 0))
         raise(380);
-    fontSize_ = points;
+    doc_.fontSize = points;
 }
 
 const Printer::Measure& Printer::measure() const
 {
-    if (!measure_ || !measure_->is(fontName_, fontSize_, fontBold_))
-        measure_ = std::make_unique<Measure>(Measure{fontName_, fontSize_, fontBold_,
-            QFontMetricsF(fontOf(fontName_, fontSize_, fontBold_), &twipsDevice())});
+    if (!measure_ || !measure_->is(doc_.fontName, doc_.fontSize, doc_.fontBold))
+        measure_ = std::make_unique<Measure>(Measure{doc_.fontName, doc_.fontSize, doc_.fontBold,
+            QFontMetricsF(fontOf(doc_.fontName, doc_.fontSize, doc_.fontBold), &twipsDevice())});
     return *measure_;
 }
 
@@ -508,7 +500,7 @@ std::vector<PrintRecord> Printer::recorded(PrintRecord::Kind kind) const
 
 void Printer::record(PrintRecord r)
 {
-    r.page = page_;
+    r.page = doc_.page;
     records_.push_back(std::move(r));
 }
 
@@ -516,9 +508,9 @@ void Printer::recordText(double x, double y, const QString& text)
 {
     PrintRecord r = recordAt(PrintRecord::Kind::Text, x, y);
     r.text = text;
-    r.fontName = fontName_;
-    r.fontSize = fontSize_;
-    r.fontBold = fontBold_;
+    r.fontName = doc_.fontName;
+    r.fontSize = doc_.fontSize;
+    r.fontBold = doc_.fontBold;
     record(std::move(r));
 }
 
@@ -531,7 +523,7 @@ void Printer::PrintAt(double y, const std::vector<TextAt>& texts)
         return;
     }
     Device& d = device();
-    d.useFont(fontName_, fontSize_, fontBold_);
+    d.useFont(doc_.fontName, doc_.fontSize, doc_.fontBold);
     const double dy = d.toDevice(y);
     for (const TextAt& t : texts) {
         const double dx = d.toDevice(t.x);
@@ -549,18 +541,18 @@ void Printer::Print(const QString& text, bool lineBreak)
         const QString& line = lines[i];
         if (!line.isEmpty()) {
             if (recording_) {
-                recordText(x_, y_, line);
+                recordText(doc_.x, doc_.y, line);
             } else {
                 Device& d = device();
-                d.useFont(fontName_, fontSize_, fontBold_);
-                d.drawText(d.toDevice(x_), d.toDevice(y_), line);
+                d.useFont(doc_.fontName, doc_.fontSize, doc_.fontBold);
+                d.drawText(d.toDevice(doc_.x), d.toDevice(doc_.y), line);
             }
         }
         if (i + 1 < lines.size() || lineBreak) {
-            x_ = 0;
-            y_ += lineHeight;
+            doc_.x = 0;
+            doc_.y += lineHeight;
         } else {
-            x_ += TextWidth(line);
+            doc_.x += TextWidth(line);
         }
     }
 }
@@ -585,8 +577,8 @@ void Printer::Line(double x1, double y1, double x2, double y2, qint32 colour)
         }
     }
     // The old printer left the position at the line's end.
-    x_ = x2;
-    y_ = y2;
+    doc_.x = x2;
+    doc_.y = y2;
 }
 
 void Printer::PaintPicture(const QImage& picture, double x, double y, double width, double height)
@@ -618,7 +610,7 @@ void Printer::PaintPicture(const QPixmap& picture, double x, double y, double wi
 void Printer::NewPage()
 {
     if (recording_) {
-        record(recordAt(PrintRecord::Kind::NewPage, x_, y_));
+        record(recordAt(PrintRecord::Kind::NewPage, doc_.x, doc_.y));
     } else {
         Device& d = device();
         d.begin();
@@ -627,14 +619,14 @@ void Printer::NewPage()
         else if (!d.printer.newPage())
             raise(482, printerRefused(d.printer));
     }
-    ++page_;
-    x_ = y_ = 0;
+    ++doc_.page;
+    doc_.x = doc_.y = 0;
 }
 
 void Printer::EndDoc()
 {
     if (recording_) {
-        record(recordAt(PrintRecord::Kind::EndDoc, x_, y_));
+        record(recordAt(PrintRecord::Kind::EndDoc, doc_.x, doc_.y));
     } else if (device_) {
         const bool ended = device_->active();
         bool written = true;
@@ -649,10 +641,7 @@ void Printer::EndDoc()
             device_->painter.end();
         if (ended)
             lastOutput_ = written ? device_->pdfFile : QString();
-        device_.reset(); // the next document reads the settings again
-        page_ = 1;
-        landscape_ = false;
-        x_ = y_ = 0;
+        endDocument();
         // A file that could not be written is no printout: it is gone, and said so.
         if (!written)
             throw PrintFileFailure::notSaved(file, cause);
@@ -661,16 +650,13 @@ void Printer::EndDoc()
             noticePrintFile(lastOutput_);
         return;
     }
-    page_ = 1;
-    x_ = y_ = 0;
-    paperWidth_ = paperHeight_ = 0;
-    landscape_ = false;
+    endDocument();
 }
 
 void Printer::KillDoc()
 {
     if (recording_) {
-        record(recordAt(PrintRecord::Kind::KillDoc, x_, y_));
+        record(recordAt(PrintRecord::Kind::KillDoc, doc_.x, doc_.y));
     } else if (device_) {
         if (device_->pdf)
             device_->pdf->abort();
@@ -680,12 +666,14 @@ void Printer::KillDoc()
             if (!device_->pdfFile.isEmpty())
                 QFile::remove(device_->pdfFile);
         }
-        device_.reset();
     }
-    page_ = 1;
-    x_ = y_ = 0;
-    paperWidth_ = paperHeight_ = 0;
-    landscape_ = false;
+    endDocument();
+}
+
+void Printer::endDocument()
+{
+    device_.reset(); // the next document reads the settings again, on a printer of its own
+    doc_ = Document();
 }
 
 } // namespace platform

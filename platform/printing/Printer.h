@@ -41,6 +41,10 @@ struct PrintRecord {
 //
 // Text is measured with the real font at a fixed 1440 dots to the inch, the
 // same for every back end, so that layouts do not depend on the device.
+//
+// However a document ends (EndDoc, KillDoc, or a sending that failed), the
+// next one starts from the printer's own paper, orientation, font and
+// position, whatever this one set.
 class Printer : public TextDevice {
 public:
     ~Printer() override;
@@ -54,24 +58,25 @@ public:
     // The paper of the next document, in twips, drawn on from the paper's own
     // corner rather than from the printable area: for sheets whose layout is
     // measured on the paper, such as labels. ScaleWidth and ScaleHeight are
-    // then the paper's; it lasts until the document ends.
+    // then the paper's, across and down as the page is turned; it lasts until
+    // the document ends.
     void setPaper(double width, double height);
     // The next document on a landscape page, for lines too wide for a
     // portrait one; it lasts until the document ends.
     void setLandscape(bool on);
-    bool landscape() const { return landscape_; }
+    bool landscape() const { return doc_.landscape; }
 
-    QString FontName() const { return fontName_; }
-    void setFontName(const QString& name) { fontName_ = name; }
-    double FontSize() const { return fontSize_; }
+    QString FontName() const { return doc_.fontName; }
+    void setFontName(const QString& name) { doc_.fontName = name; }
+    double FontSize() const { return doc_.fontSize; }
     void setFontSize(double points); // error 380 when not above 0
-    bool FontBold() const { return fontBold_; }
-    void setFontBold(bool bold) { fontBold_ = bold; }
+    bool FontBold() const { return doc_.fontBold; }
+    void setFontBold(bool bold) { doc_.fontBold = bold; }
 
-    double CurrentX() const { return x_; }
-    void setCurrentX(double x) { x_ = x; }
-    double CurrentY() const { return y_; }
-    void setCurrentY(double y) { y_ = y; }
+    double CurrentX() const { return doc_.x; }
+    void setCurrentX(double x) { doc_.x = x; }
+    double CurrentY() const { return doc_.y; }
+    void setCurrentY(double y) { doc_.y = y; }
 
     // Prints at the current position. Each line break in `text` and, when
     // `lineBreak`, the end move the position to the start (x 0) of the next
@@ -131,21 +136,27 @@ private:
     void usePaper(Device& d) const;
     void record(PrintRecord r);
     void reset();
+    void endDocument();
     void recordText(double x, double y, const QString& text);
     // The current font and its metrics in twips, made again only when the
     // font changes.
     struct Measure;
     const Measure& measure() const;
 
-    QString fontName_;
-    double fontSize_ = 10;
-    bool fontBold_ = false;
-    double x_ = 0, y_ = 0;
-    int page_ = 1;
+    // All that a document sets, at the printer's own defaults: a setting
+    // added here is undone with the rest when the document ends.
+    struct Document {
+        QString fontName = QStringLiteral("Arial");
+        double fontSize = 10;
+        bool fontBold = false;
+        double x = 0, y = 0;
+        int page = 1;
+        double paperWidth = 0, paperHeight = 0; // 0: the printer's own page
+        bool landscape = false;
+    };
+    Document doc_;
     bool recording_ = false;
     double recWidth_ = 0, recHeight_ = 0;
-    double paperWidth_ = 0, paperHeight_ = 0; // 0: the printer's own page
-    bool landscape_ = false;
     std::vector<PrintRecord> records_;
     std::unique_ptr<Device> device_;
     mutable std::unique_ptr<Measure> measure_;
