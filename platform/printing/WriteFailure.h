@@ -47,11 +47,12 @@ public:
             step();
             return true;
         } catch (const PrintFileFailure& e) {
-            told_ = e.description(); // the printer has thrown its drawing away
+            told_ = e.description();
         } catch (const std::exception&) {
             failed_ = true;
-            discard();
         }
+        // the next printout starts on a fresh document
+        discard();
         return false;
     }
     bool failed() const { return failed_ || !told_.isEmpty(); }

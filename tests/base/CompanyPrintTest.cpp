@@ -517,6 +517,7 @@ TEST_F(CompanyPrintTest, PrintedLetterheadStandsAtItsLayoutsMillimetres)
 
 TEST_F(CompanyPrintTest, EnterPressesOKInTheLetterheadAndLayoutDialogs)
 {
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Ditta Srl')");
     std::vector<platform::LaidOutReport> shown;
     platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
     runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
