@@ -12,7 +12,7 @@ namespace {
 // Whether the table has the column: one row tells as well as all.
 bool hasColumn(VaroltoData::DataAccess& da, const QString& table, const char* column)
 {
-    return platform::tryStep(
+    return platform::bestEffort(
         [&] { da.Execute(QStringLiteral("select top 1 %1 from %2;").arg(QString::fromLatin1(column), table), true); });
 }
 
@@ -44,7 +44,7 @@ void widenDescription(VaroltoData::DataAccess& da, const QString& table)
           << QStringLiteral("ALTER TABLE %1 drop column DescrizioneNuova").arg(t)
           << QStringLiteral("ALTER TABLE %1 Add column Upg Text (50)").arg(t);
 
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         if (!da.BeginTrans())
             return;
         for (const QString& statement : steps)

@@ -89,8 +89,8 @@ void loadChromePictures(platform::Image* toolBar, platform::Image* background)
 {
     const QStringList files = platform::GetSettings(QStringLiteral("Telvano"), QStringLiteral("Generale"),
                                                     {QStringLiteral("Sfondo"), QStringLiteral("ToolBar")});
-    platform::tryStep([&] { background->loadPicture(files.value(0)); });
-    platform::tryStep([&] { toolBar->loadPicture(files.value(1)); });
+    platform::bestEffort([&] { background->loadPicture(files.value(0)); });
+    platform::bestEffort([&] { toolBar->loadPicture(files.value(1)); });
 }
 
 bool tileModeSetting()

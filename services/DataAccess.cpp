@@ -162,7 +162,7 @@ DataAccess::DataAccess()
     addMethod(QStringLiteral("ToSql"), [this](std::vector<Variant>& a) {
         Variant& v = arg(a, 0);
         QString text;
-        if (!platform::tryStep([&] { text = v.toString(); }))
+        if (!platform::bestEffort([&] { text = v.toString(); }))
             return Variant(QString());
         const QString doubled = ToSql(text);
         v = Variant(text);
@@ -283,7 +283,7 @@ void DataAccess::requireConnected() const
 bool DataAccess::refused(const std::exception& e)
 {
     if (conn_->isOpen() && conn_->transactionLevel() > 0)
-        platform::tryStep([&] { conn_->rollbackTrans(); });
+        platform::bestEffort([&] { conn_->rollbackTrans(); });
     platform::MsgBox(errorText(e), platform::vbOKOnly, kTitle);
     return false;
 }
@@ -429,15 +429,15 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
     // The room for the new rows is taken before the old rows go, so that
     // their memory serves the new rows instead of being merged away.
     QList<QTreeWidgetItem*> items;
-    platform::tryStep([&] { items.reserve(qBound(0, int(Length.toDouble()), 4096)); });
+    platform::bestEffort([&] { items.reserve(qBound(0, int(Length.toDouble()), 4096)); });
     ListView->setVisible(false);
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         ListView->clear();
         ListView->setColumnCount(0);
     });
     Page p;
     bool paged = false;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         requireResult();
         QStringList names;
         for (int i = 0; i < rs_->fieldCount(); ++i)
@@ -445,13 +445,13 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
         ListView->setColumnCount(int(names.size()));
         ListView->setHeaderLabels(names);
     });
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         requireResult();
         p = page(Start, Length);
         paged = true;
     });
     if (paged) {
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             const int n = rs_->fieldCount();
             std::vector<jet::Field> fields;
             for (int i = 0; i < n; ++i)
@@ -464,11 +464,11 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
                 QStringList texts;
                 texts.reserve(n + 1); // room for a text of the maker's
                 QString first;
-                platform::tryStep([&] { first = row[0].toString(); }); // a null value shows ""
+                platform::bestEffort([&] { first = row[0].toString(); }); // a null value shows ""
                 texts << first;
                 for (int f = 1; f < n; ++f) {
                     QString t;
-                    platform::tryStep([&] { t = cellText(fields[f], row[f]); });
+                    platform::bestEffort([&] { t = cellText(fields[f], row[f]); });
                     texts << t;
                 }
                 items << (make ? make(texts) : new QTreeWidgetItem(texts));
@@ -487,20 +487,20 @@ void DataAccess::GetData(DbRecordset& db, const Variant& Start, const Variant& L
 
 void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
 {
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         const double start = Start.toDouble(), length = Length.toDouble();
         Start = Variant(start);
         Length = Variant(length);
     });
-    platform::tryStep([&] { db.ClearRecords(); });
-    platform::tryStep([&] { db.ClearFields(); });
-    platform::tryStep([&] {
+    platform::bestEffort([&] { db.ClearRecords(); });
+    platform::bestEffort([&] { db.ClearFields(); });
+    platform::bestEffort([&] {
         requireResult();
         for (int i = 0; i < rs_->fieldCount(); ++i)
-            platform::tryStep([&] { db.AddFieldName(rs_->field(i).name); });
+            platform::bestEffort([&] { db.AddFieldName(rs_->field(i).name); });
     });
     Page p;
-    if (!platform::tryStep([&] {
+    if (!platform::bestEffort([&] {
             requireResult();
             p = page(Start, Length);
         }))
@@ -508,14 +508,14 @@ void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
     const int n = rs_->fieldCount();
     for (qint32 i = 0; i <= p.last; ++i) {
         const std::vector<Variant>* at = nullptr;
-        if (!platform::tryStep([&] { at = rs_->row(qint64(p.first) + i); }) || !at)
+        if (!platform::bestEffort([&] { at = rs_->row(qint64(p.first) + i); }) || !at)
             break;
         const auto& row = *at;
-        platform::tryStep([&] { db.AddNewRecord(); });
+        platform::bestEffort([&] { db.AddNewRecord(); });
         // a null first value is refused by the record set and the cell stays empty
-        platform::tryStep([&] { db.SetFieldValue(i, 0, row[0]); });
+        platform::bestEffort([&] { db.SetFieldValue(i, 0, row[0]); });
         for (int f = 1; f < n; ++f)
-            platform::tryStep([&] { db.SetFieldValue(i, f, Variant(cellText(rs_->field(f), row[f]))); });
+            platform::bestEffort([&] { db.SetFieldValue(i, f, Variant(cellText(rs_->field(f), row[f]))); });
     }
 }
 
@@ -559,7 +559,7 @@ QString DataAccess::LockRecord(Variant& UserName, Variant& TableName, Variant& I
         conn_->commitTrans();
     } catch (...) {
         if (conn_->isOpen() && conn_->transactionLevel() > 0)
-            platform::tryStep([&] { conn_->rollbackTrans(); });
+            platform::bestEffort([&] { conn_->rollbackTrans(); });
         throw;
     }
     return QStringLiteral("0");
@@ -579,7 +579,7 @@ void DataAccess::SetDBPassword(Variant& OldPassword, Variant& NewPassword, Varia
 
 void DataAccess::ClearReportTable()
 {
-    platform::tryStep([] {
+    platform::bestEffort([] {
         jet::Connection c(reportConnectionString());
         c.open();
         c.execute(QStringLiteral("drop table tmp"));
@@ -623,7 +623,7 @@ void DataAccess::CreateReportTable(DbRecordset& Recordset)
         // when each row was its own commit
         c.forgetEndedTransaction();
         if (c.transactionLevel() > 0)
-            platform::tryStep([&] { c.commitTrans(); });
+            platform::bestEffort([&] { c.commitTrans(); });
         throw;
     }
     c.commitTrans();

@@ -253,19 +253,19 @@ std::optional<size_t> FormStretch::entryOf(QWidget* control) const
 void FormStretch::Start(QWidget* Form)
 {
     QList<QWidget*> controls;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         controls = platform::formControls(need(Form));
         const size_t n = size_t(controls.size());
         for (auto* list : {&DesignLeft, &DesignTop, &DesignWidth, &DesignHeight, &DesignFontSize})
             list->assign(n, 0);
         captureControls(controls);
     });
-    platform::tryStep([&] { OrigScaleWidth = whole(scaleWidthOf(Form)); });
-    platform::tryStep([&] { OrigScaleHeight = whole(scaleHeightOf(Form)); });
+    platform::bestEffort([&] { OrigScaleWidth = whole(scaleWidthOf(Form)); });
+    platform::bestEffort([&] { OrigScaleHeight = whole(scaleHeightOf(Form)); });
     for (qsizetype i = 0; i < controls.size(); ++i) {
         QWidget* c = controls[i];
         const size_t k = size_t(i);
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [&] { DesignFontSize.at(k) = whole(fontSizeOf(c)); },
             [&] { DesignLeft.at(k) = whole(leftOf(c)); },
             [&] { DesignTop.at(k) = whole(topOf(c)); },
@@ -291,24 +291,24 @@ void FormStretch::Resize(QWidget* Form)
         const size_t k = *entry;
         // A picture that is not stretched keeps its natural size and place.
         bool keep = false;
-        platform::tryStep([&] { keep = !readMember(c, "Stretch").toBool(); });
+        platform::bestEffort([&] { keep = !readMember(c, "Stretch").toBool(); });
         if (keep)
             continue;
-        platform::tryStep([&] { setFontSize(c, DesignFontSize.at(k) * f); });
-        platform::tryStep([&] {
+        platform::bestEffort([&] { setFontSize(c, DesignFontSize.at(k) * f); });
+        platform::bestEffort([&] {
             if (fontSizeOf(c) == 12.75)
                 setFontSize(c, 12);
         });
         const QString type = platform::typeName(c);
         if (type == QLatin1String("FCombo") || type == QLatin1String("ComboBox")) {
-            platform::runSteps({
+            platform::runStepsBestEffort({
                 [&] { setLeft(c, DesignLeft.at(k) * rx); },
                 [&] { setTop(c, DesignTop.at(k) * ry); },
                 [&] { setWidth(c, DesignWidth.at(k) * rx); },
                 [&] { setHeight(c, DesignHeight.at(k) * ry); },
             });
         } else {
-            platform::tryStep([&] {
+            platform::bestEffort([&] {
                 moveControl(c, DesignLeft.at(k) * rx, DesignTop.at(k) * ry, DesignWidth.at(k) * rx,
                             DesignHeight.at(k) * ry);
             });
@@ -319,7 +319,7 @@ void FormStretch::Resize(QWidget* Form)
 void FormStretch::Update(QWidget* Form)
 {
     QList<QWidget*> controls;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         controls = platform::formControls(need(Form));
         const size_t n = size_t(controls.size());
         // the captured font sizes stay with their controls
@@ -337,7 +337,7 @@ void FormStretch::Update(QWidget* Form)
         const size_t k = size_t(i);
         auto rx = [&] { return divide(scaleWidthOf(Form), OrigScaleWidth); };
         auto ry = [&] { return divide(scaleHeightOf(Form), OrigScaleHeight); };
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [&] { DesignLeft.at(k) = whole(divide(leftOf(c), rx())); },
             [&] { DesignTop.at(k) = whole(divide(topOf(c), ry())); },
             [&] { DesignWidth.at(k) = whole(divide(widthOf(c), rx())); },
@@ -350,22 +350,22 @@ void FormStretch::PaintAllTransparent(QWidget* Form)
 {
     QString toolValue, appValue;
     int toolShade = 0, appShade = 0;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { toolValue = setting("ToolShadow", "0"); },
         [&] { appValue = setting("AppShadow", "0"); },
         [&] { toolShade = shading(toolValue); },
         [&] { appShade = shading(appValue); },
     });
     QList<QWidget*> controls;
-    platform::tryStep([&] { controls = platform::formControls(need(Form)); });
+    platform::bestEffort([&] { controls = platform::formControls(need(Form)); });
     for (QWidget* c : controls) {
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             // A control that cannot say is taken for a tool-bar one.
             bool toolBar = true;
-            platform::tryStep([&] { toolBar = readMember(c, "ToolBar").toBool(); });
+            platform::bestEffort([&] { toolBar = readMember(c, "ToolBar").toBool(); });
             writeMember(c, "light", toolBar ? toolShade : appShade);
         });
-        platform::tryStep([&] { callMember(c, "PaintTransparent"); });
+        platform::bestEffort([&] { callMember(c, "PaintTransparent"); });
     }
 }
 

@@ -60,10 +60,10 @@ void FArticoli::run()
     VaroltoData::DbRecordset& articles = records();
     qint32 n = 0;
     bool summed = false;
-    const bool listed = platform::tryStep([&] {
+    const bool listed = platform::bestEffort([&] {
         n = readAll(sql, articles);
         summed = true;
-    }) || platform::tryStep([&] {
+    }) || platform::bestEffort([&] {
         // without the movements every article still gets its line
         n = readAll(QStringLiteral("select Codice, Descrizione from articoli order by ID"), articles);
     });

@@ -37,7 +37,7 @@ void FClienti::run()
         return;
     VaroltoData::DbRecordset& customers = records();
     qint32 n = 0;
-    const bool listed = platform::tryStep([&] { n = readAll(sql, customers); });
+    const bool listed = platform::bestEffort([&] { n = readAll(sql, customers); });
     platform::ChartSeries& line = TChart1->Series(1);
     line.Clear();
     // Each line carries one amount, the sum of the documents' totals.

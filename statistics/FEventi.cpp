@@ -52,7 +52,7 @@ FEventi::FEventi()
 
 void FEventi::firstLoadSteps()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { connectData(); },
         [this] { VaroltoData::Application().FlatListView(ListView1); },
         [this] {
@@ -100,7 +100,7 @@ void FEventi::details()
         if (!ListView1->topLevelItem(r)->isSelected())
             continue;
         qint32 n = 0;
-        if (!platform::tryStep([&] { n = readMembers(r, QStringLiteral(" order by cognome")); })) {
+        if (!platform::bestEffort([&] { n = readMembers(r, QStringLiteral(" order by cognome")); })) {
             n = 0; // the event shows no members and no share
             missing = true;
         }
@@ -173,7 +173,7 @@ void FEventi::attendance()
         if (!ListView1->topLevelItem(r)->isSelected())
             continue;
         QString id;
-        if (platform::tryStep([&] { id = records().GetFieldValue(r, QStringLiteral("ID")); })) {
+        if (platform::bestEffort([&] { id = records().GetFieldValue(r, QStringLiteral("ID")); })) {
             selected.emplace_back(r, id);
             ids << id;
         } else {
@@ -181,7 +181,7 @@ void FEventi::attendance()
         }
     }
     QHash<QString, Attendance> byEvent;
-    const bool counted = ids.isEmpty() || platform::tryStep([&] { byEvent = readAttendance(ids); });
+    const bool counted = ids.isEmpty() || platform::bestEffort([&] { byEvent = readAttendance(ids); });
     int k = 0;
     double shares = 0;
     bool missing = false;

@@ -29,7 +29,7 @@ FFatturato::FFatturato()
 
 void FFatturato::firstLoadSteps()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             for (int year = kFirstYear; year <= kLastYear; ++year)
                 Combo1->AddItem(QString::number(year));
@@ -55,7 +55,7 @@ void FFatturato::run()
     line.Clear();
     // One statement for the twelve sums: the year's invoices grouped by month.
     double sums[13] = {};
-    const bool read = platform::tryStep([&] {
+    const bool read = platform::bestEffort([&] {
         const int y = year.toInt();
         if (!QDate(y, 1, 1).isValid())
             platform::raise(platform::ErrTypeMismatch);

@@ -30,14 +30,14 @@ void FTei::run()
     };
     QString text = QStringLiteral("Statistica Soci") + report::kCrLf + report::kCrLf;
     for (const auto& [sql, label] : counts) {
-        const bool counted = platform::tryStep([&] {
+        const bool counted = platform::bestEffort([&] {
             // the database counts; no member row is read
             readAll(sql, records());
             text += label + records().GetFieldValue(0, 0) + report::kCrLf + report::kCrLf;
         });
         missing = missing || !counted;
     }
-    platform::tryStep([this] { data().Disconnect(); });
+    platform::bestEffort([this] { data().Disconnect(); });
     Text1->setText(text);
     if (missing)
         reportMissingFigures();

@@ -12,9 +12,11 @@
 #include "platform/runtime/Steps.h"
 #include "platform/settings/Settings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 
 namespace Statistiche {
@@ -42,22 +44,25 @@ void setControlFont(QWidget* w, const QString& family, double points)
 
 // Writes the text in the code page, CR LF as it stands, through a temporary
 // file beside the target that replaces it whole; a target that may not be
-// written, or is marked read-only (even for an administrator), stays as it was.
-bool writeAnsiFile(const QString& path, const QString& text)
+// written, or is marked read-only (even for an administrator), stays as it
+// was. Gives why it could not, else an empty text.
+QString writeAnsiFile(const QString& path, const QString& text)
 {
     const QFileInfo target(path);
-    if (target.exists()
-        && (!target.isFile() || !target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
-        return false;
+    if (target.exists() && !target.isFile())
+        return platform::writeFailureCause(EISDIR);
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
+        return platform::writeFailureCause(EACCES);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return platform::writeFailureCause(path, file.errorString());
     const QByteArray bytes = platform::toAnsi(text);
-    if (file.write(bytes) != bytes.size()) {
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        const QString why = platform::writeFailureCause(path, file.errorString());
         file.cancelWriting();
-        return false;
+        return why;
     }
-    return file.commit();
+    return QString();
 }
 } // namespace
 
@@ -252,7 +257,7 @@ void StatisticsForm::addPeriodRow(const PeriodRow& at)
 void StatisticsForm::onLoad()
 {
     firstLoadSteps();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { Image2->loadPicture(setting("Sfondo")); },
         [this] { Image1->loadPicture(setting("ToolBar")); },
         [this] { readTileMode(); },
@@ -260,7 +265,7 @@ void StatisticsForm::onLoad()
         [this] { Text1->setText(QString()); },
     });
     if (DTPicker1) {
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [this] { DTPicker1->setValue(QDate::currentDate()); },
             [this] { DTPicker2->setValue(QDate::currentDate()); },
         });
@@ -276,7 +281,7 @@ void StatisticsForm::readTileMode()
 
 void StatisticsForm::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { kept_.stretch.Resize(this); },
         [this] { setChartFonts(); },
         [this] { paintPictures(); },
@@ -293,15 +298,15 @@ void StatisticsForm::setChartFonts()
     const QString name = Command1->font().family();
     for (auto which : {platform::ChartText::Marks, platform::ChartText::LeftAxis, platform::ChartText::BottomAxis,
                        platform::ChartText::Legend}) {
-        platform::tryStep([&] { TChart1->setFontSize(which, size); });
-        platform::tryStep([&] { TChart1->setFontName(which, name); });
+        platform::bestEffort([&] { TChart1->setFontSize(which, size); });
+        platform::bestEffort([&] { TChart1->setFontName(which, name); });
     }
 }
 
 void StatisticsForm::paintPictures()
 {
     const QPixmap& background = Image2->Picture();
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         if (!Cont1)
             setBackdrop(background, TileMode);
         else if (TileMode || background.isNull())
@@ -309,7 +314,7 @@ void StatisticsForm::paintPictures()
         else // stretched over the whole window, the pane showing its part
             Cont1->setBackdrop(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), true);
     });
-    platform::tryStep([&] { ToolBar->setBackdrop(Image1->Picture(), TileMode); });
+    platform::bestEffort([&] { ToolBar->setBackdrop(Image1->Picture(), TileMode); });
 }
 
 qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
@@ -345,13 +350,14 @@ void StatisticsForm::saveText()
     const bool ask = design_ != Design::Report;
     const QString filter = design_ == Design::Report ? QStringLiteral("File di testo (*.txt)|*.txt")
                                                      : QStringLiteral("File di testo|*.txt");
-    if (!platform::tryStep([&] {
+    if (!platform::bestEffort([&] {
             file = platform::GetSaveFileName(QString(), filter, QString(), ask, QStringLiteral("txt"));
         })
         || file.isEmpty())
         return;
-    if (!writeAnsiFile(file, Text1->text()))
-        platform::MsgBox(QStringLiteral("Impossibile salvare il file ") + file + QStringLiteral("."),
+    const QString why = writeAnsiFile(file, Text1->text());
+    if (!why.isEmpty())
+        platform::MsgBox(QStringLiteral("Impossibile salvare il file %1: %2.").arg(QDir::toNativeSeparators(file), why),
                          platform::vbOKOnly | platform::vbCritical, kTitle);
 }
 

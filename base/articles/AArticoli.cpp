@@ -207,15 +207,15 @@ void AArticoli::setCardLockedKeepingDropDowns(bool locked)
 void AArticoli::LockText()
 {
     setCardLockedKeepingDropDowns(true);
-    platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(false); });
+    platform::bestEffort([this] { button(QStringLiteral("FCommand1"))->setEnabled(false); });
 }
 
 void AArticoli::UnLockText()
 {
     setCardLockedKeepingDropDowns(false);
-    platform::tryStep([this] { button(QStringLiteral("FCommand1"))->setEnabled(true); });
+    platform::bestEffort([this] { button(QStringLiteral("FCommand1"))->setEnabled(true); });
     // The purchase cost follows the two costs and is never typed.
-    platform::tryStep([this] { control<platform::FText>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
+    platform::bestEffort([this] { control<platform::FText>(QStringLiteral("CostoAcquisto"))->setLocked(true); });
 }
 
 void AArticoli::onLoad()
@@ -232,7 +232,7 @@ void AArticoli::onLoad()
         Command2->setEnabled(false);
     button(QStringLiteral("BtnModifica"))->setEnabled(false);
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { loadPictures(); },
         [this] { readTileMode(); },
@@ -254,14 +254,14 @@ void AArticoli::clearDropDowns()
 
 void AArticoli::fillDropDowns()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         auto* group = control<platform::FCombo>(QStringLiteral("Descrizione"));
         da_.Execute(QStringLiteral("select * from [categorie soci] where ClienteFornitore='Articoli';"), true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
         for (qint32 r = 0; r < rs_.RecordsCount(); ++r)
             group->AddItem(rs_.GetFieldValue(r, QStringLiteral("Descrizione")));
     });
-    platform::tryStep([this] { fillVatRates(); });
+    platform::bestEffort([this] { fillVatRates(); });
 }
 
 int AArticoli::listColumnWidth(int column, int listWidth) const
@@ -278,7 +278,7 @@ void AArticoli::onResize()
         ResizeCount = 3;
         return;
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { stretch_.Resize(this); },
         [this] { sizeListColumns(); },
         [this] { sizePriceColumns(); },
@@ -310,7 +310,7 @@ void AArticoli::onTabClick()
             TabStrip1->selectTab(2);
             return;
         }
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [this] { Cont2->show(); },
             [this] { pageOffset_ = 0; },
             [this] { GetList(1, kPage); },
@@ -321,7 +321,7 @@ void AArticoli::onTabClick()
     (tab == 2 ? Cont1 : Cont3)->show();
     if (IsEditing)
         return;
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         if (!ListView1->SelectedItem()) {
             ClearFormFields(this);
             clearPreview();
@@ -341,7 +341,7 @@ void AArticoli::fillCard(VaroltoData::DbRecordset& rs)
         setFieldText(QString::fromLatin1(c.field), rs.GetFieldValue(0, QString::fromUtf8(c.readAs)));
 
     selectStoredRate(rs);
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         const QString path = fieldText(QStringLiteral("Immagine"));
         if (path.isEmpty()) {
             clearPreview();
@@ -369,7 +369,7 @@ void AArticoli::onNuovo()
     ClearFormFields(this);
     UnLockText();
     const QString zero = platform::format(platform::Variant(0.0), QStringLiteral("#,0.00"));
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             for (const char* name : {"CostoBase", "CostoAltriElementi", "CostoAcquisto"})
                 setFieldText(QString::fromLatin1(name), zero);
@@ -388,7 +388,7 @@ void AArticoli::onNuovo()
 
 void AArticoli::onModifica()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             IsEditing = true;
             IsNewRecord = false;
@@ -447,7 +447,7 @@ void AArticoli::warnOfUnprintableBarcode(const QString& barcode)
 
 void AArticoli::onAnnulla()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             for (const char* name : {"BtnSalva", "BtnAnnulla"})
                 button(QString::fromLatin1(name))->setEnabled(false);
@@ -519,12 +519,12 @@ void AArticoli::chooseSupplier()
 
 void AArticoli::browsePicture()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         const QString path = platform::GetOpenFileName(QString(), QStringLiteral("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
         if (path.isEmpty())
             return;
         setFieldText(QStringLiteral("Immagine"), path);
-        platform::tryStep([&] { loadPreview(path); });
+        platform::bestEffort([&] { loadPreview(path); });
     });
 }
 
@@ -532,11 +532,16 @@ void AArticoli::printLabels()
 {
     // The labels carry the barcode of the article selected in the list, in
     // every state of the window; with no selection the card stays as it is.
-    platform::tryStep([this] {
-        if (ListView1->SelectedItem())
-            GetRecord(selectedCode());
+    // A card that could not be read would give them another article's.
+    const auto failed = platform::runCommand({
+        [this] {
+            if (ListView1->SelectedItem())
+                GetRecord(selectedCode());
+        },
+        [this] { RegistryForm::printLabels(); },
     });
-    platform::tryStep([this] { RegistryForm::printLabels(); });
+    if (failed)
+        tellNotDone(QStringLiteral("Impossibile stampare le etichette"), *failed);
 }
 
 } // namespace VaroltoBase

@@ -25,7 +25,7 @@ void attachPurchaseCost(platform::FText* CostoBase, platform::FText* CostoAltriE
     auto follow = [base, other, purchase] {
         if (!base || !other || !purchase)
             return;
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             QString sum;
             if (purchaseCost(base->text(), other->text(), &sum))
                 purchase->setText(sum);

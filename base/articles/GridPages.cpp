@@ -22,10 +22,11 @@ GridPages::GridPages(QTreeWidget* list, VaroltoData::DataAccess& da, RowsRead ro
 void GridPages::fill()
 {
     more_ = false;
+    failure_.reset();
     da_.RetriveData(list_, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     if (rowsRead_)
         rowsRead_(0, list_->topLevelItemCount());
-    platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
+    platform::bestEffort([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
 }
 
 bool GridPages::more()
@@ -35,7 +36,12 @@ bool GridPages::more()
     QScopedValueRollback guard(reading_, true);
     const int shown = list_->topLevelItemCount();
     VaroltoData::DbRecordset rows;
-    platform::tryStep([&] { da_.GetData(rows, platform::Variant(qint32(shown + 1)), platform::Variant(qint32(kPage))); });
+    if (auto failed = platform::failureOf(
+            [&] { da_.GetData(rows, platform::Variant(qint32(shown + 1)), platform::Variant(qint32(kPage))); })) {
+        failure_ = failed;
+        more_ = false;
+        return false;
+    }
     QList<QTreeWidgetItem*> items;
     items.reserve(rows.RecordsCount());
     for (qint32 r = 0; r < rows.RecordsCount(); ++r) {
@@ -49,7 +55,7 @@ bool GridPages::more()
         rowsRead_(shown, int(items.size()));
     more_ = false;
     if (!items.isEmpty())
-        platform::tryStep([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
+        platform::bestEffort([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
     return !items.isEmpty();
 }
 

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/runtime/RuntimeError.h"
+
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class QTreeWidget;
 
@@ -31,6 +34,9 @@ public:
     void reach(int row);
     // Whether rows remain unread.
     bool hasMore() const { return more_; }
+    // Why a page could not be read since the grid was filled: the grid then
+    // lacks rows, and must not be saved as if whole.
+    const std::optional<platform::RuntimeError>& failure() const { return failure_; }
 
 private:
     void moreWhenNearTheEnd();
@@ -40,6 +46,7 @@ private:
     RowsRead rowsRead_;
     bool more_ = false;
     bool reading_ = false;
+    std::optional<platform::RuntimeError> failure_;
 };
 
 } // namespace VaroltoBase

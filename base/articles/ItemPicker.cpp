@@ -69,7 +69,7 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
     QScrollBar* bar = FCombo1->view()->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
         if (FCombo1->view()->isVisible() && bar->maximum() - value <= bar->pageStep())
-            platform::tryStep([this] { moreLists(); });
+            platform::bestEffort([this] { moreLists(); });
     });
     BtnChiudi = new platform::FCommand(this, QStringLiteral("BtnChiudi"), QStringLiteral("Seleziona"));
     platform::moveTwips(BtnChiudi, 240, 5280, 3375, 255);
@@ -90,7 +90,7 @@ ItemPicker::ItemPicker(ItemPickerSetup setup) : platform::Form(nullptr, setup.na
 void ItemPicker::onLoad()
 {
     VaroltoData::Application().FlatListView(ListView1);
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { da_.Connect(); },
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
         [this] { findChild<platform::Image*>(QStringLiteral("Image2"))->setPicture(background_); },
@@ -157,7 +157,7 @@ void ItemPicker::readLists(VaroltoData::DataAccess& da)
 // code of the row.
 void ItemPicker::fillItems(const QString& condition)
 {
-    if (!platform::tryStep([&] { rows_->fill(setup_.listColumns, setup_.itemTable, condition); }))
+    if (!platform::bestEffort([&] { rows_->fill(setup_.listColumns, setup_.itemTable, condition); }))
         rows_->clear();
 }
 
@@ -177,7 +177,7 @@ void ItemPicker::applyFilter()
 
 void ItemPicker::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBackdrop(background_, TileMode); },
         [this] { stretch_.PaintAllTransparent(this); },
         [this] { sizeColumns(); },
@@ -211,17 +211,17 @@ void ItemPicker::choose()
     PickerRecord& picked = PickerSlots();
     const QString code = selectedCode();
     // An item gone since the list was read cannot be priced: nothing is chosen.
-    if (!platform::tryStep([&] { writeItem(code); })) {
+    if (!platform::bestEffort([&] { writeItem(code); })) {
         cancel();
         return;
     }
-    platform::tryStep([&] { picked.Listino = platform::Variant(FCombo1->ListIndex() >= 0 ? FCombo1->currentText() : QString()); });
-    platform::tryStep([&] {
+    platform::bestEffort([&] { picked.Listino = platform::Variant(FCombo1->ListIndex() >= 0 ? FCombo1->currentText() : QString()); });
+    platform::bestEffort([&] {
         // No list to choose: no list code, and the price is the base.
         const QString entry = picked.Listino.text();
         picked.CodiceListino = platform::Variant(entry.isEmpty() ? QString() : listCodeOf(entry));
     });
-    platform::tryStep([this] { CalcListino(); });
+    platform::bestEffort([this] { CalcListino(); });
     chosen_ = true;
     Unload();
 }
@@ -264,7 +264,7 @@ void ItemPicker::CalcListino()
     PickerRecord& picked = PickerSlots();
     double markup = 0, discount = 0;
     VaroltoData::DbRecordset rs;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         // "+codice" keeps the column's comparison but leaves its index out: the
         // item's index finds a row or two, the list's a row per item it holds.
         da_.Execute(QStringLiteral("SELECT ricarico,sconto FROM ") + setup_.linkTable
@@ -275,7 +275,7 @@ void ItemPicker::CalcListino()
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
     });
     double base = 0;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         const platform::Variant& b = setup_.services ? picked.Imponibile : picked.Costo;
         base = b.isEmpty() ? 0 : b.toDouble();
     });

@@ -55,7 +55,7 @@ void attach(platform::FText* field, NumericKind kind, int options)
             return;
         // Two replacements, each a change of its own that the window hears;
         // a failing one is skipped, as the fields never complain.
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [&] {
                 if (kind != NumericKind::ComputedMoney && !platform::isNumeric(f->text()))
                     f->setText(QStringLiteral("0"));

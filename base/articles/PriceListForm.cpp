@@ -125,7 +125,7 @@ void PriceListForm::buildCard(platform::PictureBox* page)
     net->setLocked(true);
 
     for (auto* f : {cost, markup, discount})
-        f->onChange = [this] { platform::tryStep([this] { PrezzoVendita(); }); };
+        f->onChange = [this] { platform::bestEffort([this] { PrezzoVendita(); }); };
     markup->onValidate = [this, markup](bool&) { validateRate(markup, &ItemRates::ricarico); };
     discount->onValidate = [this, discount](bool&) { validateRate(discount, &ItemRates::sconto); };
     net->onValidate = [this, net](bool&) { keepSelectedRowText(net, &ItemRates::imponibile); };
@@ -161,7 +161,7 @@ void PriceListForm::onLoad()
         selectFirstRow();
         modifica->setEnabled(true);
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { clickList(0); },
         [this] { LockText(); },
         [this] { loadPictures(); },
@@ -177,7 +177,7 @@ void PriceListForm::onLoad()
 void PriceListForm::onResize()
 {
     RegistryForm::onResize();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { layoutCard(); },
         [this] { sizeGridColumns(); },
     });
@@ -222,7 +222,7 @@ void PriceListForm::GetList(qint32 Start, qint32 Length)
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
     da_.Execute(sql("select ID from {H} order by codice, ID"), true);
     da_.GetData(ListIds, platform::Variant(Start), platform::Variant(Length));
-    platform::tryStep([this] { sizeListColumns(); });
+    platform::bestEffort([this] { sizeListColumns(); });
     selectCurrentRow();
     Command1->setEnabled(pageOffset_ >= kPage);
     // a row past this page: no count of every list
@@ -274,7 +274,7 @@ void PriceListForm::GetRecord()
         return;
     }
     VaroltoData::DbRecordset rs;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         da_.Execute(sql("select * from {H} where ID=") + CurrentListId, true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
     });
@@ -282,7 +282,7 @@ void PriceListForm::GetRecord()
         ClearFormFields(this);
         return;
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { setFieldText(QStringLiteral("Codice"), rs.GetFieldValue(0, QStringLiteral("Codice"))); },
         [&] { setFieldText(QStringLiteral("Descrizione"), rs.GetFieldValue(0, QStringLiteral("descrizione"))); },
         [this] { RefreshItems(true); },
@@ -301,12 +301,12 @@ void PriceListForm::listGrid(const QString& storedCode)
     ItemRateArrays = ItemRates{};
     gridCode_ = storedCode;
     grid_ = new GridPages(ListView2, gridDa_, [this](int first, int count) { readRates(first, count); });
-    platform::tryStep([this] {
+    gridUnread_ = platform::failureOf([this] {
         gridDa_.Connect();
         gridDa_.Execute(sql("select Codice, Descrizione from {I} order by codice, ID;"), true);
     });
     grid_->fill();
-    platform::tryStep([this] { sizeGridColumns(); });
+    platform::bestEffort([this] { sizeGridColumns(); });
 }
 
 // The rates of the grid rows just read: 0, or those stored in the list on
@@ -327,14 +327,16 @@ void PriceListForm::readRates(int first, int count)
     for (auto it = rowsOf.cbegin(); it != rowsOf.cend(); ++it)
         codes << QLatin1Char('\'') + toSql(it.key()) + QLatin1Char('\'');
     VaroltoData::DbRecordset stored;
-    platform::tryStep([&] {
+    // the grid still shows, with rates of 0; the save refuses it
+    if (auto failed = platform::failureOf([&] {
         // "+codice": found by the page's item codes, never by running through every row of the list
         da_.Execute(sql("select codicearticolo, ricarico, sconto, imponibile, prezzofinale from {L} where +codice='")
                         + toSql(gridCode_) + QStringLiteral("' and codicearticolo in (") + codes.join(QLatin1Char(','))
                         + QStringLiteral(") order by ID;"),
                     true);
         da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
-    });
+    }))
+        gridUnread_ = failed;
     for (qint32 r = 0; r < stored.RecordsCount(); ++r) {
         // the first stored row of a code decides: taken out once used
         const QList<int> rows = rowsOf.take(stored.GetFieldValue(r, 0));
@@ -359,7 +361,7 @@ void PriceListForm::dropGrid()
         return;
     delete grid_;
     grid_ = nullptr;
-    platform::tryStep([this] { gridDa_.Disconnect(); });
+    platform::bestEffort([this] { gridDa_.Disconnect(); });
 }
 
 void PriceListForm::clickFirstItem()
@@ -376,11 +378,11 @@ void PriceListForm::clickItem(QTreeWidgetItem* item)
     if (!item)
         return;
     const qsizetype selected = ListView2->selectionModel()->selectedRows().size();
-    platform::tryStep([&] { readItem(item->text(0)); });
+    platform::bestEffort([&] { readItem(item->text(0)); });
     const int row = ListView2->indexOfTopLevelItem(ListView2->SelectedItem());
-    platform::tryStep([&] { setFieldText(QStringLiteral("Ricarico"), ItemRateArrays.ricarico.at(row)); });
-    platform::tryStep([&] { setFieldText(QStringLiteral("Sconto"), ItemRateArrays.sconto.at(row)); });
-    platform::tryStep([&] {
+    platform::bestEffort([&] { setFieldText(QStringLiteral("Ricarico"), ItemRateArrays.ricarico.at(row)); });
+    platform::bestEffort([&] { setFieldText(QStringLiteral("Sconto"), ItemRateArrays.sconto.at(row)); });
+    platform::bestEffort([&] {
         if (selected > 1) {
             setFieldText(QStringLiteral("Ricarico"), QString());
             setFieldText(QStringLiteral("Sconto"), QString());
@@ -390,7 +392,7 @@ void PriceListForm::clickItem(QTreeWidgetItem* item)
     });
     // Texts equal to the previous row's raise no change: work the prices out
     // for this row all the same.
-    platform::tryStep([this] { PrezzoVendita(); });
+    platform::bestEffort([this] { PrezzoVendita(); });
 }
 
 // The item is read by its code, so that a row always shows its own item
@@ -398,7 +400,7 @@ void PriceListForm::clickItem(QTreeWidgetItem* item)
 void PriceListForm::readItem(const QString& code)
 {
     VaroltoData::DbRecordset rs;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         da_.Execute(sql("select * from {I} where codice='") + toSql(code) + QStringLiteral("' order by ID;"), true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
     });
@@ -470,7 +472,7 @@ void PriceListForm::LockText() { setCardLocked(true); }
 void PriceListForm::UnLockText()
 {
     setCardLocked(false);
-    platform::tryStep([this] { box("Imponibile")->setLocked(true); });
+    platform::bestEffort([this] { box("Imponibile")->setLocked(true); });
 }
 
 // In new and edit only the description, markup and discount are typed.
@@ -497,7 +499,7 @@ void PriceListForm::onNuovo()
     TabStrip1->setEnabled(false);
     ClearFormFields(this);
     setBoxesEditable(true);
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setFieldText(QStringLiteral("Codice"), NextCode()); },
         [this] { listGrid(QString()); },
         [this] { clickFirstItem(); },
@@ -520,6 +522,13 @@ bool PriceListForm::saveList()
     const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");
     // The list holds every item, also those its grid has not read yet.
     readWholeGrid();
+    std::optional<platform::RuntimeError> unread = gridUnread_;
+    if (!unread && grid_)
+        unread = grid_->failure();
+    if (unread) {
+        tellNotDone(QStringLiteral("Impossibile salvare il listino: le sue righe non sono state lette"), *unread);
+        return false;
+    }
     QStringList statements;
     statements << sql("INSERT into {H} (Codice, [Descrizione]) ") + QStringLiteral("VALUES ('") + codeSql
                       + QStringLiteral("','") + toSql(fieldText(QStringLiteral("Descrizione"))) + QStringLiteral("');");
@@ -565,7 +574,7 @@ void PriceListForm::onSalva()
     if (!saveList())
         return;
     // The list just saved, by its code: another user may have added lists.
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         da_.Execute(sql("select ID from {H} where codice = '") + toSql(fieldText(QStringLiteral("Codice")))
                         + QStringLiteral("' order by ID"),
                     true);
@@ -628,23 +637,38 @@ void PriceListForm::onElimina()
     if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
         == platform::vbNo)
         return;
-    platform::tryStep([&] {
+    // The list and its rows go together or not at all; a refusal has been told.
+    bool open = false, deleted = false;
+    const auto failed = platform::failureOf([&] {
         // The rows go by the code of that same list, read with its ID.
         VaroltoData::DbRecordset rs;
         da_.Execute(sql("select codice from {H} where ID=") + id, true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        if (rs.RecordsCount() == 0)
+        // gone already: the list shows it without
+        deleted = rs.RecordsCount() == 0;
+        if (deleted)
             return;
         const QString code = rs.GetFieldValue(0, 0);
         if (!da_.BeginTrans())
             return;
-        if (da_.Execute(sql("DELETE from {H} where ID=") + id + QStringLiteral(";"), false)
-            && da_.Execute(sql("DELETE from {L} where codice='") + toSql(code) + QStringLiteral("';"), false))
-            da_.CommitTrans();
+        open = true;
+        const bool written = da_.Execute(sql("DELETE from {H} where ID=") + id + QStringLiteral(";"), false)
+                             && da_.Execute(sql("DELETE from {L} where codice='") + toSql(code) + QStringLiteral("';"), false);
+        open = false;
+        if (written)
+            deleted = da_.CommitTrans();
         else
             da_.RollbackTrans();
     });
-    platform::runSteps({
+    if (failed) {
+        if (open)
+            platform::bestEffort([this] { da_.RollbackTrans(); });
+        tellNotDone(QStringLiteral("Impossibile eliminare il record selezionato"), *failed);
+        return;
+    }
+    if (!deleted)
+        return;
+    platform::runStepsBestEffort({
         [this] {
             // The page without the deleted list; its first row becomes the
             // current list, highlighted, and the tab in front shows it.

@@ -2,6 +2,7 @@
 #include "base/parties/RegistryForm.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace VaroltoBase {
 
@@ -126,6 +127,9 @@ private:
     VaroltoData::DataAccess gridDa_;
     GridPages* grid_ = nullptr;
     QString gridCode_; // the stored list whose rates the grid shows; empty for 0
+    // Why the grid's items or their stored rates could not be read: a save
+    // would write the list short or with rates of 0.
+    std::optional<platform::RuntimeError> gridUnread_;
 };
 
 // Price lists of articles: "VaroltoBase.Listini".

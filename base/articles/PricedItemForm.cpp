@@ -45,7 +45,7 @@ void PricedItemForm::buildPriceFrame(QWidget* page, int left, int top, int width
     // smaller font fit them whole
     platform::setFontSize(prices->header(), 7);
     // rows come after the columns are sized: a wider price or name sizes them again
-    priceCells_ = new platform::WidestCells(prices, [this] { platform::tryStep([this] { fitPriceColumns(); }); });
+    priceCells_ = new platform::WidestCells(prices, [this] { platform::bestEffort([this] { fitPriceColumns(); }); });
     auto* net = new platform::Label(page, QStringLiteral("Label30"), kNoAverage);
     platform::moveTwips(net, left, top + height + 105, width, 255);
     auto* gross = new platform::Label(page, QStringLiteral("Label10"), kNoAverage);
@@ -102,7 +102,7 @@ QString PricedItemForm::chosenRate() const
 
 void PricedItemForm::resetPriceFrame()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
             prices->clear();
@@ -123,7 +123,7 @@ void PricedItemForm::sizePriceColumns()
 {
     auto* prices = control<platform::ListView>(QStringLiteral("ListView2"));
     prices->hide();
-    platform::tryStep([this] { fitPriceColumns(); });
+    platform::bestEffort([this] { fitPriceColumns(); });
     prices->show();
 }
 
@@ -162,7 +162,7 @@ void PricedItemForm::AggiornaListini()
     std::vector<ListTerms> terms;
     ListPrices computed;
     const QString money = QStringLiteral("€ #,0.00");
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { prices->clear(); },
         [&] { terms = readListTerms(da_, prices_.pricesHead, fieldText(QStringLiteral("Codice"))); },
         [&] {

@@ -202,7 +202,7 @@ bool StockGauge::zeroed(platform::FText* field)
 {
     if (platform::isNumeric(field->text()))
         return false;
-    platform::tryStep([&] { field->setText(QStringLiteral("0")); });
+    platform::bestEffort([&] { field->setText(QStringLiteral("0")); });
     // Where the field's change draws, the replacement has drawn for 0 already;
     // the one-pass drawing goes on with 0 itself.
     return style_ != Style::Movements;
@@ -238,7 +238,7 @@ void StockGauge::minimumStep()
 {
     if (!min_ || !max_)
         return;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             // A minimum or maximum that is no number counts as a minimum above it.
             double lo = 0, hi = 0;
@@ -258,7 +258,7 @@ void StockGauge::minimumStep()
             // Overlapping the maximum's label: stop at it and move up, by half a
             // height on the article card, by a whole one elsewhere.
             const float lift = style_ == Style::Article ? 2 : 1;
-            platform::runSteps({
+            platform::runStepsBestEffort({
                 [&] {
                     if (twips::left(LSCMinima) >= twips::left(LSCMassima))
                         twips::setLeft(LSCMinima, twips::left(LSCMassima));
@@ -273,7 +273,7 @@ void StockGauge::stockStep()
 {
     if (!stock_ || !max_ || zeroed(stock_))
         return;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             LGiacenza->setText(stock_->text());
             if (style_ == Style::StockLevels)
@@ -294,7 +294,7 @@ void StockGauge::reorderStep()
 {
     if (!reorder_ || !max_ || zeroed(reorder_))
         return;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { twips::setLeft(LRiordino, position(reorder_)); },
         [&] {
             if (LRiordinoP)
@@ -316,7 +316,7 @@ void StockGauge::maximumChanged()
 
 void StockGauge::redraw()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { minimumStep(); },
         [this] { stockStep(); },
         [this] { reorderStep(); },

@@ -21,6 +21,7 @@ const QString kDetail = QStringLiteral("Command4_Dettaglio");
 // The height of a page in the layouts' percentages: 29.7 cm at 561 twips.
 constexpr double kPageHeight = 29.7 * 561;
 constexpr int kRefreshAttempts = 3;
+const QString kTitle = QStringLiteral("Brenvik 2");
 
 platform::ClassRegistration cartaIntestata(QStringLiteral("VaroltoBase.CartaIntestata"),
                                            [] { return std::make_shared<ModalEntry<FCartaIntestata>>(); }, true,
@@ -131,7 +132,7 @@ FCartaIntestata::FCartaIntestata()
 void FCartaIntestata::onLoad()
 {
     pointReportEnvironment();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { loadChrome(); },
         [this] { fitLayout(); },
         [this] { listLayouts(QStringLiteral("Carta intestata")); },
@@ -142,27 +143,32 @@ void FCartaIntestata::printLetterhead()
 {
     if (!prepareReportEnvironment())
         return;
+    auto notPrinted = [](const platform::RuntimeError& why) {
+        platform::tellNotDone(QStringLiteral("Impossibile stampare la carta intestata"), why, kTitle);
+    };
     // A fresh template: what the layout does not place stands as designed.
     letterhead().reset();
     platform::Report& report = DataReport6();
     VaroltoData::DataAccess da;
     VaroltoData::DbRecordset company;
     VaroltoData::DbRecordset layout;
-    platform::runSteps({
+    bool noCompany = false;
+    const auto failed = platform::runCommand({
         [&] { da.Connect(); },
         [&] {
             report.leftMargin = report.rightMargin = report.topMargin = report.bottomMargin = 0;
             report.reportWidth = 11907 - report.leftMargin - report.rightMargin - 10;
         },
         [&] { da.Execute(QStringLiteral("select * from azienda;"), true); },
-        [&] { da.GetData(company, platform::Variant(qint32(1)), platform::Variant(qint32(da.RecordCount()))); },
         [&] {
+            da.GetData(company, platform::Variant(qint32(1)), platform::Variant(qint32(da.RecordCount())));
+            noCompany = company.RecordsCount() == 0;
+            if (noCompany)
+                return;
             report.section(1).control(QStringLiteral("Logo")).picture =
                 platform::LoadPicture(company.GetFieldValue(0, QStringLiteral("Logo aziendale"))).toImage();
-        },
-        [&] { da.ClearReportTable(); },
-        [&] { da.CreateReportTable(company); },
-        [&] {
+            da.ClearReportTable();
+            da.CreateReportTable(company);
             const QTreeWidgetItem* chosen = ListView1->SelectedItem();
             if (!chosen)
                 return;
@@ -172,9 +178,20 @@ void FCartaIntestata::printLetterhead()
             da.GetData(layout, platform::Variant(qint32(1)), platform::Variant(qint32(da.RecordCount())));
         },
     });
+    if (failed) {
+        notPrinted(*failed);
+        return;
+    }
+    // A sheet without the company is no letterhead.
+    if (noCompany) {
+        platform::MsgBox(QStringLiteral("Mancano i dati dell'azienda: la carta intestata non è stata stampata. "
+                                        "Inserirli in \"Azienda\" e riprovare."),
+                         platform::vbOKOnly | platform::vbExclamation, kTitle);
+        return;
+    }
     for (qint32 i = 0; i < layout.RecordsCount(); ++i) {
         QString campo;
-        platform::tryStep([&] { campo = layout.GetFieldValue(i, QStringLiteral("Campo")); });
+        platform::bestEffort([&] { campo = layout.GetFieldValue(i, QStringLiteral("Campo")); });
         for (const Placement& p : kPlacements) {
             if (campo != QLatin1String(p.campo))
                 continue;
@@ -183,13 +200,14 @@ void FCartaIntestata::printLetterhead()
             };
             auto width = [&] { return report.reportWidth; };
             auto value = [&](const char* column) { return layout.GetFieldValue(i, QString::fromLatin1(column)); };
-            platform::tryStep([&] { control().left = percent(value("left")) * width() / 100; });
-            platform::tryStep([&] { control().top = percent(value("top")) * kPageHeight / 100; });
-            platform::tryStep([&] { control().width = percent(value("width")) * width() / 100; });
+            // a length that is no number leaves the element where the design has it
+            platform::bestEffort([&] { control().left = percent(value("left")) * width() / 100; });
+            platform::bestEffort([&] { control().top = percent(value("top")) * kPageHeight / 100; });
+            platform::bestEffort([&] { control().width = percent(value("width")) * width() / 100; });
             if (p.column)
-                platform::tryStep([&] { control().caption = company.GetFieldValue(0, QString::fromLatin1(p.column)); });
+                platform::bestEffort([&] { control().caption = company.GetFieldValue(0, QString::fromLatin1(p.column)); });
             else
-                platform::tryStep([&] { control().height = percent(value("height")) * kPageHeight / 100; });
+                platform::bestEffort([&] { control().height = percent(value("height")) * kPageHeight / 100; });
             break;
         }
     }
@@ -201,7 +219,7 @@ void FCartaIntestata::printLetterhead()
         c->setEnabled(false);
     bool refreshed = false;
     for (int attempt = 0; attempt < kRefreshAttempts && !refreshed; ++attempt) {
-        refreshed = platform::tryStep([&env] {
+        refreshed = platform::bestEffort([&env] {
             if (env.Connection1().State() != platform::DataEnvironment::adStateOpen)
                 env.Connection1().Open();
             if (!env.rsCommand4()->isOpen())
@@ -213,11 +231,13 @@ void FCartaIntestata::printLetterhead()
         c->setEnabled(true);
     if (!refreshed) {
         platform::MsgBox(QStringLiteral("Impossibile preparare la carta intestata: i dati di stampa non sono leggibili."),
-                         platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+                         platform::vbOKOnly | platform::vbCritical, kTitle);
         return;
     }
-    platform::tryStep([&report] { report.showModal(); });
-    platform::tryStep([&env] { env.Connection1().Close(); });
+    const auto shown = platform::failureOf([&report] { report.showModal(); });
+    platform::bestEffort([&env] { env.Connection1().Close(); });
+    if (shown)
+        notPrinted(*shown);
 }
 
 } // namespace VaroltoBase

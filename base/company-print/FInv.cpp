@@ -104,7 +104,7 @@ FInv::FInv() : platform::Form(nullptr, QStringLiteral("FInv"))
 
 void FInv::onLoad()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { stretch_.Start(this); },
         // Designed, as the pickers, for an 840 x 640 screen.
         [this] { PickerChrome::enlargeToScreen(this); },

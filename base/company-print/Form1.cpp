@@ -183,7 +183,7 @@ void Form1::buildWindow()
 void Form1::onLoad()
 {
     VaroltoData::DbRecordset rs;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { loadChromePictures(Image2, Image1); },
         [this] { TileMode = tileModeSetting(); },
         [this] { da_.Connect(); },
@@ -191,11 +191,11 @@ void Form1::onLoad()
         [&] { da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1))); },
     });
     if (rs.RecordsCount() == 0) {
-        platform::tryStep([this] { ClearFormFields(this); });
+        platform::bestEffort([this] { ClearFormFields(this); });
         return;
     }
     for (const CompanyField& f : kFields)
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             findChild<platform::FText*>(QString::fromLatin1(f.name))->setText(rs.GetFieldValue(0, QString::fromUtf8(f.readAs)));
         });
     try {
@@ -204,7 +204,7 @@ void Form1::onLoad()
         platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, kTitle);
     } catch (...) {
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { placeLogo(); },
         [this] { stretch_.Start(this); },
         [] {
@@ -233,13 +233,13 @@ void Form1::placeLogo()
 
 void Form1::fitLogo()
 {
-    platform::tryStep([this] { loadLogo(); });
-    platform::tryStep([this] { placeLogo(); });
+    platform::bestEffort([this] { loadLogo(); });
+    platform::bestEffort([this] { placeLogo(); });
 }
 
 void Form1::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { stretch_.Resize(this); },
         [this] {
             setBackdrop(Image1->Picture(), TileMode);
@@ -253,7 +253,7 @@ void Form1::onResize()
 void Form1::browseLogo()
 {
     QString file;
-    if (!platform::tryStep([&] {
+    if (!platform::bestEffort([&] {
             file = platform::GetOpenFileName(QString(), QStringLiteral("Tutti i file immagine|*.bmp;*.jpg;*.jpeg;*.gif"));
         })
         || file.isEmpty())
@@ -265,7 +265,7 @@ void Form1::browseLogo()
 void Form1::save()
 {
     bool hasRow = true; // a table that cannot be read reports through the update itself
-    platform::tryStep([this, &hasRow] {
+    platform::bestEffort([this, &hasRow] {
         da_.Execute(QStringLiteral("select * from [azienda];"), true);
         hasRow = da_.RecordCount() > 0;
     });

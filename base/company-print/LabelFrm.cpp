@@ -240,7 +240,7 @@ void LabelFrm::step(const SheetField& f, double sign)
 
 void LabelFrm::onLoad()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { da_.Connect(); },
         [this] {
             da_.Execute(kAllRows, true);
@@ -283,7 +283,7 @@ void LabelFrm::onLoad()
 
 void LabelFrm::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBackdrop(Image2->Picture(), TileMode); },
         [this] { stretch_.PaintAllTransparent(this); },
     });
@@ -294,9 +294,9 @@ void LabelFrm::loadGeometry()
     const int record = List1->ListIndex();
     if (record < 0)
         return;
-    platform::tryStep([&] { paper_ = paperNamedIn(rs_.GetFieldValue(record, QStringLiteral("Descrizione"))); });
+    platform::bestEffort([&] { paper_ = paperNamedIn(rs_.GetFieldValue(record, QStringLiteral("Descrizione"))); });
     for (const SheetField& f : kGeometry)
-        platform::tryStep([&] { setText(f, rs_.GetFieldValue(record, QString::fromLatin1(f.column))); });
+        platform::bestEffort([&] { setText(f, rs_.GetFieldValue(record, QString::fromLatin1(f.column))); });
 }
 
 void LabelFrm::showNewEntry(bool on)
@@ -310,7 +310,7 @@ void LabelFrm::showNewEntry(bool on)
 
 void LabelFrm::reloadLibrary()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         da_.Execute(kAllRows, true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(da_.RecordCount())));
         List1->Clear();

@@ -25,8 +25,8 @@ LayoutDialog::LayoutDialog(const QString& name, const QString& caption, double w
 void LayoutDialog::loadChrome()
 {
     // A background that cannot be read is left out, as every window does.
-    platform::tryStep([this] { Image1->loadPicture(hostSetting("Sfondo")); });
-    platform::tryStep([this] { TileMode = tileModeSetting(); });
+    platform::bestEffort([this] { Image1->loadPicture(hostSetting("Sfondo")); });
+    platform::bestEffort([this] { TileMode = tileModeSetting(); });
 }
 
 void LayoutDialog::fitLayout()
@@ -45,7 +45,7 @@ void LayoutDialog::listLayouts(const QString& documento)
                    + QStringLiteral("';"),
                true);
     da.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(qint32(da.RecordCount())));
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             ListView1->hide();
             if (ListView1->columnCount() > 0)
@@ -58,7 +58,7 @@ void LayoutDialog::listLayouts(const QString& documento)
 
 void LayoutDialog::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBackdrop(Image1->Picture(), TileMode); },
         [this] { stretch_.PaintAllTransparent(this); },
     });

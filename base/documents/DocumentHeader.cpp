@@ -239,8 +239,8 @@ void FFatture::onSalva()
     if (!saveDocument())
         return;
     QString saved;
-    platform::tryStep([&] { saved = savedDocumentId(); });
-    platform::runSteps({
+    platform::bestEffort([&] { saved = savedDocumentId(); });
+    platform::runStepsBestEffort({
         [this] {
             TabStrip1->setEnabled(true);
             for (const char* name : {"BtnNuovo", "BtnElimina", "Command4"})
@@ -313,7 +313,7 @@ bool FFatture::saveDocument()
         if (!da_.BeginTrans())
             return false;
         auto refused = [this] {
-            platform::tryStep([this] { da_.RollbackTrans(); });
+            platform::bestEffort([this] { da_.RollbackTrans(); });
             return false;
         };
         // An edit replaces the document as stored now, not as this window
@@ -393,7 +393,7 @@ bool FFatture::saveDocument()
         return da_.CommitTrans();
     } catch (const platform::RuntimeError& e) {
         // A statement that could not even be opened: nothing was written.
-        platform::tryStep([this] { da_.RollbackTrans(); });
+        platform::bestEffort([this] { da_.RollbackTrans(); });
         platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
         return false;
     }
@@ -438,12 +438,13 @@ void FFatture::onElimina()
                                     + QStringLiteral("';"),
                                 false))
             || !da_.CommitTrans())
-            platform::tryStep([this] { da_.RollbackTrans(); });
-    } catch (const platform::RuntimeError&) {
-        platform::tryStep([this] { da_.RollbackTrans(); });
-        throw;
+            platform::bestEffort([this] { da_.RollbackTrans(); });
+    } catch (const platform::RuntimeError& e) {
+        platform::bestEffort([this] { da_.RollbackTrans(); });
+        tellNotDone(QStringLiteral("Impossibile eliminare il documento"), e);
+        return;
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { GetList(1, kPage); },
         [this] {
             // The page in view shows the list's first document.
@@ -479,17 +480,17 @@ void FFatture::chooseRecipient()
 void FFatture::chooseBank()
 {
     std::shared_ptr<platform::Component> picker;
-    if (!platform::tryStep([&] { picker = platform::createObject(kBankPicker); }))
+    if (!platform::bestEffort([&] { picker = platform::createObject(kBankPicker); }))
         return;
     const std::pair<const char*, const char*> fields[] = {
         {"TxtBanca", "Banca"}, {"TxtABI", "ABI"}, {"TxtCAB", "CAB"},
         {"TxtBIC", "BIC"},     {"TxtIBAN", "IBAN"}, {"TxtCC", "CC"},
     };
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { picker->invoke(QStringLiteral("ShowSelectDialog")); },
         [&] {
             for (const auto& [field, member] : fields)
-                platform::tryStep([&] { setText(field, picker->invoke(QString::fromLatin1(member)).toString()); });
+                platform::bestEffort([&] { setText(field, picker->invoke(QString::fromLatin1(member)).toString()); });
         },
     });
 }

@@ -82,7 +82,7 @@ void FFatture::addFreeLine()
 {
     FattLinee::Edit = false;
     platform::ModalWindow<FattLinee> editor(new FattLinee(this));
-    platform::tryStep([&] { editor->loadForm(); });
+    platform::bestEffort([&] { editor->loadForm(); });
     editor->showModal();
     endLineCommand();
     UnLockText();
@@ -97,7 +97,7 @@ void FFatture::editLine()
     const std::pair<const char*, int> copies[] = {{"Codice", 0}, {"Descrizione", 1}, {"Prezzo", 4}, {"Iva", 7},
                                                   {"UM", 2},     {"Sconto", 5},      {"Quantita", 3}};
     for (const auto& [field, column] : copies)
-        platform::tryStep([&, field = field, column = column] { editor->setField(field, line->text(column)); });
+        platform::bestEffort([&, field = field, column = column] { editor->setField(field, line->text(column)); });
     FattLinee::Edit = true;
     editor->showModal();
     CalcIva();

@@ -34,12 +34,12 @@ struct StockRefused {
 
 void FFatture::connectStatus()
 {
-    cmd("FCommand6")->onClick = [this] { setStatus("Emesso", cmd("FCommand6")->Value()); };
-    cmd("FCommand7")->onClick = [this] { setStatus("Annullato", cmd("FCommand7")->Value()); };
+    cmd("FCommand6")->onClick = [this] { setStatus("Emesso", "FCommand6"); };
+    cmd("FCommand7")->onClick = [this] { setStatus("Annullato", "FCommand7"); };
     cmd("FCommand8")->onClick = [this] {
-        const bool paid = cmd("FCommand8")->Value();
-        if (!setStatus("Pagato", paid))
+        if (!setStatus("Pagato", "FCommand8"))
             return;
+        const bool paid = cmd("FCommand8")->Value();
         txt("QPagata")->setEnabled(!paid);
         findChild<QWidget*>(QStringLiteral("Qpagatal"))->setEnabled(!paid);
     };
@@ -48,15 +48,25 @@ void FFatture::connectStatus()
     cmd("FCommand12")->onClick = [this] { updateStock(); };
 }
 
-bool FFatture::setStatus(const char* column, bool pressed)
+bool FFatture::setStatus(const char* column, const char* toggle)
 {
     QString id;
     if (!wholeNumber(selectedId(), &id))
         return true;
-    return changeListedDocument(QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
-                                    + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0"))
-                                    + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
-                                QStringLiteral("lo stato non è stato salvato."));
+    auto* button = cmd(toggle);
+    const bool pressed = button->Value();
+    const QString sql = QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
+                        + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0"))
+                        + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";");
+    if (!da_.Execute(sql, false)) {
+        // not stored: the toggle shows the document as it stands
+        button->setValue(!pressed);
+        return false;
+    }
+    if (da_.RowsAffected() > 0)
+        return true;
+    listAgainChanged(QStringLiteral("lo stato non è stato salvato."));
+    return false;
 }
 
 void FFatture::confirmPaid()
@@ -79,14 +89,6 @@ void FFatture::confirmPaid()
     } catch (const platform::RuntimeError& e) {
         message(e.description(), platform::vbOKOnly | platform::vbCritical);
     }
-}
-
-bool FFatture::changeListedDocument(const QString& sql, const QString& consequence)
-{
-    if (!da_.Execute(sql, false) || da_.RowsAffected() > 0)
-        return true;
-    listAgainChanged(consequence);
-    return false;
 }
 
 void FFatture::listAgainChanged(const QString& consequence)
@@ -201,14 +203,17 @@ void FFatture::updateStock()
                 throw StockRefused{};
         }
     } catch (const StockRefused& e) {
-        platform::tryStep([this] { da_.RollbackTrans(); });
+        platform::bestEffort([this] { da_.RollbackTrans(); });
         if (!e.message.isEmpty())
             message(e.message, platform::vbOKOnly | platform::vbCritical);
+        // nothing was done: the command stays for another try
         cmd("BtnModifica")->setEnabled(true);
+        return;
     } catch (const platform::RuntimeError& e) {
-        platform::tryStep([this] { da_.RollbackTrans(); });
-        platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
+        platform::bestEffort([this] { da_.RollbackTrans(); });
+        tellNotDone(QStringLiteral("Impossibile aggiornare il magazzino"), e);
         cmd("BtnModifica")->setEnabled(true);
+        return;
     }
     if (markedElsewhere) {
         try {

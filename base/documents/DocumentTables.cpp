@@ -10,14 +10,14 @@ namespace VaroltoBase {
 void FFatture::upgradeSchema()
 {
     widenDescription(da_, QStringLiteral("DettagliFatture"));
-    if (!platform::tryStep([this] { da_.Execute(QStringLiteral("select top 1 Ritenuta from Fatture;"), true); }))
-        platform::tryStep([this] { da_.Execute(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)"), false); });
+    if (!platform::bestEffort([this] { da_.Execute(QStringLiteral("select top 1 Ritenuta from Fatture;"), true); }))
+        platform::bestEffort([this] { da_.Execute(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)"), false); });
 }
 
 // The payment drop-down: "(Cod." code ") " description, in the order of the codes.
 void FFatture::fillPaymentModes()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             WorkRecords.ClearRecords();
             da_.Execute(QStringLiteral("select * from modalitadipagamento order by codice;"), true);

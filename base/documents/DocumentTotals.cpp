@@ -140,7 +140,7 @@ void FFatture::checkQuantity()
         return;
     // Only an article's stock read as a number, against a quantity that is
     // one, warns; a service, a free line or a failed look-up says nothing.
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         da_.Execute(QStringLiteral("select giacenza from articoli where codice ='") + da_.ToSql(line->text(0))
                         + QStringLiteral("'"),
                     true);
@@ -175,7 +175,7 @@ void FFatture::connectTotals()
         };
     for (const char* name : {"TxtSBanca", "TxtSpTrasporto", "TxtTotSpese"})
         txt(name)->onValidate = [field = txt(name)](bool&) {
-            platform::tryStep([&] { field->setText(NumericField::leftText(field->text(), NumericKind::Money)); });
+            platform::bestEffort([&] { field->setText(NumericField::leftText(field->text(), NumericKind::Money)); });
         };
     cmd("FCommand16")->onClick = [this] { CalcIva(); };
     findChild<platform::Label*>(QStringLiteral("Label21"))->onClick = [this] { CalcTot(); };

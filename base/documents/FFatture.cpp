@@ -76,6 +76,11 @@ int FFatture::message(const QString& text, int buttons) const
     return platform::MsgBox(text, buttons, kTitle);
 }
 
+void FFatture::tellNotDone(const QString& head, const platform::RuntimeError& why)
+{
+    platform::tellNotDone(head, why, kTitle);
+}
+
 QString FFatture::kind() const { return TxtTipo->text(); }
 
 void FFatture::showKind(const QString& newKind)
@@ -133,7 +138,7 @@ void FFatture::connectHandlers()
 void FFatture::onLoad()
 {
     // The window comes up whatever fails here: each step is skipped on its failure.
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { VaroltoData::Application().FlatListView(ListView2); },
         [this] { loadChromePictures(ToolBarPicture, BackgroundPicture); },
         [this] { TileBackground = tileModeSetting(); },
@@ -207,9 +212,9 @@ void FFatture::GetList(double Start, qint32 Length)
     // The row past the page, or the first row, is looked up: no count of the kind's documents.
     const qint32 shown = ListIds.RecordsCount();
     bool more = false, any = shown > 0;
-    platform::tryStep([&] { more = da_.HasRecord(qint32(Start) + shown); });
+    platform::bestEffort([&] { more = da_.HasRecord(qint32(Start) + shown); });
     if (!any)
-        platform::tryStep([&] { any = da_.HasRecord(1); });
+        platform::bestEffort([&] { any = da_.HasRecord(1); });
     cmd("Command2")->setEnabled(more);
     cmd("Command1")->setEnabled(Start > kPage);
     layoutDocumentColumns();
@@ -327,7 +332,7 @@ void FFatture::onListDoubleClick()
 
 void FFatture::onTabClick()
 {
-    platform::runSteps({[this] {
+    platform::runStepsBestEffort({[this] {
         for (auto* page : {Cont1, Cont2, Cont3})
             page->hide();
     }});
@@ -338,16 +343,16 @@ void FFatture::onTabClick()
             TabStrip1->selectTab(2);
             return;
         }
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [this] { Cont1->show(); },
             [this] { GetList(1, kPage); },
         });
         return;
     }
-    platform::tryStep([&] { (tab == 2 ? Cont2 : Cont3)->show(); });
+    platform::bestEffort([&] { (tab == 2 ? Cont2 : Cont3)->show(); });
     if (isEditing())
         return;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { ListView2->clear(); },
         [this] {
             const QString id = selectedId();
@@ -389,7 +394,7 @@ void FFatture::UnLockText() { setFieldsLocked(false); }
 
 void FFatture::onAnnulla()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             cmd("BtnNuovo")->setEnabled(true);
             cmd("BtnElimina")->setEnabled(true);
@@ -423,7 +428,7 @@ void FFatture::onResize()
     if (ResizeCount == 2)
         return;
     QSize toolBarPicture, background;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             toolBarPicture = ToolBarPicture->size();
             background = BackgroundPicture->size();

@@ -192,17 +192,16 @@ private:
 
     // Status toggles, amount paid and stock update (DocumentStatus.cpp).
     void connectStatus();
-    // False when the document was no longer stored (the page listed again).
-    bool setStatus(const char* column, bool pressed);
+    // Stores the mark of a status toggle; false when it was not stored: a
+    // refused statement puts the toggle back, a document no longer stored
+    // lists the page again.
+    bool setStatus(const char* column, const char* toggle);
     void confirmPaid();
     void updateStock();
     void showStoredAfterStock(const QString& id);
-    // Runs a change of the listed document (its record number in `sql`) as a
-    // statement of its own. When no document has that record number any more,
-    // as another station stored it anew or deleted it since this window
-    // listed it, lists the page again and tells what was not done; false then.
-    bool changeListedDocument(const QString& sql, const QString& consequence);
     void listAgainChanged(const QString& consequence);
+    // A command that was not done, told with its cause under the window's title.
+    static void tellNotDone(const QString& head, const platform::RuntimeError& why);
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
     void tellChangedElsewhere(const QString& consequence);

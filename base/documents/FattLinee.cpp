@@ -91,7 +91,7 @@ FattLinee::FattLinee(FFatture* owner) : platform::Form(nullptr, QStringLiteral("
     }
     auto* price = findChild<platform::FText*>(QStringLiteral("Prezzo"));
     price->onValidate = [price](bool&) {
-        platform::tryStep([&] { price->setText(NumericField::leftText(price->text(), NumericKind::Money)); });
+        platform::bestEffort([&] { price->setText(NumericField::leftText(price->text(), NumericKind::Money)); });
     };
 }
 
@@ -110,7 +110,7 @@ void FattLinee::setField(const char* name, const QString& value)
 
 void FattLinee::onLoad()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
         [this] { tile_ = PickerChrome::tileMode(); },
         [this] { stretch_.Start(this); },
@@ -132,7 +132,7 @@ void FattLinee::onLoad()
 
 void FattLinee::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBackdrop(background_, tile_); },
         [this] { stretch_.PaintAllTransparent(this); },
     });

@@ -176,14 +176,14 @@ void PartyDialog::buildDetails()
 
 void PartyDialog::onLoad()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { VaroltoData::Application().FlatListView(ListView1); },
         [this] { ClearFormFields(this); },
         [this] { da_.Connect(); },
         [this] { rowsDa_.Connect(); },
     });
     fill(QString(), setup_.order);
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { showSelectedRow(); },
         [this] { background_ = platform::LoadPicture(PickerChrome::setting("Sfondo")); },
         [this] {
@@ -211,7 +211,7 @@ void PartyDialog::fill(const QString& condition, const QStringList& order)
     if (!order.isEmpty())
         listStatement_ += QStringLiteral(" order by ") + order.join(QLatin1Char(','));
     // a refused statement leaves the list empty
-    if (!platform::tryStep([&] { listRows_->fill(setup_.columns, setup_.table, condition, order); }))
+    if (!platform::bestEffort([&] { listRows_->fill(setup_.columns, setup_.table, condition, order); }))
         listRows_->clear();
 }
 
@@ -221,7 +221,7 @@ bool PartyDialog::readSelected()
     const QString id = listRows_->currentId();
     if (id.isEmpty())
         return false;
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         rowsDa_.Execute(QStringLiteral("select * from ") + setup_.table + QStringLiteral(" where ID = ") + rowsDa_.ToSql(id),
                         true);
         rowsDa_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
@@ -265,7 +265,7 @@ void PartyDialog::showSelectedRow()
         return;
     for (const auto& detail : kDetails)
         if (auto* f = findChild<platform::FText*>(QString::fromLatin1(detail.first)))
-            platform::tryStep([&] { f->setText(rs_.GetFieldValue(0, QString::fromLatin1(detail.second))); });
+            platform::bestEffort([&] { f->setText(rs_.GetFieldValue(0, QString::fromLatin1(detail.second))); });
 }
 
 void PartyDialog::choose()
@@ -275,7 +275,7 @@ void PartyDialog::choose()
     if (readSelected()) {
         PickerRecord& picked = PickerSlots();
         auto read = [&](platform::Variant& slot, const char* column) {
-            platform::tryStep([&] { slot = platform::Variant(rs_.GetFieldValue(0, QString::fromUtf8(column))); });
+            platform::bestEffort([&] { slot = platform::Variant(rs_.GetFieldValue(0, QString::fromUtf8(column))); });
         };
         if (setup_.writesAddress) {
             for (int i = 0; i < setup_.writtenMembers && i < int(std::size(kPartyColumns)); ++i)
@@ -313,7 +313,7 @@ void PartyDialog::sizeColumns()
 
 void PartyDialog::onResize()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { sizeColumns(); },
         [this] { setBackdrop(background_, TileMode); },
         [this] { stretch_.PaintAllTransparent(this); },

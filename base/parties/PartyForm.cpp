@@ -136,7 +136,7 @@ void PartyForm::buildCard(platform::PictureBox* page)
     auto* viewer = new platform::FCommand(page, QStringLiteral("FCommand1"), QStringLiteral("Immagine:"));
     platform::moveTwips(viewer, 5160, card_.pictureTop, 1215, 255);
     viewer->onClick = [this] {
-        platform::tryStep([this] { showImageViewer(fieldText(QStringLiteral("Immagine"))); });
+        platform::bestEffort([this] { showImageViewer(fieldText(QStringLiteral("Immagine"))); });
     };
     labelledField(page, "Immagine", nullptr, nullptr, 6480, card_.pictureTop, 2610, card_.imageLength, 0);
     auto* browse = new platform::FCommand(page, QStringLiteral("BtnImg"), QStringLiteral("..."));
@@ -160,7 +160,7 @@ void PartyForm::pickCountry()
 
 void PartyForm::choosePicture()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         const QString path = platform::GetOpenFileName(QStringLiteral("Selezionare un'immagine"), kPictureFilter);
         if (!path.isEmpty())
             setFieldText(QStringLiteral("Immagine"), path);
@@ -229,15 +229,15 @@ void PartyForm::onAnnulla()
     // The kept code is a code, or the highest record number after a save:
     // only one that reads as false ("0") leaves "Modifica" as it was.
     if (card_.cancelEnablesEdit)
-        platform::tryStep([this] {
+        platform::bestEffort([this] {
             bool off = false;
-            platform::tryStep([&] { off = !platform::Variant(OriginalCode).toBool(); });
+            platform::bestEffort([&] { off = !platform::Variant(OriginalCode).toBool(); });
             if (!off)
                 button(QStringLiteral("BtnModifica"))->setEnabled(true);
         });
     RegistryForm::onAnnulla();
     if (card_.cancelEnablesDelete)
-        platform::tryStep([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
+        platform::bestEffort([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
 }
 
 void PartyForm::onSaved()
@@ -245,7 +245,7 @@ void PartyForm::onSaved()
     if (!card_.cancelEnablesEdit)
         return;
     // Read as the last record number rather than by walking the table.
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         da_.Execute(QStringLiteral("select max(id) from ") + card_.table, true);
         da_.GetData(rs_, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
         OriginalCode = rs_.GetFieldValue(0, 0);

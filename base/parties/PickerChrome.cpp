@@ -14,7 +14,7 @@ QString setting(const char* key) { return hostSetting(key); }
 bool tileMode()
 {
     bool tile = false;
-    platform::tryStep([&] { tile = tileModeSetting(); });
+    platform::bestEffort([&] { tile = tileModeSetting(); });
     return tile;
 }
 

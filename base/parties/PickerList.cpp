@@ -135,7 +135,7 @@ void PickerList::countSome()
     clock.start();
     const qint64 to = countedTo_ + span_;
     int rows = 0;
-    if (!platform::tryStep([&] {
+    if (!platform::bestEffort([&] {
             // by the row numbers alone, not by an index that the condition could use
             rows = countOf(QStringLiteral("select count(*) from (select rowid as n_ from %1 not indexed%2) "
                                           "where n_ > %3 and n_ <= %4")
@@ -192,7 +192,7 @@ int PickerList::finishCount()
     const int before = count_;
     // at once, by the statement's best way
     int rows = count_;
-    platform::tryStep([&] { rows = countOf(QStringLiteral("select count(*) from ") + from_); });
+    platform::bestEffort([&] { rows = countOf(QStringLiteral("select count(*) from ") + from_); });
     recount(rows);
     counted_ = true;
     atEnd_ = false;
@@ -214,7 +214,7 @@ void PickerList::showEnd(bool highlight)
     // on moves them along.
     const int fit = rowsInView();
     QList<QTreeWidgetItem*> items;
-    platform::tryStep([&] { readRows(0, fit, true, items); });
+    platform::bestEffort([&] { readRows(0, fit, true, items); });
     if (items.isEmpty())
         return;
     {
@@ -297,7 +297,7 @@ void PickerList::showFrom(int top)
     QList<QTreeWidgetItem*> items;
     const int n = qMin(fit + 1, count_ - top);
     if (n > 0)
-        platform::tryStep([&] { readRows(top, n, items); });
+        platform::bestEffort([&] { readRows(top, n, items); });
     {
         QScopedValueRollback guard(showing_, true);
         list_->clear();

@@ -59,6 +59,11 @@ int RegistryForm::message(const QString& text, int buttons)
     return platform::MsgBox(text, buttons, kTitle);
 }
 
+void RegistryForm::tellNotDone(const QString& head, const platform::RuntimeError& why)
+{
+    platform::tellNotDone(head, why, kTitle);
+}
+
 void RegistryForm::buildWindow()
 {
     setDesignSize(11850, 7860);
@@ -215,7 +220,7 @@ void RegistryForm::onLoad()
     da_.Connect();
     GetList(1, kPage);
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { loadPictures(); },
         [this] { readTileMode(); },
@@ -260,13 +265,13 @@ void RegistryForm::onQueryUnload(bool& Cancel)
 
 void RegistryForm::onUnload()
 {
-    platform::tryStep([this] { da_.Disconnect(); });
+    platform::bestEffort([this] { da_.Disconnect(); });
 }
 
 void RegistryForm::onResize()
 {
     QSize image1, image2;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             image1 = Image1->size();
             image2 = Image2->size();
@@ -291,30 +296,30 @@ QList<platform::PictureBox*> RegistryForm::pages() const
 bool RegistryForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize && watched == Cont2)
-        platform::tryStep([this] { layoutListPage(); });
+        platform::bestEffort([this] { layoutListPage(); });
     if (event->type() == QEvent::Resize && watched == Cont1)
-        platform::tryStep([this] { layoutCard(); });
+        platform::bestEffort([this] { layoutCard(); });
     return platform::Form::eventFilter(watched, event);
 }
 
 void RegistryForm::layoutListPage()
 {
     const QRect inner = Cont2->contentsRect();
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         if (setup_.listFillsPage)
             ListView1->resize(inner.width() + 4, inner.height() - 20);
         else
             ListView1->resize(inner.width() + 4 - 2 * ListView1->x(), inner.height() - 20 - ListView1->y());
     });
     for (auto* b : {Command1, Command2})
-        platform::tryStep([&] { b->move(b->x(), inner.height() - b->height()); });
+        platform::bestEffort([&] { b->move(b->x(), inner.height() - b->height()); });
 }
 
 void RegistryForm::fitNoteToPage()
 {
     auto* note = findChild<QWidget*>(QStringLiteral("Note"));
     const QRect inner = Cont1->contentsRect();
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         note->resize(inner.width() - 2 * note->x(), inner.height() - note->y() - note->x());
     });
 }
@@ -332,7 +337,7 @@ void RegistryForm::sizeListColumns()
 
 void RegistryForm::keepListWhole()
 {
-    platform::tryStep([this] { platform::keepColumnsWhole(ListView1, 1, pageCells_->widths()); });
+    platform::bestEffort([this] { platform::keepColumnsWhole(ListView1, 1, pageCells_->widths()); });
 }
 
 int RegistryForm::listColumnWidth(int column, int listWidth) const
@@ -411,21 +416,21 @@ void RegistryForm::setCardLocked(bool locked)
 
 void RegistryForm::onTabClick()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             for (auto* page : pages())
                 page->hide();
         },
     });
     if (TabStrip1->SelectedItem() == 1) {
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [this] { Cont2->show(); },
             [this] { pageOffset_ = 0; },
             [this] { GetList(1, kPage); },
         });
     } else {
-        platform::tryStep([this] { Cont1->show(); });
-        platform::tryStep([this] {
+        platform::bestEffort([this] { Cont1->show(); });
+        platform::bestEffort([this] {
             if (!ListView1->SelectedItem())
                 ClearFormFields(this);
             else
@@ -463,7 +468,7 @@ void RegistryForm::onNuovo()
     setBrowseCommands(false);
     ClearFormFields(this);
     UnLockText();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setFieldText(setup_.codeField, NextCode()); },
         [this] { setFieldText(QStringLiteral("TxtGruppo"), QString()); },
         [this] {
@@ -520,7 +525,7 @@ bool RegistryForm::saveExclusive(const std::function<bool()>& steps)
     } catch (...) {
         // a query that fails (a lost connection) leaves nothing half written, nor the lock held
         if (open)
-            platform::tryStep([this] { da_.RollbackTrans(); });
+            platform::bestEffort([this] { da_.RollbackTrans(); });
         throw;
     }
     if (codeTaken_)
@@ -560,7 +565,7 @@ void RegistryForm::selectRowOfCode(const QString& code)
 
 void RegistryForm::onAnnulla()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             for (const char* name : {"BtnNuovo", "BtnCerca"})
                 if (auto* b = button(QString::fromLatin1(name)))
@@ -580,9 +585,9 @@ void RegistryForm::reloadCardAfterAnnulla()
 {
     // An edit dropped shows its record again; a new one the highlighted row's.
     const QString code = IsNewRecord ? QString() : OriginalCode;
-    if (!code.isEmpty() && platform::tryStep([&] { GetRecord(code); }))
+    if (!code.isEmpty() && platform::bestEffort([&] { GetRecord(code); }))
         return;
-    if (!platform::tryStep([this] { GetRecord(selectedCode()); }))
+    if (!platform::bestEffort([this] { GetRecord(selectedCode()); }))
         ClearFormFields(this);
 }
 
@@ -592,13 +597,20 @@ void RegistryForm::onElimina()
         == platform::vbNo)
         return;
     QString code;
-    platform::runSteps({
-        [&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(setup_.codeField); },
-        [&] {
-            // With no record on the card there is nothing to delete.
-            if (!code.isEmpty())
-                da_.Execute(setup_.deleteHead + toSql(code) + QStringLiteral("';"), false);
-        },
+    // With no row highlighted, or no record on the card, there is nothing to delete.
+    platform::bestEffort([&] { code = TabStrip1->SelectedItem() == 1 ? selectedCode() : fieldText(setup_.codeField); });
+    if (!code.isEmpty()) {
+        bool deleted = false;
+        if (const auto failed = platform::failureOf(
+                [&] { deleted = da_.Execute(setup_.deleteHead + toSql(code) + QStringLiteral("';"), false); })) {
+            tellNotDone(QStringLiteral("Impossibile eliminare il record selezionato"), *failed);
+            return;
+        }
+        // a refusal has been told in the database's words; the list stays as it was
+        if (!deleted)
+            return;
+    }
+    platform::runStepsBestEffort({
         [this] {
             ListView1->clear();
             GetList(pageOffset_ + 1, kPage);
@@ -673,7 +685,7 @@ QString RegistryForm::NextCode()
 {
     const QString prefix = setup_.prefix;
     QString proposal = prefix + QStringLiteral("00000");
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         // The seven-character codes from the highest down, a batch at a time,
         // until one qualifies; the longer and shorter ones are never read.
         QString below;

@@ -178,6 +178,8 @@ protected:
     void setCardLocked(bool locked);
     // A message with the registry windows' title.
     static int message(const QString& text, int buttons);
+    // A command that was not done, told with its cause under the same title.
+    static void tellNotDone(const QString& head, const platform::RuntimeError& why);
 
     void onBuild() override;
     void onLoad() override;

@@ -62,7 +62,7 @@ void attachHourlyCost(platform::FText* field)
     };
     field->onLostFocus = [f] {
         if (f)
-            platform::tryStep([&] { f->setText(platform::format(platform::Variant(f->text()), QStringLiteral("#,0.00"))); });
+            platform::bestEffort([&] { f->setText(platform::format(platform::Variant(f->text()), QStringLiteral("#,0.00"))); });
     };
 }
 
@@ -105,7 +105,7 @@ void APrestazioni::onLoad()
     // GetList leaves the first row selected when the list has one.
     button(QStringLiteral("BtnModifica"))->setEnabled(ListView1->topLevelItemCount() > 0);
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { loadPictures(); },
         [this] { readTileMode(); },
@@ -132,14 +132,14 @@ void APrestazioni::onResize()
 {
     RegistryForm::onResize();
     // A resize lays the list out otherwise than a listing does.
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         ListView1->hide();
         ListView1->setColumnWidth(0, 100);
         ListView1->setColumnWidth(1, int(platform::roundHalfEven((ListView1->width() - 100) / 3.1)));
         keepListWhole();
         ListView1->show();
     });
-    platform::tryStep([this] { sizePriceColumns(); });
+    platform::bestEffort([this] { sizePriceColumns(); });
 }
 
 void APrestazioni::layoutCard() { fitNoteToPage(); }
@@ -155,7 +155,7 @@ void APrestazioni::fillCard(VaroltoData::DbRecordset& rs)
 void APrestazioni::onNuovo()
 {
     RegistryForm::onNuovo();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { selectFirstRate(); },
         [this] { resetPriceFrame(); },
     });
@@ -163,7 +163,7 @@ void APrestazioni::onNuovo()
 
 void APrestazioni::onAnnulla()
 {
-    platform::tryStep([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
+    platform::bestEffort([this] { button(QStringLiteral("BtnElimina"))->setEnabled(true); });
     RegistryForm::onAnnulla();
 }
 

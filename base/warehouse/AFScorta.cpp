@@ -81,7 +81,7 @@ void AFScorta::onLoad()
             << QStringLiteral("select ID from articoli where ") + condition + kOrder;
     }
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { chrome_->load(); },
         [this] { TabStrip1->selectTab(1); },
@@ -107,7 +107,7 @@ void AFScorta::takeCriterion()
 void AFScorta::onTabClick()
 {
     GetList(1, 500);
-    platform::tryStep([this] { chooseFirstRow(); });
+    platform::bestEffort([this] { chooseFirstRow(); });
 }
 
 void AFScorta::GetList(qint32, qint32)
@@ -116,7 +116,7 @@ void AFScorta::GetList(qint32, qint32)
     listAll(Statements.ListQuery, kColumns);
     readRowIds(Statements.ListIdQuery);
     fitColumns();
-    platform::tryStep([this] { ClearFormFields(this); });
+    platform::bestEffort([this] { ClearFormFields(this); });
 }
 
 QString AFScorta::recordStatement()

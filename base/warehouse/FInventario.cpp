@@ -76,7 +76,7 @@ void FInventario::onLoad()
     // A window loaded again never lists with an earlier filter.
     ListClause.clear();
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { chrome_->load(); },
         [this] { TabStrip1->selectTab(1); },
@@ -87,7 +87,7 @@ void FInventario::onLoad()
 void FInventario::listing()
 {
     GetList(1, 500);
-    platform::tryStep([this] { chooseFirstRow(); });
+    platform::bestEffort([this] { chooseFirstRow(); });
 }
 
 void FInventario::GetList(qint32, qint32)
@@ -103,20 +103,20 @@ void FInventario::GetList(qint32, qint32)
             [&](QStringList& texts) {
                 double cost = 0, stock = 0;
                 double value = 0;
-                platform::tryStep([&] {
+                platform::bestEffort([&] {
                     if (platform::parseNumber(texts.at(3), &cost) && platform::parseNumber(texts.at(2), &stock))
                         value = cost * stock;
                     // The total adds the values as they are, rounded only when shown.
                     total += value;
                 });
                 QString shown;
-                platform::tryStep([&] { shown = platform::format(platform::Variant(value), kMoney); });
+                platform::bestEffort([&] { shown = platform::format(platform::Variant(value), kMoney); });
                 texts << shown;
                 return WarehouseChrome::alignedRow(texts, rightAligned);
             });
     readRowIds(QStringLiteral("Select ID from articoli") + paired(ListClause));
 
-    platform::tryStep([&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); });
+    platform::bestEffort([&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); });
     fitColumns();
 }
 
@@ -142,7 +142,7 @@ void FInventario::toggleFilter()
     } else {
         ListClause = QStringLiteral(" order by codice");
     }
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { TabStrip1->selectTab(1); },
         [toggle] { toggle->setText(toggle->Value() ? QStringLiteral("Filtro attivo")
                                                    : QStringLiteral("Filtro non attivo")); },

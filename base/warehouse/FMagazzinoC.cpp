@@ -214,7 +214,7 @@ void FMagazzinoC::onLoad()
     app.FlatListView(findChild<platform::ListView*>(QStringLiteral("ListView2")));
     Command2->setEnabled(morePages_);
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { chrome_->load(); },
         [this] { chrome_->capture(); },
         [this] { fillReasons(); },
@@ -298,10 +298,10 @@ void FMagazzinoC::GetList(qint32 Start, qint32 Length)
     if (RowIds.RecordsCount() > 0) {
         pageEnds_.push_back(keyOfLastRow(RowIds));
         if (RowIds.RecordsCount() >= Length)
-            platform::tryStep([this] { morePages_ = rowAfter(pageEnds_.back()); });
+            platform::bestEffort([this] { morePages_ = rowAfter(pageEnds_.back()); });
     }
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { chrome_->setColumnWidths(WarehouseChrome::movements().columns.at(0)); },
         [this] {
             const char* headers[] = {"Data", "Causale", "Cod. articolo", "Quantità", "Importo"};
@@ -320,7 +320,7 @@ void FMagazzinoC::followSelection()
     if (!row)
         return;
     const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-    platform::tryStep([&] { CurrentMovementId = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+    platform::bestEffort([&] { CurrentMovementId = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
 }
 
 void FMagazzinoC::selectRowOf(qint32 id)
@@ -355,7 +355,7 @@ void FMagazzinoC::previousPage()
 
 void FMagazzinoC::onTabClick()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             for (auto* page : pages())
                 page->hide();
@@ -368,7 +368,7 @@ void FMagazzinoC::onTabClick()
         Command1->setEnabled(false);
         Command2->setEnabled(morePages_);
     } else {
-        platform::tryStep([this] { Cont1->show(); });
+        platform::bestEffort([this] { Cont1->show(); });
         GetRecord();
     }
 }
@@ -377,11 +377,11 @@ void FMagazzinoC::GetRecord()
 {
     FromCode quiet(fromCode_);
     if (CurrentMovementId == 0) {
-        platform::tryStep([this] { ClearFormFields(this); });
+        platform::bestEffort([this] { ClearFormFields(this); });
         return;
     }
     VaroltoData::DbRecordset rs;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             da_.Execute(QStringLiteral("select * from MagazzinoC where ID=") + QString::number(CurrentMovementId), true);
             da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
@@ -408,7 +408,7 @@ void FMagazzinoC::GetRecord()
 
 void FMagazzinoC::loadArticle()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             da_.Execute(QStringLiteral("select * from articoli where Codice='") + da_.ToSql(text("CodiceArticolo")->text())
                             + QStringLiteral("';"),
@@ -430,7 +430,7 @@ void FMagazzinoC::pickArticle()
 {
     std::shared_ptr<platform::Component> picker;
     QString code;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] {
             picker = platform::createObject(QStringLiteral("VaroltoBase.SelezionaArticoli"));
             picker->setProperty(QStringLiteral("VListino"), platform::Variant(false));
@@ -442,7 +442,7 @@ void FMagazzinoC::pickArticle()
     if (!picker || code.isEmpty())
         return;
     FromCode quiet(fromCode_);
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { setText("CodiceArticolo", code); },
         [&] { setText("Descrizione", picker->invoke(QStringLiteral("Descrizione")).toString()); },
         [&] { setText("CostoDiAcquisto", money(number(picker->invoke(QStringLiteral("Costo")).toString()))); },
@@ -477,13 +477,13 @@ void FMagazzinoC::choosePriceRow(QTreeWidgetItem* row)
     if (!row)
         return;
     FromCode quiet(fromCode_);
-    platform::tryStep([&] { setText("FText1", row->text(1)); });
+    platform::bestEffort([&] { setText("FText1", row->text(1)); });
     priceFromNet();
 }
 
 void FMagazzinoC::priceFromNet()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setText("Iva", money(number(text("FText1")->text()) * number(text("Piva")->text()) / 100)); },
         [this] { setText("Totale", money(number(text("FText1")->text()) * number(text("Quantita")->text()))); },
         [this] {
@@ -496,7 +496,7 @@ void FMagazzinoC::priceFromNet()
 
 void FMagazzinoC::RecomputeStock()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         const double quantity = number(text("Quantita")->text());
         const double before = number(StockBefore);
         const QString reason = findChild<platform::FCombo*>(QStringLiteral("TxtCausale"))->text();
@@ -518,7 +518,7 @@ void FMagazzinoC::UnLockText() { setCardOpen(true); }
 void FMagazzinoC::setCardOpen(bool open)
 {
     for (const char* name : {"Data", "Quantita"})
-        platform::tryStep([&] { text(name)->setLocked(!open); });
+        platform::bestEffort([&] { text(name)->setLocked(!open); });
     for (const char* name : {"Command5", "TxtCausale", "ListView2"})
         if (auto* w = findChild<QWidget*>(QString::fromLatin1(name)))
             w->setEnabled(open);
@@ -536,7 +536,7 @@ void FMagazzinoC::setBrowse(bool browse)
 void FMagazzinoC::onNuovo()
 {
     FromCode quiet(fromCode_);
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBrowse(false); },
         [this] {
             if (TabStrip1->SelectedItem() != 2)
@@ -585,7 +585,7 @@ bool FMagazzinoC::storeMovement()
         return false;
     bool stored = false;
     qint32 id = 0;
-    platform::tryStep([&] {
+    const auto failed = platform::failureOf([&] {
         if (!da_.Execute(insert, false))
             return;
         da_.Execute(QStringLiteral("SELECT @@IDENTITY"), true);
@@ -609,7 +609,10 @@ bool FMagazzinoC::storeMovement()
         stored = true;
     });
     if (!stored) {
-        platform::tryStep([this] { da_.RollbackTrans(); });
+        platform::bestEffort([this] { da_.RollbackTrans(); });
+        // a refused statement has told why itself
+        if (failed)
+            tellNotDone(QStringLiteral("Impossibile salvare il movimento"), *failed);
         return false;
     }
     if (!da_.CommitTrans())
@@ -659,18 +662,26 @@ void FMagazzinoC::onElimina()
         id = CurrentMovementId;
     } else if (QTreeWidgetItem* row = ListView1->SelectedItem()) {
         const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-        platform::tryStep([&] { id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+        platform::bestEffort([&] { id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
     }
     if (id == 0)
         return;
     if (message(QStringLiteral("Si desidera eliminare il record selezionato?"), platform::vbYesNo | platform::vbQuestion)
         == platform::vbNo)
         return;
-    platform::runSteps({
-        [&] {
-            da_.Execute(QStringLiteral("DELETE from MagazzinoC where ID=") + QString::number(id) + QStringLiteral(";"),
-                        false);
-        },
+    bool deleted = false;
+    if (const auto failed = platform::failureOf([&] {
+            deleted = da_.Execute(QStringLiteral("DELETE from MagazzinoC where ID=") + QString::number(id)
+                                      + QStringLiteral(";"),
+                                  false);
+        })) {
+        tellNotDone(QStringLiteral("Impossibile eliminare il record selezionato"), *failed);
+        return;
+    }
+    // a refusal has been told in the database's words; the list stays as it was
+    if (!deleted)
+        return;
+    platform::runStepsBestEffort({
         [this] {
             // The list as it now stands, from its first page; the card shows
             // the movement that then stands highlighted.

@@ -221,13 +221,13 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
 void FMagazzinoS::onLoad()
 {
     setEditCommandsEnabled(false);
-    platform::tryStep([this] { VaroltoData::Application().FlatListView(ListView1); });
+    platform::bestEffort([this] { VaroltoData::Application().FlatListView(ListView1); });
     pageOffset_ = 0;
     da_.Connect();
     // The first page in the database's own order, its first row selected.
     GetList(1, kPage);
 
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { LockText(); },
         [this] { chrome_->load(); },
         [this] { TabStrip1->selectTab(2); },
@@ -247,7 +247,7 @@ void FMagazzinoS::GetList(qint32 Start, qint32 Length)
                     + listClause_,
                 true);
     da_.RetriveData(ListView1, platform::Variant(Start), platform::Variant(Length));
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         // The status is the row's, not to be seen; a click shows it below.
         // Hidden first, so that the others share the room without it.
         ListView1->setColumnWidth(3, 0);
@@ -308,7 +308,7 @@ void FMagazzinoS::matchStatus(const QString& stored)
 
 void FMagazzinoS::CalcTot()
 {
-    platform::tryStep([this] {
+    platform::bestEffort([this] {
         double importo, ricarico, spese;
         if (!platform::parseNumber(text("TxtImporto")->text(), &importo)
             || !platform::parseNumber(text("TxtRicarico")->text(), &ricarico)
@@ -353,7 +353,7 @@ void FMagazzinoS::onNuovo()
     ClearFormFields(this);
     UnLockText();
     text("Data")->setText(QDate::currentDate().toString(platform::shortDateFormat()));
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { text("TxtCodice")->setText(NextCode()); },
         [this] { TxtDIntervento->setValue(QDate::currentDate()); },
         [this] { selectStatus(QStringLiteral("Da iniziare")); },
@@ -362,7 +362,7 @@ void FMagazzinoS::onNuovo()
 
 void FMagazzinoS::onModifica()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] {
             if (TabStrip1->SelectedItem() != 2)
                 TabStrip1->selectTab(2);
@@ -408,7 +408,7 @@ void FMagazzinoS::onSalva()
     QDateTime date;
     if (!platform::parseDate(text("Data")->text(), &date)) {
         message(QStringLiteral("La data inserita non è valida."), platform::vbOKOnly | platform::vbCritical);
-        platform::tryStep([this] { text("Data")->SetFocus(); });
+        platform::bestEffort([this] { text("Data")->SetFocus(); });
         return;
     }
     // A taken code, or a job the database refused, stays on the card as typed.
@@ -422,7 +422,7 @@ void FMagazzinoS::onSalva()
 
 void FMagazzinoS::onAnnulla()
 {
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { setBrowse(true); },
         [this] { reloadCardAfterAnnulla(); },
         [this] { LockText(); },
@@ -431,7 +431,7 @@ void FMagazzinoS::onAnnulla()
 
 void FMagazzinoS::pickParty(const QString& progId, const char* field)
 {
-    platform::tryStep([&] {
+    platform::bestEffort([&] {
         const std::shared_ptr<platform::Component> picker = platform::createObject(progId);
         auto read = [&picker](const char* name) { return picker->invoke(QString::fromLatin1(name)).toString(); };
         auto values = [&read] { return QStringList{read("Codice"), read("RagioneSociale"), read("Nome"), read("Cognome")}; };

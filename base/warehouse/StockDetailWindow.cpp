@@ -2,6 +2,7 @@
 
 #include "base/articles/StockGauge.h"
 #include "base/parties/Module1.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/Steps.h"
@@ -130,7 +131,7 @@ void StockDetailWindow::listAll(const QString& statement, const QStringList& hea
 
 void StockDetailWindow::fitColumns()
 {
-    platform::tryStep([this] { chrome_->setColumnWidths(setup_.chrome.columns.at(0)); });
+    platform::bestEffort([this] { chrome_->setColumnWidths(setup_.chrome.columns.at(0)); });
 }
 
 void StockDetailWindow::readRowIds(const QString& idStatement) { readAll(idStatement, RowIds); }
@@ -185,31 +186,41 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
     platform::CharacterColumns::Widest widest;
     widest.add(heading);
     QStringList cells;
-    platform::tryStep([&] {
-        for (qsizetype r = 0; rows(r, cells); ++r)
-            widest.add(cells);
-    });
-    const platform::CharacterColumns fitted = columns.fittedTo(widest);
-    const auto headingLine = fitted.layOut(heading, true);
-    const int characters = std::max({int(footer.size()), platform::CharacterColumns::extent(headingLine),
-                                     fitted.extent(widest)});
     platform::TextPrintout out;
     const QString font = platform::fixedPitchFamily(QStringLiteral("Courier new"));
-    platform::tryStep([&] { bodySize = out.fitCharacters(font, bodySize, characters); });
-    platform::tryStep([&] { out.setFont(font, titleSize); });
-    platform::tryStep([&] { out.line(title); });
-    platform::tryStep([&] { out.line(); });
-    platform::tryStep([&] { out.setFont(font, bodySize); });
-    platform::tryStep([&] { out.columns(headingLine); });
-    // A line at a time, laid out as it is printed.
-    platform::tryStep([&] {
-        for (qsizetype r = 0; rows(r, cells); ++r)
-            platform::tryStep([&] { out.columns(fitted.layOut(cells)); });
+    // A printout is whole or none: a row that cannot be read stops it, and
+    // what was drawn goes. The printer's own failure is raised by its end.
+    const auto failed = platform::runCommand({
+        [&] {
+            for (qsizetype r = 0; rows(r, cells); ++r)
+                widest.add(cells);
+        },
+        [&] {
+            const platform::CharacterColumns fitted = columns.fittedTo(widest);
+            const auto headingLine = fitted.layOut(heading, true);
+            const int characters = std::max({int(footer.size()), platform::CharacterColumns::extent(headingLine),
+                                             fitted.extent(widest)});
+            bodySize = out.fitCharacters(font, bodySize, characters);
+            out.setFont(font, titleSize);
+            out.line(title);
+            out.line();
+            out.setFont(font, bodySize);
+            out.columns(headingLine);
+            // A line at a time, laid out as it is printed.
+            for (qsizetype r = 0; rows(r, cells); ++r)
+                out.columns(fitted.layOut(cells));
+            if (!footer.isEmpty()) {
+                out.line();
+                out.line();
+                out.line(footer);
+            }
+        },
     });
-    if (!footer.isEmpty()) {
-        platform::tryStep([&] { out.line(); });
-        platform::tryStep([&] { out.line(); });
-        platform::tryStep([&] { out.line(footer); });
+    if (failed) {
+        platform::bestEffort([] { platform::printer().KillDoc(); });
+        platform::tellNotDone(QStringLiteral("Impossibile stampare \"") + title + QStringLiteral("\""), *failed,
+                              QStringLiteral("Brenvik"));
+        return;
     }
     // A printout that could not be written is told, whatever the lines did.
     reportFailure([&] { out.end(); });
@@ -242,7 +253,7 @@ StockDetailWindow::PrintRows StockDetailWindow::statementRows(const QString& sta
 
 void StockDetailWindow::onUnload()
 {
-    platform::tryStep([this] { da_.Disconnect(); });
+    platform::bestEffort([this] { da_.Disconnect(); });
 }
 
 void StockDetailWindow::onResize() { chrome_->resize(); }

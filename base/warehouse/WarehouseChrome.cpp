@@ -113,7 +113,7 @@ T* WarehouseChrome::control(const char* name) const
 void WarehouseChrome::load()
 {
     loadChromePictures(Image1, Image2);
-    platform::tryStep([this] { tiled_ = tileModeSetting(); });
+    platform::bestEffort([this] { tiled_ = tileModeSetting(); });
 }
 
 void WarehouseChrome::capture() { stretch_.Start(window_); }
@@ -121,7 +121,7 @@ void WarehouseChrome::capture() { stretch_.Start(window_); }
 void WarehouseChrome::resize(const std::function<void()>& gauge)
 {
     for (Step step : setup_.steps) {
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             switch (step) {
             case Step::Rescale: stretch_.Resize(window_); break;
             case Step::Pictures: paintPictures(); break;
@@ -161,7 +161,7 @@ void WarehouseChrome::paintPictures()
             pages.push_back(c);
     platform::PictureBox* toolBar = container(QStringLiteral("Picture1"));
     const QSize inner = window_->size();
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [&] { paintPicture(Image2->Picture(), tiled_, inner, pages); },
         [&] {
             if (!toolBar)
@@ -206,7 +206,7 @@ void WarehouseChrome::setColumnWidths(QTreeWidget* list, const std::vector<doubl
     list->hide();
     const double w = list->width();
     for (size_t i = 0; i < divisors.size() && int(i) < list->columnCount(); ++i)
-        platform::tryStep([&] { list->setColumnWidth(int(i), int(platform::roundHalfEven(w / divisors[i]))); });
+        platform::bestEffort([&] { list->setColumnWidth(int(i), int(platform::roundHalfEven(w / divisors[i]))); });
     widenToHeaders(list, int(std::min(divisors.size(), size_t(list->columnCount()))));
     // Only the headings: the rows are aligned as they are made (alignedRow),
     // so that a resize costs the same whatever the list holds.
@@ -253,7 +253,7 @@ void WarehouseChrome::setColumnWidths(const ListColumns& columns)
     auto* list = control<QTreeWidget>(columns.list.toLatin1().constData());
     setColumnWidths(list, columns.divisors, columns.rightAligned);
     if (columns.giver >= 0)
-        platform::tryStep([&] {
+        platform::bestEffort([&] {
             std::vector<int> needs = cellNeeds ? cellNeeds(list) : std::vector<int>();
             // the giver's text is cut where the room ends
             if (columns.giver < int(needs.size()))
@@ -272,7 +272,7 @@ void WarehouseChrome::applyListPageRule()
     switch (setup_.rule) {
     case ListPageRule::None: break;
     case ListPageRule::ListAndPageButtons:
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [&] { setWidth(control<QWidget>("ListView1"), L + 4); },
             [&] { setHeight(control<QWidget>("ListView1"), H - 20); },
             [&] { setTop(control<QWidget>("Command1"), H - control<QWidget>("Command1")->height()); },
@@ -280,7 +280,7 @@ void WarehouseChrome::applyListPageRule()
         });
         break;
     case ListPageRule::ListAndFrames:
-        platform::runSteps({
+        platform::runStepsBestEffort({
             [&] { setTop(control<QWidget>("Frame2"), H - control<QWidget>("Frame2")->height() - 10); },
             [&] { setTop(control<QWidget>("Frame1"), control<QWidget>("Frame2")->y()); },
             [&] {
@@ -303,7 +303,7 @@ bool WarehouseChrome::eventFilter(QObject* watched, QEvent* event)
     // placement, so it runs only for a change heard when it happens.
     if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("Cont2")
         && static_cast<QResizeEvent*>(event)->oldSize().isValid())
-        platform::tryStep([this] { applyListPageRule(); });
+        platform::bestEffort([this] { applyListPageRule(); });
     return QObject::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dialogs/MessageBox.h"
 
+#include "platform/runtime/RuntimeError.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -63,6 +65,11 @@ int MsgBox(const QString& text, int buttons, const QString& title)
         if (chosen == b.b)
             return b.result;
     return list.size() == 1 ? vbOK : vbCancel;
+}
+
+void tellNotDone(const QString& head, const RuntimeError& why, const QString& title)
+{
+    MsgBox(head + QStringLiteral(":\n") + why.description(), vbOKOnly | vbCritical, title);
 }
 
 } // namespace platform

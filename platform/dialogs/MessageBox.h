@@ -20,6 +20,11 @@ enum MsgBoxResult { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 // Shows a modal message box; returns the button chosen.
 int MsgBox(const QString& prompt, int buttons = vbOKOnly, const QString& title = QString());
 
+class RuntimeError;
+// Tells in a critical box that a command was not done, and why: the head
+// ("Impossibile eliminare il documento"), then the failure's own text.
+void tellNotDone(const QString& head, const RuntimeError& why, const QString& title);
+
 // While one lives, every message box names the window it speaks for before
 // its text ("Clienti: I dati non sono stati salvati."): the host asks the
 // close guards of modules that the user may not be looking at.

@@ -1,6 +1,7 @@
 #include "platform/printing/WriteFailure.h"
 
 #include "platform/dialogs/MessageBox.h"
+#include "platform/printing/Printer.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,14 @@ PrintFileFailure PrintFileFailure::notSaved(const QString& file, const QString& 
 {
     return PrintFileFailure(
         QStringLiteral("La stampa non è stata salvata nel file %1: %2").arg(QDir::toNativeSeparators(file), cause));
+}
+
+void PrintoutSteps::discard()
+{
+    try {
+        printer().KillDoc();
+    } catch (const std::exception&) {
+    }
 }
 
 void PrintoutSteps::tell(const QString& otherwise, const QString& title) const

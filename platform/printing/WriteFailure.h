@@ -31,24 +31,28 @@ private:
     explicit PrintFileFailure(const QString& description) : RuntimeError(482, description) {}
 };
 
-// The steps of a printout as the windows run them, each skipping its own
-// failure; what failed is told once, at the end: a printout that did not
-// reach its file by its own text, any other failure by the window's message.
+// The steps of a printout as the windows run them, up to the first that
+// fails: a printout is whole or none, and what was drawn before it goes.
+// What failed is told once, at the end: a printout that did not reach its
+// file by its own text, any other failure by the window's message.
 class PrintoutSteps {
 public:
-    // Runs a step; false when it failed.
+    // Runs a step; false when it, or one before it, failed.
     template <class Step>
     bool operator()(Step&& step)
     {
+        if (failed())
+            return false;
         try {
             step();
             return true;
         } catch (const PrintFileFailure& e) {
-            if (told_.isEmpty())
-                told_ = e.description();
+            told_ = e.description();
         } catch (const std::exception&) {
             failed_ = true;
         }
+        // the next printout starts on a fresh document
+        discard();
         return false;
     }
     bool failed() const { return failed_ || !told_.isEmpty(); }
@@ -57,6 +61,8 @@ public:
     void tell(const QString& otherwise, const QString& title) const;
 
 private:
+    static void discard();
+
     QString told_;
     bool failed_ = false;
 };

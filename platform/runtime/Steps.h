@@ -1,15 +1,40 @@
 #pragma once
+#include "platform/runtime/RuntimeError.h"
+
 #include <exception>
 #include <initializer_list>
 #include <memory>
+#include <new>
+#include <optional>
 #include <type_traits>
 
 namespace platform {
 
-// Runs one step and swallows its failure; returns whether it went through.
-// A template, so that a step run once per row costs no function object.
+// What a failure other than the runtime's own stands as: a lack of memory as
+// error 7, anything else as error 51 with its own text.
+RuntimeError asRuntimeError(const std::exception& e);
+
+// Runs one step and hands back its failure instead of raising it; nothing
+// when it went through. A template, so that a step run once per row costs no
+// function object.
 template <class Step>
-bool tryStep(Step&& step)
+std::optional<RuntimeError> failureOf(Step&& step)
+{
+    try {
+        step();
+        return std::nullopt;
+    } catch (const RuntimeError& e) {
+        return e;
+    } catch (const std::exception& e) {
+        return asRuntimeError(e);
+    }
+}
+
+// Runs one step and passes over its failure; returns whether it went through.
+// Only for what may stand without it: showing a card, filling a list, laying
+// out a window. A command that must be whole uses runCommand or failureOf.
+template <class Step>
+bool bestEffort(Step&& step)
 {
     try {
         step();
@@ -19,7 +44,7 @@ bool tryStep(Step&& step)
     }
 }
 
-// A step as runSteps takes it: the callable itself, not a copy, so that a
+// A step as the runners take it: the callable itself, not a copy, so that a
 // list of steps costs no allocation. It lives until the call ends.
 class StepRef {
 public:
@@ -40,7 +65,26 @@ private:
 };
 
 // Runs every step in order; a failing step is skipped and the next one runs.
-// Only for the routines that are meant to carry on past their own failures.
-void runSteps(std::initializer_list<StepRef> steps);
+// Only for the routines that are meant to carry on past their own failures:
+// loading and laying out a window, the schema upgrades that tell each failure.
+void runStepsBestEffort(std::initializer_list<StepRef> steps);
+
+// The steps of a command that must be done whole: run in order up to the
+// first that fails, whose failure is handed back (nothing when all went
+// through). What the steps before it wrote stays: writes that must hold
+// together go in one transaction, rolled back by the caller.
+std::optional<RuntimeError> runCommand(std::initializer_list<StepRef> steps);
+
+// The old names, for code not yet told which of the two it means.
+template <class Step>
+[[deprecated("say it: bestEffort, or failureOf for a command that must be whole")]] bool tryStep(Step&& step)
+{
+    return bestEffort(std::forward<Step>(step));
+}
+[[deprecated("say it: runStepsBestEffort, or runCommand for a command that must be whole")]] inline void
+runSteps(std::initializer_list<StepRef> steps)
+{
+    runStepsBestEffort(steps);
+}
 
 } // namespace platform

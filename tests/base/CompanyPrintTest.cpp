@@ -517,6 +517,7 @@ TEST_F(CompanyPrintTest, PrintedLetterheadStandsAtItsLayoutsMillimetres)
 
 TEST_F(CompanyPrintTest, EnterPressesOKInTheLetterheadAndLayoutDialogs)
 {
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Ditta Srl')");
     std::vector<platform::LaidOutReport> shown;
     platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
     runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
@@ -565,6 +566,24 @@ TEST_F(CompanyPrintTest, LetterheadOutOfTheBoxAndWithoutScratchTable)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
     EXPECT_EQ(messages[0].title, "Brenvik 2");
+}
+
+// Without the company's data there is nothing to head the paper with: the
+// letterhead says so, in a message box of its own, and shows no preview.
+TEST_F(CompanyPrintTest, LetterheadWithoutTheCompanyRecordSaysSo)
+{
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    QString told;
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        told = answerRealMessageBox([&] { test::press(w, QStringLiteral("Command1")); });
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
+    EXPECT_EQ(told, "Mancano i dati dell'azienda: la carta intestata non è stata stampata. Inserirli in \"Azienda\" "
+                    "e riprovare.");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)

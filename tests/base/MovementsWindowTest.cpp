@@ -329,6 +329,35 @@ TEST_F(MovementsWindow, RefusalsStoreNothing)
     EXPECT_EQ(messages[0].prompt, "I dati non sono stati salvati.");
 }
 
+// The stock cannot be read after the movement's row went in: the row goes
+// back with it, and the window says what was not saved and why.
+TEST_F(MovementsWindow, AMovementWhoseStockCannotBeReadIsNotStored)
+{
+    article("AR00001", "10");
+    openShown();
+    cmd("BtnNuovo")->click();
+    pick("AR00001");
+    setText("Data", QDate::currentDate().toString("dd/MM/yyyy"));
+    type("Quantita", "3");
+    execute("ALTER TABLE articoli RENAME TO articoli_altrove");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    execute("ALTER TABLE articoli_altrove RENAME TO articoli");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile salvare il movimento:\n")) << messages[0].prompt;
+    EXPECT_TRUE(messages[0].prompt.contains("articoli")) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(movementCount(), 0);
+    EXPECT_EQ(stock("AR00001"), "10");
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(movementCount(), 1);
+    EXPECT_EQ(stock("AR00001"), "13");
+}
+
 TEST_F(MovementsWindow, CancelledPickLeavesTheCard)
 {
     article("AR00001", "10");

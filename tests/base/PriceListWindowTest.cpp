@@ -290,6 +290,36 @@ TEST_F(PriceListWindow, ARefusedSaveWritesNothingAndKeepsTheGrid)
     EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
 }
 
+// Rates that could not be read show as 0; saved, they would replace the
+// stored ones: the save refuses and says why.
+TEST_F(PriceListWindow, AListWhoseRatesCouldNotBeReadIsNotSaved)
+{
+    threeArticles();
+    storedList("LI00001", "Primo", {{"AR00001", "20", "5", "11,50", "14,03"}, {"AR00002", "10", "0", "132", "145,20"}});
+    const QList<QStringList> stored = storedRows("LI00001");
+    openActive();
+    execute("ALTER TABLE listiniarticoli RENAME TO listiniarticoli_altrove");
+    cmd("BtnModifica")->click(); // the card reads its grid while the rates are away
+    execute("ALTER TABLE listiniarticoli_altrove RENAME TO listiniarticoli");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile salvare il listino: le sue righe non sono state lette:\n"))
+        << messages[0].prompt;
+    EXPECT_TRUE(messages[0].prompt.contains("listiniarticoli")) << messages[0].prompt;
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
+    EXPECT_EQ(storedRows("LI00001"), stored);
+    EXPECT_TRUE(cmd("BtnSalva")->isEnabled());
+
+    // read again, the same list saves with its rates
+    cmd("BtnAnnulla")->click();
+    cmd("BtnModifica")->click();
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(storedRows("LI00001").mid(0, 2), stored);
+}
+
 TEST_F(PriceListWindow, ACodeTakenMeanwhileIsRefused)
 {
     threeArticles();

@@ -23,7 +23,7 @@ TEST_F(ProgramExit, EndsCleanlyAfterWindowsThatLeaveAConnectionOpen)
         {"statistics-unload", {QStringLiteral("done")}},
         {"letterhead",
          {QStringLiteral("shown"),
-          QStringLiteral("told Impossibile preparare la carta intestata: i dati di stampa non sono leggibili."),
+          QStringLiteral("told Impossibile stampare la carta intestata:"),
           QStringLiteral("done")}},
     };
     for (const auto& c : cases) {

@@ -145,12 +145,38 @@ TEST(Format, NumbersPastAnAmountAreRefused)
     EXPECT_EQ(platform::format(Variant(922337203685477.4), "#,0.00"), "922.337.203.685.477,00");
 }
 
-TEST(Steps, FailingStepsAreSkipped)
+TEST(Steps, BestEffortSkipsAFailingStep)
 {
     int ran = 0;
-    platform::runSteps({[&] { ++ran; }, [&] { platform::raise(platform::ErrOverflow); }, [&] { ++ran; }});
+    platform::runStepsBestEffort({[&] { ++ran; }, [&] { platform::raise(platform::ErrOverflow); }, [&] { ++ran; }});
     EXPECT_EQ(ran, 2);
-    EXPECT_FALSE(platform::tryStep([] { Variant("x").toDouble(); }));
+    EXPECT_FALSE(platform::bestEffort([] { Variant("x").toDouble(); }));
+}
+
+TEST(Steps, ACommandStopsAtItsFirstFailureAndHandsItBack)
+{
+    int ran = 0;
+    const auto failed = platform::runCommand({
+        [&] { ++ran; },
+        [&] { platform::raise(platform::ErrFileIO, QStringLiteral("Impossibile scrivere il file x.")); },
+        [&] { ++ran; },
+    });
+    EXPECT_EQ(ran, 1);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->number(), platform::ErrFileIO);
+    EXPECT_EQ(failed->description(), "Impossibile scrivere il file x.");
+
+    EXPECT_FALSE(platform::runCommand({[&] { ++ran; }}).has_value());
+    EXPECT_EQ(ran, 2);
+
+    // a failure that is not the runtime's own still comes back numbered
+    const auto memory = platform::failureOf([] { throw std::bad_alloc(); });
+    ASSERT_TRUE(memory.has_value());
+    EXPECT_EQ(memory->number(), 7);
+    const auto other = platform::failureOf([] { throw std::runtime_error("guasto"); });
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->description(), "guasto");
+    EXPECT_FALSE(platform::failureOf([] {}).has_value());
 }
 
 } // namespace

@@ -360,6 +360,7 @@ TEST_F(Windows, SaveAsTextWritesTheCodePageWithItsLineEnds)
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "vecchio");
     ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile salvare il file " + answer + ": permesso negato.");
     EXPECT_EQ(messages[0].title, "Brenvik 2");
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
     QFile::setPermissions(answer, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
