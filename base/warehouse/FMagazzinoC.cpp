@@ -49,15 +49,15 @@ RegistrySetup movementsSetup()
     return s;
 }
 
-double number(const QString& text)
+platform::Decimal number(const QString& text)
 {
-    double v = 0;
-    if (!platform::parseNumber(text, &v))
+    const auto v = platform::decimalOf(text);
+    if (!v)
         platform::raise(platform::ErrTypeMismatch);
-    return v;
+    return *v;
 }
 
-QString money(double v) { return platform::format(platform::Variant(v), kMoney); }
+QString money(const platform::Decimal& v) { return platform::format(platform::Variant(v), kMoney); }
 
 // The window's own writing of a card field, which recomputes nothing.
 struct FromCode {
@@ -240,7 +240,7 @@ FMagazzinoC::RowKey FMagazzinoC::keyOfLastRow(const VaroltoData::DbRecordset& id
     const qint32 last = ids.RecordsCount() - 1;
     const QString noCode = ids.GetFieldValue(last, QStringLiteral("SenzaCodice"));
     return {noCode != QLatin1String("0") && noCode != QLatin1String("No"), ids.GetFieldValue(last, QStringLiteral("codice")),
-            qint32(number(ids.GetFieldValue(last, QStringLiteral("ID"))))};
+            platform::Variant(ids.GetFieldValue(last, QStringLiteral("ID"))).toInt32()};
 }
 
 QString FMagazzinoC::pageCondition(qint32 Start, qint32 Length)
@@ -300,7 +300,7 @@ void FMagazzinoC::followSelection()
     if (!row)
         return;
     const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-    platform::tryStep([&] { CurrentMovementId = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+    platform::tryStep([&] { CurrentMovementId = platform::Variant(RowIds.GetFieldValue(index, QStringLiteral("ID"))).toInt32(); });
 }
 
 void FMagazzinoC::selectRowOf(qint32 id)
@@ -444,9 +444,9 @@ void FMagazzinoC::fillPriceRows(const QString& articleCode)
     auto* lists = findChild<platform::ListView*>(QStringLiteral("ListView2"));
     lists->clear();
     const std::vector<ListTerms> terms = readListTerms(da_, articleListsHead(), articleCode);
-    double cost = 0;
-    platform::parseNumber(text("CostoDiAcquisto")->text(), &cost);
-    for (const ListPrice& row : computeListPrices(cost, 0, terms).rows) {
+    platform::Decimal cost;
+    platform::parseDecimal(text("CostoDiAcquisto")->text(), &cost);
+    for (const ListPrice& row : computeListPrices(cost, platform::Decimal(), terms).rows) {
         QTreeWidgetItem* item = lists->addListItem(row.Descrizione);
         platform::ListView::setSubItems(item, 1, money(row.net));
     }
@@ -464,7 +464,7 @@ void FMagazzinoC::choosePriceRow(QTreeWidgetItem* row)
 void FMagazzinoC::priceFromNet()
 {
     platform::runSteps({
-        [this] { setText("Iva", money(number(text("FText1")->text()) * number(text("Piva")->text()) / 100)); },
+        [this] { setText("Iva", money(number(text("FText1")->text()).percent(number(text("Piva")->text())))); },
         [this] { setText("Totale", money(number(text("FText1")->text()) * number(text("Quantita")->text()))); },
         [this] {
             setText("TotaleIva", money(number(text("Quantita")->text())
@@ -477,11 +477,11 @@ void FMagazzinoC::priceFromNet()
 void FMagazzinoC::RecomputeStock()
 {
     platform::tryStep([this] {
-        const double quantity = number(text("Quantita")->text());
-        const double before = number(StockBefore);
+        const platform::Decimal quantity = number(text("Quantita")->text());
+        const platform::Decimal before = number(StockBefore);
         const QString reason = findChild<platform::FCombo*>(QStringLiteral("TxtCausale"))->text();
-        const double after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
-        setText("Giacenza", platform::numberToText(after));
+        const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
+        setText("Giacenza", platform::numberToText(after.toDouble()));
     });
 }
 
@@ -571,18 +571,18 @@ bool FMagazzinoC::storeMovement()
         da_.Execute(QStringLiteral("SELECT @@IDENTITY"), true);
         VaroltoData::DbRecordset rs;
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        id = qint32(number(rs.GetFieldValue(0, 0)));
+        id = platform::Variant(rs.GetFieldValue(0, 0)).toInt32();
         da_.Execute(QStringLiteral("select giacenza from articoli where codice='") + da_.ToSql(code)
                         + QStringLiteral("';"),
                     true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        double before = 0;
+        platform::Decimal before, quantity;
         if (rs.RecordsCount() > 0)
-            platform::parseNumber(rs.GetFieldValue(0, 0), &before);
-        double quantity = 0;
-        platform::parseNumber(text("Quantita")->text(), &quantity);
-        const double after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
-        if (!da_.Execute(QStringLiteral("update Articoli SET [Giacenza] ='") + da_.ToSql(platform::numberToText(after))
+            platform::parseDecimal(rs.GetFieldValue(0, 0), &before);
+        platform::parseDecimal(text("Quantita")->text(), &quantity);
+        const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
+        if (!da_.Execute(QStringLiteral("update Articoli SET [Giacenza] ='")
+                             + da_.ToSql(platform::numberToText(after.toDouble()))
                              + QStringLiteral("' WHERE codice='") + da_.ToSql(code) + QStringLiteral("';"),
                          false))
             return;
@@ -639,7 +639,7 @@ void FMagazzinoC::onElimina()
         id = CurrentMovementId;
     } else if (QTreeWidgetItem* row = ListView1->SelectedItem()) {
         const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-        platform::tryStep([&] { id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+        platform::tryStep([&] { id = platform::Variant(RowIds.GetFieldValue(index, QStringLiteral("ID"))).toInt32(); });
     }
     if (id == 0)
         return;
