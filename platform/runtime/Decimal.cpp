@@ -131,10 +131,16 @@ QString digitsOf(u128 v)
 {
     char buf[48];
     int n = 0;
-    do {
+    // 64-bit steps where they hold the rest: a 128-bit division is a call
+    while (v > u128(std::numeric_limits<quint64>::max())) {
         buf[n++] = char('0' + int(v % 10));
         v /= 10;
-    } while (v != 0);
+    }
+    quint64 low = quint64(v);
+    do {
+        buf[n++] = char('0' + int(low % 10));
+        low /= 10;
+    } while (low != 0);
     QString s(n, Qt::Uninitialized);
     for (int i = 0; i < n; ++i)
         s[i] = QLatin1Char(buf[n - 1 - i]);
@@ -178,8 +184,6 @@ struct DecimalAccess {
         r.scale_ = scale;
         return r;
     }
-    static i128 units(const Decimal& d) { return d.units_; }
-    static int scale(const Decimal& d) { return d.scale_; }
 };
 
 void raiseAmountTooLarge() { raise(ErrOverflow, tooLargeMessage()); }
@@ -325,8 +329,11 @@ int Decimal::compare(const Decimal& o) const
 bool Decimal::isAmount() const
 {
     // 922337203685477.5807: the old runtime's currency, 64 bits of ten-thousandths.
-    static const Decimal largest = fromUnits(std::numeric_limits<qint64>::max(), 4);
-    return (sign() < 0 ? -*this : *this) <= largest;
+    constexpr u128 largest = u128(std::numeric_limits<qint64>::max());
+    const u128 mag = magnitude(units_);
+    if (scale_ <= 4)
+        return mag <= largest / pow10(4 - scale_);
+    return mag <= largest * pow10(scale_ - 4); // within 128 bits up to kMaxScale
 }
 
 double Decimal::toDouble() const
