@@ -47,8 +47,8 @@ void FArticoli::run()
     // movements of the period; a row whose quantity is no number adds nothing,
     // one whose value is none adds its quantity only.
     const QString movements =
-        QStringLiteral("select codice, sum(Numero(quantità)) as quantita, sum(Numero(quantità) * Numero(")
-        + statistic_.valueColumn + QStringLiteral(")) as importo from magazzinoc where causale like '")
+        QStringLiteral("select codice, SommaNumeri(quantità) as quantita, SommaProdotti(quantità, ")
+        + statistic_.valueColumn + QStringLiteral(") as importo from magazzinoc where causale like '")
         + statistic_.reason + QStringLiteral("%' and ")
         + report::period(QStringLiteral("data"), DTPicker1->Value(), DTPicker2->Value())
         + QStringLiteral(" group by codice");
@@ -78,18 +78,17 @@ void FArticoli::run()
     const QString money = QStringLiteral("#,0.00");
     for (qint32 i = 0; i < n; ++i) {
         const QString code = articles.GetFieldValue(i, 0);
-        double quantity = 0;
-        double amount = 0;
+        platform::Decimal quantity, amount;
         if (summed) {
             quantity = report::numberOr0(articles.GetFieldValue(i, 2));
             amount = report::numberOr0(articles.GetFieldValue(i, 3));
         }
         report::appendColumn(text, code, kCodeWidth);
         report::appendColumn(text, articles.GetFieldValue(i, 1), kDescriptionWidth);
-        report::appendColumn(text, platform::numberToText(quantity), kQuantityWidth);
+        report::appendColumn(text, platform::numberToText(quantity.toDouble()), kQuantityWidth);
         text += platform::format(platform::Variant(amount), money);
         text += report::kCrLf;
-        line.Add(amount, code, report::pointColour(i, n));
+        line.Add(amount.toDouble(), code, report::pointColour(i, n));
     }
     Text1->setText(text);
     if (missing)

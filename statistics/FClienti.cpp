@@ -30,7 +30,7 @@ void FClienti::run()
     // and the sum of the totals of its documents of the period, of any kind.
     const QString sql =
         QStringLiteral("select c.Codice, c.[Ragione sociale], d.numero, d.totale from clienti c left join "
-                       "(select CodCliente, count(*) as numero, sum(Numero(totale)) as totale from fatture where ")
+                       "(select CodCliente, count(*) as numero, SommaNumeri(totale) as totale from fatture where ")
         + report::period(QStringLiteral("data"), DTPicker1->Value(), DTPicker2->Value())
         + QStringLiteral(" group by CodCliente) d on d.CodCliente = c.Codice order by c.ID");
     if (!connectOrTell())
@@ -57,13 +57,13 @@ void FClienti::run()
             customers.SetFieldValue(i, 1, platform::Variant(company));
         }
         const QString count = customers.GetFieldValue(i, 2);
-        const double total = report::numberOr0(customers.GetFieldValue(i, 3));
+        const platform::Decimal total = report::numberOr0(customers.GetFieldValue(i, 3));
         report::appendCell(text, code, kCodeWidth);
         report::appendCell(text, company, kNameWidth);
         report::appendCell(text, count.isEmpty() ? QStringLiteral("0") : count, kCountWidth);
         text += platform::format(platform::Variant(total), money);
         text += report::kCrLf;
-        line.Add(total, code, report::pointColour(i, n));
+        line.Add(total.toDouble(), code, report::pointColour(i, n));
     }
     Text1->setText(text);
     if (!listed)

@@ -54,7 +54,7 @@ void FFatturato::run()
     bars.Clear();
     line.Clear();
     // One statement for the twelve sums: the year's invoices grouped by month.
-    double sums[13] = {};
+    platform::Decimal sums[13];
     const bool read = platform::bestEffort([&] {
         const int y = year.toInt();
         if (!QDate(y, 1, 1).isValid())
@@ -68,7 +68,7 @@ void FFatturato::run()
             month += QStringLiteral(" when +data < #") + report::dateLiteral(QDate(y, m + 1, 1))
                      + QStringLiteral("# then ") + QString::number(m);
         const QString sql = QStringLiteral("select ") + month
-                            + QStringLiteral(" else 12 end as mese, sum(Numero(totale)) from fatture where "
+                            + QStringLiteral(" else 12 end as mese, SommaNumeri(totale) from fatture where "
                                              "[tipo di documento]='Fattura' and ")
                             + report::period(QStringLiteral("data"), QDate(y, 1, 1), QDate(y, 12, 31))
                             + QStringLiteral(" group by mese");
@@ -81,19 +81,19 @@ void FFatturato::run()
         }
     });
     const bool missing = !read;
-    double total = 0;
+    platform::Decimal total;
     for (int m = 1; m <= 12; ++m) {
-        const double sum = sums[m];
+        const platform::Decimal& sum = sums[m];
         total += sum;
         const QString name = Combo2->List(m - 1);
         text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")
                 + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
-                + platform::numberToText(sum) + report::kCrLf;
-        bars.Add(sum, name, report::rgb(21 * m, 16 * m, 15 * m));
-        line.Add(sum, name, report::rgb(21 * m, 0, 0));
+                + platform::numberToText(sum.toDouble()) + report::kCrLf;
+        bars.Add(sum.toDouble(), name, report::rgb(21 * m, 16 * m, 15 * m));
+        line.Add(sum.toDouble(), name, report::rgb(21 * m, 0, 0));
     }
     text += report::kCrLf + report::kCrLf + QStringLiteral("Totale anno: ") + QString(16, QLatin1Char(' '))
-            + QStringLiteral(" € ") + platform::numberToText(total);
+            + QStringLiteral(" € ") + platform::numberToText(total.toDouble());
     Text1->setText(text);
     if (missing)
         reportMissingFigures();

@@ -107,10 +107,10 @@ QString period(const QString& column, const QDate& first, const QDate& last)
 
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
 
-double numberOr0(const QString& text)
+platform::Decimal numberOr0(const QString& text)
 {
-    double v = 0;
-    return number(text, &v) ? v : 0;
+    platform::Decimal v;
+    return !text.trimmed().isEmpty() && platform::parseDecimal(text, &v) ? v : platform::Decimal();
 }
 
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)

@@ -139,8 +139,8 @@ QString dateLiteral(const QDate& d);
 QString period(const QString& column, const QDate& first, const QDate& last);
 // The number a report text holds; false for an empty text or one that is no number.
 bool number(const QString& text, double* out);
-// The sum a grouped statement gives: 0 when there was nothing to add.
-double numberOr0(const QString& text);
+// The sum a grouped statement gives, exact: 0 when there was nothing to add.
+platform::Decimal numberOr0(const QString& text);
 // The position of a field of rs by its name (any case), 0 when none has it, as
 // the record set itself reads names; found once for all the rows of a result.
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name);

@@ -12,8 +12,8 @@ namespace VaroltoBase {
 
 bool purchaseCost(const QString& CostoBase, const QString& CostoAltriElementi, QString* CostoAcquisto)
 {
-    double base = 0, other = 0;
-    if (!platform::parseNumber(CostoBase, &base) || !platform::parseNumber(CostoAltriElementi, &other))
+    platform::Decimal base, other;
+    if (!platform::parseDecimal(CostoBase, &base) || !platform::parseDecimal(CostoAltriElementi, &other))
         return false;
     *CostoAcquisto = platform::format(platform::Variant(base + other), QStringLiteral("#,0.00"));
     return true;

@@ -262,7 +262,7 @@ void ItemPicker::writeItem(const QString& code)
 void ItemPicker::CalcListino()
 {
     PickerRecord& picked = PickerSlots();
-    double markup = 0, discount = 0;
+    platform::Decimal markup, discount;
     VaroltoData::DbRecordset rs;
     platform::bestEffort([&] {
         // "+codice" keeps the column's comparison but leaves its index out: the
@@ -274,14 +274,14 @@ void ItemPicker::CalcListino()
                     true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
     });
-    double base = 0;
+    platform::Decimal base;
     platform::bestEffort([&] {
         const platform::Variant& b = setup_.services ? picked.Imponibile : picked.Costo;
-        base = b.isEmpty() ? 0 : b.toDouble();
+        base = b.isEmpty() ? platform::Decimal() : b.toDecimal();
     });
     if (rs.RecordsCount() > 0) {
-        markup = numberOrZero(rs.GetFieldValue(0, QStringLiteral("ricarico"))) * base / 100;
-        discount = numberOrZero(rs.GetFieldValue(0, QStringLiteral("sconto"))) * base / 100;
+        markup = base.percent(numberOrZero(rs.GetFieldValue(0, QStringLiteral("ricarico"))));
+        discount = base.percent(numberOrZero(rs.GetFieldValue(0, QStringLiteral("sconto"))));
     }
     picked.Imponibile = platform::Variant((base + markup) - discount);
     picked.Sconto = platform::Variant(discount);

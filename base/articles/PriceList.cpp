@@ -4,28 +4,26 @@
 
 namespace VaroltoBase {
 
-double numberOrZero(const QString& text)
-{
-    double v = 0;
-    return platform::parseNumber(text, &v) ? v : 0;
-}
+using platform::Decimal;
 
-ListPrices computeListPrices(double cost, double vatRate, const std::vector<ListTerms>& lists)
+Decimal numberOrZero(const QString& text) { return platform::decimalOf(text).value_or(Decimal()); }
+
+ListPrices computeListPrices(const Decimal& cost, const Decimal& vatRate, const std::vector<ListTerms>& lists)
 {
     ListPrices out;
-    double sumNet = 0, sumGross = 0;
+    Decimal sumNet, sumGross;
     for (const ListTerms& l : lists) {
-        const double r = numberOrZero(l.ricarico);
-        const double s = numberOrZero(l.sconto);
-        const double net = cost + r * cost / 100 - s * cost / 100;
-        const double gross = net * (vatRate + 100) / 100;
+        const Decimal r = numberOrZero(l.ricarico);
+        const Decimal s = numberOrZero(l.sconto);
+        const Decimal net = cost + cost.percent(r) - cost.percent(s);
+        const Decimal gross = net.percent(vatRate + Decimal(100));
         out.rows.push_back({l.Descrizione, net, gross});
         sumNet += net;
         sumGross += gross;
     }
     if (!out.rows.empty()) {
-        out.averageNet = sumNet / double(out.rows.size());
-        out.averageGross = sumGross / double(out.rows.size());
+        out.averageNet = sumNet / qint64(out.rows.size());
+        out.averageGross = sumGross / qint64(out.rows.size());
     }
     return out;
 }

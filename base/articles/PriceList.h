@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/runtime/Decimal.h"
+
 #include <QString>
 #include <vector>
 
@@ -14,22 +16,23 @@ struct ListTerms {
 
 struct ListPrice {
     QString Descrizione;
-    double net = 0;
-    double gross = 0;
+    platform::Decimal net;
+    platform::Decimal gross;
 };
 
 struct ListPrices {
     std::vector<ListPrice> rows;
-    double averageNet = 0;   // 0 without rows
-    double averageGross = 0;
+    platform::Decimal averageNet; // 0 without rows
+    platform::Decimal averageGross;
 };
 
 // A text as a number; one that is no number counts as 0.
-double numberOrZero(const QString& text);
+platform::Decimal numberOrZero(const QString& text);
 
 // The article's prices in each list from its purchase cost C and VAT rate:
 // net = C + r * C / 100 - s * C / 100, gross = net * (rate + 100) / 100,
 // nothing rounded. A markup or discount that is no number counts as 0.
-ListPrices computeListPrices(double cost, double vatRate, const std::vector<ListTerms>& lists);
+ListPrices computeListPrices(const platform::Decimal& cost, const platform::Decimal& vatRate,
+                             const std::vector<ListTerms>& lists);
 
 } // namespace VaroltoBase

@@ -416,10 +416,11 @@ void PriceListForm::readItem(const QString& code)
         const QString rate = rs.GetFieldValue(0, QStringLiteral("Iva"));
         ItemVatRate = rate.isEmpty() ? QStringLiteral("0") : rate;
     }
-    double base = 0, others = 0;
-    const bool costs = found && platform::parseNumber(rs.GetFieldValue(0, list_.costBase), &base)
-                       && platform::parseNumber(rs.GetFieldValue(0, list_.costOthers), &others);
-    setFieldText(QStringLiteral("Costo"), platform::format(platform::Variant(costs ? base + others : 0.0), kMoney));
+    platform::Decimal base, others;
+    const bool costs = found && platform::parseDecimal(rs.GetFieldValue(0, list_.costBase), &base)
+                       && platform::parseDecimal(rs.GetFieldValue(0, list_.costOthers), &others);
+    setFieldText(QStringLiteral("Costo"),
+                 platform::format(platform::Variant(costs ? base + others : platform::Decimal()), kMoney));
 }
 
 void PriceListForm::PrezzoVendita()
@@ -427,16 +428,17 @@ void PriceListForm::PrezzoVendita()
     // An empty cost or VAT rate counts as 0; a markup or discount that is no
     // number is left out.
     const QString costText = fieldText(QStringLiteral("Costo"));
-    double cost = 0;
-    const bool costRead = costText.trimmed().isEmpty() || platform::parseNumber(costText, &cost);
-    const double markup = numberOrZero(fieldText(QStringLiteral("Ricarico"))) * cost / 100;
-    const double discount = numberOrZero(fieldText(QStringLiteral("Sconto"))) * cost / 100;
+    platform::Decimal cost;
+    const bool costRead = costText.trimmed().isEmpty() || platform::parseDecimal(costText, &cost);
+    const platform::Decimal markup = cost.percent(numberOrZero(fieldText(QStringLiteral("Ricarico"))));
+    const platform::Decimal discount = cost.percent(numberOrZero(fieldText(QStringLiteral("Sconto"))));
     if (costRead)
         setFieldText(QStringLiteral("Imponibile"), platform::format(platform::Variant((cost + markup) - discount), kMoney));
-    double rate = 0, net = 0;
-    const bool rateRead = ItemVatRate.trimmed().isEmpty() || platform::parseNumber(ItemVatRate, &rate);
-    if (rateRead && platform::parseNumber(fieldText(QStringLiteral("Imponibile")), &net))
-        setFieldText(QStringLiteral("Prezzofinale"), platform::format(platform::Variant(((rate + 100) / 100) * net), kMoney));
+    platform::Decimal rate, net;
+    const bool rateRead = ItemVatRate.trimmed().isEmpty() || platform::parseDecimal(ItemVatRate, &rate);
+    if (rateRead && platform::parseDecimal(fieldText(QStringLiteral("Imponibile")), &net))
+        setFieldText(QStringLiteral("Prezzofinale"),
+                     platform::format(platform::Variant(net.percent(rate + platform::Decimal(100))), kMoney));
 }
 
 QList<int> PriceListForm::selectedRows() const

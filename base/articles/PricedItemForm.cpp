@@ -166,9 +166,9 @@ void PricedItemForm::AggiornaListini()
         [&] { prices->clear(); },
         [&] { terms = readListTerms(da_, prices_.pricesHead, fieldText(QStringLiteral("Codice"))); },
         [&] {
-            double base = 0, rate = 0;
-            platform::parseNumber(fieldText(prices_.baseField), &base);
-            platform::parseNumber(chosenRate(), &rate);
+            platform::Decimal base, rate;
+            platform::parseDecimal(fieldText(prices_.baseField), &base);
+            platform::parseDecimal(chosenRate(), &rate);
             computed = computeListPrices(base, rate, terms);
             for (const auto& row : computed.rows) {
                 auto* item = prices->addListItem(row.Descrizione);

@@ -8,35 +8,31 @@ namespace VaroltoBase {
 
 namespace {
 
-std::optional<double> number(const QString& text)
-{
-    double v = 0;
-    if (!platform::parseNumber(text, &v))
-        return std::nullopt;
-    return v;
-}
+using platform::Decimal;
+
+std::optional<Decimal> number(const QString& text) { return platform::decimalOf(text); }
 
 // The document's discount and the expenses: an empty box counts as 0.
-std::optional<double> numberOrZero(const QString& text)
+std::optional<Decimal> numberOrZero(const QString& text)
 {
     if (text.trimmed().isEmpty())
-        return 0.0;
+        return Decimal();
     return number(text);
 }
 
-QString money(double v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
-QString plainMoney(double v) { return platform::format(platform::Variant(v), QStringLiteral("0.00")); }
+QString money(const Decimal& v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
+QString plainMoney(const Decimal& v) { return platform::format(platform::Variant(v), QStringLiteral("0.00")); }
 
 // A line's amount from its quantity, price and discount.
 void workLine(QStringList& line)
 {
     using C = DocumentFigures;
     // The discount of one unit; without both numbers there is none.
-    double unitDiscount = 0;
+    Decimal unitDiscount;
     const auto discount = number(line[C::Sconto]);
     const auto price = number(line[C::Prezzo]);
     if (discount && price)
-        unitDiscount = (*discount * *price) / 100;
+        unitDiscount = price->percent(*discount);
     const auto quantity = number(line[C::Quantita]);
     if (quantity && price)
         line[C::Importo] = money(*quantity * (*price - unitDiscount));
@@ -75,7 +71,7 @@ void calcIva(DocumentFigures& f)
     calcImposta(f);
 
     if (!f.withholdingOn)
-        f.withholding = plainMoney(0);
+        f.withholding = plainMoney(Decimal());
 }
 
 void calcLines(DocumentFigures& f)
@@ -91,24 +87,24 @@ void calcImposta(DocumentFigures& f)
     using C = DocumentFigures;
     const auto discount = numberOrZero(f.discount);
     if (const auto total = number(f.amountsTotal); total && discount)
-        f.net = money(*total - (*discount * *total) / 100);
+        f.net = money(*total - total->percent(*discount));
 
     // Each rate's tax on its amounts less the document's discount.
-    const double kept = discount ? 1 - *discount / 100 : 1;
+    const Decimal kept = Decimal(100) - (discount ? *discount : Decimal());
     f.taxes.clear();
     for (const QString& rate : f.rates) {
         const auto r = number(rate);
         if (!r)
             continue;
-        double amounts = 0;
+        Decimal amounts;
         for (const QStringList& line : f.lines)
             if (line[C::Iva] == rate)
                 if (const auto amount = number(line[C::Importo]))
                     amounts += *amount;
-        f.taxes << money((*r * amounts * kept) / 100);
+        f.taxes << money(amounts.percent(*r).percent(kept));
     }
 
-    double taxTotal = 0;
+    Decimal taxTotal;
     for (const QString& tax : f.taxes)
         if (const auto t = number(tax))
             taxTotal += *t;
@@ -135,7 +131,7 @@ void calcTot(DocumentFigures& f)
     f.total = money(*taxable + *tax);
     if (!f.withholdingOn)
         return;
-    f.withholding = plainMoney((*taxable * 4) / 100);
+    f.withholding = plainMoney(taxable->percent(Decimal(4)));
     const auto total = number(f.total);
     const auto withholding = number(f.withholding);
     if (total && withholding)

@@ -17,6 +17,13 @@ QString money(const QString& number)
 {
     return platform::format(platform::Variant(number), QStringLiteral("#,0.00"));
 }
+
+// Whether a text is a number that an amount holds, read to its last digit.
+bool amountText(const QString& text)
+{
+    platform::Decimal v;
+    return platform::parseDecimal(text, &v) && v.isAmount();
+}
 } // namespace
 
 void FFatture::connectLineCommands()
@@ -106,8 +113,7 @@ void FFatture::editLine()
 
 bool FFatture::editorLineFits(const QStringList& columns, QTreeWidgetItem* replaced)
 {
-    double price = 0;
-    if (!platform::parseNumber(columns.value(DocumentFigures::Prezzo), &price) || !platform::isAmount(price)) {
+    if (!amountText(columns.value(DocumentFigures::Prezzo))) {
         message(QStringLiteral("Il prezzo inserito non è un numero o supera il massimo di un importo "
                                "(922.337.203.685.477,58)."),
                 platform::vbOKOnly | platform::vbCritical);
@@ -203,10 +209,7 @@ void FFatture::onLineSelected()
 bool FFatture::linesAreNumbers()
 {
     // An empty text is no number; one past what an amount holds is one too many.
-    auto past = [](const QString& text) {
-        double v = 0;
-        return platform::parseNumber(text, &v) && !platform::isAmount(v);
-    };
+    auto past = [](const QString& text) { return platform::isNumeric(text) && !amountText(text); };
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* line = ListView2->topLevelItem(i);
         const QString quantity = line->text(3), price = line->text(4), discount = line->text(5), amount = line->text(6);

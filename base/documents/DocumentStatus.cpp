@@ -15,14 +15,11 @@ namespace {
 constexpr qint32 kPage = 500;
 
 // A stock or cost as stored: an empty one counts as 0.
-std::optional<double> stored(const QString& text)
+std::optional<platform::Decimal> stored(const QString& text)
 {
-    double v = 0;
     if (text.trimmed().isEmpty())
-        return 0.0;
-    if (!platform::parseNumber(text, &v))
-        return std::nullopt;
-    return v;
+        return platform::Decimal();
+    return platform::decimalOf(text);
 }
 
 // A step of the stock update that cannot be made: nothing of it is kept.
@@ -172,8 +169,8 @@ void FFatture::updateStock()
                 const auto base = stored(column("costo base"));
                 const auto others = stored(column("Costo altri elementi"));
                 const auto onHand = stored(column("giacenza"));
-                double quantity = 0;
-                if (!onHand || !platform::parseNumber(line("quantita"), &quantity))
+                const auto quantity = platform::decimalOf(line("quantita"));
+                if (!onHand || !quantity)
                     throw StockRefused{QStringLiteral("La quantità della riga %1 o la giacenza dell'articolo %2 non "
                                                       "è un numero: il magazzino non è stato aggiornato.")
                                            .arg(i + 1)
@@ -192,9 +189,9 @@ void FFatture::updateStock()
                                      + values.join(QStringLiteral("','")) + QStringLiteral("');"),
                                  false))
                     throw StockRefused{};
-                const double after = unload ? *onHand - quantity : quantity + *onHand;
+                const platform::Decimal after = unload ? *onHand - *quantity : *quantity + *onHand;
                 if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='")
-                                     + da_.ToSql(platform::numberToText(after)) + QStringLiteral("' where codice='")
+                                     + da_.ToSql(platform::numberToText(after.toDouble())) + QStringLiteral("' where codice='")
                                      + da_.ToSql(code) + QStringLiteral("';"),
                                  false))
                     throw StockRefused{};

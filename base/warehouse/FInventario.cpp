@@ -93,7 +93,7 @@ void FInventario::listing()
 void FInventario::GetList(qint32, qint32)
 {
     ClearFormFields(this);
-    double total = 0;
+    platform::Decimal total;
     const std::vector<int>& rightAligned = setup_.chrome.columns.at(0).rightAligned;
     // Each row is valued as it is made, before it joins the list, where a
     // change of a cell costs a search for its row.
@@ -101,10 +101,9 @@ void FInventario::GetList(qint32, qint32)
             {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
              QStringLiteral("Costo base"), QStringLiteral("Valore")},
             [&](QStringList& texts) {
-                double cost = 0, stock = 0;
-                double value = 0;
+                platform::Decimal cost, stock, value;
                 platform::bestEffort([&] {
-                    if (platform::parseNumber(texts.at(3), &cost) && platform::parseNumber(texts.at(2), &stock))
+                    if (platform::parseDecimal(texts.at(3), &cost) && platform::parseDecimal(texts.at(2), &stock))
                         value = cost * stock;
                     // The total adds the values as they are, rounded only when shown.
                     total += value;

@@ -51,15 +51,15 @@ RegistrySetup movementsSetup()
     return s;
 }
 
-double number(const QString& text)
+platform::Decimal number(const QString& text)
 {
-    double v = 0;
-    if (!platform::parseNumber(text, &v))
+    const auto v = platform::decimalOf(text);
+    if (!v)
         platform::raise(platform::ErrTypeMismatch);
-    return v;
+    return *v;
 }
 
-QString money(double v) { return platform::format(platform::Variant(v), kMoney); }
+QString money(const platform::Decimal& v) { return platform::format(platform::Variant(v), kMoney); }
 
 // The window's own writing of a card field, which recomputes nothing.
 struct FromCode {
@@ -174,7 +174,7 @@ void FMagazzinoC::buildCard(platform::PictureBox* page)
     lists->onItemClick = [this](QTreeWidgetItem* row) { choosePriceRow(row); };
     // the prices whole, the room taken from the lists' names
     priceCells_ = new platform::WidestCells(lists, [this] {
-        platform::tryStep([this] { chrome_->setColumnWidths(WarehouseChrome::movements().columns.at(1)); });
+        platform::bestEffort([this] { chrome_->setColumnWidths(WarehouseChrome::movements().columns.at(1)); });
     });
 
     auto* buffer = new platform::TextBox(page, QStringLiteral("Text1"), true);
@@ -260,7 +260,7 @@ FMagazzinoC::RowKey FMagazzinoC::keyOfLastRow(const VaroltoData::DbRecordset& id
     const qint32 last = ids.RecordsCount() - 1;
     const QString noCode = ids.GetFieldValue(last, QStringLiteral("SenzaCodice"));
     return {noCode != QLatin1String("0") && noCode != QLatin1String("No"), ids.GetFieldValue(last, QStringLiteral("codice")),
-            qint32(number(ids.GetFieldValue(last, QStringLiteral("ID"))))};
+            platform::Variant(ids.GetFieldValue(last, QStringLiteral("ID"))).toInt32()};
 }
 
 QString FMagazzinoC::pageCondition(qint32 Start, qint32 Length)
@@ -320,7 +320,7 @@ void FMagazzinoC::followSelection()
     if (!row)
         return;
     const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-    platform::bestEffort([&] { CurrentMovementId = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+    platform::bestEffort([&] { CurrentMovementId = platform::Variant(RowIds.GetFieldValue(index, QStringLiteral("ID"))).toInt32(); });
 }
 
 void FMagazzinoC::selectRowOf(qint32 id)
@@ -464,9 +464,9 @@ void FMagazzinoC::fillPriceRows(const QString& articleCode)
     auto* lists = findChild<platform::ListView*>(QStringLiteral("ListView2"));
     lists->clear();
     const std::vector<ListTerms> terms = readListTerms(da_, articleListsHead(), articleCode);
-    double cost = 0;
-    platform::parseNumber(text("CostoDiAcquisto")->text(), &cost);
-    for (const ListPrice& row : computeListPrices(cost, 0, terms).rows) {
+    platform::Decimal cost;
+    platform::parseDecimal(text("CostoDiAcquisto")->text(), &cost);
+    for (const ListPrice& row : computeListPrices(cost, platform::Decimal(), terms).rows) {
         QTreeWidgetItem* item = lists->addListItem(row.Descrizione);
         platform::ListView::setSubItems(item, 1, money(row.net));
     }
@@ -484,7 +484,7 @@ void FMagazzinoC::choosePriceRow(QTreeWidgetItem* row)
 void FMagazzinoC::priceFromNet()
 {
     platform::runStepsBestEffort({
-        [this] { setText("Iva", money(number(text("FText1")->text()) * number(text("Piva")->text()) / 100)); },
+        [this] { setText("Iva", money(number(text("FText1")->text()).percent(number(text("Piva")->text())))); },
         [this] { setText("Totale", money(number(text("FText1")->text()) * number(text("Quantita")->text()))); },
         [this] {
             setText("TotaleIva", money(number(text("Quantita")->text())
@@ -497,11 +497,11 @@ void FMagazzinoC::priceFromNet()
 void FMagazzinoC::RecomputeStock()
 {
     platform::bestEffort([this] {
-        const double quantity = number(text("Quantita")->text());
-        const double before = number(StockBefore);
+        const platform::Decimal quantity = number(text("Quantita")->text());
+        const platform::Decimal before = number(StockBefore);
         const QString reason = findChild<platform::FCombo*>(QStringLiteral("TxtCausale"))->text();
-        const double after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
-        setText("Giacenza", platform::numberToText(after));
+        const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
+        setText("Giacenza", platform::numberToText(after.toDouble()));
     });
 }
 
@@ -591,18 +591,18 @@ bool FMagazzinoC::storeMovement()
         da_.Execute(QStringLiteral("SELECT @@IDENTITY"), true);
         VaroltoData::DbRecordset rs;
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        id = qint32(number(rs.GetFieldValue(0, 0)));
+        id = platform::Variant(rs.GetFieldValue(0, 0)).toInt32();
         da_.Execute(QStringLiteral("select giacenza from articoli where codice='") + da_.ToSql(code)
                         + QStringLiteral("';"),
                     true);
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        double before = 0;
+        platform::Decimal before, quantity;
         if (rs.RecordsCount() > 0)
-            platform::parseNumber(rs.GetFieldValue(0, 0), &before);
-        double quantity = 0;
-        platform::parseNumber(text("Quantita")->text(), &quantity);
-        const double after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
-        if (!da_.Execute(QStringLiteral("update Articoli SET [Giacenza] ='") + da_.ToSql(platform::numberToText(after))
+            platform::parseDecimal(rs.GetFieldValue(0, 0), &before);
+        platform::parseDecimal(text("Quantita")->text(), &quantity);
+        const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
+        if (!da_.Execute(QStringLiteral("update Articoli SET [Giacenza] ='")
+                             + da_.ToSql(platform::numberToText(after.toDouble()))
                              + QStringLiteral("' WHERE codice='") + da_.ToSql(code) + QStringLiteral("';"),
                          false))
             return;
@@ -662,7 +662,7 @@ void FMagazzinoC::onElimina()
         id = CurrentMovementId;
     } else if (QTreeWidgetItem* row = ListView1->SelectedItem()) {
         const qint32 index = qint32(ListView1->indexOfTopLevelItem(row));
-        platform::bestEffort([&] { id = qint32(number(RowIds.GetFieldValue(index, QStringLiteral("ID")))); });
+        platform::bestEffort([&] { id = platform::Variant(RowIds.GetFieldValue(index, QStringLiteral("ID"))).toInt32(); });
     }
     if (id == 0)
         return;

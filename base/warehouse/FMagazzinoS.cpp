@@ -309,13 +309,13 @@ void FMagazzinoS::matchStatus(const QString& stored)
 void FMagazzinoS::CalcTot()
 {
     platform::bestEffort([this] {
-        double importo, ricarico, spese;
-        if (!platform::parseNumber(text("TxtImporto")->text(), &importo)
-            || !platform::parseNumber(text("TxtRicarico")->text(), &ricarico)
-            || !platform::parseNumber(text("TxtSpese")->text(), &spese))
+        const auto importo = platform::decimalOf(text("TxtImporto")->text());
+        const auto ricarico = platform::decimalOf(text("TxtRicarico")->text());
+        const auto spese = platform::decimalOf(text("TxtSpese")->text());
+        if (!importo || !ricarico || !spese)
             return;
-        text("TxtTotale")->setText(
-            platform::format(platform::Variant(spese + (ricarico + 100) * importo / 100), QStringLiteral("#,0.00")));
+        text("TxtTotale")->setText(platform::format(
+            platform::Variant(*spese + importo->percent(*ricarico + platform::Decimal(100))), QStringLiteral("#,0.00")));
     });
 }
 

@@ -46,6 +46,7 @@ Variant::Variant(const char* s) : type_(VarType::String), s_(QString::fromUtf8(s
 Variant::Variant(qint32 v) : type_(VarType::Long), i_(v) {}
 Variant::Variant(double v) : type_(VarType::Double), d_(v) {}
 Variant::Variant(bool v) : type_(VarType::Boolean), b_(v) {}
+Variant::Variant(const Decimal& v) : type_(VarType::Decimal), m_(v) {}
 Variant::Variant(std::shared_ptr<Component> o) : type_(VarType::Object), o_(std::move(o)) {}
 
 Variant Variant::null()
@@ -78,7 +79,8 @@ Variant Variant::fromDate(const QDate& d, const QTime& t)
 
 bool Variant::isNumber() const
 {
-    return type_ == VarType::Integer || type_ == VarType::Long || type_ == VarType::Double;
+    return type_ == VarType::Integer || type_ == VarType::Long || type_ == VarType::Double
+           || type_ == VarType::Decimal;
 }
 
 QString Variant::toString() const
@@ -89,6 +91,7 @@ QString Variant::toString() const
     case VarType::Integer:
     case VarType::Long: return QString::number(i_);
     case VarType::Double: return numberToText(d_);
+    case VarType::Decimal: return m_.toText();
     case VarType::Date: return dateToText(date_, QTime::fromMSecsSinceStartOfDay(i_));
     case VarType::String: return s_;
     case VarType::Boolean: return b_ ? QStringLiteral("Vero") : QStringLiteral("Falso");
@@ -112,6 +115,7 @@ double Variant::toDouble() const
     case VarType::Integer:
     case VarType::Long: return i_;
     case VarType::Double: return d_;
+    case VarType::Decimal: return m_.toDouble();
     case VarType::Date: return dateToSerial(date_, i_);
     case VarType::Boolean: return b_ ? -1 : 0;
     case VarType::String: {
@@ -127,6 +131,28 @@ double Variant::toDouble() const
     case VarType::Object: raise(ErrTypeMismatch);
     }
     return 0;
+}
+
+Decimal Variant::toDecimal() const
+{
+    switch (type_) {
+    case VarType::Empty: return Decimal();
+    case VarType::Null: raise(ErrInvalidNull);
+    case VarType::Integer:
+    case VarType::Long: return Decimal(i_);
+    case VarType::Decimal: return m_;
+    case VarType::Boolean: return Decimal(b_ ? -1 : 0);
+    case VarType::String: {
+        Decimal d;
+        if (parseDecimal(s_, &d))
+            return d;
+        if (isNumeric(s_))
+            raiseAmountTooLarge();
+        return Decimal::fromDouble(toDouble()); // a date, or the mismatch
+    }
+    case VarType::Object: raise(ErrTypeMismatch);
+    default: return Decimal::fromDouble(toDouble());
+    }
 }
 
 qint16 Variant::toInt16() const
@@ -235,6 +261,7 @@ bool Variant::operator==(const Variant& o) const
     case VarType::Integer:
     case VarType::Long: return i_ == o.i_;
     case VarType::Double: return d_ == o.d_;
+    case VarType::Decimal: return m_ == o.m_;
     case VarType::Date: return date_ == o.date_ && i_ == o.i_;
     case VarType::String: return s_ == o.s_;
     case VarType::Boolean: return b_ == o.b_;
@@ -356,6 +383,7 @@ bool isNumeric(const Variant& v)
     case VarType::Integer:
     case VarType::Long:
     case VarType::Double:
+    case VarType::Decimal:
     case VarType::Boolean: return true;
     case VarType::String: return isNumeric(v.toString());
     default: return false;
@@ -376,62 +404,9 @@ double roundHalfEven(double v)
     return r == 0 ? std::copysign(0.0, v) : r;
 }
 
-namespace {
-// Decimal digits of |v| rounded at `decimals` places, halves away from zero,
-// working on the 15-significant-digit form so that 2.675 rounds to 2.68.
-void decimalParts(double v, int decimals, QString* intPart, QString* fracPart)
-{
-    // Worked on bytes, as a report calls this for every amount of every row:
-    // the digits of printf's "%.14e", without its locale and format parsing.
-    char buf[64];
-    const auto written = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 14);
-    const std::string s(buf, written.ptr);
-    const size_t ePos = s.find('e');
-    const int exp = ePos == std::string::npos ? 0 : std::atoi(s.c_str() + ePos + 1);
-    std::string digits = ePos == std::string::npos ? s : s.substr(0, ePos);
-    digits.erase(std::remove(digits.begin(), digits.end(), '.'), digits.end());
-    // value = 0.digits * 10^(exp+1)
-    int pointPos = exp + 1; // digits before the decimal point
-    if (pointPos < 0) {
-        digits.insert(0, size_t(-pointPos), '0');
-        pointPos = 0;
-    }
-    if (int(digits.size()) < pointPos + decimals + 1)
-        digits.resize(size_t(pointPos + decimals + 1), '0');
-    const int keep = pointPos + decimals;
-    const bool roundUp = digits[size_t(keep)] >= '5';
-    std::string kept = digits.substr(0, size_t(keep));
-    if (roundUp) {
-        int k = int(kept.size()) - 1;
-        for (; k >= 0; --k) {
-            if (kept[size_t(k)] == '9') {
-                kept[size_t(k)] = '0';
-            } else {
-                ++kept[size_t(k)];
-                break;
-            }
-        }
-        if (k < 0) {
-            kept.insert(kept.begin(), '1');
-            ++pointPos;
-        }
-    }
-    const size_t whole = std::min<size_t>(size_t(pointPos), kept.size());
-    size_t zeros = 0; // leading zeros of the whole part, one kept
-    while (zeros + 1 < whole && kept[zeros] == '0')
-        ++zeros;
-    *intPart = QString::fromLatin1(kept.data() + zeros, qsizetype(whole - zeros));
-    *fracPart = size_t(pointPos) < kept.size() ? QString::fromLatin1(kept.data() + pointPos, qsizetype(kept.size()) - pointPos)
-                                               : QString();
-}
-} // namespace
-
 double roundHalfAway(double v, int decimals)
 {
-    QString ip, fp;
-    decimalParts(v, decimals, &ip, &fp);
-    const double r = (ip.isEmpty() ? QStringLiteral("0") : ip).append(QLatin1Char('.')).append(fp).toDouble();
-    return v < 0 ? -r : r;
+    return Decimal::fromDouble(v).rounded(decimals, Rounding::HalfAway).toDouble();
 }
 
 QString numberToText(double v)
@@ -536,14 +511,6 @@ bool parseDate(const QString& text, QDate* out, QTime* outTime)
     return true;
 }
 
-bool isAmount(double v)
-{
-    // The old runtime's currency range ends at 922337203685477.5807, either
-    // sign; a number is shown with 15 significant digits, so from .5 on it
-    // would show as ...478 and no longer be one.
-    return std::fabs(v) < 922337203685477.5;
-}
-
 QString format(const Variant& v, const QString& pattern)
 {
     if (v.isNull())
@@ -560,20 +527,36 @@ QString format(const Variant& v, const QString& pattern)
     }
     if (v.isEmpty() && pattern.isEmpty())
         return QString();
-    double d;
+    // A text is read exactly; a double by the 15 digits it shows.
+    Decimal d;
     if (v.isString()) {
-        if (!parseNumber(v.toString(), &d))
-            return v.toString(); // a text that is no number comes back as it is
+        if (!parseDecimal(v.toString(), &d)) {
+            double past;
+            if (!parseNumber(v.toString(), &past))
+                return v.toString(); // a text that is no number comes back as it is
+            if (pattern.isEmpty())
+                return numberToText(past);
+            if (std::isfinite(past))
+                raiseAmountTooLarge();
+            d = Decimal::fromDouble(past); // raises
+        }
+        if (pattern.isEmpty())
+            return numberToText(d.toDouble());
+    } else if (v.type() == VarType::Decimal) {
+        d = v.toDecimal();
+        if (pattern.isEmpty())
+            return d.toText();
     } else {
-        d = v.toDouble();
+        const double number = v.toDouble();
+        if (pattern.isEmpty())
+            return numberToText(number);
+        d = Decimal::fromDouble(number);
     }
-    if (pattern.isEmpty())
-        return numberToText(d);
     // "positive;negative": the second section shows negatives without their sign
     const qsizetype semicolon = pattern.indexOf(QLatin1Char(';'));
     if (semicolon >= 0) {
         const QString negative = pattern.mid(semicolon + 1);
-        if (d < 0 && !negative.isEmpty())
+        if (d.sign() < 0 && !negative.isEmpty())
             return format(Variant(-d), negative);
         return format(Variant(d), pattern.left(semicolon));
     }
@@ -615,16 +598,11 @@ QString format(const Variant& v, const QString& pattern)
     const int minInt = parsed.minInt;
     const int decimals = parsed.decimals;
     const int minFrac = parsed.minFrac;
-    if (!std::isfinite(d))
-        raise(ErrOverflow, QStringLiteral("Il calcolo non dà un numero (il risultato è infinito o indefinito): "
-                                          "correggere le quantità, i prezzi o le percentuali che lo producono."));
-    if (!isAmount(d))
-        raise(ErrOverflow, QStringLiteral("Numero troppo grande: il risultato supera il massimo di un importo "
-                                          "(922.337.203.685.477,58). Correggere le quantità, i prezzi o le "
-                                          "percentuali che lo producono."));
+    if (!d.isAmount())
+        raiseAmountTooLarge();
 
     QString ip, fp;
-    decimalParts(d, decimals, &ip, &fp);
+    d.digits(decimals, Rounding::HalfAway, &ip, &fp);
     if (ip == QLatin1String("0") || ip.isEmpty())
         ip.clear();
     while (ip.size() < minInt)
@@ -639,7 +617,7 @@ QString format(const Variant& v, const QString& pattern)
     if (!fp.isEmpty() || (decimals > 0 && minFrac > 0))
         number += decimalSeparator() + fp;
     const bool zero = !std::any_of(number.begin(), number.end(), [](QChar c) { return c.isDigit() && c != QLatin1Char('0'); });
-    QString sign = (d < 0 && !zero) ? QStringLiteral("-") : QString();
+    QString sign = (d.sign() < 0 && !zero) ? QStringLiteral("-") : QString();
     return sign + prefix + number + suffix;
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/runtime/Decimal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -19,6 +21,7 @@ enum class VarType {
     String = 8,
     Object = 9,
     Boolean = 11,
+    Decimal = 14, // exact: the amounts
 };
 
 // A value of the old runtime with its conversions in the current locale.
@@ -33,6 +36,7 @@ public:
     Variant(qint32 v);
     Variant(double v);
     Variant(bool v);
+    Variant(const Decimal& v);
     Variant(std::shared_ptr<Component> o);
 
     static Variant null();
@@ -51,6 +55,8 @@ public:
 
     QString toString() const;  // CStr
     double toDouble() const;   // CDbl
+    // CDec: a text read exactly, a double by its 15 significant digits.
+    Decimal toDecimal() const;
     qint16 toInt16() const;    // CInt: halves to the even neighbour
     qint32 toInt32() const;    // CLng: halves to the even neighbour
     bool toBool() const;       // CBool
@@ -72,6 +78,7 @@ private:
     VarType type_ = VarType::Empty;
     QString s_;
     double d_ = 0;
+    Decimal m_;
     qint32 i_ = 0;
     bool b_ = false;
     QDate date_; // a date: the day, and in i_ the milliseconds since midnight
@@ -84,9 +91,6 @@ private:
 bool parseNumber(const QString& text, double* out);
 bool isNumeric(const QString& text);
 bool isNumeric(const Variant& v);
-// Whether an amount holds the number: finite and, shown, no larger either
-// side than 922.337.203.685.477,58. A pattern shows no other number.
-bool isAmount(double v);
 
 // Whole number of a fractional one: halves go to the even neighbour.
 double roundHalfEven(double v);

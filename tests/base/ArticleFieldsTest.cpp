@@ -402,10 +402,10 @@ TEST(ArticleListPrices, NetAndGrossPerListAndTheirAverages)
         VaroltoBase::computeListPrices(100, 22, {{"Ingrosso", "20", "5"}, {"Dettaglio", "10", "0"}});
     ASSERT_EQ(prices.rows.size(), 2u);
     EXPECT_EQ(prices.rows[0].Descrizione, "Ingrosso");
-    EXPECT_DOUBLE_EQ(prices.rows[0].net, 115);
-    EXPECT_DOUBLE_EQ(prices.rows[0].gross, 140.3);
-    EXPECT_DOUBLE_EQ(prices.rows[1].net, 110);
-    EXPECT_DOUBLE_EQ(prices.rows[1].gross, 134.2);
+    EXPECT_EQ(prices.rows[0].net, 115);
+    EXPECT_EQ(prices.rows[0].gross.toText(), "140,3");
+    EXPECT_EQ(prices.rows[1].net, 110);
+    EXPECT_EQ(prices.rows[1].gross.toText(), "134,2");
     EXPECT_EQ(platform::format(prices.averageNet, "€ #,0.00"), "€ 112,50");
     EXPECT_EQ(platform::format(prices.averageGross, "€ #,0.00"), "€ 137,25");
 }
@@ -413,8 +413,8 @@ TEST(ArticleListPrices, NetAndGrossPerListAndTheirAverages)
 TEST(ArticleListPrices, MarkupOrDiscountThatIsNoNumberCountsAsZero)
 {
     const auto prices = VaroltoBase::computeListPrices(100, 22, {{"A", "abc", "5"}, {"B", "10", ""}});
-    EXPECT_DOUBLE_EQ(prices.rows[0].net, 95);
-    EXPECT_DOUBLE_EQ(prices.rows[1].net, 110);
+    EXPECT_EQ(prices.rows[0].net, 95);
+    EXPECT_EQ(prices.rows[1].net, 110);
     const auto none = VaroltoBase::computeListPrices(100, 22, {});
     EXPECT_TRUE(none.rows.empty());
     EXPECT_EQ(none.averageNet, 0);

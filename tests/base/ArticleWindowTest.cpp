@@ -171,6 +171,35 @@ TEST_F(ArticleWindow, AClickIntoAPriceFieldThenTypingReplacesItsText)
     EXPECT_EQ(value("select [Costo base] from articoli"), "19,90");
 }
 
+// A cost past the 15 significant digits of a double keeps its cents when it
+// leaves its box, in the sum beside it, in the database and in the prices.
+TEST_F(ArticleWindow, TheLargestCostKeepsItsCents)
+{
+    open();
+    drive::activate(window());
+    cmd("BtnNuovo")->click();
+    setText("CostoAltriElementi", "0,01");
+    platform::TextField* cost = field("CostoBase");
+    drive::click(cost->editor());
+    drive::type(cost->editor(), "12345678901234,56");
+    drive::click(field("CostoAltriElementi")->editor()); // leaving formats it
+    EXPECT_EQ(text("CostoBase"), "12.345.678.901.234,56");
+    EXPECT_EQ(text("CostoAcquisto"), "12.345.678.901.234,57");
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select [Costo base] from articoli"), "12.345.678.901.234,56");
+
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) VALUES "
+            "('AR00009', 'grande', '12345678901234,56', '0', '22')");
+    twoLists("AR00009");
+    window()->GetRecord("AR00009");
+    QList<QStringList> shown{priceRow(0), priceRow(1)};
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (QList<QStringList>{{"Dettaglio", "€ 13.580.246.791.358,02", "€ 16.567.901.085.456,78"},
+                                         {"Ingrosso", "€ 14.197.530.736.419,74", "€ 17.320.987.498.432,09"}}));
+    EXPECT_EQ(text("Label30"), "Prezzo medio (iva esclusa): € 13.888.888.763.888,88");
+    EXPECT_EQ(text("Label10"), "Prezzo media (iva inclusa): € 16.944.444.291.944,43");
+}
+
 TEST_F(ArticleWindow, PriceFrameWithTwoListsAndWithNone)
 {
     execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) VALUES "

@@ -661,6 +661,19 @@ protected:
             return {};
         return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};
     }
+    // "Stampa" and the preview run as the window started it: the text of the PDF it writes.
+    QString printed(const QString& file)
+    {
+        cmd("Command4")->click();
+        if (started.size() != 1) {
+            ADD_FAILURE() << "started " << started.size();
+            return QString();
+        }
+        const QString pdf = folder() + "/" + file;
+        const Run run = runPreview(started[0], pdf);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        return test::pdfText(pdf);
+    }
     // A print program as built, installed with the suite beside the libraries.
     static QString installed(const char* program)
     {
@@ -721,16 +734,51 @@ TEST_F(DocumentPrint, APricePastTheLargestAmountReachesNeitherTheListNorThePrint
     EXPECT_EQ(rows("select prezzo, importo from dettaglifatture order by ID"),
               (QList<QStringList>{{"100,00", "180,00"}, {"50,00", "50,00"}}));
     EXPECT_EQ(value("select totale from fatture"), "255,90");
-    cmd("Command4")->click();
-    ASSERT_EQ(started.size(), 1u);
-    const QString pdf = folder() + "/fattura.pdf";
-    const Run run = runPreview(started[0], pdf);
-    ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const QString shown = test::pdfText(pdf);
+    const QString shown = printed("fattura.pdf");
     for (const char* expected : {"Viti inox", "Secondo", "180,00", "50,00", "230,00", "255,90"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
     for (const char* absent : {"Troppo", "e308", "922.337"})
         EXPECT_FALSE(shown.contains(QString::fromUtf8(absent))) << absent << "\n" << shown;
+}
+
+// Amounts of 16 and 17 significant digits, past what a double keeps: every
+// line, the taxable amount, the tax and the total are worked, shown, stored
+// and printed to the cent, the total the taxable amount plus the tax.
+TEST_F(DocumentPrint, AmountsOfSixteenAndSeventeenDigitsAreExactToTheCent)
+{
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Primo", "12345678901234,56", "22", "pz", "1", "0"}); });
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"B", "Secondo", "13229629600562,98", "22", "pz", "1", "0"}); });
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"C", "Terzo", "123456789012345,67", "10", "pz", "1", "0"}); });
+    const QStringList amounts = {"12.345.678.901.234,56", "13.229.629.600.562,98", "123.456.789.012.345,67"};
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(lineOf(row)[6], amounts[row]);
+    EXPECT_EQ(text("TxtImportoTotale"), "149.032.097.514.143,21");
+    EXPECT_EQ(text("TxtImponibile"), "149.032.097.514.143,21");
+    EXPECT_EQ(entries("List2"), QStringList({"5.626.567.870.395,46", "12.345.678.901.234,57"}));
+    EXPECT_EQ(text("TxtTotImposta"), "17.972.246.771.630,03");
+    EXPECT_EQ(text("TxtTotale"), "167.004.344.285.773,24");
+    // a line changed by "Modifica" is worked again to the cent
+    selectLine(0);
+    withDialog("FCommand15", [](platform::Form& d) { editor(d, {"A", "Primo", "12345678901234,57", "22", "pz", "1", "0"}); });
+    EXPECT_EQ(lineOf(0)[6], "12.345.678.901.234,57");
+    EXPECT_EQ(text("TxtImportoTotale"), "149.032.097.514.143,22");
+    EXPECT_EQ(text("TxtTotale"), "167.004.344.285.773,25");
+
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages.back().prompt);
+    EXPECT_EQ(rows("select prezzo, importo from dettaglifatture order by ID"),
+              (QList<QStringList>{{"12345678901234,57", "12.345.678.901.234,57"},
+                                  {"13229629600562,98", "13.229.629.600.562,98"},
+                                  {"123456789012345,67", "123.456.789.012.345,67"}}));
+    EXPECT_EQ(value("select totale from fatture"), "167.004.344.285.773,25");
+
+    const QString shown = printed("grande.pdf");
+    for (const char* expected : {"12.345.678.901.234,57", "13.229.629.600.562,98", "123.456.789.012.345,67",
+                                 "149.032.097.514.143,22", "5.626.567.870.395,46", "12.345.678.901.234,57",
+                                 "17.972.246.771.630,03", "167.004.344.285.773,25"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(expected))) << expected << "\n" << shown;
 }
 
 TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)

@@ -286,6 +286,34 @@ TEST_F(MovementsWindow, PriceRowsOfTwoListsAndTheChosenPrice)
     EXPECT_EQ(prices()->topLevelItemCount(), 2);
 }
 
+// A cost past the 15 significant digits of a double: the card's prices and
+// what "Salva" stores are worked to the cent.
+TEST_F(MovementsWindow, TheLargestCostIsPricedAndStoredToTheCent)
+{
+    executeAll({"INSERT INTO articoli (Codice, Descrizione, giacenza, [Costo base], [costo altri elementi], Iva) VALUES "
+                "('AR00001', 'Vite', '10', '9.876.543.210.987,64', '0,01', '22')",
+                "INSERT INTO listini (codice, Descrizione) VALUES ('LI00001', 'Ingrosso')",
+                "INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto) VALUES ('LI00001', 'AR00001', "
+                "'0', '0')"});
+    openShown();
+    cmd("BtnNuovo")->click();
+    type("Quantita", "3");
+    pick("AR00001");
+    EXPECT_EQ(text("CostoDiAcquisto"), "9.876.543.210.987,65");
+    ASSERT_EQ(prices()->topLevelItemCount(), 1);
+    EXPECT_EQ(prices()->topLevelItem(0)->text(1), "9.876.543.210.987,65");
+    EXPECT_EQ(text("Iva"), "2.172.839.506.417,28");
+    EXPECT_EQ(text("Totale"), "29.629.629.632.962,95");
+    EXPECT_EQ(text("TotaleIva"), "36.148.148.152.214,79");
+    EXPECT_EQ(text("FText1"), "12.049.382.717.404,93");
+    clickPrice(0);
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << messages.front().prompt;
+    EXPECT_EQ(rows("select [costo di acquisto], imponibile, [codice listino] from MagazzinoC"),
+              (QList<QStringList>{{"9.876.543.210.987,65", "12.049.382.717.404,93", "9.876.543.210.987,65"}}));
+    EXPECT_EQ(stock("AR00001"), "13");
+}
+
 TEST_F(MovementsWindow, RefusalsStoreNothing)
 {
     article("AR00001", "10");

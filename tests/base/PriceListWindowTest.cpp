@@ -213,6 +213,8 @@ TEST_F(PriceListWindow, PriceOfAClickedArticle)
         {{"A5", "100", "0", "10"}, "abc", "10", {"100,00", "90,00", "99,00"}}, // no number: left out
         {{"A6", "100", "0", "0"}, "-10", "0", {"100,00", "90,00", "90,00"}},
         {{"A7", "abc", "0", "22"}, "50", "0", {"0,00", "0,00", "0,00"}},
+        // past the 15 significant digits of a double, to the cent
+        {{"A8", "9876543210987,64", "0,01", "22"}, "20", "5", {"9.876.543.210.987,65", "11.358.024.692.635,80", "13.856.790.125.015,68"}},
     };
     std::vector<Article> articles;
     QList<QStringList> stored;

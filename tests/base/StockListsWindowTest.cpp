@@ -466,6 +466,18 @@ TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
     EXPECT_EQ(repeatedNames(), QStringList());
 }
 
+// Values and their total to the cent past the 15 significant digits of a
+// double; the total adds the values unrounded.
+TEST_F(InventoryWindow, TheLargestValuesAndTheirTotalToTheCent)
+{
+    article("AR00001", "", "", "", "3", "9.876.543.210.987,65");
+    article("AR00002", "", "", "", "2", "12345678901234,56");
+    article("AR00003", "", "", "", "0,5", "0,15");
+    open();
+    EXPECT_EQ(column(4), QStringList({"29.629.629.632.962,95", "24.691.357.802.469,12", "0,08"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 54.320.987.435.432,15"));
+}
+
 TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)
 {
     article("AR00002", "", "", "", "2", "10,00", "Vite dell'alpino");

@@ -114,6 +114,21 @@ TEST_F(Sales, UnloadsOfThePeriodEachRowAtItsOwnPrice)
     expectPoints({80, 1500, 0});
 }
 
+// Each row's quantity times its price, and their sum, to the cent past the
+// 15 significant digits a double keeps.
+TEST_F(Sales, TheLargestAmountsAddUpToTheCent)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione) VALUES ('AR00001', 'Vite')");
+    movement("3/1/2005", "(Scarico) Fattura", "AR00001", "3", "0", "9.876.543.210.987,65");
+    movement("3/2/2005", "(Scarico) Fattura", "AR00001", "1", "0", "12.345.678.901.234,56");
+    open();
+    setPeriod(QDate(2005, 3, 1), QDate(2005, 3, 31));
+    run();
+    EXPECT_TRUE(report().endsWith("AR00001   Vite" + QString(51, ' ') + "4" + QString(21, ' ')
+                                  + "41.975.308.534.197,51\r\n"))
+        << report().toStdString();
+}
+
 TEST_F(Sales, StartAfterTheEndGivesZeros)
 {
     fixture();

@@ -69,6 +69,20 @@ TEST_F(SalesPerCustomer, CountAndTotalOfEveryCustomer)
     EXPECT_EQ(series(1).Count(), 3);
 }
 
+// The totals of a customer's documents add up to the cent past the 15
+// significant digits a double keeps.
+TEST_F(SalesPerCustomer, TheLargestTotalsAddUpToTheCent)
+{
+    execute("INSERT INTO clienti (Codice, [Ragione sociale]) VALUES ('CL00001', 'Rossi')");
+    document("1/1/2024", "Fattura", "CL00001", "12.345.678.901.234,56");
+    document("2/1/2024", "Preventivo", "CL00001", "13.229.629.600.562,98");
+    document("3/1/2024", "Fattura", "CL00001", "-0,01");
+    open();
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    run();
+    EXPECT_TRUE(report().endsWith("3" + QString(19, ' ') + "25.575.308.501.797,53\r\n")) << report().toStdString();
+}
+
 TEST_F(SalesPerCustomer, EmptyPeriodsAndManyCustomers)
 {
     fixture();
