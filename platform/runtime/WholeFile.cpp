@@ -216,18 +216,15 @@ bool WholeFile::open()
         made_ = true;
         return true;
     }
-    if (!existed_) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode_ = 0666 & ~mask;
-    }
     removeLeftovers();
     long nameMax = ::fpathconf(dirFd_, _PC_NAME_MAX);
     if (nameMax <= 0)
         nameMax = NAME_MAX;
     for (int tries = 0; fd_ < 0; ++tries) {
         temporary_ = temporaryName(name_, nameMax);
-        fd_ = ::openat(dirFd_, temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        // a new file gets the usual permissions (the umask's), one that was there its own
+        fd_ = ::openat(dirFd_, temporary_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                       existed_ ? 0600 : 0666);
         if (fd_ >= 0)
             break;
         const int error = errno;
@@ -327,10 +324,11 @@ bool WholeFile::commit()
         discard();
         return error == 0 || fail(error);
     }
-    // A new file gets the usual permissions, one that was there its own.
-    ::fchmod(fd_, mode_);
-    if (existed_ && ::geteuid() == 0)
-        ::fchown(fd_, uid_, gid_);
+    if (existed_) {
+        ::fchmod(fd_, mode_);
+        if (::geteuid() == 0)
+            ::fchown(fd_, uid_, gid_);
+    }
     int error = ::fsync(fd_) == 0 || errno == EINVAL ? 0 : errno;
     if (::close(fd_) != 0 && error == 0)
         error = errno;
