@@ -7,6 +7,10 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace platform::jet {
 
 using namespace detail;
@@ -131,9 +135,10 @@ void createDatabase(const QString& path, const QString& password, const QString&
     // folder (SQLite would give it 0644 whatever the umask); its journal files
     // take the same mode.
     {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(QStringLiteral("Impossibile creare il file %1: %2").arg(path, writeFailureCause(path, file.errorString())));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            fail(QStringLiteral("Impossibile creare il file %1: %2").arg(path, writeFailureCause(errno)));
+        ::close(fd);
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

@@ -491,28 +491,22 @@ PdfFile::PdfFile(const QString& path, const QPageLayout& layout, int resolution)
     offsets_.assign(4, 0);
 }
 
-PdfFile::~PdfFile()
+PdfFile::PdfFile(std::function<QString(int)> name, const QPageLayout& layout, int resolution)
+    : file_(std::move(name)), layout_(layout), resolution_(std::max(1, resolution)), scale_(72.0 / resolution_)
 {
-    if (file_.isOpen())
-        abort();
+    offsets_.assign(4, 0);
 }
 
-bool PdfFile::open(bool onlyNew)
+PdfFile::~PdfFile() = default; // the file, unless finished, is dropped
+
+bool PdfFile::open()
 {
-    if (!file_.open(QIODevice::WriteOnly | (onlyNew ? QIODevice::NewOnly : QIODevice::Truncate))) {
-        error_ = file_.errorString();
-        return false;
-    }
-    write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
-    return !failed_;
+    return file_.open() && file_.write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
 }
 
 void PdfFile::write(const QByteArray& bytes)
 {
-    if (!failed_ && file_.write(bytes) != bytes.size()) {
-        failed_ = true;
-        error_ = file_.errorString();
-    }
+    file_.write(bytes); // a failure is kept, and told by finish
 }
 
 int PdfFile::reserve()
@@ -985,24 +979,12 @@ bool PdfFile::finish()
     write(table);
     write("trailer\n<< /Size " + QByteArray::number(qulonglong(offsets_.size())) + " /Root " + ref(kCatalogId)
           + " >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
-    if (!failed_ && !file_.flush()) {
-        failed_ = true;
-        error_ = file_.errorString();
-    }
-    if (failed_)
-        abort();
-    else
-        file_.close();
-    return !failed_;
+    return file_.commit();
 }
 
 void PdfFile::abort()
 {
-    // Only a file of our own goes: never a device that stood for one.
-    const bool own = !file_.isSequential();
-    file_.close();
-    if (own)
-        file_.remove();
+    file_.discard();
 }
 
 } // namespace platform

@@ -11,6 +11,9 @@
 #include <QRawFont>
 #include <QString>
 
+#include "platform/runtime/WholeFile.h"
+
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,14 +41,17 @@ public:
     enum class Embedding { Subset, Whole, None };
     static Embedding embeddingOf(quint16 fsType);
 
+    // Written whole to `path` (see WholeFile): an earlier file stays as it
+    // was until the new one is finished.
     PdfFile(const QString& path, const QPageLayout& layout, int resolution);
+    // Written whole to the first free name of a series (see WholeFile).
+    PdfFile(std::function<QString(int n)> name, const QPageLayout& layout, int resolution);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
-    // Creates the file, or when `onlyNew` makes it only where none is yet;
-    // false when it cannot be written.
-    bool open(bool onlyNew = false);
+    // Begins the file; false when it cannot be made.
+    bool open();
 
     // Glyphs of `font` with their baselines' places; `chars`, when given,
     // holds the character each glyph stands for (one for each glyph).
@@ -60,12 +66,15 @@ public:
     void drawImage(const QRectF& target, const QImage& image);
 
     void newPage();
-    // Writes what is left and closes the file; false when a write failed.
+    // Writes what is left and puts the file in place; false when a write
+    // failed, and nothing of it is left.
     bool finish();
-    // Closes the file and removes it.
+    // Drops the file; an earlier one stays.
     void abort();
-    // Why the file could not be opened or written.
-    QString error() const { return error_; }
+    // Why the file could not be made or written, in Italian.
+    QString error() const { return file_.cause(); }
+    // The file's name; after finish, the one it took.
+    QString path() const { return file_.path(); }
 
 private:
     struct Font;
@@ -80,15 +89,13 @@ private:
     void writeFont(Font& f);
     void write(const QByteArray& bytes);
 
-    QFile file_;
+    WholeFile file_;
     QPageLayout layout_;
     int resolution_;
     double scale_;              // points per device unit
     std::vector<qint64> offsets_; // of each object, by number
     std::vector<int> pages_;    // page objects
     QByteArray content_;        // the page being drawn
-    bool failed_ = false;
-    QString error_;
     QHash<QString, Font*> fontsByFace_;
     std::vector<std::unique_ptr<Font>> fonts_;
     std::vector<std::pair<QRawFont, Font*>> recent_; // the fonts last drawn in

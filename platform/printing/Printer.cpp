@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <optional>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -84,13 +85,20 @@ PrintRecord recordAt(PrintRecord::Kind kind, double x, double y)
     return r;
 }
 
-QString freePdfName()
+// "stampa.pdf", "stampa-2.pdf", ... in the libraries' folder.
+QString pdfName(int n)
 {
     const QString base = libraryFolder() + QStringLiteral("/stampa");
-    QString name = base + QStringLiteral(".pdf");
-    for (int n = 2; QFileInfo::exists(name); ++n)
-        name = base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
-    return name;
+    return n <= 1 ? base + QStringLiteral(".pdf") : base + QLatin1Char('-') + QString::number(n) + QStringLiteral(".pdf");
+}
+
+// The first that no entry of the folder holds: a link to nowhere takes its name too.
+QString freePdfName()
+{
+    int n = 1;
+    for (struct stat st {}; ::lstat(QFile::encodeName(pdfName(n)).constData(), &st) == 0;)
+        ++n;
+    return pdfName(n);
 }
 
 QString printerRefused(const QPrinter& printer)
@@ -153,19 +161,13 @@ struct Printer::Device {
         if (active())
             return;
         if (!pdfFile.isEmpty()) {
-            for (int tries = 0;; ++tries) {
-                auto file = std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
-                if (file->open(freeName)) {
-                    pdf = std::move(file);
-                    break;
-                }
-                // Another counter on the same folder took the name meanwhile: the next free one.
-                if (freeName && QFileInfo::exists(pdfFile) && tries < 1000) {
-                    pdfFile = freePdfName();
-                    continue;
-                }
-                throw PrintFileFailure::notMade(pdfFile, writeFailureCause(pdfFile, file->error()));
-            }
+            // A free name is taken only when the file is whole: another counter
+            // taking it meanwhile moves this one to the next.
+            auto file = freeName ? std::make_unique<PdfFile>(pdfName, printer.pageLayout(), printer.resolution())
+                                 : std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
+            if (!file->open())
+                throw PrintFileFailure::notMade(file->path(), file->error());
+            pdf = std::move(file);
         } else if (!painter.begin(&printer)) {
             raise(482, printerRefused(printer));
         }
@@ -633,9 +635,8 @@ void Printer::EndDoc()
         QString file, cause;
         if (device_->pdf) {
             written = device_->pdf->finish();
-            file = device_->pdfFile;
-            if (!written)
-                cause = writeFailureCause(file, device_->pdf->error());
+            file = device_->pdfFile = device_->pdf->path();
+            cause = device_->pdf->error();
         }
         if (device_->painter.isActive())
             device_->painter.end();

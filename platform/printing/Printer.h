@@ -35,9 +35,10 @@ struct PrintRecord {
 // it. It goes to the default printer; to a PDF file instead when the setting
 // "PDF" of application "Telvano", section "Stampa", names a file, or when the
 // system has no printer: then to "stampa.pdf" in the libraries' folder, or
-// "stampa-2.pdf", "stampa-3.pdf" ... when that file exists already. A file
-// is written page by page by the suite's own PDF writer; a printer gets the
-// document through Qt's.
+// "stampa-2.pdf", "stampa-3.pdf" ... when any entry (a link to nowhere too)
+// holds that name. A file is written page by page by the suite's own PDF
+// writer and takes its name only when whole (see WholeFile); a printer gets
+// the document through Qt's.
 //
 // Text is measured with the real font at a fixed 1440 dots to the inch, the
 // same for every back end, so that layouts do not depend on the device.

@@ -2,18 +2,9 @@
 #include "platform/runtime/FileFailure.h"
 #include "platform/runtime/RuntimeError.h"
 
-#include <QByteArray>
 #include <QString>
 
 namespace platform {
-
-// Writes `bytes` as the whole content of `path`, or fails leaving no part of
-// it: a regular file is written beside its place and put there only once it
-// is whole (a file already there stays as it was until then); a device named
-// as the file (/dev/full) is written in place and never removed. On failure
-// it gives the cause in Italian, else an empty text; `made` tells whether the
-// file could be made at all, as opposed to not taking what was written.
-QString writeFileWhole(const QString& path, const QByteArray& bytes, bool* made = nullptr);
 
 // A printout that did not reach its file: error 482 with a text that names
 // the file and the cause. Windows tell its text as it is, never as a fault
@@ -24,7 +15,7 @@ public:
     // could not be made.
     static PrintFileFailure notMade(const QString& file, const QString& cause);
     // "La stampa non è stata salvata nel file <file>: <cause>": its writing
-    // failed, and what was written of it is gone.
+    // failed; nothing of it took the name, an earlier file stays as it was.
     static PrintFileFailure notSaved(const QString& file, const QString& cause);
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/printing/WriteFailure.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/WholeFile.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -246,30 +246,9 @@ TEST_F(PrinterTest, APdfThatCannotBeWrittenIsToldAndNotNoticed)
     platform::setPrintFileNoticeHook(nullptr);
 }
 
-// The cause of a failed write in Italian: from the system's own words for an
-// error number, or, where those tell nothing, from what stands at the file's
-// place.
-TEST(WriteFailure, TheCauseIsToldInItalian)
+// A printout that did not reach its file tells the file and the cause.
+TEST(WriteFailure, TheFileAndTheCauseAreTold)
 {
-    QTemporaryDir dir;
-    const QString inDir = dir.filePath(QStringLiteral("stampa.pdf"));
-    const QString missing = dir.filePath(QStringLiteral("nessuna/stampa.pdf"));
-    const struct {
-        QString file, said, cause;
-    } cases[] = {
-        {inDir, qt_error_string(ENOSPC), "disco pieno"},
-        {inDir, qt_error_string(EACCES), "permesso negato"},
-        {inDir, qt_error_string(EROFS), "file system di sola lettura"},
-        {inDir, qt_error_string(ENOENT), "cartella inesistente"},
-        {missing, QStringLiteral("Unknown error"), "cartella inesistente"},
-        {missing, QString(), "cartella inesistente"},
-        {inDir, QStringLiteral("Unknown error"), "errore di scrittura di causa sconosciuta"},
-        {inDir, QStringLiteral("strano"), "errore di scrittura (strano)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE((c.file + " / " + c.said).toStdString());
-        EXPECT_EQ(platform::writeFailureCause(c.file, c.said).toStdString(), c.cause.toStdString());
-    }
     EXPECT_EQ(platform::PrintFileFailure::notSaved(QStringLiteral("/dev/full"), QStringLiteral("disco pieno")).description(),
               "La stampa non è stata salvata nel file /dev/full: disco pieno");
     EXPECT_EQ(platform::PrintFileFailure::notSaved(QStringLiteral("/a"), QString()).number(), 482);

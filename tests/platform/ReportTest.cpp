@@ -413,6 +413,16 @@ TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
     before.write("prima");
     before.close();
     test::ReadOnlyPath closed(pathOf(QStringLiteral("chiusa")));
+    // a clerk's file, and a link to it that another user put in the proposed folder
+    const QString profile = pathOf(QStringLiteral("casa/.profile"));
+    QDir().mkpath(pathOf(QStringLiteral("casa")));
+    QFile clerks(profile);
+    ASSERT_TRUE(clerks.open(QIODevice::WriteOnly));
+    clerks.write("profilo");
+    clerks.close();
+    const QString planted = pathOf(QStringLiteral("Elenco clienti.pdf"));
+    const bool plantedByAnother = QFile::link(profile, planted) && ::geteuid() == 0
+        && ::lchown(QFile::encodeName(planted).constData(), 12345, 12345) == 0;
 
     struct Case {
         QString file;
@@ -432,6 +442,11 @@ TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
                           : QStringLiteral("Impossibile scrivere la stampa nel file %1: permesso negato"),
          closed.holds()},
         {pathOf(QStringLiteral("Di nuovo.pdf")), QString()},
+        {planted, QStringLiteral("Impossibile scrivere la stampa nel file %1: il nome è un collegamento simbolico di un "
+                                 "altro utente"),
+         plantedByAnother},
+        // the longest name the system takes
+        {pathOf(QString(251, QLatin1Char('x')) + QStringLiteral(".pdf")), QString()},
     };
     for (const Case& c : cases) {
         if (!c.run)
@@ -468,6 +483,8 @@ TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     EXPECT_EQ(before.readAll(), QByteArray("prima"));
     EXPECT_FALSE(QFileInfo::exists(pathOf(QStringLiteral("nessuna"))));
+    ASSERT_TRUE(clerks.open(QIODevice::ReadOnly));
+    EXPECT_EQ(clerks.readAll(), QByteArray("profilo"));
     // the device named as the file is still a device
     if (QFileInfo::exists(QStringLiteral("/dev/full")))
         EXPECT_EQ(QFileInfo(QStringLiteral("/dev/full")).size(), 0);

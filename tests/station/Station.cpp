@@ -28,10 +28,11 @@
 //     prints its list ("Stampa elenco") that many times, printing the codes
 //     of each printout: "printed <code>,<code>,…".
 //
-//   station pdf <tag> <count>
+//   station pdf <tag> <count> [lines]
 //     Prints "ready", waits for a line, then prints that many documents of
-//     one line "<tag>n" and a rule with the system printer, each to the PDF
-//     file it chooses: "printed <file>" for each, or "told <message>".
+//     one line "<tag>n" (or that many lines, "<tag>n <line>") and a rule
+//     with the system printer, each to the PDF file it chooses: "printed
+//     <file>" for each, or "told <message>".
 //
 //   station exit <statistics|statistics-unload|letterhead>
 //     Runs a window as a user would, then ends as a program does, through
@@ -236,9 +237,16 @@ int pdf(const QStringList& args)
     say(QStringLiteral("ready"));
     std::string go;
     std::getline(std::cin, go);
+    const int lines = args.size() > 2 ? args[2].toInt() : 0;
     for (int n = 1; n <= args[1].toInt(); ++n) {
         try {
-            printer.Print(args[0] + QString::number(n));
+            if (lines == 0)
+                printer.Print(args[0] + QString::number(n));
+            for (int line = 1; line <= lines; ++line) {
+                if (printer.CurrentY() + printer.TextHeight(QStringLiteral("X")) > printer.ScaleHeight())
+                    printer.NewPage();
+                printer.Print(QStringLiteral("%1%2 %3").arg(args[0]).arg(n).arg(line));
+            }
             printer.Line(0, 600, 3000, 600);
             printer.EndDoc();
             say(QStringLiteral("printed ") + printer.lastOutputFile());
@@ -376,7 +384,7 @@ int main(int argc, char** argv)
             return exitAfter(args);
         if (mode == QLatin1String("counter") && args.size() == 1)
             return counter(args);
-        if (mode == QLatin1String("pdf") && args.size() == 2)
+        if (mode == QLatin1String("pdf") && (args.size() == 2 || args.size() == 3))
             return pdf(args);
     } catch (const platform::RuntimeError& e) {
         say(QStringLiteral("failed ") + e.description());
@@ -384,7 +392,7 @@ int main(int argc, char** argv)
     }
     std::cerr << "usage: station engine <database> <password> <prefix> <connections> | "
                  "station window <progId> <name field> <tag> <cards> | station document <kind> <tag> <count> | "
-                 "station list <progId> <rounds> | station counter <kind> | station pdf <tag> <count> | "
+                 "station list <progId> <rounds> | station counter <kind> | station pdf <tag> <count> [lines] | "
                  "station exit <statistics|statistics-unload|letterhead>\n";
     return 2;
 }
