@@ -11,12 +11,12 @@
 #include <QRawFont>
 #include <QString>
 
+#include "platform/printing/PdfFont.h"
+
 #include <memory>
 #include <vector>
 
-class QGlyphRun;
 class QPaintDevice;
-class QTextLayout;
 
 namespace platform {
 
@@ -34,10 +34,6 @@ namespace platform {
 // them in a font without outlines.
 class PdfFile {
 public:
-    // How a font's licence (its OS/2 fsType bits) lets it into the file.
-    enum class Embedding { Subset, Whole, None };
-    static Embedding embeddingOf(quint16 fsType);
-
     PdfFile(const QString& path, const QPageLayout& layout, int resolution);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
@@ -68,11 +64,9 @@ public:
     QString error() const { return error_; }
 
 private:
-    struct Font;
+    using Font = PdfFont;
     Font& fontOf(const QRawFont& raw);
     void drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions);
-    // Learns what the glyphs of a laid-out run stand for.
-    void mapCharacters(Font& f, const QTextLayout& layout, const QString& text, const QGlyphRun& run);
     int reserve();
     void startObject(int id);
     void writeStream(int id, const QByteArray& dictionary, const QByteArray& data, bool compress);

@@ -113,7 +113,7 @@ TEST_F(PdfFileText, EveryPrintedWordComesBackInEveryFamily)
 // 0x0200 forbid outlines in the file.
 TEST(PdfFileLicence, TheBitsDecideHowAFontGoesIn)
 {
-    using E = platform::PdfFile::Embedding;
+    using E = platform::PdfFont::Embedding;
     const struct {
         quint16 fsType;
         E embedding;
@@ -124,7 +124,7 @@ TEST(PdfFileLicence, TheBitsDecideHowAFontGoesIn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fsType);
-        EXPECT_EQ(platform::PdfFile::embeddingOf(c.fsType), c.embedding);
+        EXPECT_EQ(platform::PdfFont::embeddingOf(c.fsType), c.embedding);
     }
 }
 
