@@ -9,8 +9,9 @@
 // rows without recording them: they are printed when no record holds any of
 // them, else it is told that every station must be updated. Started without
 // them, it prints the newest document of the kind. With PELPREVIEW_PDF
-// naming a file it writes the PDF there and shows nothing. The rows go only
-// once the document was printed or saved whole.
+// naming a file it writes the PDF there and shows nothing. The rows stay
+// only when a print or a save failed: closing the preview deletes them,
+// printed or not.
 
 #include "printing-programs/Pelmora.h"
 
@@ -544,8 +545,8 @@ int main(int argc, char* argv[])
         if (d.headerId.isEmpty())
             return fail(QStringLiteral("Nessun documento da stampare."), quiet);
 
-        // The rows go only once the document is printed or saved whole: else
-        // they stay, for it to be printed again.
+        // The rows stay, for it to be printed again, only when printing or
+        // saving it failed; a preview closed without either deletes them too.
         const QString kept = QStringLiteral(" Il documento resta in ") + QDir::toNativeSeparators(database)
                              + QStringLiteral(" per essere stampato di nuovo.");
         platform::Report report;
