@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/printing/PdfFont.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -10,8 +12,6 @@
 #include <QPointF>
 #include <QRawFont>
 #include <QString>
-
-#include "platform/printing/PdfFont.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +34,7 @@ namespace platform {
 // them in a font without outlines.
 class PdfFile {
 public:
+
     PdfFile(const QString& path, const QPageLayout& layout, int resolution);
     ~PdfFile();
     PdfFile(const PdfFile&) = delete;
