@@ -312,6 +312,13 @@ Printer& printer()
     return p;
 }
 
+std::unique_ptr<Printer> Printer::forPdfFile(const QString& file)
+{
+    std::unique_ptr<Printer> p(new Printer);
+    p->ownFile_ = file;
+    return p;
+}
+
 void Printer::reset()
 {
     fontName_ = QString::fromLatin1(DefaultFont);
@@ -401,7 +408,9 @@ Printer::Device& Printer::device()
 {
     if (!device_) {
         auto d = std::make_unique<Device>();
-        QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
+        QString pdf = !ownFile_.isEmpty()
+            ? ownFile_
+            : GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
         if (pdf.isEmpty() && !hasSystemPrinter()) {
             pdf = freePdfName();
             d->freeName = true;
@@ -635,7 +644,9 @@ void Printer::EndDoc()
 {
     if (recording_) {
         record(recordAt(PrintRecord::Kind::EndDoc, x_, y_));
-    } else if (device_) {
+    } else if (device_ || !ownFile_.isEmpty()) {
+        if (!ownFile_.isEmpty())
+            device().begin(); // its file is made, drawn on or not
         const bool ended = device_->active();
         bool written = true;
         QString file, cause;
@@ -657,7 +668,7 @@ void Printer::EndDoc()
         if (!written)
             throw PrintFileFailure::notSaved(file, cause);
         // Without a printer the user must learn where the printout went.
-        if (ended && !lastOutput_.isEmpty())
+        if (ended && !lastOutput_.isEmpty() && ownFile_.isEmpty())
             noticePrintFile(lastOutput_);
         return;
     }
