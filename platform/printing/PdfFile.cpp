@@ -1,8 +1,10 @@
 #include "platform/printing/PdfFile.h"
 
 #include <QCryptographicHash>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainterPath>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -15,8 +17,12 @@ namespace {
 // ---- numbers and bytes as the file writes them ---------------------------------
 
 // A number with at most three decimals (or `decimals`) and a blank after it.
+// One far past any page stays far past it on its side (some 200 m at 1200
+// dots to the inch); one that is no number is 0.
 void appendNumber(QByteArray& out, double v, int decimals = 3)
 {
+    constexpr double kFar = 1e7;
+    v = std::isnan(v) ? 0 : std::clamp(v, -kFar, kFar);
     char buf[48];
     char* p = buf + sizeof buf;
     long long unit = 1;
@@ -64,6 +70,60 @@ QByteArray ref(int id)
 
 using fontbytes::s16;
 using fontbytes::u16;
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Lays the text out on one line from (0, 0), as the painter lays out a
+// single line; false when there is none.
+bool layOutLine(QTextLayout& layout)
+{
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line.isValid();
+}
+
+// The characters of a laid-out line that no font of it has (a symbol font
+// takes no other font's glyphs), in `font` made for `device`.
+QList<QTextLayout::FormatRange> missingCharacters(const QTextLayout& layout, const QString& text, const QFont& font,
+                                                 const QPaintDevice* device)
+{
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const bool lacks = std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end();
+    });
+    if (!lacks)
+        return {};
+    QTextCharFormat format;
+    format.setFont(QFont(font, device));
+    QList<QTextLayout::FormatRange> missing;
+    qsizetype n = 1;
+    for (qsizetype i = 0; i < text.size(); i += n) {
+        PdfFont::characterAt(text, i, &n);
+        bool none = false;
+        for (const QGlyphRun& part : layout.glyphRuns(int(i), int(n))) {
+            const QList<quint32> glyphs = part.glyphIndexes();
+            none = none || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end();
+        }
+        if (!none)
+            continue;
+        if (!missing.isEmpty() && missing.back().start + missing.back().length == i)
+            missing.back().length += int(n);
+        else
+            missing.append({int(i), int(n), format});
+    }
+    return missing;
+}
 
 // The compressed form of a stream's data (zlib, as FlateDecode reads it).
 QByteArray deflated(const QByteArray& data)
@@ -193,7 +253,6 @@ void PdfFile::drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, cons
             i += 2;
         }
     }
-    content_ += "f\n";
 }
 
 void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
@@ -201,13 +260,40 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
 {
     if (glyphs.isEmpty() || !raw.isValid())
         return;
+    if (!std::all_of(positions.begin(), positions.end(), finite)) {
+        // A glyph at no place is drawn nowhere; the others are drawn.
+        QList<quint32> placed;
+        QList<QPointF> places;
+        QString placedChars;
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            if (!finite(positions[i]))
+                continue;
+            placed << glyphs[i];
+            places << positions[i];
+            if (chars.size() == glyphs.size())
+                placedChars += chars.at(i);
+        }
+        drawGlyphs(raw, placed, places, placedChars);
+        return;
+    }
     Font& f = fontOf(raw);
     const double size = raw.pixelSize();
+    // A bold asked of a face without one is drawn thicker, its outlines
+    // stroked as well as filled, as the painter emboldens it.
+    const bool thicker = raw.weight() >= QFont::DemiBold && !f.boldFace;
+    const double spacing = spacing_;
+    if (thicker) {
+        content_ += "q 0 G ";
+        appendNumber(content_, size / 24);
+        content_ += "w\n";
+    }
     // A font that cannot go in is drawn as shapes, its text beneath them
     // unseen, so that the file's text still holds it.
     const bool shapes = f.program == Font::Program::None;
-    if (shapes)
+    if (shapes) {
         drawShapes(raw, glyphs, positions);
+        content_ += thicker ? "B\n" : "f\n";
+    }
     // Glyphs that follow each other at their own advance go in one string;
     // a glyph elsewhere starts another. The layout rounds each advance to its
     // 1/64 of a dot: the string's spacing takes the first step's rounding,
@@ -218,7 +304,7 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
     content_ += QByteArray::number(f.id);
     content_ += ' ';
     appendNumber(content_, size);
-    content_ += shapes ? "Tf 3 Tr\n" : "Tf\n";
+    content_ += shapes ? "Tf 3 Tr\n" : thicker ? "Tf 2 Tr\n" : "Tf\n";
     double nextX = 0, y = 0;
     bool open = false;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -255,29 +341,37 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
         appendHex4(content_, g);
         nextX += width * size / 1000 + spacing_;
     }
-    content_ += shapes ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
+    content_ += shapes || thicker ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
+    if (thicker) {
+        content_ += "Q\n";
+        spacing_ = spacing; // as the state before it
+    }
 }
 
 void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPointF& topLeft, const QString& text)
 {
-    QTextLayout layout(text, font, device);
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    if (!finite(topLeft))
         return;
+    QTextLayout layout(text, font, device);
+    if (!layOutLine(layout))
+        return;
+    // What no font of the line has goes in the system's general font, at
+    // the same size and weight, as the painter's font merging would draw it.
+    QFont general(font);
+    general.setFamilies({});
+    general.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    const QList<QTextLayout::FormatRange> missing = missingCharacters(layout, text, general, device);
+    QTextLayout merged(text, font, device);
+    if (!missing.isEmpty()) {
+        merged.setFormats(missing);
+        layOutLine(merged);
     }
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QTextLayout& drawn = missing.isEmpty() ? layout : merged;
+    for (const QGlyphRun& run : drawn.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         if (!raw.isValid())
             continue;
-        fontOf(raw).mapCharacters(layout, text, run);
+        fontOf(raw).mapCharacters(drawn, text, run);
         QList<QPointF> places = run.positions();
         for (QPointF& p : places)
             p += topLeft;
@@ -287,6 +381,8 @@ void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPoi
 
 void PdfFile::drawLine(const QPointF& from, const QPointF& to, const QColor& colour)
 {
+    if (!finite(from) || !finite(to))
+        return;
     if (colour != stroke_) {
         appendNumber(content_, colour.redF());
         appendNumber(content_, colour.greenF());
@@ -304,7 +400,7 @@ void PdfFile::drawLine(const QPointF& from, const QPointF& to, const QColor& col
 
 void PdfFile::drawImage(const QRectF& target, const QImage& image)
 {
-    if (image.isNull())
+    if (image.isNull() || !finite(target.topLeft()) || !finite(target.bottomRight()))
         return;
     // A picture drawn again (a label's code on every label) is written once.
     int id = images_.value(image.cacheKey());
@@ -411,7 +507,7 @@ void PdfFile::writeFont(Font& f)
             QByteArray entry = "<";
             appendHex4(entry, quint32(g));
             entry += "> <";
-            for (const QChar c : f.chars[g])
+            for (const QChar c : PdfFont::wholeCharacters(f.chars[g]))
                 appendHex4(entry, c.unicode());
             section += entry + ">\n";
             if (++mapped == 100)

@@ -1,6 +1,7 @@
 #include "platform/printing/PdfFont.h"
 
 #include <QGlyphRun>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -184,7 +185,16 @@ void PdfFont::load(const QRawFont& font)
     loca = font.fontTable("loca");
     glyf = font.fontTable("glyf");
     cff = font.fontTable("CFF ");
-    const Embedding allowed = embeddingOf(u16(font.fontTable("OS/2"), 8));
+    const QByteArray os2 = font.fontTable("OS/2");
+    const Embedding allowed = embeddingOf(u16(os2, 8));
+    // Its weight class, else (Type 1 outlines) its style's name.
+    if (os2.size() >= 6) {
+        boldFace = u16(os2, 4) >= 600;
+    } else {
+        static const QRegularExpression bold(QStringLiteral("bold|black|heavy|demi"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        boldFace = bold.match(font.styleName()).hasMatch();
+    }
     const bool metrics = head.size() >= 54 && hhea.size() >= 36 && maxp.size() >= 6;
     if (metrics) {
         glyphCount = u16(maxp, 4);
@@ -405,6 +415,27 @@ QByteArray PdfFont::withoutOutlines() const
                  {"loca", QByteArray(4 * (qsizetype(n) + 1), '\0')}, {"maxp", newMaxp}});
 }
 
+QString PdfFont::characterAt(const QString& text, qsizetype at, qsizetype* length)
+{
+    const QChar c = text.at(at);
+    if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
+        *length = 2;
+        return text.mid(at, 2);
+    }
+    *length = 1;
+    return c.isSurrogate() ? QString(QChar::ReplacementCharacter) : QString(c);
+}
+
+QString PdfFont::wholeCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    qsizetype n = 1;
+    for (qsizetype i = 0; i < text.size(); i += n)
+        out += characterAt(text, i, &n);
+    return out;
+}
+
 void PdfFont::mapCharacters(const QTextLayout& layout, const QString& text, const QGlyphRun& run)
 {
     const QRawFont runFont = run.rawFont();
@@ -414,47 +445,88 @@ void PdfFont::mapCharacters(const QTextLayout& layout, const QString& text, cons
     };
     if (!unmapped())
         return; // the usual line: each of its glyphs known already
-    // First each character's own glyph, from the font's map.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, n);
+    // A character's own glyph, from the font's map; 0 for none.
+    const auto ownGlyph = [&](const QString& c) -> quint32 {
         const QList<quint32> g = runFont.glyphIndexesForString(c);
-        if (g.size() == 1 && g[0] > 0) {
-            const quint32 k = glyph(g[0]);
+        return g.size() == 1 ? g[0] : 0;
+    };
+    // First each character's own glyph, of the text as written and as
+    // composed (a letter and its mark drawn as the accented letter's glyph).
+    qsizetype n = 1;
+    for (const QString& form : {text, text.normalized(QString::NormalizationForm_C)}) {
+        for (qsizetype i = 0; i < form.size(); i += n) {
+            const QString c = characterAt(form, i, &n);
+            const quint32 k = glyph(ownGlyph(c));
             if (k && !mapped[k]) {
                 chars[k] = c;
                 mapped[k] = true;
             }
         }
-        i += n - 1;
     }
     if (!unmapped())
         return;
     // The rest the shaping put in place of characters: a ligature for "ffi",
-    // one glyph for a letter and its mark. The layout tells each
-    // character's glyphs; a glyph stands for all the characters that it
-    // draws, the first glyph of a character for that character.
+    // a form of a letter beside its marks. The layout tells each character's
+    // glyphs; characters sharing a glyph are one cluster. A cluster of one
+    // glyph stands for all its characters; of several, each character whose
+    // own glyph is among them is that glyph's, and the others go to the first
+    // glyph that is no character's own, so that no glyph takes another's.
     using Place = std::tuple<quint32, qint64, qint64>;
     const auto placeOf = [](quint32 g, const QPointF& p) {
         return Place{g, std::llround(p.x() * 64), std::llround(p.y() * 64)};
     };
-    std::map<Place, QString> drawn;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        bool first = true;
+    struct Cluster {
+        std::vector<Place> glyphs;
+        QStringList chars;
+    };
+    std::vector<Cluster> clusters;
+    for (qsizetype i = 0; i < text.size(); i += n) {
+        const QString c = characterAt(text, i, &n);
+        std::vector<Place> places;
         for (const QGlyphRun& part : layout.glyphRuns(int(i), int(n))) {
             if (part.rawFont() != runFont)
                 continue;
             const QList<quint32> partGlyphs = part.glyphIndexes();
             const QList<QPointF> partPlaces = part.positions();
-            for (qsizetype k = 0; k < partGlyphs.size() && k < partPlaces.size(); ++k) {
-                QString& stands = drawn[placeOf(partGlyphs[k], partPlaces[k])];
-                if (first)
-                    stands += text.mid(i, n);
-                first = false;
+            for (qsizetype k = 0; k < partGlyphs.size() && k < partPlaces.size(); ++k)
+                places.push_back(placeOf(partGlyphs[k], partPlaces[k]));
+        }
+        if (places.empty())
+            continue;
+        const auto shared = [&](const Place& p) {
+            return std::find(clusters.back().glyphs.begin(), clusters.back().glyphs.end(), p)
+                != clusters.back().glyphs.end();
+        };
+        if (clusters.empty() || !std::any_of(places.begin(), places.end(), shared))
+            clusters.emplace_back();
+        for (const Place& p : places)
+            if (!shared(p))
+                clusters.back().glyphs.push_back(p);
+        clusters.back().chars << c;
+    }
+    std::map<Place, QString> drawn;
+    for (const Cluster& cluster : clusters) {
+        if (cluster.glyphs.size() == 1) {
+            drawn[cluster.glyphs.front()] = cluster.chars.join(QString());
+            continue;
+        }
+        std::vector<quint32> owned;
+        QString rest;
+        for (const QString& c : cluster.chars) {
+            const quint32 own = ownGlyph(c);
+            const bool drawsIt = own && std::any_of(cluster.glyphs.begin(), cluster.glyphs.end(),
+                                                    [&](const Place& p) { return std::get<0>(p) == own; });
+            if (drawsIt)
+                owned.push_back(own);
+            else
+                rest += c;
+        }
+        for (const Place& p : cluster.glyphs) {
+            if (std::find(owned.begin(), owned.end(), std::get<0>(p)) == owned.end()) {
+                drawn[p] = rest;
+                rest.clear();
             }
         }
-        i += n - 1;
     }
     const QList<QPointF> places = run.positions();
     for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {

@@ -31,6 +31,7 @@ struct PdfFont {
     QByteArray name;        // its PostScript name
     Program program = Program::None;
     bool whole = false;     // its licence forbids a subset
+    bool boldFace = false;  // bold of its own: else a bold asked of it is drawn thicker
     QByteArray head, hhea, hmtx, maxp, loca, glyf, cff;
     int glyphCount = 0;     // 0: not known, the glyphs taken as they come
     int unitsPerEm = 1000;
@@ -49,6 +50,11 @@ struct PdfFont {
     void use(quint32 g);
     // Learns what the glyphs of a laid-out run stand for.
     void mapCharacters(const QTextLayout& layout, const QString& text, const QGlyphRun& run);
+    // The character at `at`: a pair of surrogates, or one unit; half of a
+    // pair alone stands for U+FFFD. `length` takes its units.
+    static QString characterAt(const QString& text, qsizetype at, qsizetype* length);
+    // The text with every half of a pair alone made U+FFFD.
+    static QString wholeCharacters(const QString& text);
 
     // The font file with only the glyphs used; the others are left empty
     // so that every glyph keeps its number.
