@@ -642,11 +642,11 @@ void Printer::NewPage()
 
 void Printer::EndDoc()
 {
+    if (!recording_ && !ownFile_.isEmpty())
+        device().begin(); // a printer of its own makes its file, drawn on or not
     if (recording_) {
         record(recordAt(PrintRecord::Kind::EndDoc, x_, y_));
-    } else if (device_ || !ownFile_.isEmpty()) {
-        if (!ownFile_.isEmpty())
-            device().begin(); // its file is made, drawn on or not
+    } else if (device_) {
         const bool ended = device_->active();
         bool written = true;
         QString file, cause;
