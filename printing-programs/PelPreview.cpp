@@ -545,8 +545,8 @@ int main(int argc, char* argv[])
         if (d.headerId.isEmpty())
             return fail(QStringLiteral("Nessun documento da stampare."), quiet);
 
-        // The rows stay, for it to be printed again, only when printing or
-        // saving it failed; a preview closed without either deletes them too.
+        // The rows go only once the document is printed or saved whole: else
+        // they stay, for it to be printed again.
         const QString kept = QStringLiteral(" Il documento resta in ") + QDir::toNativeSeparators(database)
                              + QStringLiteral(" per essere stampato di nuovo.");
         platform::Report report;
