@@ -9,8 +9,9 @@
 // rows without recording them: they are printed when no record holds any of
 // them, else it is told that every station must be updated. Started without
 // them, it prints the newest document of the kind. With PELPREVIEW_PDF
-// naming a file it writes the PDF there and shows nothing. The rows go only
-// once the document was printed or saved whole.
+// naming a file it writes the PDF there and shows nothing. The rows stay
+// only when a print or a save failed: closing the preview deletes them,
+// printed or not.
 
 #include "printing-programs/Pelmora.h"
 

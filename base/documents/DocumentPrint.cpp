@@ -189,9 +189,10 @@ void FFatture::printDocument()
             platform::raise(platform::ErrProvider,
                             QStringLiteral("Il tipo di documento \"%1\" non ha tabelle di stampa.").arg(docKind));
         // The header and its lines land together or not at all. The
-        // transaction holds the write lock from its start, so the rows of
-        // another station or window never fall between ours; the document is
-        // read inside it.
+        // transaction holds PELDATA's write lock from its start, so the rows
+        // of another station or window never fall between ours. The document
+        // is read from the main database, outside that transaction: a save
+        // meanwhile is caught by reading its header before and after.
         report->open(reportConnectionString());
         report->beginTrans();
         if (stored && !showStoredForPrint(storedId))

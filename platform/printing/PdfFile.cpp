@@ -1,15 +1,14 @@
 #include "platform/printing/PdfFile.h"
 
 #include <QCryptographicHash>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainterPath>
+#include <QTextCharFormat>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <tuple>
 
 namespace platform {
 
@@ -18,8 +17,12 @@ namespace {
 // ---- numbers and bytes as the file writes them ---------------------------------
 
 // A number with at most three decimals (or `decimals`) and a blank after it.
+// One far past any page stays far past it on its side (some 200 m at 1200
+// dots to the inch); one that is no number is 0.
 void appendNumber(QByteArray& out, double v, int decimals = 3)
 {
+    constexpr double kFar = 1e7;
+    v = std::isnan(v) ? 0 : std::clamp(v, -kFar, kFar);
     char buf[48];
     char* p = buf + sizeof buf;
     long long unit = 1;
@@ -65,55 +68,61 @@ QByteArray ref(int id)
     return QByteArray::number(id) + " 0 R";
 }
 
-quint16 u16(const QByteArray& t, qsizetype at)
+using fontbytes::s16;
+using fontbytes::u16;
+
+bool finite(const QPointF& p)
 {
-    if (at < 0 || at + 2 > t.size())
-        return 0;
-    return quint16((quint8(t[at]) << 8) | quint8(t[at + 1]));
+    return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-qint16 s16(const QByteArray& t, qsizetype at)
+// Lays the text out on one line from (0, 0), as the painter lays out a
+// single line; false when there is none.
+bool layOutLine(QTextLayout& layout)
 {
-    return qint16(u16(t, at));
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    return line.isValid();
 }
 
-quint32 u32(const QByteArray& t, qsizetype at)
+// The characters of a laid-out line that no font of it has (a symbol font
+// takes no other font's glyphs), in `font` made for `device`.
+QList<QTextLayout::FormatRange> missingCharacters(const QTextLayout& layout, const QString& text, const QFont& font,
+                                                 const QPaintDevice* device)
 {
-    return (quint32(u16(t, at)) << 16) | u16(t, at + 2);
-}
-
-void put16(QByteArray& out, quint16 v)
-{
-    out += char(v >> 8);
-    out += char(v & 0xff);
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v >> 16));
-    put16(out, quint16(v & 0xffff));
-}
-
-quint32 tableChecksum(const QByteArray& t)
-{
-    quint32 sum = 0;
-    for (qsizetype i = 0; i < t.size(); i += 4) {
-        quint32 word = 0;
-        for (int k = 0; k < 4; ++k)
-            word = (word << 8) | (i + k < t.size() ? quint8(t[i + k]) : 0);
-        sum += word;
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    const bool lacks = std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& run) {
+        const QList<quint32> glyphs = run.glyphIndexes();
+        return std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end();
+    });
+    if (!lacks)
+        return {};
+    QTextCharFormat format;
+    format.setFont(QFont(font, device));
+    QList<QTextLayout::FormatRange> missing;
+    qsizetype n = 1;
+    for (qsizetype i = 0; i < text.size(); i += n) {
+        PdfFont::characterAt(text, i, &n);
+        bool none = false;
+        for (const QGlyphRun& part : layout.glyphRuns(int(i), int(n))) {
+            const QList<quint32> glyphs = part.glyphIndexes();
+            none = none || std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end();
+        }
+        if (!none)
+            continue;
+        if (!missing.isEmpty() && missing.back().start + missing.back().length == i)
+            missing.back().length += int(n);
+        else
+            missing.append({int(i), int(n), format});
     }
-    return sum;
-}
-
-// A PDF name from a font's own name: letters, digits and a few signs.
-QByteArray pdfName(const QString& name)
-{
-    QByteArray out;
-    for (const QChar c : name)
-        if (c.unicode() > 32 && c.unicode() < 127 && !QByteArrayLiteral("()<>[]{}/%#").contains(char(c.unicode())))
-            out += char(c.unicode());
-    return out.isEmpty() ? QByteArrayLiteral("Font") : out;
+    return missing;
 }
 
 // The compressed form of a stream's data (zlib, as FlateDecode reads it).
@@ -123,361 +132,7 @@ QByteArray deflated(const QByteArray& data)
     return qCompress(data, 1).mid(4);
 }
 
-// A font file of these tables, in the order of their tags.
-QByteArray sfnt(const std::map<QByteArray, QByteArray>& tables)
-{
-    QByteArray out;
-    const quint16 n = quint16(tables.size());
-    quint16 power = 1, log = 0;
-    while (power * 2 <= n) {
-        power *= 2;
-        ++log;
-    }
-    put32(out, 0x00010000);
-    put16(out, n);
-    put16(out, quint16(power * 16));
-    put16(out, log);
-    put16(out, quint16(n * 16 - power * 16));
-    quint32 offset = quint32(12 + 16 * n);
-    for (const auto& [tag, data] : tables) {
-        out += tag;
-        put32(out, tableChecksum(data));
-        put32(out, offset);
-        put32(out, quint32(data.size()));
-        offset += quint32((data.size() + 3) & ~qsizetype(3));
-    }
-    for (const auto& [tag, data] : tables) {
-        out += data;
-        while (out.size() % 4)
-            out += '\0';
-    }
-    return out;
-}
-
-// Whether a CFF font program is keyed by CIDs (its Top DICT has ROS): its
-// glyphs are then found through its charset, not by their numbers.
-bool cidKeyed(const QByteArray& cff)
-{
-    if (cff.size() < 4)
-        return true;
-    // An INDEX (a count, the size of its offsets, the offsets): where its
-    // first entry lies and ends, and where the INDEX ends.
-    auto index = [&](qsizetype at, qsizetype& first, qsizetype& end) {
-        const int count = u16(cff, at);
-        if (count == 0) {
-            first = end = at + 2;
-            return at + 2;
-        }
-        const int offSize = at + 2 < cff.size() ? quint8(cff[at + 2]) : 0;
-        if (offSize < 1 || offSize > 4)
-            return qsizetype(-1);
-        auto offset = [&](int i) {
-            qsizetype v = 0;
-            for (int k = 0; k < offSize; ++k) {
-                const qsizetype b = at + 3 + qsizetype(i) * offSize + k;
-                v = (v << 8) | (b < cff.size() ? quint8(cff[b]) : 0);
-            }
-            return v;
-        };
-        const qsizetype data = at + 3 + qsizetype(count + 1) * offSize - 1;
-        first = data + offset(0);
-        end = data + offset(1);
-        return data + offset(count);
-    };
-    qsizetype first = 0, end = 0;
-    const qsizetype topDicts = index(quint8(cff[2]), first, end); // past the names
-    if (topDicts < 0 || index(topDicts, first, end) < 0 || first < 0 || first > end || end > cff.size())
-        return true;
-    for (qsizetype at = first; at < end;) {
-        const int b = quint8(cff[at]);
-        if (b == 12) {
-            if (at + 1 < end && quint8(cff[at + 1]) == 30)
-                return true;
-            at += 2;
-        } else if (b == 28)
-            at += 3;
-        else if (b == 29)
-            at += 5;
-        else if (b == 30) { // a real, nibble by nibble up to an end nibble
-            ++at;
-            while (at < end && (quint8(cff[at]) & 0x0f) != 0x0f && (quint8(cff[at]) >> 4) != 0x0f)
-                ++at;
-            ++at;
-        } else if (b >= 247 && b <= 254)
-            at += 2;
-        else
-            ++at;
-    }
-    return false;
-}
-
 } // namespace
-
-PdfFile::Embedding PdfFile::embeddingOf(quint16 fsType)
-{
-    // Bitmaps only: no outlines may go.
-    if (fsType & 0x0200)
-        return Embedding::None;
-    // Of the bits 1 to 3 the least restrictive counts: restricted alone
-    // forbids embedding; beside preview-and-print or editable it does not.
-    if ((fsType & 0x000E) == 0x0002)
-        return Embedding::None;
-    return (fsType & 0x0100) ? Embedding::Whole : Embedding::Subset;
-}
-
-// ---- fonts ------------------------------------------------------------------------
-
-// A font of the file: one face, at any size, embedded at the end with the
-// glyphs drawn in it.
-struct PdfFile::Font {
-    // What of the font goes into the file: its outlines, or none (the page
-    // draws its glyphs as shapes, their text beneath in a font without outlines).
-    enum class Program { TrueType, Cff, None };
-    int id = 0;             // the Type0 font object, also its resource name /F<id>
-    QRawFont raw;
-    QByteArray name;        // its PostScript name
-    Program program = Program::None;
-    bool whole = false;     // its licence forbids a subset
-    QByteArray head, hhea, hmtx, maxp, loca, glyf, cff;
-    int glyphCount = 0;     // 0: not known, the glyphs taken as they come
-    int unitsPerEm = 1000;
-    int metricCount = 0;
-    std::vector<bool> used;
-    std::vector<bool> mapped;   // what it stands for is known (or that it is nothing)
-    std::vector<QString> chars; // what each glyph stands for
-    std::vector<double> widths; // advance in thousandths of the size, by glyph; < 0 not yet measured
-
-    void load(const QRawFont& font)
-    {
-        raw = font;
-        head = font.fontTable("head");
-        hhea = font.fontTable("hhea");
-        hmtx = font.fontTable("hmtx");
-        maxp = font.fontTable("maxp");
-        loca = font.fontTable("loca");
-        glyf = font.fontTable("glyf");
-        cff = font.fontTable("CFF ");
-        const Embedding allowed = embeddingOf(u16(font.fontTable("OS/2"), 8));
-        const bool metrics = head.size() >= 54 && hhea.size() >= 36 && maxp.size() >= 6;
-        if (metrics) {
-            glyphCount = u16(maxp, 4);
-            unitsPerEm = std::max<int>(16, u16(head, 18));
-            metricCount = std::min<int>(u16(hhea, 34), int(hmtx.size() / 4));
-        }
-        if (allowed != Embedding::None && metrics && glyphCount > 0 && metricCount > 0) {
-            if (!loca.isEmpty() && !glyf.isEmpty())
-                program = Program::TrueType;
-            else if (!cff.isEmpty() && !cidKeyed(cff))
-                program = Program::Cff;
-        }
-        whole = allowed == Embedding::Whole;
-        name = pdfName(postScriptName());
-        const size_t n = size_t(std::max(glyphCount, 1));
-        used.assign(n, false);
-        mapped.assign(n, false);
-        chars.assign(n, QString());
-        widths.assign(n, -1);
-        for (int g = 0; g < glyphCount && metricCount > 0; ++g) {
-            const int m = std::min(g, metricCount - 1);
-            widths[size_t(g)] = std::round(u16(hmtx, 4 * m) * 1000000.0 / unitsPerEm) / 1000;
-        }
-    }
-
-    // The number the file gives a glyph: one past the font's glyphs is its
-    // first; a font whose count is not known takes each as it comes.
-    quint32 glyph(quint32 g)
-    {
-        if (g < used.size())
-            return g;
-        if (glyphCount > 0 || g > 0xffff)
-            return 0;
-        used.resize(g + 1, false);
-        mapped.resize(g + 1, false);
-        chars.resize(g + 1);
-        widths.resize(g + 1, -1);
-        return g;
-    }
-
-    double width(quint32 g)
-    {
-        double& w = widths[g];
-        if (w < 0) {
-            const QList<QPointF> advance =
-                raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
-            w = raw.pixelSize() > 0 ? std::round(advance.value(0).x() * 1000000.0 / raw.pixelSize()) / 1000 : 0;
-        }
-        return w;
-    }
-
-    QString postScriptName() const
-    {
-        const QByteArray t = raw.fontTable("name");
-        const int count = u16(t, 2);
-        const int strings = u16(t, 4);
-        QString mac;
-        for (int i = 0; i < count; ++i) {
-            const qsizetype rec = 6 + 12 * i;
-            if (u16(t, rec + 6) != 6)
-                continue;
-            const int platform = u16(t, rec), length = u16(t, rec + 8), offset = u16(t, rec + 10);
-            const QByteArray bytes = t.mid(strings + offset, length);
-            if (platform == 3) {
-                QString s;
-                for (qsizetype k = 0; k + 1 < bytes.size(); k += 2)
-                    s += QChar(u16(bytes, k));
-                return s;
-            }
-            if (platform == 1)
-                mac = QString::fromLatin1(bytes);
-        }
-        if (!mac.isEmpty())
-            return mac;
-        return raw.familyName() + QLatin1Char('-') + raw.styleName();
-    }
-
-    qsizetype glyphStart(int g) const
-    {
-        if (s16(head, 50) == 0)
-            return qsizetype(u16(loca, 2 * g)) * 2;
-        return qsizetype(u32(loca, 4 * g));
-    }
-
-    QByteArray glyphData(int g) const
-    {
-        if (g < 0 || g >= glyphCount || glyf.isEmpty())
-            return QByteArray();
-        const qsizetype from = glyphStart(g), to = glyphStart(g + 1);
-        if (from < 0 || to <= from || to > glyf.size())
-            return QByteArray();
-        return glyf.mid(from, to - from);
-    }
-
-    void use(quint32 g)
-    {
-        if (g >= used.size() || used[g])
-            return;
-        used[g] = true;
-        // A composite glyph draws others: they go in with it.
-        const QByteArray data = glyphData(int(g));
-        if (data.size() < 10 || s16(data, 0) >= 0)
-            return;
-        qsizetype at = 10;
-        for (int guard = 0; guard < 64 && at + 4 <= data.size(); ++guard) {
-            const quint16 flags = u16(data, at);
-            use(u16(data, at + 2));
-            at += 4 + ((flags & 0x0001) ? 4 : 2);
-            if (flags & 0x0008)
-                at += 2;
-            else if (flags & 0x0040)
-                at += 4;
-            else if (flags & 0x0080)
-                at += 8;
-            if (!(flags & 0x0020))
-                break;
-        }
-    }
-
-    // A glyph's outline without its hinting program: a printout is drawn
-    // at the reader's scale, and the outlines alone draw it as Qt's own
-    // printer did.
-    static QByteArray withoutHints(QByteArray data)
-    {
-        if (data.size() < 10)
-            return data;
-        const int contours = s16(data, 0);
-        if (contours >= 0) {
-            const qsizetype at = 10 + 2 * qsizetype(contours);
-            const quint16 length = u16(data, at);
-            if (at + 2 + length <= data.size()) {
-                data.remove(at + 2, length);
-                data[at] = data[at + 1] = 0;
-            }
-            return data;
-        }
-        qsizetype at = 10;
-        for (int guard = 0; guard < 64 && at + 4 <= data.size(); ++guard) {
-            const quint16 flags = u16(data, at);
-            if (!(flags & 0x0020)) {
-                if (flags & 0x0100) { // the program after the last part goes
-                    data[at] = char((flags & ~0x0100) >> 8);
-                    data[at + 1] = char(flags & 0xff);
-                    qsizetype end = at + 4 + ((flags & 0x0001) ? 4 : 2);
-                    end += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
-                    data.truncate(std::min(end, data.size()));
-                }
-                break;
-            }
-            at += 4 + ((flags & 0x0001) ? 4 : 2);
-            at += (flags & 0x0008) ? 2 : (flags & 0x0040) ? 4 : (flags & 0x0080) ? 8 : 0;
-        }
-        return data;
-    }
-
-    // The font file with only the glyphs used; the others are left empty
-    // so that every glyph keeps its number.
-    QByteArray subset() const
-    {
-        QByteArray newGlyf, newLoca;
-        for (int g = 0; g < glyphCount; ++g) {
-            put32(newLoca, quint32(newGlyf.size()));
-            if (used[size_t(g)]) {
-                newGlyf += withoutHints(glyphData(g));
-                while (newGlyf.size() % 4)
-                    newGlyf += '\0';
-            }
-        }
-        put32(newLoca, quint32(newGlyf.size()));
-        QByteArray newHead = head;
-        std::memset(newHead.data() + 8, 0, 4); // checksum adjustment
-        newHead[50] = 0;
-        newHead[51] = 1; // long offsets
-        return sfnt({{"glyf", newGlyf}, {"head", newHead}, {"hhea", hhea}, {"hmtx", hmtx}, {"loca", newLoca},
-                     {"maxp", maxp}});
-    }
-
-    // The font file as it is, every glyph with its hinting and the tables
-    // that draw them: its licence forbids a subset.
-    QByteArray wholeFile() const
-    {
-        std::map<QByteArray, QByteArray> tables;
-        for (const char* tag : {"OS/2", "cmap", "cvt ", "fpgm", "gasp", "glyf", "head", "hhea", "hmtx", "loca",
-                                "maxp", "name", "post", "prep"}) {
-            const QByteArray data = raw.fontTable(tag);
-            if (!data.isEmpty())
-                tables[tag] = data;
-        }
-        QByteArray& fileHead = tables["head"];
-        if (fileHead.size() >= 12)
-            std::memset(fileHead.data() + 8, 0, 4); // checksum adjustment
-        return sfnt(tables);
-    }
-
-    // A font file of as many glyphs as the file draws, none with an outline:
-    // the text beneath the shapes of a font that cannot go in.
-    QByteArray withoutOutlines() const
-    {
-        const quint16 n = quint16(std::min<size_t>(used.size(), 0xffff));
-        QByteArray newHead(54, '\0');
-        newHead.replace(0, 4, QByteArray::fromHex("00010000"));
-        newHead.replace(12, 4, QByteArray::fromHex("5F0F3CF5"));
-        newHead.replace(18, 2, QByteArray::fromHex("03E8")); // 1000 units to the em
-        newHead.replace(40, 4, QByteArray::fromHex("03E803E8"));
-        newHead[49] = 2;
-        newHead[51] = 1; // long offsets
-        QByteArray newHhea(36, '\0');
-        newHhea.replace(0, 4, QByteArray::fromHex("00010000"));
-        newHhea[19] = 1;
-        newHhea[35] = 1; // one advance for every glyph
-        QByteArray newMaxp(32, '\0');
-        newMaxp.replace(0, 4, QByteArray::fromHex("00010000"));
-        newMaxp[4] = char(n >> 8);
-        newMaxp[5] = char(n & 0xff);
-        newMaxp[15] = 1; // zones
-        QByteArray newHmtx = QByteArray::fromHex("03E80000") + QByteArray(2 * (qsizetype(n) - 1), '\0');
-        return sfnt({{"glyf", QByteArray()}, {"head", newHead}, {"hhea", newHhea}, {"hmtx", newHmtx},
-                     {"loca", QByteArray(4 * (qsizetype(n) + 1), '\0')}, {"maxp", newMaxp}});
-    }
-};
 
 // ---- the file ---------------------------------------------------------------------
 
@@ -592,7 +247,6 @@ void PdfFile::drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, cons
             i += 2;
         }
     }
-    content_ += "f\n";
 }
 
 void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
@@ -600,13 +254,40 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
 {
     if (glyphs.isEmpty() || !raw.isValid())
         return;
+    if (!std::all_of(positions.begin(), positions.end(), finite)) {
+        // A glyph at no place is drawn nowhere; the others are drawn.
+        QList<quint32> placed;
+        QList<QPointF> places;
+        QString placedChars;
+        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            if (!finite(positions[i]))
+                continue;
+            placed << glyphs[i];
+            places << positions[i];
+            if (chars.size() == glyphs.size())
+                placedChars += chars.at(i);
+        }
+        drawGlyphs(raw, placed, places, placedChars);
+        return;
+    }
     Font& f = fontOf(raw);
     const double size = raw.pixelSize();
+    // A bold asked of a face without one is drawn thicker, its outlines
+    // stroked as well as filled, as the painter emboldens it.
+    const bool thicker = raw.weight() >= QFont::DemiBold && !f.boldFace;
+    const double spacing = spacing_;
+    if (thicker) {
+        content_ += "q 0 G ";
+        appendNumber(content_, size / 24);
+        content_ += "w\n";
+    }
     // A font that cannot go in is drawn as shapes, its text beneath them
     // unseen, so that the file's text still holds it.
     const bool shapes = f.program == Font::Program::None;
-    if (shapes)
+    if (shapes) {
         drawShapes(raw, glyphs, positions);
+        content_ += thicker ? "B\n" : "f\n";
+    }
     // Glyphs that follow each other at their own advance go in one string;
     // a glyph elsewhere starts another. The layout rounds each advance to its
     // 1/64 of a dot: the string's spacing takes the first step's rounding,
@@ -617,7 +298,7 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
     content_ += QByteArray::number(f.id);
     content_ += ' ';
     appendNumber(content_, size);
-    content_ += shapes ? "Tf 3 Tr\n" : "Tf\n";
+    content_ += shapes ? "Tf 3 Tr\n" : thicker ? "Tf 2 Tr\n" : "Tf\n";
     double nextX = 0, y = 0;
     bool open = false;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
@@ -654,92 +335,37 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
         appendHex4(content_, g);
         nextX += width * size / 1000 + spacing_;
     }
-    content_ += shapes ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
-}
-
-void PdfFile::mapCharacters(Font& f, const QTextLayout& layout, const QString& text, const QGlyphRun& run)
-{
-    const QRawFont raw = run.rawFont();
-    const QList<quint32> glyphs = run.glyphIndexes();
-    const auto unmapped = [&] {
-        return std::any_of(glyphs.begin(), glyphs.end(), [&](quint32 g) { return !f.mapped[f.glyph(g)]; });
-    };
-    if (!unmapped())
-        return; // the usual line: each of its glyphs known already
-    // First each character's own glyph, from the font's map.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString c = text.mid(i, n);
-        const QList<quint32> g = raw.glyphIndexesForString(c);
-        if (g.size() == 1 && g[0] > 0) {
-            const quint32 k = f.glyph(g[0]);
-            if (k && !f.mapped[k]) {
-                f.chars[k] = c;
-                f.mapped[k] = true;
-            }
-        }
-        i += n - 1;
-    }
-    if (!unmapped())
-        return;
-    // The rest the shaping put in place of characters: a ligature for "ffi",
-    // one glyph for a letter and its mark. The layout tells each
-    // character's glyphs; a glyph stands for all the characters that it
-    // draws, the first glyph of a character for that character.
-    using Place = std::tuple<quint32, qint64, qint64>;
-    const auto placeOf = [](quint32 g, const QPointF& p) {
-        return Place{g, std::llround(p.x() * 64), std::llround(p.y() * 64)};
-    };
-    std::map<Place, QString> drawn;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        bool first = true;
-        for (const QGlyphRun& part : layout.glyphRuns(int(i), int(n))) {
-            if (part.rawFont() != raw)
-                continue;
-            const QList<quint32> partGlyphs = part.glyphIndexes();
-            const QList<QPointF> partPlaces = part.positions();
-            for (qsizetype k = 0; k < partGlyphs.size() && k < partPlaces.size(); ++k) {
-                QString& stands = drawn[placeOf(partGlyphs[k], partPlaces[k])];
-                if (first)
-                    stands += text.mid(i, n);
-                first = false;
-            }
-        }
-        i += n - 1;
-    }
-    const QList<QPointF> places = run.positions();
-    for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {
-        const quint32 g = f.glyph(glyphs[k]);
-        if (f.mapped[g])
-            continue;
-        const auto it = drawn.find(placeOf(glyphs[k], places[k]));
-        if (it != drawn.end())
-            f.chars[g] = it->second;
-        f.mapped[g] = true;
+    content_ += shapes || thicker ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
+    if (thicker) {
+        content_ += "Q\n";
+        spacing_ = spacing; // as the state before it
     }
 }
 
 void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPointF& topLeft, const QString& text)
 {
-    QTextLayout layout(text, font, device);
-    QTextOption option(Qt::AlignLeft);
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) {
-        layout.endLayout();
+    if (!finite(topLeft))
         return;
+    QTextLayout layout(text, font, device);
+    if (!layOutLine(layout))
+        return;
+    // What no font of the line has goes in the system's general font, at
+    // the same size and weight, as the painter's font merging would draw it.
+    QFont general(font);
+    general.setFamilies({});
+    general.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    const QList<QTextLayout::FormatRange> missing = missingCharacters(layout, text, general, device);
+    QTextLayout merged(text, font, device);
+    if (!missing.isEmpty()) {
+        merged.setFormats(missing);
+        layOutLine(merged);
     }
-    line.setPosition(QPointF(0, 0));
-    layout.endLayout();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QTextLayout& drawn = missing.isEmpty() ? layout : merged;
+    for (const QGlyphRun& run : drawn.glyphRuns()) {
         const QRawFont raw = run.rawFont();
         if (!raw.isValid())
             continue;
-        mapCharacters(fontOf(raw), layout, text, run);
+        fontOf(raw).mapCharacters(drawn, text, run);
         QList<QPointF> places = run.positions();
         for (QPointF& p : places)
             p += topLeft;
@@ -749,6 +375,8 @@ void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPoi
 
 void PdfFile::drawLine(const QPointF& from, const QPointF& to, const QColor& colour)
 {
+    if (!finite(from) || !finite(to))
+        return;
     if (colour != stroke_) {
         appendNumber(content_, colour.redF());
         appendNumber(content_, colour.greenF());
@@ -766,7 +394,7 @@ void PdfFile::drawLine(const QPointF& from, const QPointF& to, const QColor& col
 
 void PdfFile::drawImage(const QRectF& target, const QImage& image)
 {
-    if (image.isNull())
+    if (image.isNull() || !finite(target.topLeft()) || !finite(target.bottomRight()))
         return;
     // A picture drawn again (a label's code on every label) is written once.
     int id = images_.value(image.cacheKey());
@@ -873,7 +501,7 @@ void PdfFile::writeFont(Font& f)
             QByteArray entry = "<";
             appendHex4(entry, quint32(g));
             entry += "> <";
-            for (const QChar c : f.chars[g])
+            for (const QChar c : PdfFont::wholeCharacters(f.chars[g]))
                 appendHex4(entry, c.unicode());
             section += entry + ">\n";
             if (++mapped == 100)

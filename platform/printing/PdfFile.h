@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/printing/PdfFont.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -17,9 +19,7 @@
 #include <memory>
 #include <vector>
 
-class QGlyphRun;
 class QPaintDevice;
-class QTextLayout;
 
 namespace platform {
 
@@ -37,9 +37,6 @@ namespace platform {
 // them in a font without outlines.
 class PdfFile {
 public:
-    // How a font's licence (its OS/2 fsType bits) lets it into the file.
-    enum class Embedding { Subset, Whole, None };
-    static Embedding embeddingOf(quint16 fsType);
 
     // Written whole to `path` (see WholeFile): an earlier file stays as it
     // was until the new one is finished.
@@ -77,11 +74,9 @@ public:
     QString path() const { return file_.path(); }
 
 private:
-    struct Font;
+    using Font = PdfFont;
     Font& fontOf(const QRawFont& raw);
     void drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions);
-    // Learns what the glyphs of a laid-out run stand for.
-    void mapCharacters(Font& f, const QTextLayout& layout, const QString& text, const QGlyphRun& run);
     int reserve();
     void startObject(int id);
     void writeStream(int id, const QByteArray& dictionary, const QByteArray& data, bool compress);

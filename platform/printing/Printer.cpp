@@ -312,6 +312,13 @@ Printer& printer()
     return p;
 }
 
+std::unique_ptr<Printer> Printer::forPdfFile(const QString& file)
+{
+    std::unique_ptr<Printer> p(new Printer);
+    p->ownFile_ = file;
+    return p;
+}
+
 void Printer::reset()
 {
     doc_ = Document();
@@ -395,7 +402,9 @@ Printer::Device& Printer::device()
 {
     if (!device_) {
         auto d = std::make_unique<Device>();
-        QString pdf = GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
+        QString pdf = !ownFile_.isEmpty()
+            ? ownFile_
+            : GetSetting(QStringLiteral("Telvano"), QStringLiteral("Stampa"), QStringLiteral("PDF"), QString()).trimmed();
         if (pdf.isEmpty() && !hasSystemPrinter()) {
             pdf = freePdfName();
             d->freeName = true;
@@ -627,6 +636,8 @@ void Printer::NewPage()
 
 void Printer::EndDoc()
 {
+    if (!recording_ && !ownFile_.isEmpty())
+        device().begin(); // a printer of its own makes its file, drawn on or not
     if (recording_) {
         record(recordAt(PrintRecord::Kind::EndDoc, doc_.x, doc_.y));
     } else if (device_) {
@@ -647,7 +658,7 @@ void Printer::EndDoc()
         if (!written)
             throw PrintFileFailure::notSaved(file, cause);
         // Without a printer the user must learn where the printout went.
-        if (ended && !lastOutput_.isEmpty())
+        if (ended && !lastOutput_.isEmpty() && ownFile_.isEmpty())
             noticePrintFile(lastOutput_);
         return;
     }

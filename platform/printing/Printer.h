@@ -128,6 +128,13 @@ public:
     // The PDF file the last document went to, "" when it went to a printer.
     QString lastOutputFile() const { return lastOutput_; }
 
+    // A printer of its own whose one document goes to the PDF file `file`,
+    // whatever the settings and the system's printers: a report exported
+    // draws through it as its printout draws through printer(), so that both
+    // give the same pages. Its EndDoc writes the file (a blank page when
+    // nothing was drawn) and tells nothing: the caller does.
+    static std::unique_ptr<Printer> forPdfFile(const QString& file);
+
 private:
     friend Printer& printer();
     Printer();
@@ -162,6 +169,7 @@ private:
     std::unique_ptr<Device> device_;
     mutable std::unique_ptr<Measure> measure_;
     QString lastOutput_;
+    QString ownFile_; // the one file of a printer made for it
 };
 
 // The one printer of the process.

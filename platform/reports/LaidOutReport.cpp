@@ -4,12 +4,9 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/WholeFile.h"
 
-#include <QBuffer>
 #include <QFont>
 #include <QImage>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 
 namespace platform {
 
@@ -92,38 +89,16 @@ void LaidOutReport::render(QPainter& painter, int page) const
 
 void LaidOutReport::writePdf(const QString& file) const
 {
-    // Made whole in memory first: a file that cannot take it all is left as
-    // it was, and nothing half-written stays in its place.
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setPageSize(QPageSize(QSizeF(paperWidth / 20, paperHeight / 20), QPageSize::Point));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(1440);
-        writer.setTitle(caption);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            raise(ErrFileIO);
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            render(painter, int(p));
-        }
-        painter.end();
-    }
-    bool made = false;
-    const QString cause = writeFileWhole(file, pdf.data(), &made);
-    if (cause.isEmpty())
-        return;
-    if (!made)
-        throw PrintFileFailure::notMade(file, cause);
-    throw PrintFileFailure::notSaved(file, cause);
+    printWhole(*Printer::forPdfFile(file));
 }
 
 void LaidOutReport::print() const
 {
-    Printer& out = printer();
+    printWhole(printer());
+}
+
+void LaidOutReport::printWhole(Printer& out) const
+{
     try {
         draw(out);
     } catch (const std::exception&) {

@@ -132,14 +132,16 @@ struct LaidOutReport {
 
     // Draws a page (from 0) on a painter whose units are twips.
     void render(QPainter& painter, int page) const;
-    // Every page into a PDF file; a file that cannot be written is raised
-    // as a PrintFileFailure and none is left.
+    // Every page into a PDF file, drawn as print() draws them; a file that
+    // cannot be written is raised as a PrintFileFailure and none is left.
     void writePdf(const QString& file) const;
     // Every page to the system printer (platform::printer()).
     void print() const;
 
 private:
     void draw(Printer& out) const;
+    // Draws every page on `out` and ends the document, or throws it away.
+    void printWhole(Printer& out) const;
 };
 
 class Report {

@@ -254,6 +254,23 @@ TEST_F(PelPreviewRun, APdfThatCannotBeWrittenKeepsTheDocumentToPrintAgain)
     EXPECT_EQ(count("Righe dei documenti"), "0");
 }
 
+// The PDF of PELPREVIEW_PDF is drawn by the suite's own writer, as its
+// "Stampa" is: a recipient of an emoji, the euro and typographic quotes
+// comes back from the file's text as it was written.
+TEST_F(PelPreviewRun, ARecipientComesBackFromThePdfAsItWasWritten)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is missing";
+    const QString recipient = QString::fromUtf8("Bar “Sole” 😀 – € Barbara");
+    const HandOff h = handOff("Fattura", recipient, {{"A1", "Viti inox", "pz", "2", "10,00", "0", "20,00", "22"}});
+    const QString pdf = folder() + "/fattura.pdf";
+    const Run run = runPreview("Fattura", h.environment(), pdf);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const QString text = test::pdfPlainText(pdf);
+    EXPECT_TRUE(text.contains(recipient)) << text;
+    EXPECT_TRUE(text.contains("Viti inox")) << text;
+}
+
 // A shop updates one station at a time. A station from before the record
 // names its rows but records them nowhere: its document is printed, and
 // only its rows go, when no other hand-off's record holds any of them, also

@@ -1,10 +1,12 @@
 #include "base/parties/RegistryReport.h"
 #include "platform/components/Component.h"
+#include "platform/dialogs/FileDialog.h"
 #include "platform/controls/FlatControls.h"
 #include "platform/forms/Form.h"
 #include "platform/printing/Printer.h"
 #include "platform/reports/DataEnvironment.h"
 #include "platform/reports/Report.h"
+#include "platform/reports/ReportPreview.h"
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QPushButton>
 #include <optional>
 
 using platform::LaidOutReport;
@@ -391,6 +394,51 @@ TEST_F(RegistryReportTest, EachRegistrysTitlePrintsWholeBesideTheDate)
             }
             EXPECT_EQ(words.join(' '), QString::fromUtf8(r.title));
         }
+    }
+}
+
+// "Stampa" of the customer list to a PDF and its "Esporta PDF" give the same
+// pages, every word at the same place, and a name of accents, quotes, a dash,
+// the euro and an emoji comes back from both as its text.
+TEST_F(RegistryReportTest, PrintedAndExportedListsAreTheSamePages)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    addParties(QStringLiteral("Clienti"), codeRange(1, 90));
+    const QString name = QString::fromUtf8("Caffè “Sole” – 5 € 😀 Bar");
+    execute(QStringLiteral("insert into Clienti (Codice, [Ragione sociale]) values ('CL99999', '%1')").arg(name));
+    auto entry = platform::createObject(QStringLiteral("VaroltoBase.Clienti"));
+    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+    entry->invoke(QStringLiteral("Main"), args);
+    std::unique_ptr<QWidget> window(platform::windowFromHandle(args[0].toInt32()));
+    ASSERT_NE(window, nullptr);
+    window->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_GT(last().pages.size(), 1u);
+    platform::ReportPreview preview(last());
+    const QString printed =
+        test::printToPdf(folder(), [&] { preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); });
+    const QString exported = pathOf(QStringLiteral("Elenco esportato.pdf"));
+    platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return exported; });
+    clearMessages();
+    preview.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+    platform::setFileDialogHook(nullptr);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(exported));
+
+    auto placed = [](const QString& file) {
+        QStringList out;
+        for (const test::PdfWord& w : test::pdfWords(file))
+            out << QStringLiteral("%1 %2 %3 %4").arg(w.page).arg(w.text).arg(w.left, 0, 'f', 1).arg(w.top, 0, 'f', 1);
+        return out;
+    };
+    const QStringList words = placed(printed);
+    EXPECT_EQ(placed(exported), words);
+    ASSERT_FALSE(words.isEmpty());
+    EXPECT_EQ(words.back().section(' ', 0, 0).toInt(), int(last().pages.size()));
+    for (const QString& file : {printed, exported}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(test::pdfPlainText(file).contains(name)) << test::pdfPlainText(file);
     }
 }
 

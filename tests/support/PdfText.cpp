@@ -67,6 +67,11 @@ std::vector<PdfWord> pdfWords(const QString& file)
     return out;
 }
 
+QString pdfPlainText(const QString& file)
+{
+    return run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+}
+
 QStringList pdfCharacterLines(const std::vector<PdfWord>& words, double origin)
 {
     // Lines by page and top, words left to right.

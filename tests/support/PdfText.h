@@ -18,6 +18,8 @@ struct PdfWord {
     double pageWidth = 0, pageHeight = 0;
 };
 std::vector<PdfWord> pdfWords(const QString& file);
+// The file's text as pdftotext gives it, pages apart by form feeds.
+QString pdfPlainText(const QString& file);
 
 // The lines of a page laid out in one fixed-pitch font, as characters: each
 // word stands at the character where its box begins, counted from `origin`
