@@ -58,7 +58,8 @@ public:
     Q_INVOKABLE void LockText();
     Q_INVOKABLE void UnLockText();
     // Loads the document of that ID into the pages and the status toggles;
-    // clears the fields when it is not stored.
+    // clears the fields when it is not stored. Shows what it can read; why
+    // it could not read the rest stays in unreadCause_.
     Q_INVOKABLE void GetRecord(const QString& ID);
 
     // The totals of the frame "Totali", worked out from the lines

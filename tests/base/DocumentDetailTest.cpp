@@ -1188,7 +1188,7 @@ TEST_F(DocumentPrint, ADataFolderProgramRunsOnlyWhenNoOneElseCouldHavePutItThere
         started.clear();
         cmd("Command4")->click();
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].program, c.runs ? own : installed("PelPreview"));
+        EXPECT_EQ(started[0].program.toStdString(), (c.runs ? own : installed("PelPreview")).toStdString());
     }
     mode(folder(), 0700);
 }
