@@ -18,6 +18,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/Translations.h"
 #include "platform/jet/Jet.h"
+#include "platform/printing/DocumentHandOff.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/Characters.h"
@@ -67,29 +68,29 @@ constexpr double kLeastSize = 4;
 
 QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
-// Which line rows the documents window wrote with which header, one row a
-// hand-off: the lines carry no key of their header. A database from before
-// the record has no such table, and nothing in it is anyone's to print.
-const QString kRecord = QStringLiteral("[Righe dei documenti]");
+using platform::DocumentHandOff;
 
-// The line rows recorded with a header: the first and last ID, 0 for none.
-struct Recorded {
-    qint64 header = 0, firstLine = 0, lastLine = 0;
+// A document that is not printed, and why: nothing of it is deleted.
+struct Refused {
+    QString text;
 };
 
 struct Document {
     QHash<QString, QString> header; // by field name
     QString headerId;
-    Recorded rows;
+    DocumentHandOff rows;
+    bool recordKept = false; // the database holds the record of the hand-offs
     platform::ReportRows lines;
 };
 
-// Whether the database holds the record: one made before it does not. A
-// read that fails is no answer: it goes up as it is.
+// Whether the database holds the record: one made before it does not, and
+// nothing in it is anyone's to print. A read that fails is no answer: it goes
+// up as it is.
 bool hasRecord(const std::shared_ptr<platform::jet::Connection>& shared)
 {
     platform::jet::Recordset rs;
-    rs.open(QStringLiteral("select count(*) from sqlite_master where name='Righe dei documenti'"),
+    rs.open(QStringLiteral("select count(*) from sqlite_master where name='") + quoted(DocumentHandOff::kRecordName)
+                + QLatin1Char('\''),
             shared);
     return rs.value(0).text().toLongLong() > 0;
 }
@@ -105,7 +106,8 @@ qint64 count(const std::shared_ptr<platform::jet::Connection>& shared, const QSt
 qint64 newestHeader(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind)
 {
     platform::jet::Recordset rs;
-    rs.open(QStringLiteral("select top 1 ID from [") + kind + QStringLiteral("-Intestazione] order by ID desc"), shared);
+    rs.open(QStringLiteral("select top 1 ID from ") + DocumentHandOff::headerTable(kind) + QStringLiteral(" order by ID desc"),
+            shared);
     if (rs.recordCount() == 0)
         return 0;
     rs.moveFirst();
@@ -117,21 +119,21 @@ qint64 newestHeader(const std::shared_ptr<platform::jet::Connection>& shared, co
 // the range too, and no other hand-off's record holds any of them.
 enum class Unrecorded { Own, NoHeader, NotOwn };
 Unrecorded unrecordedRows(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
-                          const Recorded& rows, bool recordKept)
+                          const DocumentHandOff& rows, bool recordKept)
 {
-    if (count(shared, QStringLiteral("select count(*) from [") + kind + QStringLiteral("-Intestazione] where ID=")
-                          + QString::number(rows.header))
+    if (count(shared, QStringLiteral("select count(*) from ") + DocumentHandOff::headerTable(kind)
+                          + QStringLiteral(" where ID=") + QString::number(rows.header))
         == 0)
         return Unrecorded::NoHeader;
     if (rows.firstLine <= 0)
         return Unrecorded::Own;
-    if (count(shared, QStringLiteral("select count(*) from [") + kind
-                          + QStringLiteral("-Dettagli] where ID between %1 and %2").arg(rows.firstLine).arg(rows.lastLine))
+    if (count(shared, QStringLiteral("select count(*) from ") + DocumentHandOff::linesTable(kind)
+                          + QStringLiteral(" where ID between %1 and %2").arg(rows.firstLine).arg(rows.lastLine))
         != rows.lastLine - rows.firstLine + 1)
         return Unrecorded::NotOwn;
     if (recordKept
-        && count(shared, QStringLiteral("select count(*) from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
-                             + quoted(kind)
+        && count(shared, QStringLiteral("select count(*) from ") + DocumentHandOff::kRecord
+                             + QStringLiteral(" where [Tipo di documento]='") + quoted(kind)
                              + QStringLiteral("' and [Primo dettaglio] > 0 and [Primo dettaglio] <= %1 and "
                                               "[Ultimo dettaglio] >= %2")
                                    .arg(rows.lastLine)
@@ -141,29 +143,82 @@ Unrecorded unrecordedRows(const std::shared_ptr<platform::jet::Connection>& shar
     return Unrecorded::Own;
 }
 
-// The record that `where` picks first among the kind's, newest header first.
-std::optional<Recorded> recorded(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
-                                 const QString& where)
+// The record of that header among the kind's, if any.
+std::optional<DocumentHandOff> recorded(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                                        qint64 header)
 {
     platform::jet::Recordset rs;
-    rs.open(QStringLiteral("select top 1 Intestazione, [Primo dettaglio], [Ultimo dettaglio] from ") + kRecord
-                + QStringLiteral(" where [Tipo di documento]='") + quoted(kind) + QStringLiteral("' and ") + where
-                + QStringLiteral(" order by Intestazione desc"),
+    rs.open(QStringLiteral("select top 1 Intestazione, [Primo dettaglio], [Ultimo dettaglio] from ")
+                + DocumentHandOff::kRecord + QStringLiteral(" where [Tipo di documento]='") + quoted(kind)
+                + QStringLiteral("' and Intestazione=%1 order by Intestazione desc").arg(header),
             shared);
     if (rs.recordCount() == 0)
         return std::nullopt;
     rs.moveFirst();
-    return Recorded{rs.value(0).text().toLongLong(), rs.value(1).text().toLongLong(), rs.value(2).text().toLongLong()};
+    return DocumentHandOff{rs.value(0).text().toLongLong(), rs.value(1).text().toLongLong(),
+                           rs.value(2).text().toLongLong()};
+}
+
+const QString kNothingDone = QStringLiteral(" Non è stato stampato né eliminato nulla.");
+const QString kUpdateAll = QStringLiteral(": aggiornare il programma su tutte le postazioni.") + kNothingDone;
+
+// The rows the window told: those recorded with the header, else those of a
+// station from before the record when they are its own; none when the header
+// is gone. Rows that are not the ones recorded are refused.
+std::optional<DocumentHandOff> toldRows(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                                        const platform::ToldHandOff& told, bool recordKept)
+{
+    std::optional<DocumentHandOff> rows;
+    if (recordKept)
+        rows = recorded(shared, kind, told.rows.header);
+    if (!rows) {
+        switch (unrecordedRows(shared, kind, told.rows, recordKept)) {
+        case Unrecorded::Own:
+            rows = told.rows;
+            break;
+        case Unrecorded::NoHeader:
+            break; // refused below
+        case Unrecorded::NotOwn:
+            throw Refused{QStringLiteral("Il documento da stampare (") + told.text
+                          + QStringLiteral(") è stato passato da una postazione con una versione precedente del "
+                                           "programma e le sue righe non si distinguono da quelle di un altro "
+                                           "documento")
+                          + kUpdateAll};
+        }
+    }
+    // Only the lines written with the header are its own.
+    if (!rows || rows->firstLine != told.rows.firstLine || rows->lastLine != told.rows.lastLine)
+        throw Refused{QStringLiteral("Le righe indicate non sono quelle del documento da stampare (") + told.text
+                      + QStringLiteral("): non è stato stampato né eliminato nulla.")};
+    return rows;
+}
+
+// Started by hand: the rows recorded with the newest header; none when the
+// kind has no document.
+std::optional<DocumentHandOff> newestRows(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
+                                          bool recordKept)
+{
+    const qint64 newest = newestHeader(shared, kind);
+    if (newest <= 0)
+        return std::nullopt;
+    std::optional<DocumentHandOff> rows;
+    if (recordKept)
+        rows = recorded(shared, kind, newest);
+    if (!rows)
+        throw Refused{QStringLiteral("Il documento da stampare più recente è stato passato da una postazione con "
+                                     "una versione precedente del programma, che non indica le righe del documento")
+                      + kUpdateAll};
+    return rows;
 }
 
 // The header and the lines recorded with it; no header ID when it is gone.
 Document readDocument(const std::shared_ptr<platform::jet::Connection>& shared, const QString& kind,
-                      const Recorded& rows)
+                      const DocumentHandOff& rows)
 {
     Document d;
     d.rows = rows;
     platform::jet::Recordset header;
-    header.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Intestazione] where ID=")
+    header.open(QStringLiteral("select * from ") + DocumentHandOff::headerTable(kind) + QStringLiteral(" where ID=")
                     + QString::number(rows.header),
                 shared);
     if (header.recordCount() == 0)
@@ -178,9 +233,8 @@ Document readDocument(const std::shared_ptr<platform::jet::Connection>& shared, 
     if (rows.firstLine <= 0)
         return d;
     platform::jet::Recordset lines;
-    lines.open(QStringLiteral("select * from [") + kind + QStringLiteral("-Dettagli] where ID between %1 and %2 order by ID")
-                   .arg(rows.firstLine)
-                   .arg(rows.lastLine),
+    lines.open(QStringLiteral("select * from ") + DocumentHandOff::linesTable(kind)
+                   + QStringLiteral(" where ID between %1 and %2 order by ID").arg(rows.firstLine).arg(rows.lastLine),
                shared);
     for (const auto& row : lines.rows()) {
         std::vector<platform::Variant> values;
@@ -191,39 +245,6 @@ Document readDocument(const std::shared_ptr<platform::jet::Connection>& shared, 
         d.lines.rows.push_back(values);
     }
     return d;
-}
-
-// The rows that the documents window handed over: the ID of the header row,
-// and the first and last ID of its line rows ("" when it has none).
-struct HandedOver {
-    bool given = false; // else the newest document is printed
-    bool valid = false;
-    Recorded rows;
-};
-
-HandedOver handedOver()
-{
-    HandedOver h;
-    h.given = qEnvironmentVariableIsSet("PELPREVIEW_INTESTAZIONE");
-    if (!h.given)
-        return h;
-    bool ok = false;
-    h.rows.header = qEnvironmentVariable("PELPREVIEW_INTESTAZIONE").toLongLong(&ok);
-    if (!ok || h.rows.header <= 0)
-        return h;
-    const QString lines = qEnvironmentVariable("PELPREVIEW_DETTAGLI");
-    if (!lines.isEmpty()) {
-        const QStringList range = lines.split(QLatin1Char('-'));
-        bool firstOk = false, lastOk = false;
-        if (range.size() != 2)
-            return h;
-        h.rows.firstLine = range[0].toLongLong(&firstOk);
-        h.rows.lastLine = range[1].toLongLong(&lastOk);
-        if (!firstOk || !lastOk || h.rows.firstLine <= 0 || h.rows.lastLine < h.rows.firstLine)
-            return h;
-    }
-    h.valid = true;
-    return h;
 }
 
 // Where each line column stands and the size of its values. A code or a
@@ -458,6 +479,63 @@ QString sentence(QString text)
     return text;
 }
 
+// The document to print: the one whose rows the window told, else, started
+// by hand, the newest of the kind. A read that fails is told with the file.
+Document findDocument(const std::shared_ptr<platform::jet::Connection>& db, const QString& kind,
+                      const QString& database)
+{
+    const platform::ToldHandOff told = platform::toldHandOff();
+    if (told.given && !told.valid)
+        throw Refused{QStringLiteral("Righe del documento da stampare non valide: ") + told.text};
+    try {
+        const bool recordKept = hasRecord(db);
+        const std::optional<DocumentHandOff> rows =
+            told.given ? toldRows(db, kind, told, recordKept) : newestRows(db, kind, recordKept);
+        Document d;
+        if (rows)
+            d = readDocument(db, kind, *rows);
+        d.recordKept = recordKept;
+        if (d.headerId.isEmpty())
+            throw Refused{QStringLiteral("Nessun documento da stampare.")};
+        return d;
+    } catch (const platform::RuntimeError& e) {
+        throw Refused{QStringLiteral("Impossibile leggere il documento da stampare in ")
+                      + QDir::toNativeSeparators(database) + QStringLiteral(": ") + sentence(e.description())
+                      + kNothingDone};
+    }
+}
+
+// Writes the document's PDF (PELPREVIEW_PDF), else shows it in the preview.
+// One that is not printed or saved whole is refused: its rows stay, for it
+// to be printed again.
+void printDocument(const Document& d, const QString& pdf, const QString& database)
+{
+    const QString kept = QStringLiteral(" Il documento resta in ") + QDir::toNativeSeparators(database)
+                         + QStringLiteral(" per essere stampato di nuovo.");
+    platform::Report report;
+    buildReport(report, d);
+    if (!pdf.isEmpty()) {
+        try {
+            report.layout().writePdf(pdf);
+        } catch (const platform::RuntimeError& e) {
+            throw Refused{sentence(e.description()) + kept};
+        }
+        return;
+    }
+    platform::ModalWindow<platform::ReportPreview> preview(new platform::ReportPreview(report.layout()));
+    preview->showModal();
+    if (preview && !preview->failedOutput().isEmpty())
+        throw Refused{QStringLiteral("Il documento non è stato stampato né salvato.") + kept};
+}
+
+// The rows printed go, with their record; later ones wait for their own preview.
+void deletePrinted(platform::jet::Connection& db, const QString& kind, const Document& d)
+{
+    db.beginTrans();
+    d.rows.remove(db, kind, d.recordKept);
+    db.commitTrans();
+}
+
 int fail(const QString& text, bool quiet)
 {
     if (quiet)
@@ -485,97 +563,11 @@ int main(int argc, char* argv[])
     try {
         auto db = std::make_shared<platform::jet::Connection>(platform::jet::connectionStringFor(database));
         db->open();
-        const HandedOver given = handedOver();
-        const QString told = QStringLiteral("PELPREVIEW_INTESTAZIONE=") + qEnvironmentVariable("PELPREVIEW_INTESTAZIONE")
-                             + QStringLiteral(", PELPREVIEW_DETTAGLI=") + qEnvironmentVariable("PELPREVIEW_DETTAGLI");
-        if (given.given && !given.valid)
-            return fail(QStringLiteral("Righe del documento da stampare non valide: ") + told, quiet);
-        const QString nothingDone = QStringLiteral(" Non è stato stampato né eliminato nulla.");
-        const QString updateAll = QStringLiteral(": aggiornare il programma su tutte le postazioni.") + nothingDone;
-
-        // The record of the header told, else, started by hand, that of the
-        // newest header.
-        bool recordKept = false;
-        std::optional<Recorded> rows;
-        Document d;
-        try {
-            recordKept = hasRecord(db);
-            if (given.given) {
-                if (recordKept)
-                    rows = recorded(db, args.kind, QStringLiteral("Intestazione=%1").arg(given.rows.header));
-                if (!rows) {
-                    switch (unrecordedRows(db, args.kind, given.rows, recordKept)) {
-                    case Unrecorded::Own:
-                        rows = given.rows;
-                        break;
-                    case Unrecorded::NoHeader:
-                        break; // refused below
-                    case Unrecorded::NotOwn:
-                        return fail(QStringLiteral("Il documento da stampare (") + told
-                                        + QStringLiteral(") è stato passato da una postazione con una versione "
-                                                         "precedente del programma e le sue righe non si distinguono "
-                                                         "da quelle di un altro documento")
-                                        + updateAll,
-                                    quiet);
-                    }
-                }
-            } else if (const qint64 newest = newestHeader(db, args.kind); newest > 0) {
-                if (recordKept)
-                    rows = recorded(db, args.kind, QStringLiteral("Intestazione=%1").arg(newest));
-                if (!rows)
-                    return fail(QStringLiteral("Il documento da stampare più recente è stato passato da una "
-                                               "postazione con una versione precedente del programma, che non "
-                                               "indica le righe del documento")
-                                    + updateAll,
-                                quiet);
-            }
-            // Only the lines written with the header are its own.
-            if (given.given
-                && (!rows || rows->firstLine != given.rows.firstLine || rows->lastLine != given.rows.lastLine))
-                return fail(QStringLiteral("Le righe indicate non sono quelle del documento da stampare (") + told
-                                + QStringLiteral("): non è stato stampato né eliminato nulla."),
-                            quiet);
-            if (rows)
-                d = readDocument(db, args.kind, *rows);
-        } catch (const platform::RuntimeError& e) {
-            return fail(QStringLiteral("Impossibile leggere il documento da stampare in ") + QDir::toNativeSeparators(database)
-                            + QStringLiteral(": ") + sentence(e.description()) + nothingDone,
-                        quiet);
-        }
-        if (d.headerId.isEmpty())
-            return fail(QStringLiteral("Nessun documento da stampare."), quiet);
-
-        // The rows go only once the document is printed or saved whole: else
-        // they stay, for it to be printed again.
-        const QString kept = QStringLiteral(" Il documento resta in ") + QDir::toNativeSeparators(database)
-                             + QStringLiteral(" per essere stampato di nuovo.");
-        platform::Report report;
-        buildReport(report, d);
-        if (quiet) {
-            try {
-                report.layout().writePdf(pdf);
-            } catch (const platform::RuntimeError& e) {
-                return fail(sentence(e.description()) + kept, quiet);
-            }
-        } else {
-            platform::ModalWindow<platform::ReportPreview> preview(new platform::ReportPreview(report.layout()));
-            preview->showModal();
-            if (preview && !preview->failedOutput().isEmpty())
-                return fail(QStringLiteral("Il documento non è stato stampato né salvato.") + kept, quiet);
-        }
-
-        // The rows printed go, with their record; later ones wait for their own preview.
-        const QString header = QString::number(d.rows.header);
-        db->beginTrans();
-        db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Intestazione] where ID=") + header);
-        if (d.rows.firstLine > 0)
-            db->execute(QStringLiteral("delete from [") + args.kind + QStringLiteral("-Dettagli] where ID between %1 and %2")
-                            .arg(d.rows.firstLine)
-                            .arg(d.rows.lastLine));
-        if (recordKept)
-            db->execute(QStringLiteral("delete from ") + kRecord + QStringLiteral(" where [Tipo di documento]='")
-                        + quoted(args.kind) + QStringLiteral("' and Intestazione=") + header);
-        db->commitTrans();
+        const Document d = findDocument(db, args.kind, database);
+        printDocument(d, pdf, database);
+        deletePrinted(*db, args.kind, d);
+    } catch (const Refused& r) {
+        return fail(r.text, quiet);
     } catch (const platform::RuntimeError& e) {
         return fail(e.description(), quiet);
     }

@@ -10,11 +10,11 @@
 #include "platform/runtime/Locale.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
+#include "platform/runtime/WholeFile.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <limits>
@@ -53,16 +53,7 @@ QString writeAnsiFile(const QString& path, const QString& text)
         return platform::writeFailureCause(EISDIR);
     if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
         return platform::writeFailureCause(EACCES);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return platform::writeFailureCause(path, file.errorString());
-    const QByteArray bytes = platform::toAnsi(text);
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        const QString why = platform::writeFailureCause(path, file.errorString());
-        file.cancelWriting();
-        return why;
-    }
-    return QString();
+    return platform::writeFileWhole(path, platform::toAnsi(text));
 }
 } // namespace
 

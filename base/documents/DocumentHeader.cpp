@@ -4,9 +4,13 @@
 #include "base/documents/DocumentText.h"
 #include "base/parties/Module1.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/jet/Jet.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
+#include <QDir>
+
+#include <functional>
 #include <memory>
 
 namespace VaroltoBase {
@@ -62,13 +66,21 @@ const char* const kLineColumns[] = {"Codice", "descrizione", "um", "quantita", "
 const char* const kAfterNumber[] = {"TxtMPagamento", "TxtABI", "TxtCAB", "TxtBIC", "TxtIBAN", "TxtBanca", "TxtCC",
                                     "TxtSconto", "TxtSBanca", "TxtSpTrasporto"};
 // What the card does not edit, which an edit takes from the stored row.
-const QString kStoredStatus = QStringLiteral("[Emesso],[Annullato],[Pagato],[Percentuale],[Scaricato]");
+const QString kStoredStatus = QStringLiteral("[") + documentMarks().join(QStringLiteral("],[")) + QStringLiteral("]");
 const char* const kNotes[] = {"Annotazione", "AnnotazioneEstesa", "AspettoEBeni", "PesoLordo", "Colli", "Porto",
                               "TrasportoACuraDi", "DataInizio", "OraInizio", "Vettore", "Causale", "Txt4Imposta"};
 
 QString money(double v) { return platform::format(platform::Variant(v), QStringLiteral("#,0.00")); }
 
 } // namespace
+
+const QStringList& documentMarks()
+{
+    // the order of the stored status that an edit keeps; the stock mark last
+    static const QStringList marks = {QStringLiteral("Emesso"), QStringLiteral("Annullato"), QStringLiteral("Pagato"),
+                                      QStringLiteral("Percentuale"), QStringLiteral("Scaricato")};
+    return marks;
+}
 
 void FFatture::resetTotals()
 {
@@ -98,29 +110,48 @@ bool FFatture::openStoredLines(const QString& number, const QString& year, const
 
 void FFatture::GetRecord(const QString& ID)
 {
+    // The card shows what can be read; what cannot is kept with its cause,
+    // for no command to take the card for the document whole.
+    unreadCause_.reset();
+    auto readStored = [this](const std::function<void()>& read) {
+        try {
+            read();
+            return true;
+        } catch (const platform::RuntimeError& e) {
+            if (!unreadCause_)
+                unreadCause_ = e.description().isEmpty() ? platform::RuntimeError::standardDescription(e.number())
+                                                         : e.description();
+        } catch (const std::exception& e) {
+            if (!unreadCause_)
+                unreadCause_ = QString::fromLocal8Bit(e.what());
+        }
+        return false;
+    };
     bool found = false;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { ListView2->clear(); },
         [&] {
             QString id;
             // Only a record number reaches the statement.
             if (!wholeNumber(ID, &id))
                 return;
-            da_.Execute(QStringLiteral("select * from Fatture where id=") + id, true);
-            found = da_.RecordCount() > 0;
+            readStored([&] {
+                da_.Execute(QStringLiteral("select * from Fatture where id=") + id, true);
+                found = da_.RecordCount() > 0;
+            });
         },
     });
     if (!found) {
-        platform::tryStep([this] { ClearFormFields(this); });
+        platform::bestEffort([this] { ClearFormFields(this); });
         return;
     }
     auto stored = [this](const char* column) { return WorkRecords.GetFieldValue(0, QString::fromLatin1(column)); };
     QString number, year;
-    platform::runSteps({
+    platform::runStepsBestEffort({
         [this] { da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1))); },
         [&] {
             for (const auto& c : kHeader)
-                platform::tryStep([&] { setText(c.field, stored(c.readAs)); });
+                platform::bestEffort([&] { setText(c.field, stored(c.readAs)); });
         },
         [&] { RecipientCode = stored("CodCliente"); },
         [&] {
@@ -137,7 +168,7 @@ void FFatture::GetRecord(const QString& ID)
         [this] { resetTotals(); },
         [&] {
             for (const auto& c : kExpensesAndNotes)
-                platform::tryStep([&] { setText(c.field, stored(c.readAs)); });
+                platform::bestEffort([&] { setText(c.field, stored(c.readAs)); });
         },
         [&] {
             double withholding = 0;
@@ -155,18 +186,20 @@ void FFatture::GetRecord(const QString& ID)
     });
 
     bool haveLines = false;
-    platform::tryStep([&] { haveLines = openStoredLines(number, year, kind()); });
+    readStored([&] { haveLines = openStoredLines(number, year, kind()); });
     if (!haveLines)
         return;
-    platform::runSteps({
-        [this] {
-            da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
-            for (qint32 r = 0; r < WorkRecords.RecordsCount(); ++r) {
-                QStringList columns;
-                for (const char* c : kLineColumns)
-                    columns << WorkRecords.GetFieldValue(r, QString::fromLatin1(c));
-                appendLine(columns);
-            }
+    platform::runStepsBestEffort({
+        [&] {
+            readStored([this] {
+                da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+                for (qint32 r = 0; r < WorkRecords.RecordsCount(); ++r) {
+                    QStringList columns;
+                    for (const char* c : kLineColumns)
+                        columns << WorkRecords.GetFieldValue(r, QString::fromLatin1(c));
+                    appendLine(columns);
+                }
+            });
         },
         [this] {
             // The first line into the boxes before anything works the totals
@@ -181,6 +214,17 @@ void FFatture::GetRecord(const QString& ID)
         },
         [this] { CalcIva(); },
     });
+}
+
+bool FFatture::tellUnread(const QString& consequence)
+{
+    if (!unreadCause_)
+        return false;
+    message(QStringLiteral("Impossibile leggere il documento dal database %1: %2 Causa: %3")
+                .arg(QDir::toNativeSeparators(platform::jet::parseConnectionString(da_.ConnectionString()).dataSource),
+                     consequence, *unreadCause_),
+            platform::vbOKOnly | platform::vbCritical);
+    return true;
 }
 
 void FFatture::beginEditing(bool newDocument)
@@ -216,8 +260,12 @@ void FFatture::onModifica()
     if (!wholeNumber(selectedId(), &id))
         return;
     TabStrip1->selectTab(2);
-    // The tab has loaded the document again: one that another station has
-    // since closed by its stock update, stored anew or deleted is not edited.
+    // The tab has loaded the document again: a card without what could not
+    // be read would be stored over the document whole.
+    if (tellUnread(QStringLiteral("il documento non è stato aperto in modifica.")))
+        return;
+    // One that another station has since closed by its stock update, stored
+    // anew or deleted is not edited.
     da_.Execute(QStringLiteral("select Scaricato from fatture where ID=") + id, true);
     VaroltoData::DbRecordset stored;
     da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(qint32(1)));

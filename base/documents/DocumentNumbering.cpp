@@ -69,6 +69,9 @@ void FFatture::convert()
     if (isEditing() || selectedId().isEmpty())
         return;
     TabStrip1->selectTab(2);
+    // The new document is made from the card, loaded again by the tab.
+    if (tellUnread(QStringLiteral("il documento non è stato convertito.")))
+        return;
     const QString target = cmd("FCommand13")->text() == QLatin1String("Compila DDT") ? QStringLiteral("DDT")
                                                                                     : QStringLiteral("Fattura");
     showKind(target);

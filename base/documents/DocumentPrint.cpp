@@ -5,12 +5,17 @@
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/jet/Jet.h"
+#include "platform/printing/DocumentHandOff.h"
 #include "platform/printing/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace VaroltoBase {
 
@@ -21,13 +26,42 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The folder of the print programs' database and layouts, with the data.
 QString pelmoraFolder() { return platform::libraryFolder() + QStringLiteral("/Pelmora"); }
 
+// Root's or this user's, and writable by no one else.
+bool keptByUser(const struct stat& st)
+{
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool keptByUser(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && keptByUser(st);
+}
+
+// A file or folder that no one but root or this user can change or put
+// another in place of: a link counts for what it leads to, that and the
+// folder that holds it.
+bool changedByUserAlone(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    if (!S_ISLNK(st.st_mode))
+        return keptByUser(st);
+    const QString target = QFileInfo(path).canonicalFilePath();
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && !target.isEmpty() && keptByUser(target)
+           && keptByUser(QFileInfo(target).path());
+}
+
 // A print program: the data folder's own when it holds one (a shop's own
-// print programs), else the one installed with the suite, beside the
-// libraries.
+// print programs) that only root or the user can have put there, else the
+// one installed with the suite, beside the libraries. A program that others
+// could write would run as every clerk who prints.
 QString printProgram(const QString& name)
 {
     const QFileInfo own(pelmoraFolder() + QLatin1Char('/') + name);
-    if (own.isFile() && own.isExecutable())
+    if (own.isFile() && own.isExecutable() && changedByUserAlone(platform::libraryFolder())
+        && changedByUserAlone(pelmoraFolder()) && changedByUserAlone(own.filePath()))
         return own.filePath();
     return platform::binaryFolder() + QStringLiteral("/Pelmora/") + name;
 }
@@ -50,7 +84,7 @@ QString insertRow(const VaroltoData::DataAccess& da, const QString& table, const
         names << QLatin1Char('[') + f + QLatin1Char(']');
     for (const QString& v : values)
         quoted << da.ToSql(v);
-    return QStringLiteral("INSERT INTO [") + table + QStringLiteral("] (") + names.join(QLatin1Char(','))
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
            + QStringLiteral(") VALUES ('") + quoted.join(QStringLiteral("','")) + QStringLiteral("');");
 }
 
@@ -62,56 +96,63 @@ qint64 lastRowId(const std::shared_ptr<platform::jet::Connection>& c)
     return rs.value(0).text().toLongLong();
 }
 
-// Which line rows a hand-off wrote with which header, one row a hand-off:
-// the lines carry no key of their header, and the preview prints and deletes
-// only the lines recorded with the header it prints. A database made before
-// the record gets the table at its first hand-off.
-const QString kRecord = QStringLiteral("[Righe dei documenti]");
-const QString kRecordTable = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS [Righe dei documenti] (ID Counter PRIMARY KEY, [Tipo di documento] Text (50), "
-    "Intestazione Long, [Primo dettaglio] Long, [Ultimo dettaglio] Long)");
+// The header and lines written and recorded, row by row, in the caller's
+// transaction.
+platform::DocumentHandOff writeHandOff(const std::shared_ptr<platform::jet::Connection>& report,
+                                       const VaroltoData::DataAccess& da, const QString& docKind,
+                                       const std::vector<std::pair<QString, QString>>& header, const QTreeWidget* lines)
+{
+    using platform::DocumentHandOff;
+    QStringList fields, values;
+    for (const auto& [field, value] : header) {
+        fields << field;
+        values << value;
+    }
+    QStringList lineFields;
+    for (const char* f : kLineFields)
+        lineFields << QString::fromUtf8(f);
 
-// The rows of one hand-off. The preview is told them in its environment, so
-// that it prints this document whatever else is handed over meanwhile; its
-// command line stays as every print program knows it.
-struct HandOff {
-    qint64 header = 0;
-    qint64 firstLine = 0, lastLine = 0; // 0: no lines
+    DocumentHandOff handOff;
+    report->execute(insertRow(da, DocumentHandOff::headerTable(docKind), fields, values));
+    handOff.header = lastRowId(report);
+    const int count = lines->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* line = lines->topLevelItem(i);
+        QStringList row;
+        for (int c = 0; c < 8; ++c)
+            row << line->text(c);
+        report->execute(insertRow(da, DocumentHandOff::linesTable(docKind), lineFields, row));
+        if (i == 0)
+            handOff.firstLine = lastRowId(report);
+        if (i == count - 1)
+            handOff.lastLine = lastRowId(report);
+    }
+    handOff.record(*report, docKind);
+    return handOff;
+}
 
-    QStringList environment() const
-    {
-        return {QStringLiteral("PELPREVIEW_INTESTAZIONE=") + QString::number(header),
-                QStringLiteral("PELPREVIEW_DETTAGLI=")
-                    + (firstLine > 0 ? QString::number(firstLine) + QLatin1Char('-') + QString::number(lastLine)
-                                     : QString())};
-    }
-    // Written in the hand-off's transaction, after its rows.
-    void record(platform::jet::Connection& c, const VaroltoData::DataAccess& da, const QString& kind) const
-    {
-        c.execute(kRecordTable);
-        c.execute(QStringLiteral("INSERT INTO ") + kRecord
-                  + QStringLiteral(" ([Tipo di documento], Intestazione, [Primo dettaglio], [Ultimo dettaglio]) VALUES ('")
-                  + da.ToSql(kind) + QStringLiteral("', %1, %2, %3)").arg(header).arg(firstLine).arg(lastLine));
-    }
-    void takeBack(const VaroltoData::DataAccess& da, const QString& kind) const
-    {
-        platform::jet::Connection c(reportConnectionString());
-        c.open();
-        c.beginTrans();
-        c.execute(QStringLiteral("DELETE FROM [") + kind + QStringLiteral("-Intestazione] WHERE ID=")
-                  + QString::number(header));
-        if (firstLine > 0)
-            c.execute(QStringLiteral("DELETE FROM [") + kind + QStringLiteral("-Dettagli] WHERE ID BETWEEN ")
-                      + QString::number(firstLine) + QStringLiteral(" AND ") + QString::number(lastLine));
-        c.execute(QStringLiteral("DELETE FROM ") + kRecord + QStringLiteral(" WHERE [Tipo di documento]='")
-                  + da.ToSql(kind) + QStringLiteral("' AND Intestazione=")
-                  + QString::number(header));
-        c.commitTrans();
-    }
-};
+// Takes back the rows of a hand-off that no preview will print, and only them.
+void takeBack(const platform::DocumentHandOff& handOff, const QString& docKind)
+{
+    platform::jet::Connection c(reportConnectionString());
+    c.open();
+    c.beginTrans();
+    handOff.remove(c, docKind, true);
+    c.commitTrans();
+}
+
+void rollBack(platform::jet::Connection& report)
+{
+    platform::bestEffort([&] {
+        if (report.transactionLevel() > 0)
+            report.rollbackTrans();
+    });
+}
 
 // The document shown is no longer stored as listed: nothing is handed over.
 struct ChangedElsewhere {};
+// The document could not be read whole: nothing is handed over.
+struct Unread {};
 
 } // namespace
 
@@ -125,7 +166,7 @@ QString FFatture::FillDatiAzienda() const
 {
     auto value = [this](const char* column) {
         QString v;
-        platform::tryStep([&] { v = WorkRecords.GetFieldValue(0, QString::fromLatin1(column)); });
+        platform::bestEffort([&] { v = WorkRecords.GetFieldValue(0, QString::fromLatin1(column)); });
         return v;
     };
     QString block;
@@ -163,26 +204,26 @@ QString FFatture::FillDatiAzienda() const
 
 void FFatture::printDocument()
 {
-    if (!platform::tryStep([] {
+    if (!platform::bestEffort([] {
             platform::printer().setFontBold(true);
             platform::printer().setFontBold(false);
         })) {
         message(QStringLiteral("Nessuna stampante installata."), platform::vbOKOnly | platform::vbCritical);
         return;
     }
+    platform::DocumentHandOff handOff;
+    if (handOver(handOff))
+        startPreview(handOff);
+}
+
+bool FFatture::handOver(platform::DocumentHandOff& handOff)
+{
     const QString docKind = kind();
     // A card being written prints as typed; one shown in browse goes as it is
     // stored now, not as this window loaded it.
     QString storedId;
     const bool stored = !isEditing() && wholeNumber(selectedId(), &storedId);
-    auto lines = [](const platform::ListBox* list) {
-        QString all;
-        for (int i = 0; i < list->ListCount(); ++i)
-            all += list->List(i) + kCrLf;
-        return all;
-    };
     auto report = std::make_shared<platform::jet::Connection>();
-    HandOff handOff;
     try {
         // Only the kinds have tables; any other text never names one.
         if (!documentKinds().contains(docKind))
@@ -197,99 +238,97 @@ void FFatture::printDocument()
         report->beginTrans();
         if (stored && !showStoredForPrint(storedId))
             throw ChangedElsewhere{};
-        da_.Execute(QStringLiteral("select * from azienda;"), true);
-        da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
-        QString logo;
-        platform::tryStep([&] { logo = WorkRecords.GetFieldValue(0, QStringLiteral("logo aziendale")); });
-        QString total = text("TxtTotale");
-        if (cmd("FCommand16")->Value())
-            total = QStringLiteral("R.D.A. 4%: ") + text("Txt4Imposta") + kCrLf + QString(15, QLatin1Char('_')) + kCrLf
-                    + kCrLf + QStringLiteral("A pagare: ") + total;
-        const std::pair<const char*, QString> header[] = {
-            {"Logo", logo},
-            {"Tipo di documento", docKind},
-            {"Dati azienda", FillDatiAzienda()},
-            {"Numero documento", text("NDoc")},
-            {"Data documento", text("TxtData")},
-            {"Destinatario", text("TxtDestinatario")},
-            {"Destinazione", text("TxtDestinazione")},
-            {"Codice fiscale", text("TxtCFiscale")},
-            {"Partita iva", text("TxtPIva")},
-            {"Condizioni di pagamento", TxtMPagamento->text()},
-            {"Banca", text("TxtBanca")},
-            {"C/C", text("TxtCC")},
-            {"Cab", text("TxtCAB")},
-            {"Abi", text("TxtABI")},
-            {"Bic", text("TxtBIC")},
-            {"Iban", text("TxtIBAN")},
-            {"Importo totale", text("TxtImportoTotale")},
-            {"Spese bancarie", text("TxtSBanca")},
-            {"Spese di trasporto", text("TxtSpTrasporto")},
-            {"Imponibile", text("TxtImponibile")},
-            {"Annotazioni", text("Annotazione")},
-            {"Aspetto esteriore dei beni", text("AspettoEBeni")},
-            {"Peso lordo", text("PesoLordo")},
-            {"Colli", text("Colli")},
-            {"Porto", text("Porto")},
-            {"Trasporto a cura di", text("TrasportoACuraDi")},
-            {"Data inizio trasporto", text("DataInizio")},
-            {"Ora inizio trasporto", text("OraInizio")},
-            {"Vettore", text("Vettore")},
-            {"Causale del trasporto", text("Causale")},
-            {"Sconto %", text("TxtSconto")},
-            {"Importo netto", text("TxtINetto")},
-            {"Totale spese", text("TxtTotSpese")},
-            {"Iva %", lines(findChild<platform::ListBox*>(QStringLiteral("List1")))},
-            {"Imposta", lines(findChild<platform::ListBox*>(QStringLiteral("List2")))},
-            {"Totale imposta", text("TxtTotImposta")},
-            {"Totale", total},
-        };
-        QStringList fields, values;
-        for (const auto& [field, value] : header) {
-            fields << QString::fromUtf8(field);
-            values << value;
-        }
-        QStringList lineFields;
-        for (const char* f : kLineFields)
-            lineFields << QString::fromUtf8(f);
-
-        report->execute(insertRow(da_, docKind + QStringLiteral("-Intestazione"), fields, values));
-        handOff.header = lastRowId(report);
-        const int count = ListView2->topLevelItemCount();
-        for (int i = 0; i < count; ++i) {
-            QTreeWidgetItem* line = ListView2->topLevelItem(i);
-            QStringList row;
-            for (int c = 0; c < 8; ++c)
-                row << line->text(c);
-            report->execute(insertRow(da_, docKind + QStringLiteral("-Dettagli"), lineFields, row));
-            if (i == 0)
-                handOff.firstLine = lastRowId(report);
-            if (i == count - 1)
-                handOff.lastLine = lastRowId(report);
-        }
-        handOff.record(*report, da_, docKind);
+        if (stored && unreadCause_)
+            throw Unread{};
+        handOff = writeHandOff(report, da_, docKind, handOffHeader(docKind), ListView2);
         report->commitTrans();
         report->close();
+        return true;
     } catch (const ChangedElsewhere&) {
-        platform::tryStep([&] { report->rollbackTrans(); });
+        rollBack(*report);
         listAgainChanged(QStringLiteral("il documento non è stato passato alla stampa."));
-        return;
+    } catch (const Unread&) {
+        rollBack(*report);
+        tellUnread(QStringLiteral("il documento non è stato passato alla stampa."));
     } catch (const platform::RuntimeError& e) {
-        platform::tryStep([&] {
-            if (report->transactionLevel() > 0)
-                report->rollbackTrans();
-        });
+        rollBack(*report);
         message(QStringLiteral("Il documento non è stato passato alla stampa: ") + e.description(),
                 platform::vbOKOnly | platform::vbCritical);
-        return;
     }
+    return false;
+}
 
+std::vector<std::pair<QString, QString>> FFatture::handOffHeader(const QString& docKind)
+{
+    da_.Execute(QStringLiteral("select * from azienda;"), true);
+    da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
+    QString logo;
+    platform::bestEffort([&] { logo = WorkRecords.GetFieldValue(0, QStringLiteral("logo aziendale")); });
+    QString total = text("TxtTotale");
+    if (cmd("FCommand16")->Value())
+        total = QStringLiteral("R.D.A. 4%: ") + text("Txt4Imposta") + kCrLf + QString(15, QLatin1Char('_')) + kCrLf
+                + kCrLf + QStringLiteral("A pagare: ") + total;
+    auto lines = [this](const char* name) {
+        const auto* list = findChild<platform::ListBox*>(QString::fromLatin1(name));
+        QString all;
+        for (int i = 0; i < list->ListCount(); ++i)
+            all += list->List(i) + kCrLf;
+        return all;
+    };
+    const std::pair<const char*, QString> header[] = {
+        {"Logo", logo},
+        {"Tipo di documento", docKind},
+        {"Dati azienda", FillDatiAzienda()},
+        {"Numero documento", text("NDoc")},
+        {"Data documento", text("TxtData")},
+        {"Destinatario", text("TxtDestinatario")},
+        {"Destinazione", text("TxtDestinazione")},
+        {"Codice fiscale", text("TxtCFiscale")},
+        {"Partita iva", text("TxtPIva")},
+        {"Condizioni di pagamento", TxtMPagamento->text()},
+        {"Banca", text("TxtBanca")},
+        {"C/C", text("TxtCC")},
+        {"Cab", text("TxtCAB")},
+        {"Abi", text("TxtABI")},
+        {"Bic", text("TxtBIC")},
+        {"Iban", text("TxtIBAN")},
+        {"Importo totale", text("TxtImportoTotale")},
+        {"Spese bancarie", text("TxtSBanca")},
+        {"Spese di trasporto", text("TxtSpTrasporto")},
+        {"Imponibile", text("TxtImponibile")},
+        {"Annotazioni", text("Annotazione")},
+        {"Aspetto esteriore dei beni", text("AspettoEBeni")},
+        {"Peso lordo", text("PesoLordo")},
+        {"Colli", text("Colli")},
+        {"Porto", text("Porto")},
+        {"Trasporto a cura di", text("TrasportoACuraDi")},
+        {"Data inizio trasporto", text("DataInizio")},
+        {"Ora inizio trasporto", text("OraInizio")},
+        {"Vettore", text("Vettore")},
+        {"Causale del trasporto", text("Causale")},
+        {"Sconto %", text("TxtSconto")},
+        {"Importo netto", text("TxtINetto")},
+        {"Totale spese", text("TxtTotSpese")},
+        {"Iva %", lines("List1")},
+        {"Imposta", lines("List2")},
+        {"Totale imposta", text("TxtTotImposta")},
+        {"Totale", total},
+    };
+    std::vector<std::pair<QString, QString>> fields;
+    for (const auto& [field, value] : header)
+        fields.emplace_back(QString::fromUtf8(field), value);
+    return fields;
+}
+
+void FFatture::startPreview(const platform::DocumentHandOff& handOff)
+{
+    const QString docKind = kind();
     const QString program = printProgram(QStringLiteral("PelPreview"));
     const QString parameters = QStringLiteral("-") + QString::number(handle()) + QStringLiteral("-") + pelmoraFolder()
                                + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
     if (!platform::StartProgram(program, {parameters}, pelmoraFolder(), handOff.environment())) {
         // Nobody will print these rows: they go, and only they.
-        platform::tryStep([&] { handOff.takeBack(da_, docKind); });
+        platform::bestEffort([&] { takeBack(handOff, docKind); });
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
     }
@@ -297,14 +336,17 @@ void FFatture::printDocument()
 
 bool FFatture::showStoredForPrint(const QString& id)
 {
-    // The header row as stored, every column; empty when there is none.
+    // The header row as stored, every column but the marks, which another
+    // counter may set meanwhile without storing the document anew; empty
+    // when there is none.
     auto storedHeader = [this, &id] {
         da_.Execute(QStringLiteral("select * from fatture where id=") + id, true);
         VaroltoData::DbRecordset rs;
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
         QStringList row;
         for (qint32 f = 0; rs.RecordsCount() > 0 && f < rs.FieldsCount(); ++f)
-            row << rs.GetFieldValue(0, f);
+            if (!documentMarks().contains(rs.GetFieldName(f), Qt::CaseInsensitive))
+                row << rs.GetFieldValue(0, f);
         return row;
     };
     const QStringList before = storedHeader();

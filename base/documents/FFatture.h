@@ -5,6 +5,7 @@
 #include "platform/forms/ListView.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/TabStrip.h"
+#include "platform/printing/DocumentHandOff.h"
 #include "platform/runtime/RuntimeError.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
@@ -13,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace VaroltoBase {
 
@@ -22,6 +25,9 @@ class ItemPickerClass;
 
 // The six kinds of document that the window serves.
 const QStringList& documentKinds();
+// The columns of a stored document that its status commands and its stock
+// update write without storing it anew: its marks and the amount paid.
+const QStringList& documentMarks();
 
 // The documents window: one window for every kind of document. The kind in
 // force is the caption of TxtTipo; the list shows the documents of that kind,
@@ -52,7 +58,8 @@ public:
     Q_INVOKABLE void LockText();
     Q_INVOKABLE void UnLockText();
     // Loads the document of that ID into the pages and the status toggles;
-    // clears the fields when it is not stored.
+    // clears the fields when it is not stored. Shows what it can read; why
+    // it could not read the rest stays in unreadCause_.
     Q_INVOKABLE void GetRecord(const QString& ID);
 
     // The totals of the frame "Totali", worked out from the lines
@@ -202,6 +209,9 @@ private:
     void listAgainChanged(const QString& consequence);
     // A command that was not done, told with its cause under the window's title.
     static void tellNotDone(const QString& head, const platform::RuntimeError& why);
+    // When the last load could not read the document whole, tells so with the
+    // database's file and cause, and what was therefore not done; true then.
+    bool tellUnread(const QString& consequence);
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
     void tellChangedElsewhere(const QString& consequence);
@@ -209,9 +219,18 @@ private:
     // "Stampa documento" and "Gestione stampa" (DocumentPrint.cpp).
     void connectPrinting();
     void printDocument();
+    // Writes the document into the print programs' database, its header and
+    // lines in one transaction; false, told, when nothing was handed over.
+    bool handOver(platform::DocumentHandOff& handOff);
+    // The header row of the hand-off, field by field, from the card.
+    std::vector<std::pair<QString, QString>> handOffHeader(const QString& docKind);
+    // Starts the preview on the rows handed over; rows that no preview will
+    // print go again.
+    void startPreview(const platform::DocumentHandOff& handOff);
     // Shows the document of that record number as it is stored now, for the
     // hand-off; false when no document has it any more (another station
-    // stored it anew or deleted it) or its header changed while it was read.
+    // stored it anew or deleted it) or it changed, its marks aside, while it
+    // was read.
     bool showStoredForPrint(const QString& id);
     void manageLayouts();
 
@@ -239,6 +258,10 @@ private:
     // The ID, number and year of the document being edited: the save replaces
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;
+    // Why the last GetRecord could not read its document whole (its header
+    // or its lines); none when it could. The card then shows what was read,
+    // and is neither handed over nor edited nor converted.
+    std::optional<QString> unreadCause_;
 
     platform::PictureBox* ToolBar = nullptr;
     platform::Label* Label1 = nullptr;

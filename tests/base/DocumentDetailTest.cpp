@@ -7,6 +7,7 @@
 #include "platform/forms/Form.h"
 #include "platform/jet/Jet.h"
 
+#include <QAbstractItemModel>
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +20,10 @@
 #include <QRegularExpression>
 
 #include <optional>
+#include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1075,6 +1080,165 @@ TEST_F(DocumentPrint, PrintProgramsAreFoundWhateverTheDataFolder)
     ASSERT_EQ(started.size(), 2u);
     EXPECT_EQ(started[0].program, pelmora() + "/PelPreview");
     EXPECT_EQ(started[1].program, pelmora() + "/PelManager");
+}
+
+// The lines of a listed invoice cannot be read behind the window (a disk
+// error, a lock held too long; here their table is gone): the card shows
+// what could be read, but no command takes it for the invoice whole.
+TEST_F(DocumentPrint, AnInvoiceWhoseLinesCannotBeReadIsNeitherHandedOverNorEditedNorConverted)
+{
+    insertDocument("Fattura", 1, "3/12/2026", "Rossi", ", Totale", ", '244,00'");
+    insertLine("12026", "Fattura", "A");
+    insertLine("12026", "Fattura", "B");
+    openKind("Fattura");
+    ASSERT_EQ(lineCount(), 2);
+    execute("ALTER TABLE dettaglifatture RENAME TO righealtrove");
+    const std::pair<const char*, const char*> commands[] = {
+        {"Command4", "il documento non è stato passato alla stampa."},
+        {"BtnModifica", "il documento non è stato aperto in modifica."},
+        {"FCommand13", "il documento non è stato convertito."},
+    };
+    for (const auto& [command, consequence] : commands) {
+        SCOPED_TRACE(command);
+        clearMessages();
+        cmd(command)->click();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, "Impossibile leggere il documento dal database " + mainDatabase() + ": "
+                                          + QString::fromUtf8(consequence)
+                                          + " Causa: no such table: DettagliFatture");
+        EXPECT_FALSE(window()->isEditing());
+        EXPECT_EQ(text("TxtTipo"), "Fattura");
+    }
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
+    EXPECT_EQ(reportRows("select count(*) from sqlite_master where name='Righe dei documenti'"),
+              QList<QStringList>({{"0"}}));
+
+    // The lines back in place: the card shown without them was never opened
+    // for "Salva" to store it over them, and the invoice prints whole.
+    execute("ALTER TABLE righealtrove RENAME TO dettaglifatture");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(rows("select Codice from dettaglifatture order by ID"), (QList<QStringList>{{"A"}, {"B"}}));
+    EXPECT_EQ(value("select Totale from fatture"), "244,00");
+    cmd("Command4")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-2"}));
+}
+
+// Another counter changes the listed invoice while "Stampa documento" reads
+// it (here as its lines reach the card, between the two reads of its
+// header): a mark alone leaves the invoice as stored, which is handed over;
+// a change of the invoice itself stops the hand-off.
+TEST_F(DocumentPrint, AMarkSetWhileTheInvoiceIsReadDoesNotStopItsPrintout)
+{
+    const struct {
+        const char* what;
+        const char* change;
+        bool handedOver;
+    } cases[] = {
+        {"stock updated", "UPDATE fatture SET Scaricato='1'", true},
+        {"paid", "UPDATE fatture SET Pagato='1'", true},
+        {"amount paid", "UPDATE fatture SET Percentuale='40,00'", true},
+        {"issued", "UPDATE fatture SET Emesso='1'", true},
+        {"cancelled", "UPDATE fatture SET Annullato='1'", true},
+        {"recipient changed in place", "UPDATE fatture SET Destinatario='Bianchi'", false},
+        {"deleted", "DELETE FROM fatture", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        close();
+        executeAll({"DELETE FROM fatture", "DELETE FROM dettaglifatture"});
+        insertDocument("Fattura", 1, "3/12/2026", "Rossi");
+        insertLine("12026", "Fattura", "A");
+        insertLine("12026", "Fattura", "B");
+        openKind("Fattura");
+        started.clear();
+        bool changed = false;
+        const auto hook = QObject::connect(list("ListView2")->model(), &QAbstractItemModel::rowsInserted, [&] {
+            if (!std::exchange(changed, true))
+                execute(QString::fromLatin1(c.change));
+        });
+        cmd("Command4")->click();
+        QObject::disconnect(hook);
+        EXPECT_TRUE(changed);
+        if (c.handedOver) {
+            EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+            ASSERT_EQ(started.size(), 1u);
+            const QString header = started[0].environment.value(0).section('=', 1);
+            EXPECT_EQ(reportRows("select Destinatario from [Fattura-Intestazione] where ID=" + header),
+                      QList<QStringList>({{"Rossi"}}));
+            EXPECT_EQ(started[0].environment.value(1).section('=', 1).split('-').size(), 2);
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].prompt, changedElsewhere("il documento non è stato passato alla stampa."));
+            EXPECT_TRUE(started.empty());
+        }
+    }
+}
+
+// A print program in the data folder runs only when no one but root or the
+// user could have put it there or changed it: the program, its folder and
+// the data folder theirs and writable by no one else, a link counting for
+// what it leads to. Else the installed one runs.
+TEST_F(DocumentPrint, ADataFolderProgramRunsOnlyWhenNoOneElseCouldHavePutItThere)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "files of another user are made by root alone";
+    constexpr uid_t kOther = 12345;
+    writeExample("Viti inox");
+    const QString own = pelmora() + "/PelPreview";
+    const QString programs = folder() + "/programmi";
+    const QString linked = programs + "/PelPreview";
+    ASSERT_TRUE(QDir().mkpath(programs));
+    auto program = [](const QString& path, mode_t mode) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    auto mode = [](const QString& path, mode_t m) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), m), 0); };
+    auto owner = [](const QString& path, uid_t uid) {
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid_t(-1)), 0);
+    };
+    auto link = [&] { ASSERT_TRUE(QFile::link(linked, own)); };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool runs;
+    } cases[] = {
+        {"the user's, writable by the user alone", [&] { program(own, 0755); }, true},
+        {"root's, another folder's link to it", [&] { program(linked, 0755); link(); }, true},
+        {"another user's", [&] { program(own, 0755); owner(own, kOther); }, false},
+        {"group may write it", [&] { program(own, 0775); }, false},
+        {"others may write it", [&] { program(own, 0757); }, false},
+        {"others may write its folder", [&] { program(own, 0755); mode(pelmora(), 0757); }, false},
+        {"its folder another user's", [&] { program(own, 0755); owner(pelmora(), kOther); }, false},
+        {"group may write the data folder", [&] { program(own, 0755); mode(folder(), 0770); }, false},
+        {"a link to a program others may write", [&] { program(linked, 0757); link(); }, false},
+        {"a link to another user's program", [&] { program(linked, 0755); owner(linked, kOther); link(); }, false},
+        {"a link into a folder others may write", [&] { program(linked, 0755); mode(programs, 0777); link(); }, false},
+        {"another user's link", [&] { program(linked, 0755); link(); owner(own, kOther); }, false},
+        {"a link to nothing", [&] { link(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(own);
+        QFile::remove(linked);
+        for (const QString& f : {pelmora(), programs})
+            owner(f, 0);
+        mode(folder(), 0700);
+        mode(pelmora(), 0755);
+        mode(programs, 0755);
+        c.arrange();
+        started.clear();
+        cmd("Command4")->click();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].program.toStdString(), (c.runs ? own : installed("PelPreview")).toStdString());
+    }
+    mode(folder(), 0700);
 }
 
 } // namespace
