@@ -160,8 +160,17 @@ void FCartaIntestata::printLetterhead()
             report.section(1).control(QStringLiteral("Logo")).picture =
                 platform::LoadPicture(company.GetFieldValue(0, QStringLiteral("Logo aziendale"))).toImage();
         },
-        [&] { da.ClearReportTable(); },
-        [&] { da.CreateReportTable(company); },
+    });
+    // The scratch written whole, or the printout ends there, told: what a
+    // failure left in it would be printed.
+    try {
+        da.ClearReportTable();
+        da.CreateReportTable(company);
+    } catch (const platform::RuntimeError& e) {
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+        return;
+    }
+    platform::runSteps({
         [&] {
             const QTreeWidgetItem* chosen = ListView1->SelectedItem();
             if (!chosen)

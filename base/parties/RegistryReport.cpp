@@ -128,20 +128,26 @@ void printRegistryList(VaroltoData::DataAccess& da, VaroltoData::DbRecordset& rs
         return;
     platform::DataEnvironment& env = DataEnvironment1();
     platform::Report& report = DataReport1();
+    // Shown whole or not at all: the first step that fails ends the printout
+    // and is told (a full scratch folder, a list that cannot be read).
+    try {
+        da.Execute(statement, true);
+        da.GetData(rs, platform::Variant(1), platform::Variant(500));
+        da.ClearReportTable();
+        da.CreateReportTable(rs);
+        report.reportWidth = 11906 - report.leftMargin - report.rightMargin;
+        report.section(DetailSection).control(QStringLiteral("Shape1")).width = report.reportWidth;
+        report.section(QStringLiteral("IntestazioneReport")).control(QStringLiteral("Label40")).caption =
+            platform::Variant::fromDate(QDate::currentDate()).toString();
+        env.Connection1().Open(env.Connection1().ConnectionString(), QString(), QString(), -1);
+        env.Command1();
+        report.section(1).control(QStringLiteral("label39")).caption = title;
+    } catch (const platform::RuntimeError& e) {
+        platform::tryStep([&] { env.Connection1().Close(); });
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+        return;
+    }
     platform::runSteps({
-        [&] { da.Execute(statement, true); },
-        [&] { da.GetData(rs, platform::Variant(1), platform::Variant(500)); },
-        [&] { da.ClearReportTable(); },
-        [&] { da.CreateReportTable(rs); },
-        [&] { report.reportWidth = 11906 - report.leftMargin - report.rightMargin; },
-        [&] { report.section(DetailSection).control(QStringLiteral("Shape1")).width = report.reportWidth; },
-        [&] {
-            report.section(QStringLiteral("IntestazioneReport")).control(QStringLiteral("Label40")).caption =
-                platform::Variant::fromDate(QDate::currentDate()).toString();
-        },
-        [&] { env.Connection1().Open(env.Connection1().ConnectionString(), QString(), QString(), -1); },
-        [&] { env.Command1(); },
-        [&] { report.section(1).control(QStringLiteral("label39")).caption = title; },
         [&] { report.showModal(); },
         [&] { env.Connection1().Close(); },
     });
