@@ -114,9 +114,9 @@ QString wrongPasswordMessage(const QString& path)
 QString diskFailureMessage(const QString& path, int code, int systemError)
 {
     // SQLite tells a full disk by its code and keeps no error number for it
-    const int e = (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError ? systemError : EIO;
+    const int e = (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError;
     const bool full = e == ENOSPC || e == EDQUOT;
-    const QString cause = writeFailureCause(e);
+    const QString cause = writeFailureCause(e ? e : EIO);
     // The printouts' scratch: the user's data are not in it.
     if (isThrowaway(path))
         return QStringLiteral("Impossibile preparare la stampa: non è stato possibile %1 nella cartella di lavoro %2 (%3). %4")
@@ -125,9 +125,13 @@ QString diskFailureMessage(const QString& path, int code, int systemError)
                  full ? QStringLiteral("Liberare spazio nella cartella temporanea e riprovare.")
                       : QStringLiteral("Controllare la cartella temporanea e riprovare."));
     if (full)
-        return QStringLiteral("Impossibile scrivere nel database %1: %2. L'operazione non è stata eseguita e i dati già "
+        return QStringLiteral("Impossibile usare il database %1: %2. L'operazione non è stata eseguita e i dati già "
                               "salvati restano com'erano. Liberare spazio sul disco e riprovare.")
             .arg(QDir::toNativeSeparators(path), cause);
+    if (!e) // no cause known beyond the failure itself
+        return QStringLiteral("Errore di lettura o scrittura sul disco nel database %1: l'operazione non è stata "
+                              "eseguita. Controllare il disco e riprovare.")
+            .arg(QDir::toNativeSeparators(path));
     return QStringLiteral("Errore di lettura o scrittura sul disco nel database %1: %2. L'operazione non è stata "
                           "eseguita. Controllare il disco e riprovare.")
         .arg(QDir::toNativeSeparators(path), cause);
