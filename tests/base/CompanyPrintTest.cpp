@@ -604,7 +604,7 @@ TEST_F(CompanyPrintTest, ALetterheadWhoseScratchFolderIsFullIsToldOnceWithTheFol
                 if (kilobytes == 0)
                     EXPECT_EQ(messages.size(), 1u);
                 if (!messages.empty())
-                    EXPECT_EQ(messages[0].prompt, told);
+                    EXPECT_EQ(messages[0].prompt.toStdString(), told.toStdString());
                 // never an older letterhead left in the scratch
                 for (const auto& r : shown)
                     EXPECT_EQ(r.texts(QStringLiteral("RagioneSociale")),

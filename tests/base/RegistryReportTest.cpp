@@ -366,7 +366,7 @@ TEST_F(RegistryReportTest, AScratchFolderOnAFullDiskIsToldOnceWithTheFolderAtEve
                 if (kilobytes == 0)
                     EXPECT_EQ(messages.size(), 1u);
                 if (!messages.empty())
-                    EXPECT_EQ(messages[0].prompt, told);
+                    EXPECT_EQ(messages[0].prompt.toStdString(), told.toStdString());
                 EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
             }
         }

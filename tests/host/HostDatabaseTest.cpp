@@ -117,9 +117,9 @@ TEST_F(HostDatabase, ADataFolderOnAFullDiskIsToldWithTheDatabasesFileOnce)
         const QStringList failed = host::tourWindows([](const host::WindowView&) {});
         EXPECT_FALSE(failed.isEmpty());
         for (const QString& line : failed)
-            EXPECT_EQ(line.section(QStringLiteral(": "), 1), told) << line;
+            EXPECT_EQ(line.section(QStringLiteral(": "), 1).toStdString(), told.toStdString()) << line;
         for (const auto& m : messages)
-            EXPECT_EQ(m.prompt, told);
+            EXPECT_EQ(m.prompt.toStdString(), told.toStdString());
         platform::jet::detail::closeParkedHandles(main);
         ASSERT_TRUE(disk.leaveFree(1024));
         EXPECT_EQ(value(QStringLiteral("select Codice from clienti"), main), QStringLiteral("CL00001"));

@@ -261,7 +261,7 @@ TEST_F(JetFiles, AFullDiskIsToldWithTheDatabasesFileAndCause)
             for (int i = 0; i < 50; ++i)
                 conn->execute(QStringLiteral("insert into clienti (Codice, Note) values ('CL%1', '%2')").arg(i).arg(big));
         });
-        EXPECT_EQ(failure, told);
+        EXPECT_EQ(failure.toStdString(), told.toStdString());
         held.reset();
         detail::closeParkedHandles(db);
         ASSERT_TRUE(disk.leaveFree(1024));
