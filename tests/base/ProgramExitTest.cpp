@@ -9,8 +9,8 @@ namespace {
 using ProgramExit = test::DatabaseTest;
 
 // The windows that leave the report environment's connection open at the
-// end ("Esegui..." of a statistics window, with or without its unload; a
-// letterhead that could not be prepared): the program ends normally, with no
+// end ("Esegui..." of a statistics window, with or without its unload), and a
+// letterhead that could not be prepared: the program ends normally, with no
 // crash, abort or sanitizer report.
 TEST_F(ProgramExit, EndsCleanlyAfterWindowsThatLeaveAConnectionOpen)
 {
@@ -21,15 +21,16 @@ TEST_F(ProgramExit, EndsCleanlyAfterWindowsThatLeaveAConnectionOpen)
     } cases[] = {
         {"statistics", {QStringLiteral("done")}},
         {"statistics-unload", {QStringLiteral("done")}},
-        {"letterhead",
-         {QStringLiteral("shown"),
-          QStringLiteral("told Impossibile preparare la carta intestata: i dati di stampa non sono leggibili."),
-          QStringLiteral("done")}},
+        // the station's own scratch file named
+        {"letterhead", {QStringLiteral("shown"), QStringLiteral("told Il file "), QStringLiteral("done")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         test::Station station({QStringLiteral("exit"), QString::fromLatin1(c.what)});
-        EXPECT_EQ(station.finish(), c.said);
+        const QStringList said = station.finish();
+        ASSERT_EQ(said.size(), c.said.size()) << said.join(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < said.size(); ++i)
+            EXPECT_TRUE(said[i].startsWith(c.said[i])) << said[i];
     }
 }
 
