@@ -819,9 +819,14 @@ void Connection::open()
 
 void setThrowaway(const QString& path)
 {
+    const QFileInfo file(path);
+    // also as SQLite names it, its folder's links resolved
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     ThrowawayFiles& f = throwawayFiles();
     QMutexLocker l(&f.mutex);
-    f.paths.insert(QFileInfo(path).absoluteFilePath());
+    f.paths.insert(file.absoluteFilePath());
+    if (!folder.isEmpty())
+        f.paths.insert(folder + QLatin1Char('/') + file.fileName());
 }
 
 void Connection::openNow()
