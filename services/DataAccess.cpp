@@ -579,11 +579,10 @@ void DataAccess::SetDBPassword(Variant& OldPassword, Variant& NewPassword, Varia
 
 void DataAccess::ClearReportTable()
 {
-    platform::bestEffort([] {
-        jet::Connection c(reportConnectionString());
-        c.open();
-        c.execute(QStringLiteral("drop table tmp"));
-    });
+    jet::Connection c(reportConnectionString());
+    c.open();
+    // a table that stays (a full scratch folder) is told, not printed again
+    c.execute(QStringLiteral("drop table if exists tmp"));
 }
 
 void DataAccess::CreateReportTable(DbRecordset& Recordset)

@@ -60,6 +60,8 @@ public:
     void UnLockRecord(platform::Variant& TableName, platform::Variant& ID);
     // The report table Tmp of tmp.mdb, made again from a record set.
     void CreateReportTable(DbRecordset& Recordset);
+    // Drops Tmp where there is one; a scratch database that cannot be
+    // written or read is told.
     void ClearReportTable();
     // The result's row count as the old 16-bit property (overflow above 32,767).
     qint16 RecordsCount() const;

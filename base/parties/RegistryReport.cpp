@@ -105,7 +105,7 @@ void pointReportEnvironment()
     if (c.State() == platform::DataEnvironment::adStateOpen)
         c.Close();
     QString scratch;
-    platform::tryStep([&] { scratch = VaroltoData::DataAccess::reportConnectionString(); });
+    platform::bestEffort([&] { scratch = VaroltoData::DataAccess::reportConnectionString(); });
     c.setConnectionString(scratch);
 }
 
@@ -128,20 +128,26 @@ void printRegistryList(VaroltoData::DataAccess& da, VaroltoData::DbRecordset& rs
         return;
     platform::DataEnvironment& env = DataEnvironment1();
     platform::Report& report = DataReport1();
-    platform::runSteps({
-        [&] { da.Execute(statement, true); },
-        [&] { da.GetData(rs, platform::Variant(1), platform::Variant(500)); },
-        [&] { da.ClearReportTable(); },
-        [&] { da.CreateReportTable(rs); },
-        [&] { report.reportWidth = 11906 - report.leftMargin - report.rightMargin; },
-        [&] { report.section(DetailSection).control(QStringLiteral("Shape1")).width = report.reportWidth; },
-        [&] {
-            report.section(QStringLiteral("IntestazioneReport")).control(QStringLiteral("Label40")).caption =
-                platform::Variant::fromDate(QDate::currentDate()).toString();
-        },
-        [&] { env.Connection1().Open(env.Connection1().ConnectionString(), QString(), QString(), -1); },
-        [&] { env.Command1(); },
-        [&] { report.section(1).control(QStringLiteral("label39")).caption = title; },
+    // Shown whole or not at all: the first step that fails ends the printout
+    // and is told (a full scratch folder, a list that cannot be read).
+    try {
+        da.Execute(statement, true);
+        da.GetData(rs, platform::Variant(1), platform::Variant(500));
+        da.ClearReportTable();
+        da.CreateReportTable(rs);
+        report.reportWidth = 11906 - report.leftMargin - report.rightMargin;
+        report.section(DetailSection).control(QStringLiteral("Shape1")).width = report.reportWidth;
+        report.section(QStringLiteral("IntestazioneReport")).control(QStringLiteral("Label40")).caption =
+            platform::Variant::fromDate(QDate::currentDate()).toString();
+        env.Connection1().Open(env.Connection1().ConnectionString(), QString(), QString(), -1);
+        env.Command1();
+        report.section(1).control(QStringLiteral("label39")).caption = title;
+    } catch (const platform::RuntimeError& e) {
+        platform::bestEffort([&] { env.Connection1().Close(); });
+        platform::MsgBox(e.description(), platform::vbOKOnly | platform::vbCritical, QStringLiteral("Brenvik 2"));
+        return;
+    }
+    platform::runStepsBestEffort({
         [&] { report.showModal(); },
         [&] { env.Connection1().Close(); },
     });

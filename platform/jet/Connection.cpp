@@ -1,7 +1,9 @@
 #include "platform/jet/JetInternal.h"
+#include "platform/runtime/FileFailure.h"
 
 #include <QCryptographicHash>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,12 +19,32 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <mutex>
 #include <optional>
 
 namespace platform::jet {
+
+namespace {
+// never destroyed, as the open files' counts
+struct ThrowawayFiles {
+    QMutex mutex;
+    QSet<QString> paths;
+};
+ThrowawayFiles& throwawayFiles()
+{
+    static ThrowawayFiles* const files = new ThrowawayFiles;
+    return *files;
+}
+bool isThrowaway(const QString& path)
+{
+    ThrowawayFiles& f = throwawayFiles();
+    QMutexLocker l(&f.mutex);
+    return !f.paths.isEmpty() && f.paths.contains(QFileInfo(path).absoluteFilePath());
+}
+} // namespace
 
 namespace detail {
 
@@ -89,16 +111,50 @@ QString wrongPasswordMessage(const QString& path)
         .arg(path);
 }
 
-void failDb(sqlite3* db) { fail(QString::fromUtf8(sqlite3_errmsg(db))); }
+QString diskFailureMessage(const QString& path, int code, int systemError)
+{
+    // SQLite tells a full disk by its code and keeps no error number for it
+    const int e = (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError;
+    const bool full = e == ENOSPC || e == EDQUOT;
+    const QString cause = writeFailureCause(e ? e : EIO);
+    // The printouts' scratch: the user's data are not in it.
+    if (isThrowaway(path))
+        return QStringLiteral("Impossibile preparare la stampa: non è stato possibile %1 nella cartella di lavoro %2 (%3). %4")
+            .arg(full ? QStringLiteral("scrivere") : QStringLiteral("leggere o scrivere"),
+                 QDir::toNativeSeparators(QFileInfo(path).absolutePath()), cause,
+                 full ? QStringLiteral("Liberare spazio nella cartella temporanea e riprovare.")
+                      : QStringLiteral("Controllare la cartella temporanea e riprovare."));
+    if (full)
+        return QStringLiteral("Impossibile usare il database %1: %2. L'operazione non è stata eseguita e i dati già "
+                              "salvati restano com'erano. Liberare spazio sul disco e riprovare.")
+            .arg(QDir::toNativeSeparators(path), cause);
+    if (!e) // no cause known beyond the failure itself
+        return QStringLiteral("Errore di lettura o scrittura sul disco nel database %1: l'operazione non è stata "
+                              "eseguita. Controllare il disco e riprovare.")
+            .arg(QDir::toNativeSeparators(path));
+    return QStringLiteral("Errore di lettura o scrittura sul disco nel database %1: %2. L'operazione non è stata "
+                          "eseguita. Controllare il disco e riprovare.")
+        .arg(QDir::toNativeSeparators(path), cause);
+}
+
+QString failureOf(sqlite3* db, const QString& path)
+{
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_FULL || ((code & 0xff) == SQLITE_IOERR && code != SQLITE_IOERR_NOMEM)) {
+        const char* own = sqlite3_db_filename(db, "main");
+        const QString file = !path.isEmpty() ? path : QString::fromUtf8(own ? own : "");
+        if (!file.isEmpty())
+            return diskFailureMessage(file, code, sqlite3_system_errno(db));
+    }
+    return engineMessage(QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+void failDb(sqlite3* db, const QString& path) { raise(ErrProvider, failureOf(db, path)); }
 
 void exec(sqlite3* db, const QString& sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        fail(m);
-    }
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        failDb(db);
 }
 
 namespace {
@@ -161,7 +217,7 @@ bool writable(const QString& path)
 [[noreturn]] void readFailed(sqlite3* db, sqlite3_stmt* st, const QString& path)
 {
     const int code = sqlite3_errcode(db);
-    const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+    const QString m = failureOf(db, path);
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (code == SQLITE_NOTADB)
@@ -171,7 +227,7 @@ bool writable(const QString& path)
     if (code == SQLITE_CORRUPT)
         raise(ErrProvider, damagedFileMessage(path, QStringLiteral("il database è danneggiato. "
                                                                    "Ripristinare una copia di sicurezza del database.")));
-    fail(m);
+    raise(ErrProvider, m);
 }
 
 // The first value of the query's first row; a read that fails closes the
@@ -282,9 +338,9 @@ bool readPasswordWith(sqlite3_stmt* st, QByteArray* salt, QByteArray* hash)
 {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString m = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+        const QString m = failureOf(sqlite3_db_handle(st));
         sqlite3_reset(st);
-        fail(m);
+        raise(ErrProvider, m);
     }
     if (rc == SQLITE_ROW) {
         *salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
@@ -761,30 +817,16 @@ void Connection::open()
     }
 }
 
-namespace {
-// never destroyed, as the open files' counts
-struct ThrowawayFiles {
-    QMutex mutex;
-    QSet<QString> paths;
-};
-ThrowawayFiles& throwawayFiles()
-{
-    static ThrowawayFiles* const files = new ThrowawayFiles;
-    return *files;
-}
-bool isThrowaway(const QString& path)
-{
-    ThrowawayFiles& f = throwawayFiles();
-    QMutexLocker l(&f.mutex);
-    return !f.paths.isEmpty() && f.paths.contains(QFileInfo(path).absoluteFilePath());
-}
-} // namespace
-
 void setThrowaway(const QString& path)
 {
+    const QFileInfo file(path);
+    // also as SQLite names it, its folder's links resolved
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
     ThrowawayFiles& f = throwawayFiles();
     QMutexLocker l(&f.mutex);
-    f.paths.insert(QFileInfo(path).absoluteFilePath());
+    f.paths.insert(file.absoluteFilePath());
+    if (!folder.isEmpty())
+        f.paths.insert(folder + QLatin1Char('/') + file.fileName());
 }
 
 void Connection::openNow()
@@ -913,7 +955,7 @@ void* Connection::checkout(const QString& statement, const std::vector<Variant>&
         const QByteArray sql = statement.toUtf8();
         if (sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
             sqlite3_finalize(st);
-            failDb(db);
+            failDb(db, path_);
         }
     }
     for (size_t i = 0; i < params.size(); ++i)
@@ -976,11 +1018,12 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     }
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString told = failureOf(db, path_);
         checkin(st, statement);
         if (m.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
-            if (const QString told = oversizedField(statement, params); !told.isEmpty())
-                raise(ErrProvider, told);
-        fail(m);
+            if (const QString column = oversizedField(statement, params); !column.isEmpty())
+                raise(ErrProvider, column);
+        raise(ErrProvider, told);
     }
     checkin(st, statement);
 }

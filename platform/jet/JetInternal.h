@@ -17,7 +17,14 @@ QString engineMessage(const QString& sqliteMessage);
 // A text longer than its column, told with the column's name and size.
 QString fieldTooSmallMessage(const QString& column, int size);
 [[noreturn]] inline void fail(const QString& message) { raise(ErrProvider, engineMessage(message)); }
-[[noreturn]] void failDb(sqlite3* db);
+// A disk that failed the database `path` (SQLite's extended code and the
+// error number it kept), told with the file and the cause; for the
+// printouts' scratch, with its folder, and not as the user's data.
+QString diskFailureMessage(const QString& path, int code, int systemError);
+// The handle's last failure as it is told: a disk that failed names the file
+// (`path`, else the handle's own) and the cause; the rest as engineMessage.
+QString failureOf(sqlite3* db, const QString& path = QString());
+[[noreturn]] void failDb(sqlite3* db, const QString& path = QString());
 
 // How long a statement waits for another connection's lock: long enough for
 // another program's save, short enough that a window is not left frozen.

@@ -178,9 +178,9 @@ bool Recordset::skipRow() const
         release(); // every row is read: the snapshot is no longer needed
         return false;
     }
-    const QString m = QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(st)));
+    const QString m = failureOf(sqlite3_db_handle(st));
     release();
-    fail(m);
+    raise(ErrProvider, m);
 }
 
 void Recordset::readRow(std::vector<Variant>& out) const

@@ -142,10 +142,10 @@ void createDatabase(const QString& path, const QString& password, const QString&
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString m = QString::fromUtf8(sqlite3_errmsg(db));
+        const QString m = failureOf(db, path);
         sqlite3_close(db);
         QFile::remove(path);
-        fail(m);
+        raise(ErrProvider, m);
     }
     try {
         exec(db, QStringLiteral("BEGIN"));

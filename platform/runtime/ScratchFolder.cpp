@@ -121,10 +121,34 @@ void removeFolder(const QString& path)
 // The program's folder, removed with the program.
 struct OwnFolder {
     QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    mode_t mode = 0;
     ~OwnFolder()
     {
-        if (!path.isEmpty())
+        if (!path.isEmpty() && stillMine())
             removeFolder(path);
+    }
+    // Still the folder made, as made: a cleaner of the temporary folder may
+    // have removed it, and anyone may have put a link or a folder of their
+    // own under its name since.
+    bool stillMine() const
+    {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+            && st.st_uid == ::geteuid() && st.st_mode == mode && st.st_dev == device && st.st_ino == inode;
+    }
+    void take(const QString& made)
+    {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(made).constData(), &st) != 0)
+            raise(ErrFileIO,
+                  QStringLiteral("Impossibile preparare la stampa: la cartella di lavoro %1 non è utilizzabile (%2).")
+                      .arg(QDir::toNativeSeparators(made), writeFailureCause(errno)));
+        path = made;
+        device = st.st_dev;
+        inode = st.st_ino;
+        mode = st.st_mode; // 0700 but for what the umask takes
     }
 };
 
@@ -179,11 +203,11 @@ QString scratchFolder()
     static QMutex mutex;
     static OwnFolder own;
     QMutexLocker lock(&mutex);
-    if (!own.path.isEmpty() && QFileInfo(own.path).isDir())
+    if (!own.path.isEmpty() && own.stillMine())
         return own.path;
     if (own.path.isEmpty())
         removeLeftScratchFolders();
-    own.path = makeOwnFolder(temporaryFolders());
+    own.take(makeOwnFolder(temporaryFolders()));
     return own.path;
 }
 

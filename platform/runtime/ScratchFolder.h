@@ -31,8 +31,11 @@ QString makeOwnFolder(const QStringList& parents);
 // The folder of the running program's own scratch files (the printouts'
 // scratch database): made on first use (makeOwnFolder of
 // temporaryFolders()), after the folders that programs which no longer run
-// left behind were removed; made again should a cleaner of the temporary
-// folder take it; removed when the program ends.
+// left behind were removed; removed when the program ends. Taken again only
+// while it is the folder made, as made (not a link, this user's, its mode,
+// the same device and inode); else, should a cleaner of the temporary folder
+// have taken it, a new one is made, and what stands under the old name is
+// left as it is.
 QString scratchFolder();
 
 // Removes from `parents` the scratch folders of this user's programs that no

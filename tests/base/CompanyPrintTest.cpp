@@ -1,5 +1,6 @@
 #include "support/Modal.h"
 #include "support/PdfText.h"
+#include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 #include "support/UnwritableFiles.h"
 #include "support/WidgetDriver.h"
@@ -18,6 +19,7 @@
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/ScratchFolder.h"
 
 #include <QFile>
 #include <QFontMetricsF>
@@ -584,6 +586,54 @@ TEST_F(CompanyPrintTest, LetterheadWithoutTheCompanyRecordSaysSo)
                     "e riprovare.");
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(messages.empty());
+}
+
+// The letterhead with the temporary folder on a disk nearly full: a scratch
+// that cannot be written is told once, with its folder and the cause, and
+// nothing is shown; neither an older letterhead left in it.
+TEST_F(CompanyPrintTest, ALetterheadWhoseScratchFolderIsFullIsToldOnceWithTheFolder)
+{
+    test::SmallDisk disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const test::ScratchIn scratch(disk.path());
+    ASSERT_TRUE(scratch.made());
+    const QString told = QStringLiteral("Impossibile preparare la stampa: non è stato possibile scrivere nella cartella "
+                                        "di lavoro %1 (disco pieno). Liberare spazio nella cartella temporanea e riprovare.")
+                             .arg(platform::scratchFolder());
+    execute("INSERT INTO Azienda ([Ragione sociale], Telefono) VALUES ('Ditta Srl', '0543 2')");
+    std::vector<platform::LaidOutReport> shown;
+    platform::setReportPreviewHook([&](const platform::LaidOutReport& r) { shown.push_back(r); });
+    runModal("VaroltoBase.CartaIntestata", [&](platform::Form& w) {
+        auto print = [&] { w.findChild<platform::FCommand*>(QStringLiteral("Command1"))->click(); };
+        for (const bool printed : {false, true}) {
+            for (const int kilobytes : {0, 4, 8, 12, 20, 28, 40, 48, 56}) {
+                SCOPED_TRACE(QStringLiteral("%1 KB free, %2").arg(kilobytes).arg(printed ? "after a letterhead" : "first"));
+                test::ScratchIn::renew(printed);
+                if (printed) {
+                    ASSERT_TRUE(disk.leaveFree(256));
+                    print();
+                    execute("UPDATE Azienda SET [Ragione sociale] = 'Ditta Nuova Srl'");
+                }
+                ASSERT_TRUE(disk.leaveFree(kilobytes)) << disk.freeKilobytes();
+                shown.clear();
+                clearMessages();
+                print();
+                EXPECT_EQ(shown.size() + messages.size(), 1u) << "shown " << shown.size();
+                if (kilobytes == 0)
+                    EXPECT_EQ(messages.size(), 1u);
+                if (!messages.empty())
+                    EXPECT_EQ(messages[0].prompt.toStdString(), ("Impossibile stampare la carta intestata:\n" + told).toStdString());
+                // never an older letterhead left in the scratch
+                for (const auto& r : shown)
+                    EXPECT_EQ(r.texts(QStringLiteral("RagioneSociale")),
+                              QStringList{printed ? QStringLiteral("Ditta Nuova Srl") : QStringLiteral("Ditta Srl")});
+                execute("UPDATE Azienda SET [Ragione sociale] = 'Ditta Srl'");
+            }
+        }
+        w.findChild<platform::FCommand*>(QStringLiteral("Command2"))->click();
+    });
+    platform::setReportPreviewHook(nullptr);
 }
 
 TEST_F(CompanyPrintTest, ChooserListsTheLayoutsOfTheDocumentKind)

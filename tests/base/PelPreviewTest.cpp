@@ -4,6 +4,7 @@
 // stations from before the record of their rows.
 #include "support/PdfText.h"
 #include "support/ReadOnlyPath.h"
+#include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 
 #include "platform/components/Component.h"
@@ -86,8 +87,10 @@ protected:
         QString errors;
     };
     // The installed preview as the documents window starts it, writing `pdf`.
-    Run runPreview(const QString& kind, const QStringList& environment, const QString& pdf)
+    Run runPreview(const QString& kind, const QStringList& environment, const QString& pdf, QString pelmoraFolder = {})
     {
+        if (pelmoraFolder.isEmpty())
+            pelmoraFolder = pelmora();
         QProcess preview;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         for (const QString& entry : environment)
@@ -95,9 +98,9 @@ protected:
         e.insert("PELPREVIEW_PDF", pdf);
         e.insert("QT_QPA_PLATFORM", "offscreen");
         preview.setProcessEnvironment(e);
-        preview.setWorkingDirectory(pelmora());
+        preview.setWorkingDirectory(pelmoraFolder);
         preview.start(platform::binaryFolder() + "/Pelmora/PelPreview",
-                      {"-1-" + pelmora() + "/Report/" + kind + "/-" + kind});
+                      {"-1-" + pelmoraFolder + "/Report/" + kind + "/-" + kind});
         if (!preview.waitForFinished(60000))
             return {};
         return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};
@@ -356,6 +359,34 @@ TEST_F(PelPreviewRun, ARecordThatCannotBeReadIsToldAsItIs)
         EXPECT_FALSE(QFileInfo::exists(pdf));
         EXPECT_EQ(count("Preventivo-Intestazione"), "1");
         EXPECT_EQ(count("Preventivo-Dettagli"), "1");
+    }
+}
+
+// The report database on a disk with (almost) no room left: the preview
+// says so once, with the database's file and "disco pieno", prints nothing
+// and leaves the document to be printed again.
+TEST_F(PelPreviewRun, AReportDatabaseOnAFullDiskIsToldWithItsFileOnce)
+{
+    test::SmallDisk disk(2048);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const HandOff h = handOff("Fattura", "Rossi Srl", {{"A1", "Viti inox", "pz", "2", "10,00", "0", "20,00", "22"}});
+    platform::jet::detail::closeParkedHandles(report());
+    const QString full = disk.path() + "/Pelmora";
+    const QString copy = full + "/PELDATA.MDB";
+    ASSERT_TRUE(QDir().mkpath(full));
+    ASSERT_TRUE(QFile::copy(report(), copy));
+    const QString pdf = folder() + "/fattura.pdf";
+    for (const int kilobytes : {0, 4}) {
+        SCOPED_TRACE(kilobytes);
+        ASSERT_TRUE(disk.leaveFree(kilobytes));
+        const Run run = runPreview("Fattura", h.environment(), pdf, full);
+        EXPECT_EQ(run.exitCode, 1) << run.errors;
+        EXPECT_EQ(run.errors.count(QDir::toNativeSeparators(copy) + ": disco pieno"), 1) << run.errors;
+        EXPECT_FALSE(QFileInfo::exists(pdf));
+        ASSERT_TRUE(disk.leaveFree(1024));
+        EXPECT_EQ(value("select count(*) from [Fattura-Dettagli]", copy), "1");
+        platform::jet::detail::closeParkedHandles(copy);
     }
 }
 

@@ -10,7 +10,9 @@
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
+#include "platform/runtime/ScratchFolder.h"
 #include "support/PdfText.h"
+#include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 
 #include <QDate>
@@ -303,7 +305,7 @@ TEST_F(RegistryReportTest, CardsThatDoNotFitGoToTheNextPage)
     EXPECT_EQ(last().pageOf(last().items(QStringLiteral("Label39"))[0]), 1);
 }
 
-TEST_F(RegistryReportTest, NoReportWithoutAReadableScratchDatabaseAndNothingSaid)
+TEST_F(RegistryReportTest, NoReportWithoutAReadableScratchDatabaseAndItIsTold)
 {
     addParties(QStringLiteral("clienti"), codeRange(1, 2));
     QFile::remove(scratchDatabase());
@@ -313,8 +315,72 @@ TEST_F(RegistryReportTest, NoReportWithoutAReadableScratchDatabaseAndNothingSaid
     broken.close();
     print(QStringLiteral("clienti"), QStringLiteral("Elenco clienti"));
     EXPECT_TRUE(shown.empty());
-    EXPECT_TRUE(messages.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith(QStringLiteral("Il file %1 è vuoto o danneggiato").arg(scratchDatabase())))
+        << messages[0].prompt;
     EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+}
+
+// "Stampa elenco" of each registry with the temporary folder on a disk
+// nearly full, the scratch database made or not yet: a list that cannot be
+// written there is told once, with the folder and the cause, never as the
+// user's data lost, and nothing of it is shown; with room again it prints.
+TEST_F(RegistryReportTest, AScratchFolderOnAFullDiskIsToldOnceWithTheFolderAtEveryLevel)
+{
+    test::SmallDisk disk(512);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const test::ScratchIn scratch(disk.path());
+    ASSERT_TRUE(scratch.made());
+    const QString folder = platform::scratchFolder();
+    addParties(QStringLiteral("clienti"), codeRange(1, 60));
+    addParties(QStringLiteral("fornitori"), {QStringLiteral("FO00001"), QStringLiteral("FO00002")});
+    execute(QStringLiteral("insert into collaboratori (Codice, Cognome) values ('CO00001', 'Rossi')"));
+    const QString told = QStringLiteral("Impossibile preparare la stampa: non è stato possibile scrivere nella cartella "
+                                        "di lavoro %1 (disco pieno). Liberare spazio nella cartella temporanea e riprovare.")
+                             .arg(folder);
+
+    const char* registries[] = {"VaroltoBase.Clienti", "VaroltoBase.Fornitori", "VaroltoBase.Collaboratori"};
+    for (const char* progId : registries) {
+        auto entry = platform::createObject(QString::fromLatin1(progId));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        std::unique_ptr<QWidget> window(platform::windowFromHandle(args[0].toInt32()));
+        ASSERT_NE(window, nullptr);
+        auto click = [&] { window->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click(); };
+        const struct {
+            const char* name;
+            bool made, printed;
+        } states[] = {{"not made yet", false, false}, {"made", true, false}, {"filled by a printout", true, true}};
+        for (const auto& state : states) {
+            for (const int kilobytes : {0, 4, 8, 12, 20, 24, 28, 32, 40, 44, 48, 56, 64}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2 KB free, the scratch database %3")
+                                 .arg(QLatin1String(progId)).arg(kilobytes).arg(QLatin1String(state.name)));
+                test::ScratchIn::renew(state.made);
+                if (state.printed) {
+                    ASSERT_TRUE(disk.leaveFree(256));
+                    click();
+                }
+                ASSERT_TRUE(disk.leaveFree(kilobytes)) << disk.freeKilobytes();
+                shown.clear();
+                clearMessages();
+                click();
+                EXPECT_EQ(shown.size() + messages.size(), 1u) << "shown " << shown.size();
+                if (kilobytes == 0)
+                    EXPECT_EQ(messages.size(), 1u);
+                if (!messages.empty())
+                    EXPECT_EQ(messages[0].prompt.toStdString(), told.toStdString());
+                EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
+            }
+        }
+        // with room again
+        ASSERT_TRUE(disk.leaveFree(256));
+        shown.clear();
+        clearMessages();
+        click();
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(messages.empty());
+    }
 }
 
 TEST_F(RegistryReportTest, ATmpWithoutTheBoundFieldsShowsNothingAndClosesTheConnection)

@@ -1,5 +1,6 @@
 // The databases the host makes ready at start-up, when the main one is not
 // what it should be.
+#include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 
 #include "host/Database.h"
@@ -88,6 +89,43 @@ TEST_F(HostDatabase, AnotherProgramsDatabaseIsRefusedByEveryWindowAndLeftAsItIs)
         f.close();
         EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden), files);
     }
+}
+
+// The data folder on a disk with (almost) no room left, no program holding
+// the database open: the start-up and every window say so once each, naming
+// the database's file and "disco pieno"; nothing of the data is lost.
+TEST_F(HostDatabase, ADataFolderOnAFullDiskIsToldWithTheDatabasesFileOnce)
+{
+    test::SmallDisk disk(4096);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QByteArray saved = qgetenv("VAROLTO_DIR");
+    qputenv("VAROLTO_DIR", QFile::encodeName(disk.path()));
+    const QString main = disk.path() + QStringLiteral("/telvano.mdb");
+    ASSERT_EQ(host::prepareDatabases(), QString());
+    execute(QStringLiteral("insert into clienti (Codice) values ('CL00001')"), main);
+    const QString told = QStringLiteral("Impossibile usare il database %1: disco pieno. L'operazione non è stata eseguita "
+                                        "e i dati già salvati restano com'erano. Liberare spazio sul disco e riprovare.")
+                             .arg(main);
+    for (const int kilobytes : {0, 4}) {
+        SCOPED_TRACE(kilobytes);
+        platform::jet::detail::closeParkedHandles(main);
+        ASSERT_FALSE(QFileInfo::exists(main + QStringLiteral("-shm")));
+        ASSERT_TRUE(disk.leaveFree(kilobytes));
+        EXPECT_EQ(host::prepareDatabases(), told);
+        clearMessages();
+        const QStringList failed = host::tourWindows([](const host::WindowView&) {});
+        EXPECT_FALSE(failed.isEmpty());
+        for (const QString& line : failed)
+            EXPECT_EQ(line.section(QStringLiteral(": "), 1).toStdString(), told.toStdString()) << line;
+        for (const auto& m : messages)
+            EXPECT_EQ(m.prompt.toStdString(), told.toStdString());
+        platform::jet::detail::closeParkedHandles(main);
+        ASSERT_TRUE(disk.leaveFree(1024));
+        EXPECT_EQ(value(QStringLiteral("select Codice from clienti"), main), QStringLiteral("CL00001"));
+    }
+    platform::jet::detail::closeParkedHandles(main);
+    qputenv("VAROLTO_DIR", saved);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/ReadOnlyPath.h"
+#include "support/SmallDisk.h"
 #include "support/FailureOf.h"
 #include "support/SuiteTest.h"
 
@@ -218,7 +219,56 @@ TEST_F(JetFiles, EngineFailuresAreToldInItalian)
         for (int i = 0; i < 2000; ++i)
             c->execute(QStringLiteral("insert into clienti (Codice, Note) values ('CL%1', '%2')").arg(i).arg(big));
     });
-    EXPECT_TRUE(told.startsWith(QStringLiteral("Il disco è pieno"))) << told;
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Impossibile usare il database %1: disco pieno.").arg(mainDatabase()))) << told;
+}
+
+// A database on a disk with (almost) no room left and no program holding it
+// open: opening it, and a save that the disk cannot take, are told once with
+// the database's file and "disco pieno"; nothing of it is lost.
+TEST_F(JetFiles, AFullDiskIsToldWithTheDatabasesFileAndCause)
+{
+    test::SmallDisk disk(2048);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    open(mainDatabase())->execute(QStringLiteral("insert into listini (codice) values ('LI00001')"));
+    settledMainDatabase();
+    const QString db = disk.path() + QStringLiteral("/telvano.mdb");
+    ASSERT_TRUE(QFile::copy(mainDatabase(), db));
+    const QString told = QStringLiteral("Impossibile usare il database %1: disco pieno. L'operazione non è stata eseguita "
+                                        "e i dati già salvati restano com'erano. Liberare spazio sul disco e riprovare.")
+                             .arg(db);
+    const QString big = QString(4000, QLatin1Char('x'));
+    const struct {
+        const char* name;
+        int kilobytes;
+        bool openFirst; // opened with room, then the disk filled
+    } cases[] = {
+        {"opened at 0 KB free", 0, false},
+        {"opened at 4 KB free", 4, false},
+        {"a save at 0 KB free", 0, true},
+        {"a save at 4 KB free", 4, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        detail::closeParkedHandles(db);
+        ASSERT_FALSE(QFileInfo::exists(db + QStringLiteral("-shm")));
+        std::shared_ptr<Connection> held;
+        if (c.openFirst)
+            held = open(db);
+        ASSERT_TRUE(disk.leaveFree(c.kilobytes)) << disk.freeKilobytes();
+        const QString failure = test::failureOf([&] {
+            auto conn = held ? held : open(db);
+            for (int i = 0; i < 50; ++i)
+                conn->execute(QStringLiteral("insert into clienti (Codice, Note) values ('CL%1', '%2')").arg(i).arg(big));
+        });
+        EXPECT_EQ(failure.toStdString(), told.toStdString());
+        held.reset();
+        detail::closeParkedHandles(db);
+        ASSERT_TRUE(disk.leaveFree(1024));
+        EXPECT_EQ(value(QStringLiteral("select codice from listini"), db), QStringLiteral("LI00001"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from clienti"), db), QStringLiteral("0"));
+        detail::closeParkedHandles(db);
+    }
 }
 
 // Another program holding the write lock: a save waits a little, with the

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <functional>
+#include <iostream>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,6 +326,86 @@ TEST(ScratchFolder, ALinkInPlaceOfAFolderIsNeverFollowed)
         EXPECT_TRUE(victimWhole());
     }
     ::close(parent);
+}
+
+} // namespace
+
+namespace {
+
+// The program's folder taken from it (a cleaner of the temporary folder) and
+// something else put under its name: the next printout makes a new folder
+// and leaves what was put there as it is.
+TEST(ScratchFolder, AFolderNoLongerTheOneMadeIsNotTakenBack)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString victim = root.filePath(QStringLiteral("vittima"));
+    ASSERT_TRUE(QDir().mkpath(victim));
+    ASSERT_TRUE(QFile(victim + QStringLiteral("/tmp.mdb")).open(QIODevice::WriteOnly));
+    const bool asRoot = ::geteuid() == 0;
+
+    // each puts its thing at `at`, where the program's folder stood
+    const struct {
+        const char* name;
+        std::function<void(const QString& at)> plant;
+        bool runs;
+    } cases[] = {
+        {"a link to another folder",
+         [&](const QString& at) {
+             ASSERT_TRUE(QDir(at).removeRecursively());
+             ASSERT_TRUE(QFile::link(victim, at));
+         },
+         true},
+        // root alone may give a folder away
+        {"the folder given to another user",
+         [](const QString& at) { ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 65534, 65534), 0); }, asRoot},
+        {"the folder opened to others (0755)",
+         [](const QString& at) { ASSERT_EQ(::chmod(QFile::encodeName(at).constData(), 0755), 0); }, true},
+        {"another folder of the same name, owner and mode",
+         [&](const QString& at) {
+             // made before the old one goes, so that it cannot take its inode
+             const QString other = root.filePath(QStringLiteral("altra"));
+             ASSERT_EQ(::mkdir(QFile::encodeName(other).constData(), 0700), 0);
+             ASSERT_TRUE(QDir().rename(at, root.filePath(QStringLiteral("vecchia"))));
+             ASSERT_TRUE(QDir().rename(other, at));
+             ASSERT_TRUE(QFile(at + QStringLiteral("/tmp.mdb")).open(QIODevice::WriteOnly));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.runs) {
+            std::cout << "passed over, " << c.name << ": only root may give a folder to another user\n";
+            continue;
+        }
+        const QString made = platform::scratchFolder();
+        EXPECT_EQ(platform::scratchFolder(), made) << "the folder as made is kept";
+        c.plant(made);
+        struct stat planted {};
+        ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &planted), 0);
+
+        const QString next = platform::scratchFolder();
+        EXPECT_NE(next, made);
+        EXPECT_EQ(QFileInfo(next).absolutePath(), QFileInfo(made).absolutePath());
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(next).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        // what was put there stays as it was, and so does what a link leads to
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(made).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, planted.st_ino);
+        EXPECT_EQ(after.st_mode, planted.st_mode);
+        EXPECT_EQ(after.st_uid, planted.st_uid);
+        EXPECT_TRUE(QFileInfo::exists(victim + QStringLiteral("/tmp.mdb")));
+
+        if (S_ISLNK(after.st_mode))
+            QFile::remove(made);
+        else
+            QDir(made).removeRecursively();
+        QDir(root.filePath(QStringLiteral("vecchia"))).removeRecursively();
+    }
 }
 
 } // namespace

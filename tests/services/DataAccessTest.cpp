@@ -542,14 +542,13 @@ TEST_F(DataAccessTest, TheReportTableHoldsTheSetAsTexts)
     da.CreateReportTable(db);
     EXPECT_EQ(value(QStringLiteral("select count(*) from Tmp"), scratchDatabase()), QStringLiteral("2"));
 
-    // a file that is no database stays as it is and nothing is written
+    // a file that is no database stays as it is, nothing is written and it is told
     QFile::remove(scratchDatabase());
     QFile broken(scratchDatabase());
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a database");
     broken.close();
-    da.ClearReportTable();
-    da.ClearReportTable();
+    EXPECT_EQ(errorOf([&] { da.ClearReportTable(); }), ErrProvider);
     EXPECT_EQ(errorOf([&] { da.CreateReportTable(db); }), ErrProvider);
     ASSERT_TRUE(broken.open(QIODevice::ReadOnly));
     EXPECT_EQ(broken.readAll(), QByteArray("not a database"));

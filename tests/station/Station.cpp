@@ -38,9 +38,8 @@
 //     Runs a window as a user would, then ends as a program does, through
 //     the static objects' destruction: "statistics" clicks "Esegui..." in
 //     "Vendite per cliente" ("statistics-unload" then unloads the window);
-//     "letterhead" prints the letterhead once, then again with the table of
-//     its scratch database broken, which fails to prepare, and closes the
-//     dialog.
+//     "letterhead" prints the letterhead once, then again with its scratch
+//     database broken, which fails to prepare, and closes the dialog.
 //     Prints "told <message>" for every message box and "done" at the end.
 //
 //   station counter <kind>
@@ -68,6 +67,7 @@
 #include "platform/runtime/ScratchFolder.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTextStream>
 #include <QWidget>
 
@@ -285,15 +285,15 @@ int exitAfter(const QStringList& args)
                 return;
             answered = true;
             ok->click();
-            // The report's table made a view of nothing, which is neither
-            // dropped nor replaced: the report environment's connection
-            // opens, its command fails, and the letterhead is not prepared.
-            platform::jet::Connection scratch(
-                platform::jet::connectionStringFor(platform::scratchFolder() + QStringLiteral("/tmp.mdb"), QString()));
-            scratch.open();
-            scratch.execute(QStringLiteral("drop table if exists tmp"));
-            scratch.execute(QStringLiteral("create view tmp as select * from nessuna"));
-            scratch.close();
+            // The scratch database made a file that is no database: the
+            // letterhead is not prepared, and says so.
+            const QString scratch = platform::scratchFolder() + QStringLiteral("/tmp.mdb");
+            for (const char* tail : {"", "-wal", "-shm"})
+                QFile::remove(scratch + QLatin1String(tail));
+            QFile broken(scratch);
+            if (!broken.open(QIODevice::WriteOnly) || broken.write("non un database") < 0)
+                return;
+            broken.close();
             ok->click();
             cancel->click();
         });
