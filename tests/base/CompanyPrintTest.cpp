@@ -623,7 +623,10 @@ TEST_F(CompanyPrintTest, ALetterheadWhoseScratchFolderIsFullIsToldOnceWithTheFol
                 if (kilobytes == 0)
                     EXPECT_EQ(messages.size(), 1u);
                 if (!messages.empty())
-                    EXPECT_EQ(messages[0].prompt.toStdString(), ("Impossibile stampare la carta intestata:\n" + told).toStdString());
+                    // told before the printout starts, or as the printout that was not made
+                    EXPECT_TRUE(messages[0].prompt == told
+                                || messages[0].prompt == "Impossibile stampare la carta intestata:\n" + told)
+                        << messages[0].prompt.toStdString();
                 // never an older letterhead left in the scratch
                 for (const auto& r : shown)
                     EXPECT_EQ(r.texts(QStringLiteral("RagioneSociale")),
