@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,13 @@
 namespace platform {
 
 namespace {
+
+// A file past the size limit (ulimit -f) is a write that fails with EFBIG,
+// told like any other, not a signal that ends the program mid-printout.
+const bool fileSizeLimitFailsTheWrite = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+}();
 
 // Our temporaries: ".brenvik-" and eight letters or digits, a dash, the
 // target's name (shortened).

@@ -264,6 +264,35 @@ TEST_F(PrintoutFile, AProgramKilledWhilePrintingLeavesTheEarlierFileOrAWholeOne)
     EXPECT_EQ(temporariesIn(folder()), QStringList());
 }
 
+// A program under a file-size limit is not ended by it: the printout that
+// passes the limit is told with its cause and the earlier file stays.
+TEST_F(PrintoutFile, AProgramUnderAFileSizeLimitTellsItAndKeepsTheEarlierFile)
+{
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    QTemporaryDir settings;
+    put(settings.filePath(QStringLiteral("Brenvik/Telvano.ini")),
+        "[Stampa]\nPDF=" + QFile::encodeName(file) + "\n");
+    put(file, kEarlier);
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    run.setProcessEnvironment(environment);
+    run.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        struct rlimit limit {16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    run.start(QStringLiteral(BRENVIK_STATION),
+              {QStringLiteral("pdf"), QStringLiteral("Riga"), QStringLiteral("1"), QStringLiteral("30000")});
+    run.write("go\n");
+    run.closeWriteChannel();
+    ASSERT_TRUE(run.waitForFinished(120000));
+    const QString said = QString::fromUtf8(run.readAllStandardOutput());
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("file troppo grande"))) << said.toStdString();
+    EXPECT_EQ(bytesOf(file), kEarlier);
+}
+
 // Only a killed program's temporaries go: of the user's, ours by their name,
 // files, old, and locked by no one.
 TEST_F(PrintoutFile, OnlyAKilledPrintoutsTemporariesAreRemoved)
