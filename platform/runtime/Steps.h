@@ -75,16 +75,4 @@ void runStepsBestEffort(std::initializer_list<StepRef> steps);
 // together go in one transaction, rolled back by the caller.
 std::optional<RuntimeError> runCommand(std::initializer_list<StepRef> steps);
 
-// The old names, for code not yet told which of the two it means.
-template <class Step>
-[[deprecated("say it: bestEffort, or failureOf for a command that must be whole")]] bool tryStep(Step&& step)
-{
-    return bestEffort(std::forward<Step>(step));
-}
-[[deprecated("say it: runStepsBestEffort, or runCommand for a command that must be whole")]] inline void
-runSteps(std::initializer_list<StepRef> steps)
-{
-    runStepsBestEffort(steps);
-}
-
 } // namespace platform
