@@ -165,8 +165,12 @@ void FCartaIntestata::printLetterhead()
             noCompany = company.RecordsCount() == 0;
             if (noCompany)
                 return;
-            report.section(1).control(QStringLiteral("Logo")).picture =
-                platform::LoadPicture(company.GetFieldValue(0, QStringLiteral("Logo aziendale"))).toImage();
+            // A logo file that is gone or is no picture leaves the template's
+            // placeholder: the sheet is true without it. An empty path, no picture.
+            platform::bestEffort([&] {
+                report.section(1).control(QStringLiteral("Logo")).picture =
+                    platform::LoadPicture(company.GetFieldValue(0, QStringLiteral("Logo aziendale"))).toImage();
+            });
             da.ClearReportTable();
             da.CreateReportTable(company);
             const QTreeWidgetItem* chosen = ListView1->SelectedItem();

@@ -191,7 +191,7 @@ void FFatture::updateStock()
                     throw StockRefused{};
                 const platform::Decimal after = unload ? *onHand - *quantity : *quantity + *onHand;
                 if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='")
-                                     + da_.ToSql(platform::numberToText(after.toDouble())) + QStringLiteral("' where codice='")
+                                     + da_.ToSql(after.toText()) + QStringLiteral("' where codice='")
                                      + da_.ToSql(code) + QStringLiteral("';"),
                                  false))
                     throw StockRefused{};

@@ -501,7 +501,7 @@ void FMagazzinoC::RecomputeStock()
         const platform::Decimal before = number(StockBefore);
         const QString reason = findChild<platform::FCombo*>(QStringLiteral("TxtCausale"))->text();
         const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
-        setText("Giacenza", platform::numberToText(after.toDouble()));
+        setText("Giacenza", after.toText());
     });
 }
 
@@ -602,7 +602,7 @@ bool FMagazzinoC::storeMovement()
         platform::parseDecimal(text("Quantita")->text(), &quantity);
         const platform::Decimal after = reason.left(8) == QLatin1String("(Carico)") ? before + quantity : before - quantity;
         if (!da_.Execute(QStringLiteral("update Articoli SET [Giacenza] ='")
-                             + da_.ToSql(platform::numberToText(after.toDouble()))
+                             + da_.ToSql(after.toText())
                              + QStringLiteral("' WHERE codice='") + da_.ToSql(code) + QStringLiteral("';"),
                          false))
             return;

@@ -9,7 +9,10 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QValidator>
+#include <algorithm>
 
 namespace platform {
 
@@ -68,6 +71,30 @@ void ComboBox::setDropDownList(bool listOnly)
 }
 
 void ComboBox::setText(const QString& t) { setComboText(this, t); }
+
+void ComboBox::changeEvent(QEvent* e)
+{
+    QComboBox::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        fitHeightToFont();
+}
+
+// A drop-down keeps the height of its font, as the old runtime's did (a
+// window's scaling sets no height of its own): a font larger than its laid-out
+// height holds grows it to show its text whole; a smaller one takes it back.
+void ComboBox::fitHeightToFont()
+{
+    const int laidOut = grownTo_ != 0 && height() == grownTo_ ? laidOut_ : height();
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(0, 0, width(), laidOut);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const int wanted = std::max(laidOut, laidOut - field.height() + fontMetrics().height());
+    laidOut_ = laidOut;
+    grownTo_ = wanted != laidOut ? wanted : 0;
+    if (wanted != height())
+        resize(width(), wanted);
+}
 
 void ComboBox::showPopup()
 {

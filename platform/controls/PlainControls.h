@@ -52,6 +52,16 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onChange;
+
+protected:
+    void changeEvent(QEvent* e) override;
+
+private:
+    void fitHeightToFont();
+
+    // The height it was laid out with, and what a larger font grew it to (0: not grown).
+    int laidOut_ = 0;
+    int grownTo_ = 0;
 };
 
 // "Label": a caption that takes clicks (the e-mail and web labels).

@@ -467,6 +467,43 @@ TEST_F(CompanyPrintTest, LetterheadPlacesTheChosenLayout)
     EXPECT_TRUE(pdfText(pdf).contains("L'Officina di Forlì")) << pdfText(pdf);
 }
 
+// The logo is the one part of the letterhead that may be missing: a file
+// moved away or that is no picture leaves the template's placeholder, an
+// empty path no picture; the sheet prints with the company's data, untold.
+TEST_F(CompanyPrintTest, ALetterheadWhoseLogoCannotBeReadPrintsWithThePlaceholder)
+{
+    QFile noPicture(pathOf("logo.txt"));
+    ASSERT_TRUE(noPicture.open(QIODevice::WriteOnly));
+    noPicture.write("no picture");
+    noPicture.close();
+    const struct {
+        const char* what;
+        QString path;
+        QSize picture; // 0 x 0: no picture at all
+    } cases[] = {
+        {"a file moved away", pathOf("spostato.png"), QSize(128, 128)},
+        {"a file that is no picture", pathOf("logo.txt"), QSize(128, 128)},
+        {"a folder", folder(), QSize(128, 128)},
+        {"no logo", QString(), QSize(0, 0)},
+        {"a picture", picture("logo.png", 60, 30), QSize(60, 30)},
+    };
+    execute("INSERT INTO Azienda ([Ragione sociale]) VALUES ('Ditta Srl')");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        execute("UPDATE Azienda SET [logo aziendale] = '" + QString(c.path).replace("'", "''") + "'");
+        clearMessages();
+        const std::vector<platform::LaidOutReport> shown = letterheads();
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt).toStdString();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].texts(QStringLiteral("RagioneSociale")), QStringList{QStringLiteral("Ditta Srl")});
+        const auto logo = shown[0].items(QStringLiteral("Logo"));
+        ASSERT_EQ(logo.size(), 1u);
+        EXPECT_EQ(logo.front()->picture.size(), c.picture);
+        if (c.picture == QSize(128, 128))
+            EXPECT_EQ(logo.front()->picture.pixel(64, 64), qRgb(255, 255, 255));
+    }
+}
+
 // Printed from the preview, each element stands at its layout's millimetres
 // on the paper, the one near the bottom edge too: the printer's own margins
 // shift nothing.

@@ -497,6 +497,37 @@ TEST_F(DocumentDetail, StockUpdateMovesEveryArticleOnceBothWays)
     EXPECT_EQ(count("select count(*) from MagazzinoC"), 2);
 }
 
+// A stock of 17 significant digits, past what a double keeps: the stock
+// update stores the new stock exactly, in its plain form, both ways.
+TEST_F(DocumentDetail, StockUpdateStoresAStockOfSeventeenDigitsExactly)
+{
+    const struct {
+        const char* kind;
+        int number;
+        const char* stock;
+    } cases[] = {
+        {"Fattura", 1, "1234567890123453,7"},
+        {"Ordine a fornitore", 4, "1234567890123459,7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        close();
+        executeAll({"DELETE FROM fatture", "DELETE FROM dettaglifatture",
+                    "UPDATE articoli SET giacenza='1234567890123456,7' WHERE Codice='AR00001'"});
+        insertDocument(c.kind, c.number, "3/1/2026", "Uno");
+        execute(QStringLiteral("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, importo, "
+                               "iva, ndoc, [tipo documento]) VALUES ('AR00001', 'Vite', 'pz', '3', '110,00', '0', "
+                               "'330,00', '22', '%1', '%2')")
+                    .arg(QString::number(c.number) + "2026", QString::fromUtf8(c.kind)));
+        openKind(c.kind);
+        clearMessages();
+        answer(platform::vbYes);
+        cmd("FCommand12")->click();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), c.stock);
+    }
+}
+
 TEST_F(DocumentDetail, RefusedStockUpdateMovesNothing)
 {
     execute("UPDATE articoli SET giacenza='molti' WHERE Codice='AR00002'");

@@ -314,6 +314,32 @@ TEST_F(MovementsWindow, TheLargestCostIsPricedAndStoredToTheCent)
     EXPECT_EQ(stock("AR00001"), "13");
 }
 
+// A stock of 17 significant digits, past what a double keeps: the card
+// shows the stock a movement leaves, and "Salva" stores it, exactly.
+TEST_F(MovementsWindow, AStockOfSeventeenDigitsMovesExactly)
+{
+    const struct {
+        int reason;
+        const char* stock;
+    } cases[] = {{0, "1234567890123459,7"}, {3, "1234567890123453,7"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        close();
+        executeAll({"DELETE FROM articoli", "DELETE FROM listini", "DELETE FROM listiniarticoli"});
+        article("AR00001", "1234567890123456,7");
+        openShown();
+        cmd("BtnNuovo")->click();
+        pick("AR00001");
+        chooseReason(c.reason);
+        type("Quantita", "3");
+        EXPECT_EQ(text("Giacenza"), QString::fromLatin1(c.stock));
+        clickPrice(0);
+        cmd("BtnSalva")->click();
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages.front().prompt).toStdString();
+        EXPECT_EQ(stock("AR00001"), QString::fromLatin1(c.stock));
+    }
+}
+
 TEST_F(MovementsWindow, RefusalsStoreNothing)
 {
     article("AR00001", "10");

@@ -14,6 +14,7 @@
 #include "base/warehouse/FMagazzinoC.h"
 #include "platform/components/Component.h"
 #include "platform/controls/FlatControls.h"
+#include "platform/forms/Controls.h"
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
 #include "platform/forms/TabStrip.h"
@@ -114,6 +115,23 @@ protected:
                     }
             EXPECT_TRUE(found) << text.toStdString();
         }
+    }
+
+    // The documents window of a kind, loaded anew and shown.
+    QWidget* openDocuments(const QString& kind)
+    {
+        auto entry = platform::createObject(QStringLiteral("VaroltoBase.Fatture"));
+        entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(kind));
+        delete platform::SingleWindow<VaroltoBase::FFatture>::existing();
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        QWidget* window = platform::windowFromHandle(args[0].toInt32());
+        if (!window)
+            return nullptr;
+        opened_ << window;
+        window->show();
+        QApplication::processEvents();
+        return window;
     }
 
     QList<QPointer<QWidget>> opened_;
@@ -286,16 +304,8 @@ TEST_F(ShownWhole, DocumentList)
             + kName + "', '" + total + "', '" + total + "')");
     execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, Percentuale, Totale) VALUES "
             "('Preventivo', 2, #1/3/2026#, 'Rossi', '10000', '28.331.404,83')");
-    auto entry = platform::createObject(QStringLiteral("VaroltoBase.Fatture"));
-    entry->setProperty(QStringLiteral("TipoDoc"), platform::Variant(QStringLiteral("Preventivo")));
-    delete platform::SingleWindow<VaroltoBase::FFatture>::existing();
-    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-    entry->invoke(QStringLiteral("Main"), args);
-    QWidget* window = platform::windowFromHandle(args[0].toInt32());
+    QWidget* window = openDocuments(QStringLiteral("Preventivo"));
     ASSERT_NE(window, nullptr);
-    opened_ << window;
-    window->show();
-    QApplication::processEvents();
     auto* list = window->findChild<QTreeWidget*>("ListView1");
     ASSERT_EQ(list->topLevelItemCount(), 2);
     EXPECT_EQ(list->topLevelItem(1)->text(2), "10.000,00");
@@ -306,6 +316,41 @@ TEST_F(ShownWhole, DocumentList)
         QApplication::processEvents();
         EXPECT_EQ(list->header()->length(), list->viewport()->width());
     }
+}
+
+// The document's card at its design size and maximised: every drop-down and
+// one-line box has the height of its font, the payment terms as a shop
+// chooses them shown whole too.
+TEST_F(ShownWhole, DocumentCardBoxesGrowWithTheirFont)
+{
+    const QString terms = QStringLiteral("(Cod.03) Bonifico bancario 30 gg d.f.");
+    execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, [condizioni di pagamento], Totale) "
+            "VALUES ('Fattura', 1, #1/2/2026#, 'Rossi', '" + terms + "', '10,00')");
+    QWidget* window = openDocuments(QStringLiteral("Fattura"));
+    ASSERT_NE(window, nullptr);
+    window->findChild<platform::TabStrip*>("TabStrip1")->selectTab(2);
+    QApplication::processEvents();
+    auto* payment = window->findChild<QComboBox*>("TxtMPagamento");
+    ASSERT_NE(payment, nullptr);
+    EXPECT_EQ(payment->currentText(), terms);
+    const QSize design = window->size();
+    // maximised on a screen of 1366 x 768 and on a larger one, then back
+    for (const QSize size : {design, QSize(1366, 700), QSize(1920, 1050), design}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        window->resize(size);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        for (QWidget* box : window->findChildren<QWidget*>()) {
+            if (!box->isVisibleTo(window) || test::textHeightRoom(box) < 0
+                || (qobject_cast<QLineEdit*>(box) && qobject_cast<QComboBox*>(box->parentWidget())))
+                continue;
+            EXPECT_GE(test::textHeightRoom(box), box->fontMetrics().height())
+                << box->objectName().toStdString() << " at " << box->font().pointSizeF() << " points";
+        }
+        EXPECT_LE(test::roomNeeded(payment, terms), payment->width());
+    }
+    // back at its design size, the drop-down is as it was laid out
+    EXPECT_EQ(payment->height(), platform::twipsToPixels(315));
 }
 
 // The service card's prices in each rate, for the largest cost, and the

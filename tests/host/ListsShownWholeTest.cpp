@@ -119,7 +119,8 @@ const QSize kSizes[] = {QSize(), QSize(1366, 700), QSize(1920, 1050)};
 
 // Every code and figure that a window shows in a box or a label and cuts,
 // one line each: what it shows, or for an amount the widest amount of its
-// form, in the box's font against the box's room.
+// form, in the box's font against the box's room; and every drop-down lower
+// than its font.
 QStringList cutBoxes(QWidget* window)
 {
     QStringList cut;
@@ -133,6 +134,12 @@ QStringList cutBoxes(QWidget* window)
             text = edit->text();
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             text = combo->currentText();
+            // a drop-down keeps the height of its font, whatever it shows
+            if (test::textHeightRoom(combo) < combo->fontMetrics().height())
+                cut << QStringLiteral("%1 cuts the bottom of its text: %2 px high, %3 px wanted")
+                           .arg(combo->objectName())
+                           .arg(test::textHeightRoom(combo))
+                           .arg(combo->fontMetrics().height());
         } else if (auto* label = qobject_cast<QLabel*>(w)) {
             if (label->wordWrap() || !label->pixmap().isNull())
                 continue;

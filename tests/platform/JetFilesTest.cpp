@@ -53,6 +53,23 @@ protected:
         EXPECT_FALSE(QFileInfo::exists(mainDatabase() + QStringLiteral("-wal")));
         return contents(mainDatabase());
     }
+    // The stock sqlite3 shell on the main database, with the engine's
+    // extension loaded or without it: what it writes. Empty: no shell here.
+    static QString sqliteShell() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
+    static QString extension() { return platform::binaryFolder() + QStringLiteral("/libjettext"); }
+    QString inShell(const QString& script, bool withExtension = true)
+    {
+        QProcess p;
+        QStringList args;
+        if (withExtension)
+            args << QStringLiteral("-cmd") << QStringLiteral(".load ") + extension();
+        args << QStringLiteral("-bail") << mainDatabase();
+        p.start(sqliteShell(), args);
+        p.write(script.toUtf8());
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    }
 };
 
 TEST_F(JetFiles, AFileThatIsNoDatabaseIsRefusedByNameAndLeftAsItIs)
@@ -579,11 +596,9 @@ TEST_F(JetFiles, AReusedHandleThatCannotReadThePasswordLetsNoOneIn)
 // and writes a database the suite made, in the engine's order.
 TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)
 {
-    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
-    if (shell.isEmpty())
+    if (sqliteShell().isEmpty())
         GTEST_SKIP() << "no sqlite3 shell";
-    const QString extension = platform::binaryFolder() + QStringLiteral("/libjettext");
-    ASSERT_TRUE(QFileInfo::exists(extension + QStringLiteral(".so")));
+    ASSERT_TRUE(QFileInfo::exists(extension() + QStringLiteral(".so")));
     {
         auto c = open(mainDatabase());
         int n = 0;
@@ -591,18 +606,7 @@ TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)
             c->execute(QString::fromUtf8("insert into clienti (Codice, località) values ('cl%1', '%2')").arg(++n).arg(QString::fromUtf8(name)));
     }
     settledMainDatabase();
-    auto run = [&](const QString& script, bool withOrder = true) {
-        QProcess p;
-        QStringList args;
-        if (withOrder)
-            args << QStringLiteral("-cmd") << QStringLiteral(".load ") + extension;
-        args << QStringLiteral("-bail") << mainDatabase();
-        p.start(shell, args);
-        p.write(script.toUtf8());
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
-    };
+    auto run = [&](const QString& script, bool withOrder = true) { return inShell(script, withOrder); };
     // without it the shell cannot use the text columns
     EXPECT_TRUE(run(QStringLiteral("PRAGMA integrity_check;"), false).contains(QStringLiteral("no such collation sequence: JETTEXT")));
 
@@ -627,6 +631,52 @@ TEST_F(JetFiles, TheSqliteShellWithTheTextOrderChecksReadsAndWritesTheDatabase)
         order << row[0].toString();
     EXPECT_EQ(order, (QStringList{"citta", QString::fromUtf8("Città di Forlì"), QString::fromUtf8("Élite"), "Emme",
                                   QString::fromUtf8("èrba"), "Zeta"}));
+}
+
+// The statistics' exact sums from the shell, by the same code as the
+// engine's: sums of 16 and 17 significant digits to the cent, a text that is
+// no number adding nothing, products of quantity and price.
+TEST_F(JetFiles, TheSqliteShellWithTheExtensionSumsAsTheStatisticsDo)
+{
+    if (sqliteShell().isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    {
+        auto c = open(mainDatabase());
+        for (const char* total : {"716.434.814.232.413,87", "0,01", "nessuno", "-1.000,5"})
+            c->execute(QString::fromUtf8("insert into fatture ([Tipo di documento], Totale) values ('Fattura', '%1')")
+                           .arg(QString::fromUtf8(total)));
+        for (const auto& [quantity, price] : {std::pair{"3", "12.345.678.901.234,57"}, std::pair{"0,5", "0,03"},
+                                              std::pair{"2", "prezzo"}})
+            c->execute(QString::fromUtf8("insert into MagazzinoC (codice, [quantità], [codice listino]) values "
+                                         "('AR00001', '%1', '%2')")
+                           .arg(QString::fromUtf8(quantity), QString::fromUtf8(price)));
+    }
+    const QString sums = QString::fromUtf8("select SommaNumeri(totale) from fatture;\n"
+                                           "select SommaNumeri(quantità), SommaProdotti(quantità, [codice listino]) "
+                                           "from magazzinoc group by codice;\n"
+                                           "select SommaNumeri(totale) from fatture where totale = 'nessuno';");
+    const QString expected = QStringLiteral("716434814231413,38\n5,5|37037036703703,725");
+    // the engine's own
+    {
+        auto c = open(mainDatabase());
+        QStringList got;
+        for (const QString& statement : sums.split(QLatin1Char('\n'))) {
+            Recordset rs;
+            rs.open(statement, c);
+            for (const auto& row : rs.rows()) {
+                QStringList cells;
+                for (const auto& cell : row)
+                    if (!cell.isNull())
+                        cells << cell.toString();
+                if (!cells.isEmpty())
+                    got << cells.join(QLatin1Char('|'));
+            }
+        }
+        EXPECT_EQ(got.join(QLatin1Char('\n')), expected);
+    }
+    settledMainDatabase();
+    EXPECT_TRUE(inShell(sums, false).contains(QStringLiteral("no such function: SommaNumeri")));
+    EXPECT_EQ(inShell(sums), expected);
 }
 
 } // namespace

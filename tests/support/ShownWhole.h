@@ -98,6 +98,25 @@ inline int textRoom(QWidget* box)
     return -1;
 }
 
+// The pixels a one-line box has for the height of its text: a text box
+// inside its frame and margins, a combo box its edit field's. -1 for a
+// widget that shows no one-line text in a box.
+inline int textHeightRoom(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        const QMargins m = edit->textMargins();
+        const int frame = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) : 0;
+        return edit->contentsRect().height() - 2 * frame - m.top() - m.bottom();
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(box)) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = combo->isEditable();
+        return combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo).height();
+    }
+    return -1;
+}
+
 // A code or a figure, as a box or a label shows one: capitals, digits and
 // their signs, an amount with "€ " before it or a rate with "%" after it.
 // Names, descriptions and captions are none.
