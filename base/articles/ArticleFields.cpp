@@ -45,6 +45,16 @@ StockGauge* attachArticleFields(const ArticleCostStockFields& card)
     NumericField::attach(card.Giacenza, NumericKind::Quantity, NumericField::RefocusWhenNotNumber);
     NumericField::attach(card.Riordino, NumericKind::Quantity, NumericField::RefocusWhenNotNumber);
     attachPurchaseCost(card.CostoBase, card.CostoAltriElementi, card.CostoAcquisto);
+    // Each cost within the largest amount, and their sum, the purchase cost
+    // that the prices start from.
+    QPointer<platform::FText> base(card.CostoBase), other(card.CostoAltriElementi);
+    auto sum = [base, other] {
+        QString purchase;
+        if (base && other)
+            purchaseCost(base->text(), other->text(), &purchase);
+    };
+    NumericField::limitToAmount(card.CostoBase, QStringLiteral("Costo base €"), sum);
+    NumericField::limitToAmount(card.CostoAltriElementi, QStringLiteral("Costo altri elementi €"), sum);
     return new StockGauge(card.Scorte, card.ScortaMassima, card.ScortaMinima, card.Giacenza, card.Riordino);
 }
 

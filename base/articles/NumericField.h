@@ -1,9 +1,13 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace platform {
 class FText;
+class TextField;
 }
+
+class QWidget;
 
 namespace VaroltoBase {
 
@@ -39,6 +43,28 @@ QString leftText(const QString& text, NumericKind kind);
 
 // "#,0.00" or "#,0".
 QString pattern(NumericKind kind);
+
+// How every refusal of a number past the largest amount ends: "supera il
+// massimo di un importo (922.337.203.685.477,58)".
+QString pastLimitPhrase();
+
+// Whether a text is a number past what an amount holds; a text that is no
+// number is not, the box's own rules deal with it.
+bool pastLimit(const QString& text);
+
+// Holds a box of an amount, a markup or a rate to the largest amount, as the
+// document lines are held: leaving it with a number past the limit is refused
+// and told with the limit under `caption`, and the focus stays in the box.
+// `workOut`, when given, works out what the box feeds (a sum, a price) and
+// raises the error of an amount too large when that passes the limit: a
+// number that makes it so is refused too, with that error's text. Wraps the
+// box's validation; set it after the box's own.
+void limitToAmount(platform::TextField* box, const QString& caption, std::function<void()> workOut = {});
+
+// For a command that stores the boxes: the first box held to the limit under
+// `scope` (the box itself, or a window) whose number is refused is told and
+// takes the focus; false when every one passes.
+bool refusedPastLimit(QWidget* scope);
 
 } // namespace NumericField
 

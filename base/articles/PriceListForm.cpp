@@ -6,6 +6,7 @@
 #include "base/articles/PriceList.h"
 #include "base/parties/Module1.h"
 #include "base/articles/GridPages.h"
+#include "base/articles/NumericField.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
@@ -128,6 +129,10 @@ void PriceListForm::buildCard(platform::PictureBox* page)
         f->onChange = [this] { platform::bestEffort([this] { PrezzoVendita(); }); };
     markup->onValidate = [this, markup](bool&) { validateRate(markup, &ItemRates::ricarico); };
     discount->onValidate = [this, discount](bool&) { validateRate(discount, &ItemRates::sconto); };
+    // A rate past the largest amount, or one that works out a price past it,
+    // reaches no row.
+    for (auto [field, caption] : {std::pair{markup, "% Ricarico"}, {discount, "% Sconto"}})
+        NumericField::limitToAmount(field, QString::fromLatin1(caption), [this] { PrezzoVendita(); });
     net->onValidate = [this, net](bool&) { keepSelectedRowText(net, &ItemRates::imponibile); };
     gross->onValidate = [this, gross](bool&) { keepSelectedRowText(gross, &ItemRates::prezzofinale); };
     if (list_.costRule == ItemCostRule::SummedCost)
@@ -519,6 +524,8 @@ void PriceListForm::onModifica()
 
 bool PriceListForm::saveList()
 {
+    if (NumericField::refusedPastLimit(this))
+        return false;
     const QString code = fieldText(QStringLiteral("Codice"));
     const QString codeSql = toSql(code);
     const QString duplicate = sql("select codice from {H} where codice = '") + codeSql + QStringLiteral("';");

@@ -51,7 +51,7 @@ void calcIva(DocumentFigures& f)
         workLine(line);
     }
 
-    f.amountsTotal = QStringLiteral("0");
+    f.amountsTotal = money(Decimal());
     for (const QStringList& line : f.lines) {
         const auto amount = number(line[C::Importo]);
         const auto sum = number(f.amountsTotal);

@@ -1,6 +1,7 @@
 #include "base/documents/FFatture.h"
 
 #include "base/ItemPickers.h"
+#include "base/articles/NumericField.h"
 #include "base/documents/DocumentFigures.h"
 #include "base/documents/FattLinee.h"
 #include "platform/dialogs/MessageBox.h"
@@ -73,10 +74,23 @@ void FFatture::addPickedLine(ItemPickerClass& picker, bool service)
 {
     if (!picker.ShowSelectDialog() || picker.Codice().isEmpty())
         return;
-    const QString price = money(picker.Imponibile());
-    QTreeWidgetItem* line = appendLine({picker.Codice(), picker.Descrizione(),
-                                        service ? QStringLiteral("Ore") : picker.UM(), QStringLiteral("1"), price,
-                                        service ? QStringLiteral("0") : QString(), price, picker.Iva()});
+    // A line that the editor would refuse is refused picked too, before it
+    // reaches the list.
+    QString price;
+    try {
+        price = money(picker.Imponibile());
+    } catch (const platform::RuntimeError& e) {
+        if (e.number() != platform::ErrOverflow)
+            throw;
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        return;
+    }
+    const QStringList columns{picker.Codice(), picker.Descrizione(), service ? QStringLiteral("Ore") : picker.UM(),
+                              QStringLiteral("1"),   price, service ? QStringLiteral("0") : QString(),
+                              price,                 picker.Iva()};
+    if (!lineFits(columns, nullptr))
+        return;
+    QTreeWidgetItem* line = appendLine(columns);
     ListView2->setSelectedItem(line);
     setLineBox("TxtQT", QStringLiteral("1"));
     setLineBox("TxtSC", QStringLiteral("0"));
@@ -114,14 +128,19 @@ void FFatture::editLine()
 bool FFatture::editorLineFits(const QStringList& columns, QTreeWidgetItem* replaced)
 {
     if (!amountText(columns.value(DocumentFigures::Prezzo))) {
-        message(QStringLiteral("Il prezzo inserito non è un numero o supera il massimo di un importo "
-                               "(922.337.203.685.477,58)."),
+        message(QStringLiteral("Il prezzo inserito non è un numero o ") + NumericField::pastLimitPhrase()
+                    + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
         return false;
     }
+    return lineFits(columns, replaced);
+}
+
+bool FFatture::lineFits(const QStringList& columns, QTreeWidgetItem* replaced)
+{
     // The document worked out with the line in it, as the list would then
-    // stand: an amount or total past the largest is refused as the quantity
-    // box refuses it, but told here rather than as a run-time error.
+    // stand: an amount or total past the largest is refused, as the boxes
+    // of the figures refuse it.
     DocumentFigures f = figures();
     QStringList line = columns;
     line.resize(DocumentFigures::Columns);
@@ -209,7 +228,7 @@ void FFatture::onLineSelected()
 bool FFatture::linesAreNumbers()
 {
     // An empty text is no number; one past what an amount holds is one too many.
-    auto past = [](const QString& text) { return platform::isNumeric(text) && !amountText(text); };
+    auto past = [](const QString& text) { return NumericField::pastLimit(text); };
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* line = ListView2->topLevelItem(i);
         const QString quantity = line->text(3), price = line->text(4), discount = line->text(5), amount = line->text(6);
@@ -221,8 +240,8 @@ bool FFatture::linesAreNumbers()
             || !(discount.isEmpty() || platform::isNumeric(discount)))
             fault = QStringLiteral("La riga %1 ha una quantità, un prezzo o uno sconto che non è un numero.");
         else if (past(quantity) || past(price) || past(discount) || past(amount))
-            fault = QStringLiteral("La riga %1 ha un numero che supera il massimo di un importo "
-                                   "(922.337.203.685.477,58).");
+            fault = QStringLiteral("La riga %1 ha un numero che ") + NumericField::pastLimitPhrase()
+                    + QStringLiteral(".");
         if (fault.isEmpty())
             continue;
         ListView2->setSelectedItem(line);

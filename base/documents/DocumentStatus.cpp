@@ -1,5 +1,6 @@
 #include "base/documents/FFatture.h"
 
+#include "base/articles/NumericField.h"
 #include "base/documents/DocumentText.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/runtime/RuntimeError.h"
@@ -41,6 +42,7 @@ void FFatture::connectStatus()
         findChild<QWidget*>(QStringLiteral("Qpagatal"))->setEnabled(!paid);
     };
     txt("QPagata")->onKeyPress = [this](int&) { cmd("FCommand9")->setEnabled(true); };
+    NumericField::limitToAmount(txt("QPagata"), QStringLiteral("Quota pagata €"));
     cmd("FCommand9")->onClick = [this] { confirmPaid(); };
     cmd("FCommand12")->onClick = [this] { updateStock(); };
 }
@@ -70,6 +72,9 @@ void FFatture::confirmPaid()
 {
     QString id;
     if (!wholeNumber(selectedId(), &id))
+        return;
+    // A share past the largest amount is not stored: the list could not show it.
+    if (NumericField::refusedPastLimit(txt("QPagata")))
         return;
     // A refused share has been told; it stays as typed, and "Conferma" with it.
     if (!da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))

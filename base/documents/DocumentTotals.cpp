@@ -31,6 +31,10 @@ const Box kBoxes[] = {
     {"TxtTotale", &DocumentFigures::total},
 };
 
+// The document's own rate and amounts that a save stores as typed, with their captions.
+const std::pair<const char*, const char*> kLimited[] = {
+    {"TxtSconto", "Sconto %"}, {"TxtSBanca", "Spese bancarie"}, {"TxtSpTrasporto", "Spese trasporto"}};
+
 QStringList entries(const platform::ListBox* list)
 {
     QStringList out;
@@ -87,18 +91,42 @@ void FFatture::showFigures(const DocumentFigures& f)
             setText(b.name, f.*b.text);
     setEntries(findChild<platform::ListBox*>(QStringLiteral("List1")), f.rates);
     setEntries(findChild<platform::ListBox*>(QStringLiteral("List2")), f.taxes);
+    takenDiscount_ = f.discount;
+    takenBankCosts_ = f.bankCosts;
+    takenTransport_ = f.transport;
     writingTotals_ = was;
 }
 
-void FFatture::recalculate(void (*calc)(DocumentFigures&))
+bool FFatture::recalculate(void (*calc)(DocumentFigures&))
 {
     DocumentFigures f = figures();
-    calc(f);
+    try {
+        calc(f);
+    } catch (const platform::RuntimeError& e) {
+        if (e.number() != platform::ErrOverflow)
+            throw;
+        message(e.description(), platform::vbOKOnly | platform::vbCritical);
+        // What the boxes show is what the figures and a save take: the
+        // selected line's quantity and discount, the expenses last taken.
+        onLineSelected();
+        const bool was = writingTotals_;
+        writingTotals_ = true;
+        for (const auto& [name, taken] : {std::pair{"TxtSconto", takenDiscount_}, {"TxtSBanca", takenBankCosts_},
+                                          {"TxtSpTrasporto", takenTransport_}})
+            if (text(name) != taken)
+                setText(name, taken);
+        writingTotals_ = was;
+        return false;
+    }
     showFigures(f);
+    return true;
 }
 
 bool FFatture::totalsFromLines()
 {
+    for (const auto& limited : kLimited)
+        if (NumericField::refusedPastLimit(txt(limited.first)))
+            return false;
     DocumentFigures f = figures();
     try {
         calcLines(f);
@@ -132,8 +160,7 @@ void FFatture::checkQuantity()
 {
     if (LineLoadGuard || writingTotals_)
         return;
-    CalcIva();
-    if (!isEditing())
+    if (!recalculate(calcIva) || !isEditing())
         return;
     QTreeWidgetItem* line = ListView2->SelectedItem();
     if (!line)
@@ -177,6 +204,8 @@ void FFatture::connectTotals()
         txt(name)->onValidate = [field = txt(name)](bool&) {
             platform::bestEffort([&] { field->setText(NumericField::leftText(field->text(), NumericKind::Money)); });
         };
+    for (const auto& [name, caption] : kLimited)
+        NumericField::limitToAmount(txt(name), QString::fromUtf8(caption));
     cmd("FCommand16")->onClick = [this] { CalcIva(); };
     findChild<platform::Label*>(QStringLiteral("Label21"))->onClick = [this] { CalcTot(); };
 }

@@ -182,17 +182,23 @@ private:
     friend class FattLinee;
     bool takeEditorLine(const QStringList& columns, bool edit);
     bool editorLineFits(const QStringList& columns, QTreeWidgetItem* replaced);
+    // Whether the document, with that line appended or written over
+    // `replaced`, adds up within what an amount holds; told when not.
+    bool lineFits(const QStringList& columns, QTreeWidgetItem* replaced);
     void takeEditorNote(const QString& description, bool edit);
 
     // The handlers of the boxes of the frame "Totali" (DocumentTotals.cpp).
     void connectTotals();
     DocumentFigures figures() const;
     void showFigures(const DocumentFigures& figures);
-    // Reads the figures, works them out with `calc`, shows them.
-    void recalculate(void (*calc)(DocumentFigures&));
+    // Reads the figures, works them out with `calc`, shows them. A figure
+    // past the largest amount is told as the line editor tells it, and the
+    // boxes go back to what the figures shown were worked from: false then.
+    bool recalculate(void (*calc)(DocumentFigures&));
     // Each line's amount and the totals worked out from the lines as they
     // stand, the line boxes aside, and shown: what a save stores. False,
-    // told, when they cannot be.
+    // told, when they cannot be, or the document's discount or an expense
+    // passes the largest amount.
     bool totalsFromLines();
     // The change of TxtQT: the totals, then the stock warning.
     void checkQuantity();
@@ -253,6 +259,8 @@ private:
     bool LineLoadGuard = false;
     // The totals are being written back: their boxes' change handling waits.
     bool writingTotals_ = false;
+    // The document's discount and expenses that the figures shown were worked from.
+    QString takenDiscount_, takenBankCosts_, takenTransport_;
     bool TileBackground = false;
     quint8 ResizeCount = 0;
     // The ID, number and year of the document being edited: the save replaces

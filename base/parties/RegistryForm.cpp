@@ -1,5 +1,6 @@
 #include "base/parties/RegistryForm.h"
 
+#include "base/articles/NumericField.h"
 #include "base/company-print/LabelFrm.h"
 #include "base/parties/Module1.h"
 #include "base/parties/RegistryReport.h"
@@ -495,6 +496,8 @@ bool RegistryForm::saveCard()
         message(QStringLiteral("Inserire un codice."), platform::vbOKOnly | platform::vbCritical);
         return false;
     }
+    if (NumericField::refusedPastLimit(this))
+        return false;
     const bool checked = IsNewRecord || code != OriginalCode;
     const QString duplicate = (IsNewRecord ? setup_.duplicateNewHead : setup_.duplicateEditHead) + toSql(code) + QStringLiteral("';");
     const QString statement = IsNewRecord ? insertStatement() : updateStatement();

@@ -1,6 +1,7 @@
 #include "base/staff-services/APrestazioni.h"
 
 #include "base/WindowParts.h"
+#include "base/articles/NumericField.h"
 #include "platform/forms/ListView.h"
 #include "base/EntryClass.h"
 #include "base/parties/RegistryReport.h"
@@ -82,6 +83,7 @@ void APrestazioni::buildCard(platform::PictureBox* page)
     widenFor(cost, widestAmount());
     cost->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     attachHourlyCost(cost);
+    NumericField::limitToAmount(cost, QStringLiteral("Costo orario €"));
     // Zero until a service is shown, and again whenever the card is cleared.
     cost->setText(platform::format(platform::Variant(0.0), QStringLiteral("0.00")));
     buildVatFrame(page, "FFrame1", 120, 1320, 4575);

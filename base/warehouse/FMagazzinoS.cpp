@@ -208,6 +208,14 @@ void FMagazzinoS::buildCard(platform::PictureBox* page)
     }
     // The markup keeps its text as typed.
     text("TxtRicarico")->onValidate = nullptr;
+    // Each within the largest amount, and the total that three of them work out.
+    for (const Money& m : money) {
+        const QString name = QString::fromLatin1(m.name);
+        std::function<void()> total;
+        if (name == QLatin1String("TxtImporto") || name == QLatin1String("TxtRicarico") || name == QLatin1String("TxtSpese"))
+            total = [this] { workOutTotal(); };
+        NumericField::limitToAmount(text(m.name), QString::fromUtf8(m.caption).chopped(1), total);
+    }
     for (const char* name : {"TxtImporto", "TxtRicarico", "TxtSpese"})
         text(name)->onChange = [this] { CalcTot(); };
 
@@ -308,15 +316,18 @@ void FMagazzinoS::matchStatus(const QString& stored)
 
 void FMagazzinoS::CalcTot()
 {
-    platform::bestEffort([this] {
-        const auto importo = platform::decimalOf(text("TxtImporto")->text());
-        const auto ricarico = platform::decimalOf(text("TxtRicarico")->text());
-        const auto spese = platform::decimalOf(text("TxtSpese")->text());
-        if (!importo || !ricarico || !spese)
-            return;
-        text("TxtTotale")->setText(platform::format(
-            platform::Variant(*spese + importo->percent(*ricarico + platform::Decimal(100))), QStringLiteral("#,0.00")));
-    });
+    platform::bestEffort([this] { workOutTotal(); });
+}
+
+void FMagazzinoS::workOutTotal()
+{
+    const auto importo = platform::decimalOf(text("TxtImporto")->text());
+    const auto ricarico = platform::decimalOf(text("TxtRicarico")->text());
+    const auto spese = platform::decimalOf(text("TxtSpese")->text());
+    if (!importo || !ricarico || !spese)
+        return;
+    text("TxtTotale")->setText(platform::format(
+        platform::Variant(*spese + importo->percent(*ricarico + platform::Decimal(100))), QStringLiteral("#,0.00")));
 }
 
 void FMagazzinoS::setEditCommandsEnabled(bool on)

@@ -62,6 +62,9 @@ private:
     bool browsing() const;
     QString interventionDate() const;
     platform::TextField* text(const char* name) const;
+    // The total as CalcTot works it out; a total past the largest amount
+    // raises the error of an amount too large.
+    void workOutTotal();
 
     WarehouseChrome* chrome_ = nullptr;
     platform::DTPicker* TxtDIntervento = nullptr;

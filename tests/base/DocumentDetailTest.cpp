@@ -224,7 +224,7 @@ TEST_F(DocumentDetail, QuantityAboveTheStockWarnsAndDeletingTheLastLineEmptiesTh
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(text("TxtQT"), "");
     EXPECT_EQ(text("TxtSC"), "");
-    EXPECT_EQ(text("TxtImportoTotale"), "0");
+    EXPECT_EQ(text("TxtImportoTotale"), "0,00");
     EXPECT_EQ(text("TxtTotale"), "0,00");
     EXPECT_FALSE(cmd("FCommand15")->isEnabled());
 }
@@ -340,6 +340,121 @@ TEST_F(DocumentDetail, AQuantityPastWhatAnAmountHoldsIsToldAndNotStored)
     EXPECT_EQ(rows("select quantita, importo from dettaglifatture"), (QList<QStringList>{{"3", "30,00"}}));
     EXPECT_EQ(value("select totale from fatture"), text("TxtTotale"));
     EXPECT_NE(text("TxtTotale"), "0,00");
+}
+
+const QString kTooLarge = "Numero troppo grande: il risultato supera il massimo di un importo "
+                          "(922.337.203.685.477,58). Correggere le quantità, i prezzi o le percentuali che lo "
+                          "producono.";
+
+// A bar code scanned into the quantity of a line at 150,00: the digit that
+// makes its amount pass the largest is told, in Italian alone, and the box
+// goes back to the line's quantity; what the box shows is what is stored.
+TEST_F(DocumentDetail, AScannedQuantityPastTheLimitGoesBackToTheLinesQuantity)
+{
+    newDocument("Fattura");
+    withDialog("FCommand3", [](platform::Form& d) { editor(d, {"A", "Vite", "150,00", "22", "pz", "1", "0"}); });
+    selectLine(0);
+    clearMessages();
+    platform::TextField* quantity = field("TxtQT");
+    quantity->SetFocus();
+    QTest::keyClick(quantity->editor(), Qt::Key_A, Qt::ControlModifier);
+    drive::type(quantity->editor(), "8001234567890");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, kTooLarge);
+    EXPECT_EQ(text("TxtQT"), "800123456789");
+    EXPECT_EQ(lineOf(0)[3], "800123456789");
+    EXPECT_EQ(lineOf(0)[6], "120.018.518.518.350,00");
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    EXPECT_EQ(rows("select quantita, importo from dettaglifatture"),
+              (QList<QStringList>{{"800123456789", "120.018.518.518.350,00"}}));
+}
+
+// A line whose amounts work out past the largest (an article at the limit
+// with its tax, bank costs on a total at the limit) is told as the line
+// editor tells it, without a run-time error: the picked line stays out, the
+// bank costs go back, and the emptied document's amounts read 0,00.
+TEST_F(DocumentDetail, FiguresPastTheLimitAreToldAsTheLineEditorTellsThem)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva, UM, giacenza) "
+            "VALUES ('AR00009', 'Oro', '922337203685477,58', '0', '22', 'pz', '1')");
+    newDocument("Fattura");
+    clearMessages();
+    withDialog("FCommand2", [](platform::Form& d) {
+        auto* rows = d.findChild<platform::ListView*>("ListView1");
+        for (int r = 0; r < rows->topLevelItemCount(); ++r)
+            if (rows->topLevelItem(r)->text(0) == "AR00009")
+                pickRow(d, r);
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, kTooLarge);
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(text("TxtImportoTotale"), "0,00");
+
+    withDialog("FCommand3", [](platform::Form& d) {
+        editor(d, {"A", "Lingotto", "922337203685477,58", "0", "pz", "1", "0"});
+    });
+    ASSERT_EQ(text("TxtTotale"), "922.337.203.685.477,58");
+    clearMessages();
+    setText("TxtSBanca", "0,01");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, kTooLarge);
+    EXPECT_EQ(text("TxtSBanca"), "0,00");
+    EXPECT_EQ(text("TxtTotale"), "922.337.203.685.477,58");
+    clearMessages();
+    selectLine(0);
+    cmd("FCommand4")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(text("TxtImportoTotale"), "0,00");
+    EXPECT_EQ(text("TxtTotale"), "0,00");
+
+    // A discount past the limit works out no figure on an empty document, yet
+    // "Salva" does not store it.
+    setText("TxtSconto", "999999999999999");
+    EXPECT_TRUE(messages.empty());
+    cmd("BtnSalva")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Sconto %: il numero inserito supera il massimo di un importo "
+                                  "(922.337.203.685.477,58).");
+    EXPECT_EQ(count("select count(*) from fatture"), 0);
+}
+
+// An amount paid past the largest amount is refused by "Conferma" in a real
+// message box: nothing is stored and the list stays as it was; a valid
+// amount then is stored without a word.
+TEST_F(DocumentDetail, AnAmountPaidPastTheLimitIsNotStored)
+{
+    insertDocument("Fattura", 1, "3/1/2026", "Uno");
+    openKind("Fattura");
+    const QString id = value("select ID from fatture where NDOC=1");
+    auto shown = [this] {
+        QList<QStringList> out;
+        QStringList headings;
+        for (int c = 0; c < list()->columnCount(); ++c)
+            headings << list()->headerItem()->text(c);
+        out << headings;
+        for (int r = 0; r < list()->topLevelItemCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < list()->columnCount(); ++c)
+                row << list()->topLevelItem(r)->text(c);
+            out << row;
+        }
+        return out;
+    };
+    const QList<QStringList> before = shown();
+    type("QPagata", "922337203685477,59");
+    const QString told = answerRealMessageBox([this] { cmd("FCommand9")->click(); });
+    EXPECT_EQ(told, "Quota pagata €: il numero inserito supera il massimo di un importo (922.337.203.685.477,58).");
+    EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "");
+    EXPECT_EQ(shown(), before);
+
+    clearMessages();
+    field("QPagata")->setText(QString());
+    type("QPagata", "50,00");
+    cmd("FCommand9")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "50,00");
 }
 
 // "Salva" takes no line with a number past what an amount holds, and stores
