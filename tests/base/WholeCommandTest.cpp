@@ -73,6 +73,11 @@ void newInvoice(QWidget& w)
     child<QWidget>(w, "TxtData")->setProperty("text", QStringLiteral("12/03/2026"));
     child<QWidget>(w, "TxtDestinatario")->setProperty("text", QStringLiteral("Cliente"));
 }
+void setNumbering(QWidget& w)
+{
+    child<platform::FCommand>(w, "BtnNumerazione")->click();
+    child<QWidget>(w, "FText2")->setProperty("text", QStringLiteral("5"));
+}
 // a refused save keeps the card as written, for another try
 void stillWritten(QWidget& w) { EXPECT_TRUE(child<platform::FCommand>(w, "BtnSalva")->isEnabled()); }
 // nothing was done: it can be tried again
@@ -264,6 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         WholeCommand{"NewWithoutCounter", "VaroltoBase.Fatture", "Fattura", {}, {}, renamed("NumerazioneFatture"),
                      namedBack("NumerazioneFatture"), "BtnNuovo", "Impossibile creare un nuovo documento:\n",
                      "no such table: numerazionefatture", "Brenvik 2", {}, {}},
+        WholeCommand{"NumberingWithoutCounter", "VaroltoBase.Fatture", "Fattura", {}, setNumbering,
+                     renamed("NumerazioneFatture"), namedBack("NumerazioneFatture"), "FCommand10",
+                     "Impossibile salvare la numerazione dei documenti:\n", "no such table: NumerazioneFatture",
+                     "Brenvik 2", {"select [Fattura] from NumerazioneFatture"}, {}},
         WholeCommand{"DocumentDeleteWithoutLines", "VaroltoBase.Fatture", "Fattura", {kInvoice, kInvoiceLine}, {},
                      renamed("dettaglifatture"), namedBack("dettaglifatture"), "BtnElimina",
                      "Impossibile eliminare il documento:\n", "no such table: dettaglifatture", "Brenvik 2",
