@@ -1,5 +1,6 @@
 #include "base/SchemaUpgrade.h"
 
+#include "platform/dialogs/MessageBox.h"
 #include "platform/runtime/Steps.h"
 #include "services/DataAccess.h"
 
@@ -44,16 +45,20 @@ void widenDescription(VaroltoData::DataAccess& da, const QString& table)
           << QStringLiteral("ALTER TABLE %1 drop column DescrizioneNuova").arg(t)
           << QStringLiteral("ALTER TABLE %1 Add column Upg Text (50)").arg(t);
 
-    platform::bestEffort([&] {
-        if (!da.BeginTrans())
+    bool begun = false;
+    const auto failed = platform::failureOf([&] {
+        if (!(begun = da.BeginTrans()))
             return;
         for (const QString& statement : steps)
-            if (!da.Execute(statement, false)) {
-                da.RollbackTrans();
-                return;
-            }
+            da.ExecuteOrRaise(statement);
         da.CommitTrans();
     });
+    // a database that could not be reached, or a start refused, is told elsewhere
+    if (!failed || !begun)
+        return;
+    platform::bestEffort([&] { da.RollbackTrans(); });
+    platform::tellNotDone(QStringLiteral("Impossibile allargare la descrizione della tabella ") + table, *failed,
+                          QStringLiteral("VaroltoData"));
 }
 
 } // namespace VaroltoBase

@@ -282,10 +282,21 @@ void DataAccess::requireConnected() const
 
 bool DataAccess::refused(const std::exception& e)
 {
+    platform::MsgBox(errorText(rolledBack(e)), platform::vbOKOnly, kTitle);
+    return false;
+}
+
+platform::RuntimeError DataAccess::rolledBack(const std::exception& e)
+{
     if (conn_->isOpen() && conn_->transactionLevel() > 0)
         platform::bestEffort([&] { conn_->rollbackTrans(); });
-    platform::MsgBox(errorText(e), platform::vbOKOnly, kTitle);
-    return false;
+    return refusal(e);
+}
+
+platform::RuntimeError DataAccess::refusal(const std::exception& e)
+{
+    const platform::RuntimeError r = platform::asRuntimeError(e);
+    return r.description().isEmpty() ? platform::RuntimeError(r.number(), errorText(e)) : r;
 }
 
 bool DataAccess::Execute(const QString& SQL, bool Query)
@@ -296,6 +307,22 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
         rs_->open(SQL, conn_);
         return true;
     }
+    if (const auto r = statement(SQL)) {
+        platform::MsgBox(errorText(*r), platform::vbOKOnly, kTitle);
+        return false;
+    }
+    return true;
+}
+
+void DataAccess::ExecuteOrRaise(const QString& SQL)
+{
+    closeResult();
+    if (const auto r = statement(SQL))
+        throw *r;
+}
+
+std::optional<platform::RuntimeError> DataAccess::statement(const QString& SQL)
+{
     requireConnection();
     if (conn_->transactionLevel() > 0) {
         // Inside the caller's transaction no savepoint is needed: a refused
@@ -304,25 +331,24 @@ bool DataAccess::Execute(const QString& SQL, bool Query)
             conn_->executeOne(SQL);
         } catch (const std::exception& e) {
             conn_->forgetEndedTransaction();
-            platform::MsgBox(errorText(e), platform::vbOKOnly, kTitle);
-            return false;
+            return refusal(e);
         }
-        return true;
+        return std::nullopt;
     }
     try {
         requireConnected();
         conn_->beginTrans();
         conn_->executeOne(SQL);
     } catch (const std::exception& e) {
-        return refused(e);
+        return rolledBack(e);
     }
     // a commit that fails is as refused as the statement
     try {
         conn_->commitTrans();
     } catch (const std::exception& e) {
-        return refused(e);
+        return rolledBack(e);
     }
-    return true;
+    return std::nullopt;
 }
 
 qint64 DataAccess::RowsAffected() const

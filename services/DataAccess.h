@@ -44,6 +44,9 @@ public:
     // Query false: runs SQL in a transaction of its own; a refused statement
     // is rolled back and shown in a message box. Returns whether it went through.
     bool Execute(const QString& SQL, bool Query);
+    // A statement as Execute with Query false runs it, but a refusal is
+    // raised, not shown: the caller tells it with what was not done.
+    void ExecuteOrRaise(const QString& SQL);
     // The rows that the last statement run with Query false changed.
     qint64 RowsAffected() const;
     void Refresh();
@@ -107,6 +110,11 @@ private:
     void requireConnected() const;
     // Rolls back what the refused step began and shows the database's message.
     bool refused(const std::exception& e);
+    // The same rollback; the refusal handed back with the database's words.
+    platform::RuntimeError rolledBack(const std::exception& e);
+    static platform::RuntimeError refusal(const std::exception& e);
+    // Runs a statement as Execute with Query false; its refusal, if any.
+    std::optional<platform::RuntimeError> statement(const QString& SQL);
     void closeResult();
 
     std::shared_ptr<platform::jet::Connection> conn_;

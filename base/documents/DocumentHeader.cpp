@@ -113,6 +113,7 @@ void FFatture::GetRecord(const QString& ID)
     // The card shows what can be read; what cannot is kept with its cause,
     // for no command to take the card for the document whole.
     unreadCause_.reset();
+    undated_ = false;
     auto readStored = [this](const std::function<void()>& read) {
         try {
             read();
@@ -182,6 +183,7 @@ void FFatture::GetRecord(const QString& ID)
         [&] {
             number = text("NDoc");
             year = yearOf(text("TxtData"));
+            undated_ = year.isEmpty();
         },
     });
 
@@ -218,6 +220,10 @@ void FFatture::GetRecord(const QString& ID)
 
 bool FFatture::tellUnread(const QString& consequence)
 {
+    if (!unreadCause_ && undated_) {
+        message(undatedDocument(consequence), platform::vbOKOnly | platform::vbCritical);
+        return true;
+    }
     if (!unreadCause_)
         return false;
     message(QStringLiteral("Impossibile leggere il documento dal database %1: %2 Causa: %3")
@@ -394,18 +400,15 @@ bool FFatture::saveDocument()
                     platform::vbOKOnly | platform::vbInformation);
             return false;
         }
-        if (edit && !da_.Execute(QStringLiteral("DELETE from fatture where ID=") + editedId_ + QStringLiteral(";"), false))
-            return refused();
+        // A refused statement raises: nothing is kept, and the catch tells why.
+        if (edit)
+            da_.ExecuteOrRaise(QStringLiteral("DELETE from fatture where ID=") + editedId_ + QStringLiteral(";"));
         QString oldNumber;
-        if (edit && wholeNumber(editedNumber_, &oldNumber) && (oldNumber != number || editedYear_ != year)
-            && !da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(oldNumber + editedYear_)
-                                + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"),
-                            false))
-            return refused();
-        if (!da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(number + year)
-                             + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"),
-                         false))
-            return refused();
+        if (edit && wholeNumber(editedNumber_, &oldNumber) && (oldNumber != number || editedYear_ != year))
+            da_.ExecuteOrRaise(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(oldNumber + editedYear_)
+                               + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"));
+        da_.ExecuteOrRaise(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(number + year)
+                           + QStringLiteral("' and [Tipo documento]='") + docKind + QStringLiteral("';"));
 
         QStringList values = {sql("TxtData"), sql("TxtPIva"), sql("TxtCFiscale"), docKind, sql("TxtDestinatario"),
                               sql("TxtDestinazione")};
@@ -429,20 +432,16 @@ bool FFatture::saveDocument()
         const QString header = columns + QStringLiteral(")VALUES  ('") + values.join(QStringLiteral("','"))
                                + QStringLiteral("',") + number + QStringLiteral(",'")
                                + rest.join(QStringLiteral("','")) + QStringLiteral("');");
-        if (!da_.Execute(header, false))
-            return refused();
-        if (!writeLines(number + year))
-            return refused();
-        if (IsNewRecord == -1 && documentKinds().contains(kind())
-            && !da_.Execute(QStringLiteral("UPDATE NumerazioneFatture SET [") + kind() + QStringLiteral("] ='") + number
-                                + QStringLiteral("'"),
-                            false))
-            return refused();
+        da_.ExecuteOrRaise(header);
+        writeLines(number + year);
+        if (IsNewRecord == -1 && documentKinds().contains(kind()))
+            da_.ExecuteOrRaise(QStringLiteral("UPDATE NumerazioneFatture SET [") + kind() + QStringLiteral("] ='")
+                               + number + QStringLiteral("'"));
         return da_.CommitTrans();
     } catch (const platform::RuntimeError& e) {
-        // A statement that could not even be opened: nothing was written.
+        // Refused or not even opened: nothing was written.
         platform::bestEffort([this] { da_.RollbackTrans(); });
-        platform::MsgBox(e.description(), platform::vbOKOnly, QStringLiteral("VaroltoData"));
+        tellNotDone(QStringLiteral("Impossibile salvare il documento"), e);
         return false;
     }
 }
@@ -478,15 +477,24 @@ void FFatture::onElimina()
         da_.GetData(rs, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
         gone = rs.RecordsCount() == 0;
         const QString year = gone ? QString() : yearOf(rs.GetFieldValue(0, 1));
-        const QString lines = year.isEmpty() ? QString() : rs.GetFieldValue(0, 0) + year;
-        if (gone || !da_.Execute(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"), false)
-            || (!lines.isEmpty()
-                && !da_.Execute(QStringLiteral("DELETE from dettaglifatture where ndoc='") + da_.ToSql(lines)
-                                    + QStringLiteral("' and [Tipo documento]='") + da_.ToSql(kind())
-                                    + QStringLiteral("';"),
-                                false))
-            || !da_.CommitTrans())
-            platform::bestEffort([this] { da_.RollbackTrans(); });
+        if (!gone && year.isEmpty()) {
+            // Its lines cannot be told from another year's: the header stays with them.
+            da_.RollbackTrans();
+            message(undatedDocument(QStringLiteral("il documento non è stato eliminato.")),
+                    platform::vbOKOnly | platform::vbCritical);
+            return;
+        }
+        if (gone) {
+            da_.RollbackTrans();
+        } else {
+            da_.ExecuteOrRaise(QStringLiteral("DELETE from fatture where ID=") + checkedId + QStringLiteral(";"));
+            da_.ExecuteOrRaise(QStringLiteral("DELETE from dettaglifatture where ndoc='")
+                               + da_.ToSql(rs.GetFieldValue(0, 0) + year) + QStringLiteral("' and [Tipo documento]='")
+                               + da_.ToSql(kind()) + QStringLiteral("';"));
+            // a refused commit has been told and rolled back
+            if (!da_.CommitTrans())
+                return;
+        }
     } catch (const platform::RuntimeError& e) {
         platform::bestEffort([this] { da_.RollbackTrans(); });
         tellNotDone(QStringLiteral("Impossibile eliminare il documento"), e);

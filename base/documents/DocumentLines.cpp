@@ -252,7 +252,7 @@ bool FFatture::linesAreNumbers()
     return true;
 }
 
-bool FFatture::writeLines(const QString& lineKey)
+void FFatture::writeLines(const QString& lineKey)
 {
     const QString tail = QStringLiteral("','") + da_.ToSql(lineKey) + QStringLiteral("','") + da_.ToSql(kind())
                          + QStringLiteral("');");
@@ -261,13 +261,10 @@ bool FFatture::writeLines(const QString& lineKey)
         QStringList values;
         for (int c = 0; c < 8; ++c)
             values << da_.ToSql(line->text(c));
-        if (!da_.Execute(QStringLiteral("INSERT into dettaglifatture (Codice,Descrizione,UM,quantita,prezzo,sconto,"
-                                        "importo,iva,ndoc,[tipo documento])VALUES ('")
-                             + values.join(QStringLiteral("','")) + tail,
-                         false))
-            return false;
+        da_.ExecuteOrRaise(QStringLiteral("INSERT into dettaglifatture (Codice,Descrizione,UM,quantita,prezzo,sconto,"
+                                          "importo,iva,ndoc,[tipo documento])VALUES ('")
+                           + values.join(QStringLiteral("','")) + tail);
     }
-    return true;
 }
 
 } // namespace VaroltoBase

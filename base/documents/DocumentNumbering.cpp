@@ -41,10 +41,11 @@ void FFatture::confirmNumbering()
         platform::MsgBox(QStringLiteral("Il valore inserito non è valido"), platform::vbOKOnly | platform::vbCritical,
                          QStringLiteral("Brenvik"));
     } else if (documentKinds().contains(kind())) {
-        // The counter holds the last number used: the next "Nuovo..." proposes the one typed.
-        da_.Execute(QStringLiteral("UPDATE NumerazioneFatture SET [") + kind() + QStringLiteral("] ='")
-                        + platform::numberToText(typed.toDouble() - 1) + QStringLiteral("'"),
-                    false);
+        // The counter holds the last number used: the next "Nuovo..." proposes
+        // the one typed. A refusal raises, told with what was not done; the
+        // panel stays for another try.
+        da_.ExecuteOrRaise(QStringLiteral("UPDATE NumerazioneFatture SET [") + kind() + QStringLiteral("] ='")
+                           + platform::numberToText(typed.toDouble() - 1) + QStringLiteral("'"));
     }
     hideNumbering();
 }

@@ -238,7 +238,7 @@ bool FFatture::handOver(platform::DocumentHandOff& handOff)
         report->beginTrans();
         if (stored && !showStoredForPrint(storedId))
             throw ChangedElsewhere{};
-        if (stored && unreadCause_)
+        if (stored && (unreadCause_ || undated_))
             throw Unread{};
         handOff = writeHandOff(report, da_, docKind, handOffHeader(docKind), ListView2);
         report->commitTrans();

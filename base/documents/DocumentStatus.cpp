@@ -57,9 +57,10 @@ bool FFatture::setStatus(const char* column, const char* toggle)
     const QString sql = QStringLiteral("UPDATE Fatture SET [") + QLatin1String(column) + QStringLiteral("] ='")
                         + da_.ToSql(pressed ? QStringLiteral("1") : QStringLiteral("0"))
                         + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";");
-    if (!da_.Execute(sql, false)) {
+    if (const auto failed = platform::failureOf([&] { da_.ExecuteOrRaise(sql); })) {
         // not stored: the toggle shows the document as it stands
         button->setValue(!pressed);
+        tellNotDone(QStringLiteral("Impossibile salvare lo stato del documento"), *failed);
         return false;
     }
     if (da_.RowsAffected() > 0)
@@ -144,10 +145,9 @@ void FFatture::updateStock()
         }
         // Only the counter that sets the mark moves the stock: another one may
         // have set it, or stored the document anew, since this one listed it.
-        if (!da_.Execute(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=") + id
-                             + QStringLiteral(" and (Scaricato is null or Scaricato<>'1')"),
-                         false))
-            throw StockRefused{};
+        // A refused statement raises: nothing is kept, and the catch tells why.
+        da_.ExecuteOrRaise(QStringLiteral("UPDATE fatture SET Scaricato='1' where id=") + id
+                           + QStringLiteral(" and (Scaricato is null or Scaricato<>'1')"));
         markedElsewhere = da_.RowsAffected() == 0;
         if (markedElsewhere) {
             da_.RollbackTrans();
@@ -157,6 +157,9 @@ void FFatture::updateStock()
             VaroltoData::DbRecordset header, lines;
             da_.GetData(header, platform::Variant(qint32(1)), platform::Variant(qint32(1)));
             const QString date = header.GetFieldValue(0, 1);
+            // Without its date neither its lines nor the movements' date are known.
+            if (yearOf(date).isEmpty())
+                throw StockRefused{undatedDocument(QStringLiteral("il magazzino non è stato aggiornato."))};
             if (openStoredLines(header.GetFieldValue(0, 0), yearOf(date), docKind))
                 da_.GetData(lines, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
             for (qint32 i = 0; i < lines.RecordsCount(); ++i) {
@@ -188,18 +191,14 @@ void FFatture::updateStock()
                                    QStringLiteral("0"), column("Iva"), line("prezzo")};
                 for (QString& v : values)
                     v = da_.ToSql(v);
-                if (!da_.Execute(QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione"
-                                                ",quantità,[costo di acquisto],imponibile,iva,[codice listino])"
-                                                "VALUES ('")
-                                     + values.join(QStringLiteral("','")) + QStringLiteral("');"),
-                                 false))
-                    throw StockRefused{};
+                da_.ExecuteOrRaise(QStringLiteral("INSERT into MagazzinoC (data, [causale],codice,descrizione"
+                                                  ",quantità,[costo di acquisto],imponibile,iva,[codice listino])"
+                                                  "VALUES ('")
+                                   + values.join(QStringLiteral("','")) + QStringLiteral("');"));
                 const platform::Decimal after = unload ? *onHand - *quantity : *quantity + *onHand;
-                if (!da_.Execute(QStringLiteral("UPDATE articoli set giacenza='")
+                da_.ExecuteOrRaise(QStringLiteral("UPDATE articoli set giacenza='")
                                      + da_.ToSql(after.toText()) + QStringLiteral("' where codice='")
-                                     + da_.ToSql(code) + QStringLiteral("';"),
-                                 false))
-                    throw StockRefused{};
+                                     + da_.ToSql(code) + QStringLiteral("';"));
             }
             if (!da_.CommitTrans())
                 throw StockRefused{};

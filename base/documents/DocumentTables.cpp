@@ -10,8 +10,11 @@ namespace VaroltoBase {
 void FFatture::upgradeSchema()
 {
     widenDescription(da_, QStringLiteral("DettagliFatture"));
-    if (!platform::bestEffort([this] { da_.Execute(QStringLiteral("select top 1 Ritenuta from Fatture;"), true); }))
-        platform::bestEffort([this] { da_.Execute(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)"), false); });
+    if (platform::bestEffort([this] { da_.Execute(QStringLiteral("select top 1 Ritenuta from Fatture;"), true); }))
+        return;
+    if (const auto failed = platform::failureOf(
+            [this] { da_.ExecuteOrRaise(QStringLiteral("ALTER TABLE Fatture Add column Ritenuta Text (50)")); }))
+        tellNotDone(QStringLiteral("Impossibile aggiungere la colonna Ritenuta alla tabella Fatture"), *failed);
 }
 
 // The payment drop-down: "(Cod." code ") " description, in the order of the codes.

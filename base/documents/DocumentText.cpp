@@ -40,6 +40,13 @@ QString inYear(const QString& column, const QString& year)
            + (y < 9999 ? QStringLiteral("<") + firstMoment(y + 1) : QStringLiteral("<=#9999/12/31 23:59:59#"));
 }
 
+QString undatedDocument(const QString& consequence)
+{
+    return QStringLiteral("La data del documento non è leggibile, e senza la data le sue righe non si possono "
+                          "trovare: ")
+           + consequence;
+}
+
 QString today()
 {
     return platform::Variant::fromDate(QDateTime(QDate::currentDate(), QTime(0, 0))).toString();

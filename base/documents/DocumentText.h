@@ -16,6 +16,11 @@ QString yearOf(const QString& dateText);
 // to 9999), the whole of 31 December included whatever its time of day.
 QString inYear(const QString& column, const QString& year);
 
+// What a command tells of a stored document whose date cannot be read (a
+// damaged or imported row): its lines are kept under its number and year, so
+// it is never taken as whole. `consequence` says what was not done.
+QString undatedDocument(const QString& consequence);
+
 // Today's date as the date fields show it.
 QString today();
 

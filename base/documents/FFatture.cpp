@@ -98,29 +98,35 @@ void FFatture::connectHandlers()
     TabStrip1->onClick = [this] { onTabClick(); };
     ListView1->onItemClick = [this](QTreeWidgetItem*) { onListClick(); };
     ListView1->onDblClick = [this] { onListDoubleClick(); };
-    const std::pair<const char*, void (FFatture::*)()> handlers[] = {
-        {"BtnNuovo", &FFatture::onNuovo},
-        {"BtnModifica", &FFatture::onModifica},
-        {"BtnSalva", &FFatture::onSalva},
-        {"BtnAnnulla", &FFatture::onAnnulla},
-        {"BtnElimina", &FFatture::onElimina},
-        {"BtnNumerazione", &FFatture::showNumbering},
-        {"FCommand13", &FFatture::convert},
-        {"Command1", &FFatture::previousPage},
-        {"Command2", &FFatture::nextPage},
-        {"FCommand1", &FFatture::chooseRecipient},
-        {"FCommand5", &FFatture::chooseBank},
-        {"FCommand10", &FFatture::confirmNumbering},
-        {"IAnnulla", &FFatture::hideNumbering},
+    struct Handler {
+        const char* name;
+        void (FFatture::*run)();
+        const char* notDone; // what the command could not do, for its failure
     };
-    for (const auto& [name, handler] : handlers)
-        cmd(name)->onClick = [this, handler = handler] {
-            // A command that fails on the way (the database gone, a kind past
-            // the list's count) says so and leaves the window as it stands.
+    const Handler handlers[] = {
+        {"BtnNuovo", &FFatture::onNuovo, "Impossibile creare un nuovo documento"},
+        {"BtnModifica", &FFatture::onModifica, "Impossibile aprire il documento in modifica"},
+        {"BtnSalva", &FFatture::onSalva, "Impossibile salvare il documento"},
+        {"BtnAnnulla", &FFatture::onAnnulla, "Impossibile annullare le modifiche"},
+        {"BtnElimina", &FFatture::onElimina, "Impossibile eliminare il documento"},
+        {"BtnNumerazione", &FFatture::showNumbering, "Impossibile leggere la numerazione dei documenti"},
+        {"FCommand13", &FFatture::convert, "Impossibile convertire il documento"},
+        {"Command1", &FFatture::previousPage, "Impossibile mostrare i documenti precedenti"},
+        {"Command2", &FFatture::nextPage, "Impossibile mostrare i documenti successivi"},
+        {"FCommand1", &FFatture::chooseRecipient, "Impossibile scegliere il destinatario"},
+        {"FCommand5", &FFatture::chooseBank, "Impossibile scegliere la banca"},
+        {"FCommand10", &FFatture::confirmNumbering, "Impossibile salvare la numerazione dei documenti"},
+        {"IAnnulla", &FFatture::hideNumbering, "Impossibile chiudere la numerazione dei documenti"},
+    };
+    for (const Handler& h : handlers)
+        cmd(h.name)->onClick = [this, h] {
+            // A command that fails on the way (the database gone, a table
+            // missing, a kind past the list's count) says what it did not do
+            // and why, and leaves the window as it stands.
             try {
-                (this->*handler)();
+                (this->*h.run)();
             } catch (const platform::RuntimeError& e) {
-                message(e.description(), platform::vbOKOnly | platform::vbCritical);
+                tellNotDone(QString::fromUtf8(h.notDone), e);
             }
         };
     // The commands that change the window's state leave the focus where that

@@ -161,8 +161,9 @@ private:
     void onLineSelected();
     // Appends a line: the eight columns from "Codice" to "Iva %".
     QTreeWidgetItem* appendLine(const QStringList& columns);
-    // Writes every line of ListView2, in list order, under the line key.
-    bool writeLines(const QString& lineKey);
+    // Writes every line of ListView2, in list order, under the line key; a
+    // refused line raises.
+    void writeLines(const QString& lineKey);
     // Whether every priced line holds numbers, each within what an amount
     // holds; says which one does not.
     bool linesAreNumbers();
@@ -216,7 +217,8 @@ private:
     // A command that was not done, told with its cause under the window's title.
     static void tellNotDone(const QString& head, const platform::RuntimeError& why);
     // When the last load could not read the document whole, tells so with the
-    // database's file and cause, and what was therefore not done; true then.
+    // database's file and cause (or that its date cannot be read), and what
+    // was therefore not done; true then.
     bool tellUnread(const QString& consequence);
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
@@ -270,6 +272,9 @@ private:
     // or its lines); none when it could. The card then shows what was read,
     // and is neither handed over nor edited nor converted.
     std::optional<QString> unreadCause_;
+    // The last GetRecord read a document whose date is no date: its lines,
+    // kept under its number and year, cannot be told from another year's.
+    bool undated_ = false;
 
     platform::PictureBox* ToolBar = nullptr;
     platform::Label* Label1 = nullptr;

@@ -1273,6 +1273,62 @@ TEST_F(DocumentPrint, AnInvoiceWhoseLinesCannotBeReadIsNeitherHandedOverNorEdite
     EXPECT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-2"}));
 }
 
+// A document stored without a date (a damaged or imported row) keeps its
+// lines under its number and a year that cannot be known: every command that
+// would take it whole says so and does nothing, in every kind.
+TEST_F(DocumentPrint, ADocumentWithoutADateIsToldAndNoCommandTakesItHalf)
+{
+    const QString header = "select ID, NDOC, data, Destinatario, Scaricato from fatture";
+    for (const QString& kind : VaroltoBase::documentKinds()) {
+        SCOPED_TRACE(kind);
+        close();
+        started.clear();
+        executeAll({"DELETE FROM fatture", "DELETE FROM dettaglifatture", "DELETE FROM MagazzinoC",
+                    "UPDATE articoli SET giacenza='10' WHERE Codice='AR00001'"});
+        execute("INSERT INTO fatture ([Tipo di documento], NDOC, data, Destinatario, Totale) VALUES ('" + kind
+                + "', 1, NULL, 'Rossi', '24,40')");
+        insertLine("12026", kind, "AR00001");
+        const auto stored = rows(header);
+        const auto lines = rows("select ID, Codice, quantita, ndoc from dettaglifatture");
+        openKind(kind);
+        ASSERT_EQ(list()->topLevelItemCount(), 1);
+        const struct {
+            const char* command;
+            const char* consequence;
+        } commands[] = {
+            {"Command4", "il documento non è stato passato alla stampa."},
+            {"BtnModifica", "il documento non è stato aperto in modifica."},
+            {"FCommand13", "il documento non è stato convertito."},
+            {"FCommand12", "il magazzino non è stato aggiornato."},
+            {"BtnElimina", "il documento non è stato eliminato."},
+        };
+        for (const auto& c : commands) {
+            if (!shown(c.command))
+                continue; // not a command of this kind
+            SCOPED_TRACE(c.command);
+            selectTab(1);
+            clearMessages();
+            answer(platform::vbYes); // to a question first, where the command asks one
+            cmd(c.command)->click();
+            const test::ShownMessage told = messages.empty() ? test::ShownMessage{} : messages.back();
+            EXPECT_EQ(told.prompt, "La data del documento non è leggibile, e senza la data le sue righe non si "
+                                   "possono trovare: "
+                                       + QString::fromUtf8(c.consequence));
+            EXPECT_EQ(told.buttons, platform::vbOKOnly | platform::vbCritical);
+            EXPECT_FALSE(window()->isEditing());
+            EXPECT_EQ(text("TxtTipo"), kind);
+        }
+        // No mark without its movements, no header gone without its lines,
+        // nothing handed over.
+        EXPECT_EQ(rows(header), stored);
+        EXPECT_EQ(rows("select ID, Codice, quantita, ndoc from dettaglifatture"), lines);
+        EXPECT_EQ(count("select count(*) from MagazzinoC"), 0);
+        EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), "10");
+        EXPECT_TRUE(started.empty());
+        EXPECT_EQ(reportRows("select count(*) from [" + kind + "-Intestazione]"), QList<QStringList>({{"0"}}));
+    }
+}
+
 // Another counter changes the listed invoice while "Stampa documento" reads
 // it (here as its lines reach the card, between the two reads of its
 // header): a mark alone leaves the invoice as stored, which is handed over;

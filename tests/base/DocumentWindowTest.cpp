@@ -262,7 +262,10 @@ TEST_F(DocumentWindow, RefusedSaveKeepsTheEditAndWritesNothing)
     addLine({"A2", "Troppo lunga", QString(60, 'x'), "1", "1,00", "0", "1,00", "22"});
     cmd("BtnSalva")->click();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "VaroltoData");
+    // what was not done, then the database's cause
+    EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile salvare il documento:\n")) << messages[0].prompt;
+    EXPECT_GT(messages[0].prompt.size(), QString("Impossibile salvare il documento:\n").size());
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
     EXPECT_TRUE(window()->isEditing());
     EXPECT_EQ(lineCodes(), QStringList({"A1", "A2"}));
     EXPECT_EQ(count("select count(*) from fatture"), 0);
@@ -761,6 +764,38 @@ TEST_F(DocumentWindow, LoadUpgradesOldTablesOnce)
     close();
     openKind("Fattura");
     EXPECT_TRUE(messages.empty());
+}
+
+// A damaged or half-upgraded database: the window opens, and says in
+// Italian what it could not do, then the database's cause.
+TEST_F(DocumentWindow, OpeningWithATableMissingTellsWhatWasNotDone)
+{
+    const struct {
+        const char* table;
+        const char* told;
+        const char* title;
+    } cases[] = {
+        {"fatture", "Impossibile aggiungere la colonna Ritenuta alla tabella Fatture:\nno such table: Fatture",
+         "Brenvik 2"},
+        {"dettaglifatture",
+         "Impossibile allargare la descrizione della tabella DettagliFatture:\nno such table: DettagliFatture",
+         "VaroltoData"},
+    };
+    insertDocument("Fattura", 1, "2/1/2026", "Uno");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        close();
+        execute(QStringLiteral("ALTER TABLE %1 RENAME TO %1_altrove").arg(QLatin1String(c.table)));
+        clearMessages();
+        mainKind("Fattura");
+        execute(QStringLiteral("ALTER TABLE %1_altrove RENAME TO %1").arg(QLatin1String(c.table)));
+        QStringList all;
+        for (const auto& m : messages)
+            all << m.prompt;
+        ASSERT_EQ(messages.size(), 1u) << all.join(" | ");
+        EXPECT_EQ(messages[0].prompt, QString::fromUtf8(c.told));
+        EXPECT_EQ(messages[0].title, QString::fromLatin1(c.title));
+    }
 }
 
 TEST_F(DocumentWindow, LinesStoredUnderTheBareNumberAreShown)

@@ -61,6 +61,33 @@ template <class T> T* child(QWidget& w, const char* name)
     return c;
 }
 
+// The documents window's commands and what each must leave as it was.
+const QStringList kUnsaved = {"select ndoc, data from fatture", "select codice, ndoc from dettaglifatture",
+                              "select [Fattura] from NumerazioneFatture"};
+const QStringList kStockKept = {"select Scaricato from fatture", "select giacenza from articoli",
+                                "select count(*) from MagazzinoC"};
+
+void newInvoice(QWidget& w)
+{
+    child<platform::FCommand>(w, "BtnNuovo")->click();
+    child<QWidget>(w, "TxtData")->setProperty("text", QStringLiteral("12/03/2026"));
+    child<QWidget>(w, "TxtDestinatario")->setProperty("text", QStringLiteral("Cliente"));
+}
+void setNumbering(QWidget& w)
+{
+    child<platform::FCommand>(w, "BtnNumerazione")->click();
+    child<QWidget>(w, "FText2")->setProperty("text", QStringLiteral("5"));
+}
+// a refused save keeps the card as written, for another try
+void stillWritten(QWidget& w) { EXPECT_TRUE(child<platform::FCommand>(w, "BtnSalva")->isEnabled()); }
+// nothing was done: it can be tried again
+void stockUpdatable(QWidget& w) { EXPECT_TRUE(child<platform::FCommand>(w, "FCommand12")->isEnabled()); }
+void paidUnmarked(QWidget& w)
+{
+    EXPECT_FALSE(child<platform::FCommand>(w, "FCommand8")->Value());
+    EXPECT_TRUE(child<QWidget>(w, "QPagata")->isEnabled());
+}
+
 void selectRow(QWidget& w, int row)
 {
     child<platform::TabStrip>(w, "TabStrip1")->selectTab(1);
@@ -208,11 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Impossibile aggiornare il magazzino:\n",
                      "articoli",
                      "Brenvik 2",
-                     {"select Scaricato from fatture", "select giacenza from articoli", "select count(*) from MagazzinoC"},
-                     [](QWidget& w) {
-                         // nothing was done: it can be tried again
-                         EXPECT_TRUE(child<platform::FCommand>(w, "FCommand12")->isEnabled());
-                     }},
+                     kStockKept,
+                     stockUpdatable},
         // the database refuses the mark in its own words; the toggle shows the document as stored
         WholeCommand{"PaidMark",
                      "VaroltoBase.Fatture",
@@ -223,14 +247,48 @@ INSTANTIATE_TEST_SUITE_P(
                       "dall''amministratore'); END"},
                      {"DROP TRIGGER guasto"},
                      "FCommand8",
-                     "documento bloccato",
-                     "documento",
-                     "VaroltoData",
+                     "Impossibile salvare lo stato del documento:\n",
+                     "documento bloccato dall'amministratore",
+                     "Brenvik 2",
                      {"select Pagato from fatture"},
-                     [](QWidget& w) {
-                         EXPECT_FALSE(child<platform::FCommand>(w, "FCommand8")->Value());
-                         EXPECT_TRUE(child<QWidget>(w, "QPagata")->isEnabled());
-                     }}),
+                     paidUnmarked},
+        // A table of a damaged or half-upgraded database missing mid-command.
+        WholeCommand{"PaidMarkWithoutHeaders", "VaroltoBase.Fatture", "Fattura", {kInvoice}, {}, renamed("fatture"),
+                     namedBack("fatture"), "FCommand8", "Impossibile salvare lo stato del documento:\n",
+                     "no such table: Fatture", "Brenvik 2", {"select Pagato from fatture"}, paidUnmarked},
+        WholeCommand{"SaveWithoutLines", "VaroltoBase.Fatture", "Fattura", {}, newInvoice, renamed("dettaglifatture"),
+                     namedBack("dettaglifatture"), "BtnSalva", "Impossibile salvare il documento:\n",
+                     "no such table: dettaglifatture", "Brenvik 2", kUnsaved, stillWritten},
+        WholeCommand{"SaveWithoutCounter", "VaroltoBase.Fatture", "Fattura", {}, newInvoice,
+                     renamed("NumerazioneFatture"), namedBack("NumerazioneFatture"), "BtnSalva",
+                     "Impossibile salvare il documento:\n", "no such table: NumerazioneFatture", "Brenvik 2", kUnsaved,
+                     stillWritten},
+        WholeCommand{"SaveWithoutHeaders", "VaroltoBase.Fatture", "Fattura", {}, newInvoice, renamed("fatture"),
+                     namedBack("fatture"), "BtnSalva", "Impossibile salvare il documento:\n", "no such table: fatture",
+                     "Brenvik 2", kUnsaved, stillWritten},
+        WholeCommand{"NewWithoutCounter", "VaroltoBase.Fatture", "Fattura", {}, {}, renamed("NumerazioneFatture"),
+                     namedBack("NumerazioneFatture"), "BtnNuovo", "Impossibile creare un nuovo documento:\n",
+                     "no such table: numerazionefatture", "Brenvik 2", {}, {}},
+        WholeCommand{"NumberingWithoutCounter", "VaroltoBase.Fatture", "Fattura", {}, setNumbering,
+                     renamed("NumerazioneFatture"), namedBack("NumerazioneFatture"), "FCommand10",
+                     "Impossibile salvare la numerazione dei documenti:\n", "no such table: NumerazioneFatture",
+                     "Brenvik 2", {"select [Fattura] from NumerazioneFatture"}, {}},
+        WholeCommand{"DocumentDeleteWithoutLines", "VaroltoBase.Fatture", "Fattura", {kInvoice, kInvoiceLine}, {},
+                     renamed("dettaglifatture"), namedBack("dettaglifatture"), "BtnElimina",
+                     "Impossibile eliminare il documento:\n", "no such table: dettaglifatture", "Brenvik 2",
+                     {"select ndoc from fatture", "select codice, ndoc from dettaglifatture"}, {}},
+        WholeCommand{"StockUpdateWithoutMovements", "VaroltoBase.Fatture", "Fattura",
+                     {kArticle.arg(1), kInvoice, kInvoiceLine}, {}, renamed("MagazzinoC"), namedBack("MagazzinoC"),
+                     "FCommand12", "Impossibile aggiornare il magazzino:\n", "no such table: MagazzinoC", "Brenvik 2",
+                     kStockKept, stockUpdatable},
+        WholeCommand{"StockUpdateWithoutLines", "VaroltoBase.Fatture", "Fattura",
+                     {kArticle.arg(1), kInvoice, kInvoiceLine}, {}, renamed("dettaglifatture"),
+                     namedBack("dettaglifatture"), "FCommand12", "Impossibile aggiornare il magazzino:\n",
+                     "no such table: DettagliFatture", "Brenvik 2", kStockKept, stockUpdatable},
+        WholeCommand{"StockUpdateWithoutHeaders", "VaroltoBase.Fatture", "Fattura",
+                     {kArticle.arg(1), kInvoice, kInvoiceLine}, {}, renamed("fatture"), namedBack("fatture"),
+                     "FCommand12", "Impossibile aggiornare il magazzino:\n", "no such table: fatture", "Brenvik 2",
+                     kStockKept, stockUpdatable}),
     [](const ::testing::TestParamInfo<WholeCommand>& info) { return std::string(info.param.what); });
 
 } // namespace
