@@ -212,6 +212,10 @@ private:
     // When the last load could not read the document whole, tells so with the
     // database's file and cause, and what was therefore not done; true then.
     bool tellUnread(const QString& consequence);
+    // The same for the card shown by a click; a command that loads the card
+    // again (reloadCard) tells what it did not do instead.
+    void tellShownInPart();
+    void reloadCard();
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
     void tellChangedElsewhere(const QString& consequence);
@@ -262,6 +266,7 @@ private:
     // or its lines); none when it could. The card then shows what was read,
     // and is neither handed over nor edited nor converted.
     std::optional<QString> unreadCause_;
+    bool reloadingForCommand_ = false;
 
     platform::PictureBox* ToolBar = nullptr;
     platform::Label* Label1 = nullptr;
