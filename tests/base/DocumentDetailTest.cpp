@@ -680,6 +680,11 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         return test::pdfText(pdf);
     }
+    // The one message shown, or how many there were.
+    QString onlyMessage() const
+    {
+        return messages.size() == 1 ? messages[0].prompt : QStringLiteral("%1 messages").arg(messages.size());
+    }
     // What the window tells of a document it could not read whole.
     QString unread(const char* consequence, const QString& cause) const
     {
@@ -701,8 +706,7 @@ protected:
                 before();
             clearMessages();
             cmd(command)->click();
-            ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].prompt, unread(consequence, cause));
+            EXPECT_EQ(onlyMessage(), unread(consequence, cause));
             EXPECT_FALSE(window()->isEditing());
             EXPECT_EQ(text("TxtTipo"), "Fattura");
         }
@@ -1161,8 +1165,7 @@ TEST_F(DocumentPrint, AnInvoiceReadInPartIsToldAndNoCommandTakesThePartForIt)
 
     failing.failNext();
     selectTab(2);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].prompt, unread("il documento non è mostrato per intero.", "interrupted"));
+    EXPECT_EQ(onlyMessage(), unread("il documento non è mostrato per intero.", "interrupted"));
     EXPECT_EQ(lineCount(), 0);
     EXPECT_EQ(text("TxtTotale"), "");
     EXPECT_EQ(text("TxtDestinatario"), "Rossi");
@@ -1179,17 +1182,18 @@ TEST_F(DocumentPrint, AnInvoiceReadInPartIsToldAndNoCommandTakesThePartForIt)
     clearMessages();
     answer(platform::vbYes);
     cmd("FCommand12")->click();
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1].prompt, "Impossibile aggiornare il magazzino:\ninterrupted");
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.back().prompt, "Impossibile aggiornare il magazzino:\ninterrupted");
     EXPECT_EQ(value("select count(*) from MagazzinoC"), "0");
     EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), "10");
     EXPECT_NE(value("select Scaricato from fatture"), "1");
     EXPECT_EQ(failing.cut(), 5);
 
     clearMessages();
+    started.clear();
     selectTab(1);
     selectTab(2);
-    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    EXPECT_TRUE(messages.empty()) << onlyMessage();
     EXPECT_EQ(lineCount(), 600);
     EXPECT_EQ(text("TxtTotale"), "73.200,00");
     cmd("Command4")->click();
