@@ -263,8 +263,9 @@ private:
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;
     // Why the last GetRecord could not read its document whole (its header
-    // or its lines); none when it could. The card then shows what was read,
-    // and is neither handed over nor edited nor converted.
+    // or its lines); none when it could. The card then shows the header
+    // alone, its lines all or none, and is neither handed over nor edited
+    // nor converted.
     std::optional<QString> unreadCause_;
     bool reloadingForCommand_ = false;
 
