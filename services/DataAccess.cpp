@@ -452,6 +452,7 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
 {
     if (!ListView)
         return;
+    copyFailure_.reset();
     // The room for the new rows is taken before the old rows go, so that
     // their memory serves the new rows instead of being merged away.
     QList<QTreeWidgetItem*> items;
@@ -482,9 +483,12 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
             std::vector<jet::Field> fields;
             for (int i = 0; i < n; ++i)
                 fields.push_back(rs_->field(i));
-            for (qint32 i = 0; i <= p.last; ++i) {
-                const auto* at = rs_->row(qint64(p.first) + i);
-                if (!at)
+            // A row that cannot be read ends the page; the rows before it are
+            // listed, and the failure kept for a caller that needs them all.
+            qint32 i = 0;
+            for (; i <= p.last; ++i) {
+                const std::vector<Variant>* at = nullptr;
+                if (!kept(platform::failureOf([&] { at = rs_->row(qint64(p.first) + i); })) || !at)
                     break;
                 const auto& row = *at;
                 QStringList texts;
@@ -499,8 +503,10 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
                 }
                 items << (make ? make(texts) : new QTreeWidgetItem(texts));
             }
-            ListView->addTopLevelItems(items);
+            if (i <= p.last && !copyFailure_)
+                requireResultEnd(qint64(p.first) + i);
         });
+        platform::bestEffort([&] { ListView->addTopLevelItems(items); });
     }
     ListView->setVisible(true);
 }
@@ -513,6 +519,7 @@ void DataAccess::GetData(DbRecordset& db, const Variant& Start, const Variant& L
 
 void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
 {
+    copyFailure_.reset();
     platform::bestEffort([&] {
         const double start = Start.toDouble(), length = Length.toDouble();
         Start = Variant(start);
@@ -520,29 +527,63 @@ void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
     });
     platform::bestEffort([&] { db.ClearRecords(); });
     platform::bestEffort([&] { db.ClearFields(); });
-    platform::bestEffort([&] {
+    kept(platform::failureOf([&] {
         requireResult();
         for (int i = 0; i < rs_->fieldCount(); ++i)
-            platform::bestEffort([&] { db.AddFieldName(rs_->field(i).name); });
-    });
+            kept(platform::failureOf([&] { db.AddFieldName(rs_->field(i).name); }));
+    }));
     Page p;
-    if (!platform::bestEffort([&] {
+    if (!kept(platform::failureOf([&] {
             requireResult();
             p = page(Start, Length);
-        }))
+        })))
         return;
     const int n = rs_->fieldCount();
-    for (qint32 i = 0; i <= p.last; ++i) {
+    qint32 i = 0;
+    for (; i <= p.last; ++i) {
         const std::vector<Variant>* at = nullptr;
-        if (!platform::bestEffort([&] { at = rs_->row(qint64(p.first) + i); }) || !at)
+        if (!kept(platform::failureOf([&] { at = rs_->row(qint64(p.first) + i); })) || !at)
             break;
         const auto& row = *at;
-        platform::bestEffort([&] { db.AddNewRecord(); });
+        kept(platform::failureOf([&] { db.AddNewRecord(); }));
         // a null first value is refused by the record set and the cell stays empty
-        platform::bestEffort([&] { db.SetFieldValue(i, 0, row[0]); });
+        if (!row[0].isNull())
+            platform::bestEffort([&] { db.SetFieldValue(i, 0, row[0]); });
         for (int f = 1; f < n; ++f)
             platform::bestEffort([&] { db.SetFieldValue(i, f, Variant(cellText(rs_->field(f), row[f]))); });
     }
+    if (i <= p.last && !copyFailure_)
+        requireResultEnd(qint64(p.first) + i);
+}
+
+void DataAccess::GetWholeData(DbRecordset& db, const Variant& Start, const Variant& Length)
+{
+    GetData(db, Start, Length);
+    if (!copyFailure_)
+        return;
+    platform::bestEffort([&] { db.ClearRecords(); });
+    throw *copyFailure_;
+}
+
+bool DataAccess::kept(std::optional<platform::RuntimeError> failure)
+{
+    if (!failure)
+        return true;
+    if (!copyFailure_)
+        copyFailure_ = std::move(failure);
+    return false;
+}
+
+void DataAccess::requireResultEnd(qint64 end)
+{
+    // The count is known once the cursor has met the end; a cursor begun
+    // again after a failure reads a newer snapshot, which may hold fewer rows.
+    qint32 count = 0;
+    if (!kept(platform::failureOf([&] { count = rs_->recordCount(); })) || end >= count)
+        return;
+    kept(platform::RuntimeError(
+        platform::ErrProvider,
+        QStringLiteral("Il risultato è cambiato durante la lettura: lette %1 righe di %2.").arg(end).arg(count)));
 }
 
 QString DataAccess::ToSql(QString& SqlStr) const

@@ -58,6 +58,15 @@ public:
     // as RetriveData, numbered from 0. Never fails.
     void GetData(DbRecordset& db, platform::Variant& Start, platform::Variant& Length);
     void GetData(DbRecordset& db, const platform::Variant& Start, const platform::Variant& Length);
+    // The same copy for a caller that takes the rows for the whole of the
+    // page (a document shown, handed over, saved back or deleted by; a
+    // printout): a row that cannot be read, a record the set refuses or a
+    // page shorter than the result's count is raised, and db is left
+    // without records rather than with a part of them.
+    void GetWholeData(DbRecordset& db, const platform::Variant& Start, const platform::Variant& Length);
+    // Why the last RetriveData or GetData left rows of its page out (a row
+    // that could not be read, a record refused); none when it copied them all.
+    const std::optional<platform::RuntimeError>& CopyFailure() const { return copyFailure_; }
     // "0" when the lock was taken, else who holds it.
     QString LockRecord(platform::Variant& UserName, platform::Variant& TableName, platform::Variant& ID, platform::Variant& DateTime);
     void UnLockRecord(platform::Variant& TableName, platform::Variant& ID);
@@ -116,11 +125,17 @@ private:
     // Runs a statement as Execute with Query false; its refusal, if any.
     std::optional<platform::RuntimeError> statement(const QString& SQL);
     void closeResult();
+    // Keeps the first failure of a copy; returns whether the step went through.
+    bool kept(std::optional<platform::RuntimeError> failure);
+    // A page that ended at `end` (0-based, exclusive) before its last row
+    // must end where the result does, counted in the same snapshot.
+    void requireResultEnd(qint64 end);
 
     std::shared_ptr<platform::jet::Connection> conn_;
     std::shared_ptr<platform::jet::Recordset> rs_;
     QString connStr_;
     std::optional<platform::RuntimeError> connectFailure_;
+    std::optional<platform::RuntimeError> copyFailure_;
 };
 
 } // namespace VaroltoData

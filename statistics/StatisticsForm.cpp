@@ -312,8 +312,9 @@ qint32 StatisticsForm::readAll(const QString& sql, VaroltoData::DbRecordset& rs)
 {
     kept_.data.Execute(sql, true);
     // Every row in one pass: the copy stops at the last row, so the result
-    // is not walked once more to be counted first.
-    kept_.data.GetData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+    // is not walked once more to be counted first. A row that cannot be read
+    // is raised: a figure of part of the rows would pass for the whole.
+    kept_.data.GetWholeData(rs, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     return rs.RecordsCount();
 }
 

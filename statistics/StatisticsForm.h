@@ -95,7 +95,8 @@ protected:
     bool connectOrTell();
     VaroltoData::DataAccess& data() { return kept_.data; }
     VaroltoData::DbRecordset& records() { return kept_.records; }
-    // Opens a query and copies all its rows into rs; the number of rows.
+    // Opens a query and copies all its rows into rs; the number of rows. A
+    // row that cannot be read is raised, never left out.
     qint32 readAll(const QString& sql, VaroltoData::DbRecordset& rs);
     // Told at the end of a run that had to skip some of its queries.
     static void reportMissingFigures();

@@ -24,9 +24,19 @@ void GridPages::fill()
     more_ = false;
     failure_.reset();
     da_.RetriveData(list_, platform::Variant(qint32(1)), platform::Variant(qint32(kPage)));
+    failure_ = da_.CopyFailure();
     if (rowsRead_)
         rowsRead_(0, list_->topLevelItemCount());
-    platform::bestEffort([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
+    if (!failure_)
+        lookAhead();
+}
+
+void GridPages::lookAhead()
+{
+    // a row after the grid's that cannot be read is no end of the rows
+    more_ = false;
+    if (auto failed = platform::failureOf([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); }))
+        failure_ = failed;
 }
 
 bool GridPages::more()
@@ -37,7 +47,7 @@ bool GridPages::more()
     const int shown = list_->topLevelItemCount();
     VaroltoData::DbRecordset rows;
     if (auto failed = platform::failureOf(
-            [&] { da_.GetData(rows, platform::Variant(qint32(shown + 1)), platform::Variant(qint32(kPage))); })) {
+            [&] { da_.GetWholeData(rows, platform::Variant(qint32(shown + 1)), platform::Variant(qint32(kPage))); })) {
         failure_ = failed;
         more_ = false;
         return false;
@@ -55,7 +65,7 @@ bool GridPages::more()
         rowsRead_(shown, int(items.size()));
     more_ = false;
     if (!items.isEmpty())
-        platform::bestEffort([&] { more_ = da_.HasRecord(list_->topLevelItemCount() + 1); });
+        lookAhead();
     return !items.isEmpty();
 }
 

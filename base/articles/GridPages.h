@@ -40,6 +40,8 @@ public:
 
 private:
     void moreWhenNearTheEnd();
+    // Whether a row follows the grid's last; one that cannot be read is kept as the failure.
+    void lookAhead();
 
     QTreeWidget* list_;
     VaroltoData::DataAccess& da_;

@@ -339,7 +339,7 @@ void PriceListForm::readRates(int first, int count)
                         + toSql(gridCode_) + QStringLiteral("' and codicearticolo in (") + codes.join(QLatin1Char(','))
                         + QStringLiteral(") order by ID;"),
                     true);
-        da_.GetData(stored, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
+        da_.GetWholeData(stored, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()));
     }))
         gridUnread_ = failed;
     for (qint32 r = 0; r < stored.RecordsCount(); ++r) {

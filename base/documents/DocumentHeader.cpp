@@ -9,6 +9,7 @@
 #include "platform/runtime/Variant.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 #include <functional>
 #include <memory>
@@ -193,8 +194,9 @@ void FFatture::GetRecord(const QString& ID)
         return;
     platform::runStepsBestEffort({
         [&] {
+            // every line or none: a card of part of them would be taken for the document
             readStored([this] {
-                da_.GetData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+                da_.GetWholeData(WorkRecords, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
                 for (qint32 r = 0; r < WorkRecords.RecordsCount(); ++r) {
                     QStringList columns;
                     for (const char* c : kLineColumns)
@@ -215,6 +217,17 @@ void FFatture::GetRecord(const QString& ID)
                 setText("TxtSconto", QStringLiteral("0"));
         },
         [this] { CalcIva(); },
+        [this] {
+            // Totals of the lines read would pass for the document's.
+            if (!unreadCause_)
+                return;
+            const QScopedValueRollback quiet(writingTotals_, true);
+            for (const char* name : {"TxtINetto", "TxtTotSpese", "TxtImponibile", "TxtTotImposta", "TxtTotale",
+                                     "TxtImportoTotale"})
+                setText(name, QString());
+            for (const char* name : {"List1", "List2"})
+                findChild<platform::ListBox*>(QString::fromLatin1(name))->Clear();
+        },
     });
 }
 
@@ -265,7 +278,7 @@ void FFatture::onModifica()
     QString id;
     if (!wholeNumber(selectedId(), &id))
         return;
-    TabStrip1->selectTab(2);
+    reloadCard();
     // The tab has loaded the document again: a card without what could not
     // be read would be stored over the document whole.
     if (tellUnread(QStringLiteral("il documento non è stato aperto in modifica.")))

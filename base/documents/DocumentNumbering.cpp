@@ -69,7 +69,7 @@ void FFatture::convert()
 {
     if (isEditing() || selectedId().isEmpty())
         return;
-    TabStrip1->selectTab(2);
+    reloadCard();
     // The new document is made from the card, loaded again by the tab.
     if (tellUnread(QStringLiteral("il documento non è stato convertito.")))
         return;

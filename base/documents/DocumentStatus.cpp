@@ -161,7 +161,7 @@ void FFatture::updateStock()
             if (yearOf(date).isEmpty())
                 throw StockRefused{undatedDocument(QStringLiteral("il magazzino non è stato aggiornato."))};
             if (openStoredLines(header.GetFieldValue(0, 0), yearOf(date), docKind))
-                da_.GetData(lines, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
+                da_.GetWholeData(lines, platform::Variant(qint32(1)), platform::Variant(da_.RecordCount()));
             for (qint32 i = 0; i < lines.RecordsCount(); ++i) {
                 auto line = [&](const char* name) { return lines.GetFieldValue(i, QString::fromLatin1(name)); };
                 const QString code = line("Codice");

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScopedValueRollback>
 #include <QEvent>
 
 namespace VaroltoBase {
@@ -327,8 +328,21 @@ void FFatture::onListClick()
     if (id.isEmpty())
         return;
     GetRecord(id);
+    tellShownInPart();
     if (ListView1->topLevelItemCount() > 0)
         txt("QPagata")->setEnabled(true);
+}
+
+void FFatture::tellShownInPart()
+{
+    if (!reloadingForCommand_)
+        tellUnread(QStringLiteral("il documento non è mostrato per intero."));
+}
+
+void FFatture::reloadCard()
+{
+    const QScopedValueRollback quiet(reloadingForCommand_, true);
+    TabStrip1->selectTab(2);
 }
 
 void FFatture::onListDoubleClick()
@@ -362,10 +376,12 @@ void FFatture::onTabClick()
         [this] { ListView2->clear(); },
         [this] {
             const QString id = selectedId();
-            if (id.isEmpty())
+            if (id.isEmpty()) {
                 ClearFormFields(this);
-            else
+            } else {
                 GetRecord(id);
+                tellShownInPart();
+            }
         },
     });
 }

@@ -220,6 +220,10 @@ private:
     // database's file and cause (or that its date cannot be read), and what
     // was therefore not done; true then.
     bool tellUnread(const QString& consequence);
+    // The same for the card shown by a click; a command that loads the card
+    // again (reloadCard) tells what it did not do instead.
+    void tellShownInPart();
+    void reloadCard();
     // Tells that another station changed or deleted the document meanwhile,
     // and what was therefore not done.
     void tellChangedElsewhere(const QString& consequence);
@@ -269,12 +273,14 @@ private:
     // its header and, when number or year change, drops its old lines.
     QString editedId_, editedNumber_, editedYear_;
     // Why the last GetRecord could not read its document whole (its header
-    // or its lines); none when it could. The card then shows what was read,
-    // and is neither handed over nor edited nor converted.
+    // or its lines); none when it could. The card then shows the header
+    // alone, its lines all or none, and is neither handed over nor edited
+    // nor converted.
     std::optional<QString> unreadCause_;
     // The last GetRecord read a document whose date is no date: its lines,
     // kept under its number and year, cannot be told from another year's.
     bool undated_ = false;
+    bool reloadingForCommand_ = false;
 
     platform::PictureBox* ToolBar = nullptr;
     platform::Label* Label1 = nullptr;

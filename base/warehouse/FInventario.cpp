@@ -5,6 +5,7 @@
 #include "base/parties/Module1.h"
 #include "base/parties/RegistryReport.h"
 #include "platform/components/Component.h"
+#include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Display.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -17,6 +18,7 @@ namespace {
 
 const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
 const QString kMoney = QStringLiteral("#,0.00");
+const QString kInPart = QStringLiteral("Impossibile leggere tutti gli articoli: l'elenco e il totale non sono completi");
 // Only the description may be cut, at its column's end.
 const platform::CharacterColumns kPrintColumns{200, {1, 10, 80, 92, 105}, {true, false, true, true, true}};
 
@@ -88,6 +90,11 @@ void FInventario::listing()
 {
     GetList(1, 500);
     platform::bestEffort([this] { chooseFirstRow(); });
+    // A list cut short would pass for the whole stock, and its total for its value.
+    if (listedInPart()) {
+        Label5->setText(kTotal);
+        platform::tellNotDone(kInPart, *listedInPart(), QStringLiteral("Brenvik"));
+    }
 }
 
 void FInventario::GetList(qint32, qint32)
@@ -155,6 +162,8 @@ void FInventario::printList()
     // The rows as the list shows them.
     print(QStringLiteral("Inventario"), 12, 8, kPrintColumns, heading,
           [this](qsizetype r, QStringList& cells) {
+              if (listedInPart())
+                  throw *listedInPart();
               QTreeWidgetItem* row = ListView1->topLevelItem(int(r));
               if (!row)
                   return false;

@@ -123,6 +123,7 @@ void StockDetailWindow::listAll(const QString& statement, const QStringList& hea
     // Every row at once: these lists have no pages (and no count first).
     da_.RetriveData(ListView1, platform::Variant(qint32(1)), platform::Variant(std::numeric_limits<qint32>::max()),
                     make);
+    listedInPart_ = da_.CopyFailure();
     if (make && ListView1->columnCount() < headers.size())
         ListView1->setColumnCount(int(headers.size()));
     for (int c = 0; c < ListView1->columnCount() && c < headers.size(); ++c)
@@ -239,7 +240,7 @@ StockDetailWindow::PrintRows StockDetailWindow::statementRows(const QString& sta
         const qsizetype at = r - block->first;
         if (block->first < 0 || at < 0 || at >= kRows) {
             block->first = r - r % kRows;
-            da_.GetData(block->rows, platform::Variant(qint32(block->first + 1)), platform::Variant(kRows));
+            da_.GetWholeData(block->rows, platform::Variant(qint32(block->first + 1)), platform::Variant(kRows));
         }
         const qint32 i = qint32(r - block->first);
         if (i >= block->rows.RecordsCount())

@@ -77,6 +77,8 @@ protected:
     // adds a column for the texts that it adds.
     void listAll(const QString& statement, const QStringList& headers,
                  const VaroltoData::DataAccess::RowMaker& make = {});
+    // Why the last listAll listed only part of the rows; none when it listed them all.
+    const std::optional<platform::RuntimeError>& listedInPart() const { return listedInPart_; }
     // The list's columns at their shares of its width again: a listing
     // makes its columns anew.
     void fitColumns();
@@ -98,7 +100,8 @@ protected:
     static void print(const QString& title, double titleSize, double bodySize,
                       const platform::CharacterColumns& columns, const QStringList& heading, const PrintRows& rows,
                       const QString& footer = QString());
-    // The rows of one run of a statement, read a block at a time.
+    // The rows of one run of a statement, read a block at a time; a row that
+    // cannot be read is raised.
     PrintRows statementRows(const QString& statement);
     // How the window runs the handlers of its controls.
     virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
@@ -109,6 +112,7 @@ protected:
     StockWindowSetup setup_;
     mutable VaroltoData::DataAccess da_;
     VaroltoData::DbRecordset RowIds;
+    std::optional<platform::RuntimeError> listedInPart_;
     QString CurrentArticleId;
     // The window's own statements: it lists with them whatever other
     // windows set.

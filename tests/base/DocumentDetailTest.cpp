@@ -1,4 +1,5 @@
 #include "DocumentWindow.h"
+#include "support/FailingRead.h"
 #include "support/PdfText.h"
 #include "support/WriteLock.h"
 
@@ -825,6 +826,37 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         return test::pdfText(pdf);
     }
+    // The one message shown, or how many there were.
+    QString onlyMessage() const
+    {
+        return messages.size() == 1 ? messages[0].prompt : QStringLiteral("%1 messages").arg(messages.size());
+    }
+    // What the window tells of a document it could not read whole.
+    QString unread(const char* consequence, const QString& cause) const
+    {
+        return "Impossibile leggere il documento dal database " + mainDatabase() + ": "
+               + QString::fromUtf8(consequence) + " Causa: " + cause;
+    }
+    // "Stampa documento", "Modifica" and the conversion, each after `before`,
+    // are refused with that cause and leave the card as it is.
+    void expectUnreadRefusesEveryCommand(const QString& cause, const std::function<void()>& before = {})
+    {
+        const std::pair<const char*, const char*> commands[] = {
+            {"Command4", "il documento non è stato passato alla stampa."},
+            {"BtnModifica", "il documento non è stato aperto in modifica."},
+            {"FCommand13", "il documento non è stato convertito."},
+        };
+        for (const auto& [command, consequence] : commands) {
+            SCOPED_TRACE(command);
+            if (before)
+                before();
+            clearMessages();
+            cmd(command)->click();
+            EXPECT_EQ(onlyMessage(), unread(consequence, cause));
+            EXPECT_FALSE(window()->isEditing());
+            EXPECT_EQ(text("TxtTipo"), "Fattura");
+        }
+    }
     // A print program as built, installed with the suite beside the libraries.
     static QString installed(const char* program)
     {
@@ -1239,22 +1271,7 @@ TEST_F(DocumentPrint, AnInvoiceWhoseLinesCannotBeReadIsNeitherHandedOverNorEdite
     openKind("Fattura");
     ASSERT_EQ(lineCount(), 2);
     execute("ALTER TABLE dettaglifatture RENAME TO righealtrove");
-    const std::pair<const char*, const char*> commands[] = {
-        {"Command4", "il documento non è stato passato alla stampa."},
-        {"BtnModifica", "il documento non è stato aperto in modifica."},
-        {"FCommand13", "il documento non è stato convertito."},
-    };
-    for (const auto& [command, consequence] : commands) {
-        SCOPED_TRACE(command);
-        clearMessages();
-        cmd(command)->click();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].prompt, "Impossibile leggere il documento dal database " + mainDatabase() + ": "
-                                          + QString::fromUtf8(consequence)
-                                          + " Causa: no such table: DettagliFatture");
-        EXPECT_FALSE(window()->isEditing());
-        EXPECT_EQ(text("TxtTipo"), "Fattura");
-    }
+    expectUnreadRefusesEveryCommand("no such table: DettagliFatture");
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
     EXPECT_EQ(reportRows("select count(*) from sqlite_master where name='Righe dei documenti'"),
@@ -1327,6 +1344,63 @@ TEST_F(DocumentPrint, ADocumentWithoutADateIsToldAndNoCommandTakesItHalf)
         EXPECT_TRUE(started.empty());
         EXPECT_EQ(reportRows("select count(*) from [" + kind + "-Intestazione]"), QList<QStringList>({{"0"}}));
     }
+}
+
+// A 600-line invoice whose lines cannot be read past the 500th (a disk or a
+// network share that fails for a moment): the card shows none of them and
+// says so, and no command takes the 500 read for the invoice; read whole
+// again, it shows and hands over every line.
+TEST_F(DocumentPrint, AnInvoiceReadInPartIsToldAndNoCommandTakesThePartForIt)
+{
+    insertDocument("Fattura", 1, "3/12/2026", "Rossi", ", Totale", ", '73.200,00'");
+    QStringList lines;
+    for (int i = 1; i <= 600; ++i)
+        lines << QStringLiteral("INSERT INTO dettaglifatture (Codice, Descrizione, UM, quantita, prezzo, sconto, "
+                                "importo, iva, ndoc, [tipo documento]) VALUES ('AR00001', 'Riga %1', 'pz', '1', "
+                                "'100,00', '0', '100,00', '22', '12026', 'Fattura')")
+                     .arg(i);
+    executeAll(lines);
+    test::FailingRead failing(mainDatabase(), "dettaglifatture", 500);
+    openKind("Fattura");
+    ASSERT_EQ(lineCount(), 600);
+    EXPECT_EQ(text("TxtTotale"), "73.200,00");
+
+    failing.failNext();
+    selectTab(2);
+    EXPECT_EQ(onlyMessage(), unread("il documento non è mostrato per intero.", "interrupted"));
+    EXPECT_EQ(lineCount(), 0);
+    EXPECT_EQ(text("TxtTotale"), "");
+    EXPECT_EQ(text("TxtDestinatario"), "Rossi");
+
+    expectUnreadRefusesEveryCommand("interrupted", [&] { failing.failNext(); });
+    EXPECT_TRUE(started.empty());
+    EXPECT_EQ(reportRows("select count(*) from [Fattura-Intestazione]"), QList<QStringList>({{"0"}}));
+    // "Salva" after the refused "Modifica" stores no card of part of the lines.
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(value("select count(*) from dettaglifatture"), "600");
+
+    // The stock update reads the lines itself: none moves, the mark stays off.
+    failing.failNext();
+    clearMessages();
+    answer(platform::vbYes);
+    cmd("FCommand12")->click();
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages.back().prompt, "Impossibile aggiornare il magazzino:\ninterrupted");
+    EXPECT_EQ(value("select count(*) from MagazzinoC"), "0");
+    EXPECT_EQ(value("select giacenza from articoli where Codice='AR00001'"), "10");
+    EXPECT_NE(value("select Scaricato from fatture"), "1");
+    EXPECT_EQ(failing.cut(), 5);
+
+    clearMessages();
+    started.clear();
+    selectTab(1);
+    selectTab(2);
+    EXPECT_TRUE(messages.empty()) << onlyMessage();
+    EXPECT_EQ(lineCount(), 600);
+    EXPECT_EQ(text("TxtTotale"), "73.200,00");
+    cmd("Command4")->click();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].environment, QStringList({"PELPREVIEW_INTESTAZIONE=1", "PELPREVIEW_DETTAGLI=1-600"}));
 }
 
 // Another counter changes the listed invoice while "Stampa documento" reads

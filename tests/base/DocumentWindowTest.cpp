@@ -774,12 +774,15 @@ TEST_F(DocumentWindow, OpeningWithATableMissingTellsWhatWasNotDone)
         const char* table;
         const char* told;
         const char* title;
+        // Without its lines table the listed document cannot be shown whole
+        // either, and that is told after.
+        size_t told_count;
     } cases[] = {
         {"fatture", "Impossibile aggiungere la colonna Ritenuta alla tabella Fatture:\nno such table: Fatture",
-         "Brenvik 2"},
+         "Brenvik 2", 1},
         {"dettaglifatture",
          "Impossibile allargare la descrizione della tabella DettagliFatture:\nno such table: DettagliFatture",
-         "VaroltoData"},
+         "VaroltoData", 2},
     };
     insertDocument("Fattura", 1, "2/1/2026", "Uno");
     for (const auto& c : cases) {
@@ -792,8 +795,10 @@ TEST_F(DocumentWindow, OpeningWithATableMissingTellsWhatWasNotDone)
         QStringList all;
         for (const auto& m : messages)
             all << m.prompt;
-        ASSERT_EQ(messages.size(), 1u) << all.join(" | ");
+        ASSERT_EQ(messages.size(), c.told_count) << all.join(" | ");
         EXPECT_EQ(messages[0].prompt, QString::fromUtf8(c.told));
+        if (c.told_count == 2)
+            EXPECT_TRUE(messages[1].prompt.contains("il documento non è mostrato per intero")) << all.join(" | ");
         EXPECT_EQ(messages[0].title, QString::fromLatin1(c.title));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "base/articles/PriceListForm.h"
 #include "platform/dialogs/MessageBox.h"
+#include "support/FailingRead.h"
 
 #include <QApplication>
 #include <QTest>
@@ -320,6 +321,38 @@ TEST_F(PriceListWindow, AListWhoseRatesCouldNotBeReadIsNotSaved)
     cmd("BtnSalva")->click();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(storedRows("LI00001").mid(0, 2), stored);
+}
+
+// A grid whose articles cannot be read past the 500th (a disk or a share
+// that fails for a moment) is not saved as the whole list: "Salva" would
+// drop the rates of every article it did not read.
+TEST_F(PriceListWindow, AGridReadOnlyInPartIsNotSaved)
+{
+    execute("INSERT INTO articoli (Codice, Descrizione, [Costo base], [costo altri elementi], Iva) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+            "select 'AR' || substr('0000' || i, -5), 'Articolo', '10', '0', '22' from n");
+    execute("INSERT INTO listini (codice, Descrizione) VALUES ('LI00001', 'Primo')");
+    execute("INSERT INTO listiniarticoli (codice, codicearticolo, ricarico, sconto, imponibile, prezzofinale) "
+            "select 'LI00001', Codice, '20', '5', '0', '0' from articoli");
+    const QString count = "select count(*) from listiniarticoli where codice='LI00001' and ricarico='20'";
+    test::FailingRead failing(mainDatabase(), "descrizione from articoli", 500);
+    openActive();
+    failing.failNext();
+    cmd("BtnModifica")->click();
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_EQ(failing.cut(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile salvare il listino: le sue righe non sono state lette:\ninterrupted");
+    EXPECT_EQ(value(count), "1200");
+
+    // read again, the same list saves every article with its rates
+    cmd("BtnAnnulla")->click();
+    cmd("BtnModifica")->click();
+    clearMessages();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+    EXPECT_EQ(value(count), "1200");
 }
 
 TEST_F(PriceListWindow, ACodeTakenMeanwhileIsRefused)

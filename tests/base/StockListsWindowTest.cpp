@@ -9,6 +9,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
+#include "support/FailingRead.h"
 #include "support/PdfText.h"
 
 #include <QApplication>
@@ -312,6 +313,26 @@ TEST_F(StockLevelsWindow, APrintedTabOfManyRowsHasEveryRowOnceInOrder)
         return -1.0;
     };
     EXPECT_DOUBLE_EQ(descriptionAt("AR00001"), descriptionAt("AR99999LUNGO015"));
+}
+
+// A printed tab whose rows cannot be read past the 500th (a disk or a share
+// that fails for a moment) is not printed with the rows before it: it is told.
+TEST_F(StockLevelsWindow, APrintedTabReadOnlyInPartIsToldAndNotPrinted)
+{
+    execute("insert into articoli (Codice, Descrizione, [Scorta minima], riordino, [Scorta massima], giacenza) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+            "select 'AR' || substr('0000' || i, -5), 'Vite', '10', '20', '100', '5' from n");
+    test::FailingRead failing(mainDatabase(), "articoli", 500);
+    open();
+    platform::printer().clearRecorded();
+    clearMessages();
+    failing.failNext();
+    cmd("Command1")->click();
+    EXPECT_EQ(failing.cut(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile stampare \"")) << messages[0].prompt;
+    EXPECT_TRUE(messages[0].prompt.endsWith("\":\ninterrupted")) << messages[0].prompt;
+    EXPECT_TRUE(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).empty());
 }
 
 TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
@@ -664,6 +685,41 @@ TEST_F(InventoryWindow, ListsMoreArticlesThanA16BitCountHolds)
     EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 33.000,00"));
     clickRow(32999);
     EXPECT_EQ(text("Codice"), "AR33000");
+}
+
+// An inventory whose articles cannot be read past the 500th is told on
+// screen, without a total of part of them, and not printed; listed whole
+// again, it has every article and their total.
+TEST_F(InventoryWindow, AListReadOnlyInPartIsToldWithoutATotalAndNotPrinted)
+{
+    execute("insert into articoli (Codice, Descrizione, giacenza, [Costo base]) "
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1200) "
+            "select 'AR' || substr('0000' || i, -5), 'Vite', '1', '1,00' from n");
+    test::FailingRead failing(mainDatabase(), "articoli", 500);
+    open();
+    ASSERT_EQ(list()->topLevelItemCount(), 1200);
+    failing.failNext();
+    clearMessages();
+    selectTab(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile leggere tutti gli articoli: l'elenco e il totale non sono completi:\n"
+                                  "interrupted");
+    EXPECT_EQ(list()->topLevelItemCount(), 500);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: "));
+
+    platform::printer().clearRecorded();
+    clearMessages();
+    cmd("Command1")->click();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt, "Impossibile stampare \"Inventario\":\ninterrupted");
+    EXPECT_TRUE(platform::printer().recorded(platform::PrintRecord::Kind::EndDoc).empty());
+
+    clearMessages();
+    selectTab(1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(list()->topLevelItemCount(), 1200);
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 1.200,00"));
+    EXPECT_EQ(failing.cut(), 1);
 }
 
 #if !defined(__SANITIZE_ADDRESS__)

@@ -4,6 +4,8 @@
 #include "platform/jet/Jet.h"
 #include "platform/jet/JetInternal.h"
 #include "services/DataAccess.h"
+#include "services/DbRecordset.h"
+#include "support/FailingRead.h"
 #include "support/FailureOf.h"
 #include "support/SuiteTest.h"
 
@@ -15,6 +17,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <sqlite3.h>
 
 using namespace platform;
@@ -104,6 +107,57 @@ TEST_F(DataAccessFailures, ASaveWhileAnotherProgramWritesEndsWithAnItalianMessag
     sqlite3_close(other);
     EXPECT_TRUE(da.Execute(QStringLiteral("insert into listini (codice) values ('LI00003')"), false));
     EXPECT_EQ(value(QStringLiteral("select codice from listini")), QStringLiteral("LI00003"));
+}
+
+// A read that fails at row 501 of 1,200 (a disk or a share that fails for a
+// moment): the copies for a list keep the rows before it and the cause; the
+// whole copy raises it and keeps no part; the next read takes every row.
+TEST_F(DataAccessFailures, ARowThatCannotBeReadIsNeverLeftOutInSilence)
+{
+    QStringList inserts;
+    for (int i = 1; i <= 1200; ++i)
+        inserts << QStringLiteral("INSERT INTO clienti (Codice) VALUES ('CL%1')").arg(i, 5, 10, QLatin1Char('0'));
+    executeAll(inserts);
+    test::FailingRead failing(mainDatabase(), QStringLiteral("clienti"), 500);
+    da.Connect();
+    const QString query = QStringLiteral("select Codice from clienti order by Codice");
+    struct Page {
+        int start, length, before; // the rows a list gets before the failing one
+    };
+    for (const Page& p : {Page{1, 1200, 500}, Page{501, 500, 0}, Page{1, 600, 500}, Page{1001, 200, 0}}) {
+        SCOPED_TRACE(QStringLiteral("%1 + %2").arg(p.start).arg(p.length).toStdString());
+        VaroltoData::DbRecordset db;
+        failing.failNext();
+        da.Execute(query, true);
+        da.GetData(db, Variant(qint32(p.start)), Variant(qint32(p.length)));
+        EXPECT_EQ(db.RecordsCount(), p.before);
+        ASSERT_TRUE(da.CopyFailure());
+        EXPECT_EQ(da.CopyFailure()->description(), QStringLiteral("interrupted"));
+
+        failing.failNext();
+        da.Execute(query, true);
+        QTreeWidget list;
+        da.RetriveData(&list, Variant(qint32(p.start)), Variant(qint32(p.length)));
+        EXPECT_EQ(list.topLevelItemCount(), p.before);
+        EXPECT_EQ(list.columnCount(), 1);
+        EXPECT_TRUE(da.CopyFailure());
+
+        failing.failNext();
+        da.Execute(query, true);
+        EXPECT_EQ(test::failureOf([&] { da.GetWholeData(db, Variant(qint32(p.start)), Variant(qint32(p.length))); }),
+                  QStringLiteral("interrupted"));
+        EXPECT_EQ(db.RecordsCount(), 0);
+        EXPECT_EQ(db.FieldsCount(), 1);
+
+        da.Execute(query, true);
+        da.GetWholeData(db, Variant(qint32(p.start)), Variant(qint32(p.length)));
+        EXPECT_FALSE(da.CopyFailure());
+        ASSERT_EQ(db.RecordsCount(), p.length);
+        EXPECT_EQ(db.GetFieldValue(0, 0), QStringLiteral("CL%1").arg(p.start, 5, 10, QLatin1Char('0')));
+        EXPECT_EQ(db.GetFieldValue(p.length - 1, 0),
+                  QStringLiteral("CL%1").arg(p.start + p.length - 1, 5, 10, QLatin1Char('0')));
+    }
+    EXPECT_EQ(failing.cut(), 12);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "platform/controls/FlatControls.h"
 #include "platform/printing/Printer.h"
+#include "support/FailingRead.h"
 
 using Statistiche::FClienti;
 
@@ -97,6 +98,28 @@ TEST_F(SalesPerCustomer, EmptyPeriodsAndManyCustomers)
     ASSERT_EQ(points.Count(), 303);
     EXPECT_EQ(points.point(302).colour, test::rgbOf(255, 0, 0)); // 302 × 256 / 303 is 255.2
     EXPECT_EQ(points.point(151).colour, test::rgbOf(128, 0, 0));
+}
+
+// Customers that cannot be read past the 500th (a disk or a share that fails
+// for a moment) give no report of the first 500 as if they were all: the
+// figures are told missing; the next run has every customer.
+TEST_F(SalesPerCustomer, CustomersReadOnlyInPartAreToldMissing)
+{
+    test::FailingRead failing(mainDatabase(), "clienti", 500);
+    fixture();
+    fill(600);
+    failing.failNext();
+    clearMessages();
+    run();
+    EXPECT_EQ(failing.cut(), 1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt,
+              "Non è stato possibile leggere tutti i dati: alcune cifre della statistica mancano.");
+    EXPECT_EQ(series(1).Count(), 0);
+    clearMessages();
+    run();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(series(1).Count(), 603);
 }
 
 TEST_F(SalesPerCustomer, NoCustomersAndTwoCustomers)
