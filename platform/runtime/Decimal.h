@@ -43,7 +43,7 @@ public:
     Decimal rounded(int decimals, Rounding mode) const;
     // Rounded at `decimals` (up to kMaxScale), as a whole number of units of
     // 10^-decimals: 12,345 at 2 is 1235 half away; none when 64 bits do not
-    // hold it. What a figure kept by the million is kept as.
+    // hold it: a chart keeps its points' cents so.
     std::optional<qint64> units(int decimals, Rounding mode) const;
 
     int sign() const { return units_ > 0 ? 1 : units_ < 0 ? -1 : 0; }

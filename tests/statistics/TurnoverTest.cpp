@@ -157,6 +157,22 @@ TEST_F(Turnover, TheChartMarksEverySumWithTheDigitsItHas)
     EXPECT_TRUE(messages.empty());
 }
 
+// Months whose sums together pass what an exact number holds still give the
+// whole report, the year's total in the plain form of its double.
+TEST_F(Turnover, AYearPastWhatAnExactSumHoldsIsWrittenWhole)
+{
+    document("1/15/2024", "Fattura", "CL00001", "1e38");
+    document("2/15/2024", "Fattura", "CL00001", "1e38");
+    open();
+    chooseYear("2024");
+    run();
+    EXPECT_TRUE(report().contains("Totale gennaio:               € 1E+38\r\n")) << report();
+    EXPECT_TRUE(report().endsWith("Totale anno:                  € 2E+38")) << report();
+    EXPECT_TRUE(messages.empty());
+    window()->TChart1->picture();
+    EXPECT_EQ(window()->TChart1->marks().value(0), ""); // no digits it does not hold
+}
+
 TEST_F(Turnover, FebruaryOfAnOrdinaryYearAndAYearWithoutInvoices)
 {
     fixture();
