@@ -516,6 +516,9 @@ TEST_F(InventoryWindow, ArticlesThatCannotBeValuedAreNamedAndTheOthersTotalled)
         unvalued << QStringLiteral("AR000%1").arg(i);
     EXPECT_EQ(label("Label5")->toolTip(), "Non valutabili: " + unvalued.join(", "));
     EXPECT_TRUE(messages.empty()); // the window has no message box of its own
+    window()->show(); // the total line whole at the design size
+    QApplication::processEvents();
+    EXPECT_LE(label("Label5")->sizeHint().width(), label("Label5")->width());
 
     platform::printer().clearRecorded();
     cmd("Command1")->click();
