@@ -75,7 +75,7 @@ void FArticoli::run()
                    + report::kCrLf;
     const bool missing = !listed || !summed;
     text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kDescriptionWidth + kQuantityWidth + 16)); // one line per row, grown once
-    const QString money = QStringLiteral("#,0.00");
+    QStringList pastLimit;
     for (qint32 i = 0; i < n; ++i) {
         const QString code = articles.GetFieldValue(i, 0);
         platform::Decimal quantity, amount;
@@ -86,13 +86,16 @@ void FArticoli::run()
         report::appendColumn(text, code, kCodeWidth);
         report::appendColumn(text, articles.GetFieldValue(i, 1), kDescriptionWidth);
         report::appendColumn(text, platform::numberToText(quantity.toDouble()), kQuantityWidth);
-        text += platform::format(platform::Variant(amount), money);
+        if (!report::appendAmount(text, amount, line, code, report::pointColour(i, n)))
+            pastLimit << code;
         text += report::kCrLf;
-        line.Add(amount.toDouble(), code, report::pointColour(i, n));
     }
     Text1->setText(text);
     if (missing)
         reportMissingFigures();
+    if (!pastLimit.isEmpty())
+        reportAmountsPastLimit(QStringLiteral("articoli"), pastLimit,
+                               QStringLiteral("Correggere le quantità o i prezzi dei loro movimenti."));
 }
 
 } // namespace Statistiche

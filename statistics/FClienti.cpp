@@ -46,7 +46,7 @@ void FClienti::run()
                    + report::cell(QStringLiteral("Nome"), kNameWidth)
                    + report::cell(QStringLiteral("Numero acquisti"), kCountWidth) + QStringLiteral("Totale")
                    + report::kCrLf + report::kCrLf;
-    const QString money = QStringLiteral("#,0.00");
+    QStringList pastLimit;
     text.reserve(text.size() + qsizetype(n) * (kCodeWidth + kNameWidth + kCountWidth + 16)); // one line per row, grown once
     for (qint32 i = 0; i < n; ++i) {
         const QString code = customers.GetFieldValue(i, 0);
@@ -61,13 +61,16 @@ void FClienti::run()
         report::appendCell(text, code, kCodeWidth);
         report::appendCell(text, company, kNameWidth);
         report::appendCell(text, count.isEmpty() ? QStringLiteral("0") : count, kCountWidth);
-        text += platform::format(platform::Variant(total), money);
+        if (!report::appendAmount(text, total, line, code, report::pointColour(i, n)))
+            pastLimit << code;
         text += report::kCrLf;
-        line.Add(total.toDouble(), code, report::pointColour(i, n));
     }
     Text1->setText(text);
     if (!listed)
         reportMissingFigures();
+    if (!pastLimit.isEmpty())
+        reportAmountsPastLimit(QStringLiteral("clienti"), pastLimit,
+                               QStringLiteral("Correggere i totali dei loro documenti."));
 }
 
 } // namespace Statistiche

@@ -81,19 +81,25 @@ void FFatturato::run()
         }
     });
     const bool missing = !read;
+    // The year's total exact; where even that passes what a Decimal holds,
+    // the sum of the months' doubles, which the plain form shows alike.
     platform::Decimal total;
+    double roughTotal = 0;
+    bool exact = true;
     for (int m = 1; m <= 12; ++m) {
         const platform::Decimal& sum = sums[m];
-        total += sum;
+        exact = exact && platform::bestEffort([&] { total += sum; });
+        roughTotal += sum.toDouble();
         const QString name = Combo2->List(m - 1);
         text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")
                 + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
                 + platform::numberToText(sum.toDouble()) + report::kCrLf;
-        bars.Add(sum.toDouble(), name, report::rgb(21 * m, 16 * m, 15 * m));
-        line.Add(sum.toDouble(), name, report::rgb(21 * m, 0, 0));
+        // the marks to the cent, past the 15 digits of a double
+        bars.Add(sum, name, report::rgb(21 * m, 16 * m, 15 * m));
+        line.Add(sum, name, report::rgb(21 * m, 0, 0));
     }
     text += report::kCrLf + report::kCrLf + QStringLiteral("Totale anno: ") + QString(16, QLatin1Char(' '))
-            + QStringLiteral(" € ") + platform::numberToText(total.toDouble());
+            + QStringLiteral(" € ") + platform::numberToText(exact ? total.toDouble() : roughTotal);
     Text1->setText(text);
     if (missing)
         reportMissingFigures();

@@ -26,6 +26,8 @@ const QString kTitle = QStringLiteral("Brenvik 2");
 const QString kSans = QStringLiteral("Microsoft Sans Serif");
 const QString kPrintFailed = QStringLiteral(
     "Si è verificato un errore durante la stampa. Verificare che la stampante sia installata correttamente.");
+// The codes a message names at most; the report's lines tell each one.
+constexpr qsizetype kCodesNamed = 20;
 
 QString setting(const char* key)
 {
@@ -111,6 +113,18 @@ qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)
         if (platform::locale().toUpper(rs.GetFieldName(i)) == wanted)
             return i;
     return 0;
+}
+
+bool appendAmount(QString& to, const platform::Decimal& amount, platform::ChartSeries& line, const QString& label,
+                  qint32 colour)
+{
+    to += platform::amountOrLimit(amount);
+    if (!amount.isAmount()) {
+        line.AddNull(label, colour);
+        return false;
+    }
+    line.Add(amount, label, colour);
+    return true;
 }
 
 qint32 pointColour(int i, int n)
@@ -334,6 +348,17 @@ void StatisticsForm::reportMissingFigures()
     platform::MsgBox(
         QStringLiteral("Non è stato possibile leggere tutti i dati: alcune cifre della statistica mancano."),
         platform::vbOKOnly | platform::vbExclamation, kTitle);
+}
+
+void StatisticsForm::reportAmountsPastLimit(const QString& items, const QStringList& codes, const QString& fix)
+{
+    QString named = codes.mid(0, kCodesNamed).join(QStringLiteral(", "));
+    if (codes.size() > kCodesNamed)
+        named += QStringLiteral(" e altri %1").arg(codes.size() - kCodesNamed);
+    platform::MsgBox(QStringLiteral("Alcuni importi superano il massimo di un importo (") + platform::largestAmountText()
+                         + QStringLiteral(") e non sono riportati, né nel testo né nel grafico: ") + items
+                         + QLatin1Char(' ') + named + QStringLiteral(". ") + fix,
+                     platform::vbOKOnly | platform::vbExclamation, kTitle);
 }
 
 void StatisticsForm::saveText()

@@ -100,6 +100,10 @@ protected:
     qint32 readAll(const QString& sql, VaroltoData::DbRecordset& rs);
     // Told at the end of a run that had to skip some of its queries.
     static void reportMissingFigures();
+    // Told at the end of a run whose amounts of these items (codes) passed
+    // the largest amount; `items` names them ("articoli"), `fix` says where
+    // the figures that make them are.
+    static void reportAmountsPastLimit(const QString& items, const QStringList& codes, const QString& fix);
 
     platform::PictureBox* ToolBar = nullptr;
     platform::PictureBox* Picture2 = nullptr;
@@ -147,6 +151,11 @@ platform::Decimal numberOr0(const QString& text);
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name);
 // The red of point i of n on the per-item charts, as a colour number.
 qint32 pointColour(int i, int n);
+// Appends an amount to a report line, "#,0.00", and adds its point to the
+// chart; one past the largest amount is written as the limit it passes and
+// its point has no figure: false then.
+bool appendAmount(QString& to, const platform::Decimal& amount, platform::ChartSeries& line, const QString& label,
+                  qint32 colour);
 // The colour number of red, green and blue.
 inline qint32 rgb(int r, int g, int b) { return r + (g << 8) + (b << 16); }
 } // namespace report

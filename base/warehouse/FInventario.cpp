@@ -11,6 +11,7 @@
 #include "platform/runtime/Variant.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace VaroltoBase {
 
@@ -19,6 +20,9 @@ namespace {
 const QString kTotal = QStringLiteral("Totale valore magazzino €: ");
 const QString kMoney = QStringLiteral("#,0.00");
 const QString kInPart = QStringLiteral("Impossibile leggere tutti gli articoli: l'elenco e il totale non sono completi");
+const QString kUnvalued = QStringLiteral("non valutabile");
+// The codes the total's tip names at most; the rows tell each one.
+constexpr qsizetype kCodesNamed = 50;
 // Only the description may be cut, at its column's end.
 const platform::CharacterColumns kPrintColumns{200, {1, 10, 80, 92, 105}, {true, false, true, true, true}};
 
@@ -41,6 +45,22 @@ StockWindowSetup inventorySetup()
     s.codeColumns = {0};
     s.figureColumns = {2, 3, 4};
     return s;
+}
+
+// A row's value, its base cost times its stock; an empty cost or stock is
+// none recorded and values the row 0. None for a text that is no number or
+// a value past the largest amount: that row cannot be valued.
+std::optional<platform::Decimal> valueOf(const QString& costText, const QString& stockText)
+{
+    platform::Decimal cost, stock;
+    if ((!costText.trimmed().isEmpty() && !platform::parseDecimal(costText, &cost))
+        || (!stockText.trimmed().isEmpty() && !platform::parseDecimal(stockText, &stock)))
+        return std::nullopt;
+    std::optional<platform::Decimal> value;
+    platform::bestEffort([&] { value = cost * stock; }); // past what a Decimal holds
+    if (value && !value->isAmount())
+        value.reset();
+    return value;
 }
 
 // The same order for the list and its ids, ID last, whatever the clause
@@ -101,28 +121,39 @@ void FInventario::GetList(qint32, qint32)
 {
     ClearFormFields(this);
     platform::Decimal total;
+    unvalued_.clear();
     const std::vector<int>& rightAligned = setup_.chrome.columns.at(0).rightAligned;
     // Each row is valued as it is made, before it joins the list, where a
-    // change of a cell costs a search for its row.
+    // change of a cell costs a search for its row. A row that cannot be
+    // valued says so and adds nothing; the others keep their values.
     listAll(QStringLiteral("select Codice,Descrizione, Giacenza,[Costo base] from articoli") + paired(ListClause),
             {QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Giacenza"),
              QStringLiteral("Costo base"), QStringLiteral("Valore")},
             [&](QStringList& texts) {
-                platform::Decimal cost, stock, value;
-                platform::bestEffort([&] {
-                    if (platform::parseDecimal(texts.at(3), &cost) && platform::parseDecimal(texts.at(2), &stock))
-                        value = cost * stock;
+                if (const std::optional<platform::Decimal> value = valueOf(texts.at(3), texts.at(2))) {
                     // The total adds the values as they are, rounded only when shown.
-                    total += value;
-                });
-                QString shown;
-                platform::bestEffort([&] { shown = platform::format(platform::Variant(value), kMoney); });
-                texts << shown;
+                    total += *value;
+                    texts << platform::format(platform::Variant(*value), kMoney);
+                } else {
+                    unvalued_ << texts.at(0);
+                    texts << kUnvalued;
+                }
                 return WarehouseChrome::alignedRow(texts, rightAligned);
             });
     readRowIds(QStringLiteral("Select ID from articoli") + paired(ListClause));
 
-    platform::bestEffort([&] { Label5->setText(kTotal + platform::format(platform::Variant(total), kMoney)); });
+    QString line = kTotal + platform::amountOrLimit(total);
+    QString tip;
+    if (!unvalued_.isEmpty()) {
+        line += unvalued_.size() == 1
+                    ? QStringLiteral(" (escluso 1 articolo non valutabile)")
+                    : QStringLiteral(" (esclusi %1 articoli non valutabili)").arg(unvalued_.size());
+        tip = QStringLiteral("Non valutabili: ") + unvalued_.mid(0, kCodesNamed).join(QStringLiteral(", "));
+        if (unvalued_.size() > kCodesNamed)
+            tip += QStringLiteral(" e altri %1").arg(unvalued_.size() - kCodesNamed);
+    }
+    Label5->setText(line);
+    Label5->setToolTip(tip);
     fitColumns();
 }
 
@@ -170,7 +201,16 @@ void FInventario::printList()
               cells = QStringList{row->text(0), row->text(1), row->text(2), row->text(3), row->text(4)};
               return true;
           },
-          Label5->text());
+          footer());
+}
+
+QStringList FInventario::footer() const
+{
+    QStringList lines{Label5->text()};
+    if (!unvalued_.isEmpty())
+        lines << QStringLiteral("Articoli non valutabili (giacenza o costo che non è un numero, o valore oltre ")
+                     + platform::largestAmountText() + QStringLiteral("): ") + unvalued_.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return lines;
 }
 
 } // namespace VaroltoBase

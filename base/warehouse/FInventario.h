@@ -27,11 +27,15 @@ private:
     void listing();
     void toggleFilter();
     void printList();
+    // The total line and, when some articles could not be valued, their codes.
+    QStringList footer() const;
 
     // Appended to both list statements: "" at load, " order by codice" with
     // the filter off, the dialog's clause with it on.
     QString ListClause;
     platform::Label* Label5 = nullptr; // total
+    // The codes of the listed articles whose value could not be worked out.
+    QStringList unvalued_;
 };
 
 } // namespace VaroltoBase

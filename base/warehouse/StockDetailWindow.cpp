@@ -17,6 +17,25 @@ namespace {
 
 void place(QWidget* w, const TwipsBox& b) { platform::moveTwips(w, b.left, b.top, b.width, b.height); }
 
+// A text as lines of at most `width` characters, broken at its blanks; a
+// word longer than that stands whole on a line of its own.
+QStringList wrapped(const QString& text, qsizetype width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        if (!line.isEmpty())
+            line += QLatin1Char(' ');
+        line += word;
+    }
+    lines << line;
+    return lines;
+}
+
 } // namespace
 
 StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup)
@@ -182,7 +201,7 @@ void StockDetailWindow::GetRecord()
 
 void StockDetailWindow::print(const QString& title, double titleSize, double bodySize,
                               const platform::CharacterColumns& columns, const QStringList& heading,
-                              const PrintRows& rows, const QString& footer)
+                              const PrintRows& rows, const QStringList& footer)
 {
     platform::CharacterColumns::Widest widest;
     widest.add(heading);
@@ -199,8 +218,8 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
         [&] {
             const platform::CharacterColumns fitted = columns.fittedTo(widest);
             const auto headingLine = fitted.layOut(heading, true);
-            const int characters = std::max({int(footer.size()), platform::CharacterColumns::extent(headingLine),
-                                             fitted.extent(widest)});
+            const int characters =
+                std::max(platform::CharacterColumns::extent(headingLine), fitted.extent(widest));
             bodySize = out.fitCharacters(font, bodySize, characters);
             out.setFont(font, titleSize);
             out.line(title);
@@ -213,7 +232,9 @@ void StockDetailWindow::print(const QString& title, double titleSize, double bod
             if (!footer.isEmpty()) {
                 out.line();
                 out.line();
-                out.line(footer);
+                for (const QString& text : footer)
+                    for (const QString& line : wrapped(text, characters))
+                        out.line(line);
             }
         },
     });

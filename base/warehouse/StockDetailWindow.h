@@ -91,15 +91,16 @@ protected:
     // `cells`, false past the last row.
     using PrintRows = std::function<bool(qsizetype r, QStringList& cells)>;
     // Prints a title (with an empty line after it), the heading (never cut)
-    // and the rows under it in their columns and, when given, a footer after
-    // two empty lines, on the system printer in "Courier new" (or the
-    // fixed-pitch font that stands for it), at `bodySize` or smaller so that
-    // the widest line fits the page; then ends the document. Each step skips
-    // its own failure; a printout that did not reach its file or printer is
-    // told.
+    // and the rows under it in their columns and, when given, the footer's
+    // lines after two empty lines, on the system printer in "Courier new" (or
+    // the fixed-pitch font that stands for it), at `bodySize` or smaller so
+    // that the widest line fits the page; a footer line wider than the rows
+    // goes on over more lines, broken at its blanks. Then ends the document.
+    // Each step skips its own failure; a printout that did not reach its file
+    // or printer is told.
     static void print(const QString& title, double titleSize, double bodySize,
                       const platform::CharacterColumns& columns, const QStringList& heading, const PrintRows& rows,
-                      const QString& footer = QString());
+                      const QStringList& footer = {});
     // The rows of one run of a statement, read a block at a time; a row that
     // cannot be read is raised.
     PrintRows statementRows(const QString& statement);

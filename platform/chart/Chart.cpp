@@ -68,6 +68,56 @@ void ChartSeries::Add(double value, const QString& label, qint32 colour)
     chart_->changed();
 }
 
+void ChartSeries::Add(const Decimal& value, const QString& label, qint32 colour)
+{
+    ChartPoint p{value.toDouble(), label, colour};
+    if (const std::optional<qint64> cents = value.units(2, Rounding::HalfAway)) {
+        p.figure = ChartPoint::Figure::Cents;
+        p.cents = *cents;
+    }
+    points_.push_back(std::move(p));
+    chart_->changed();
+}
+
+void ChartSeries::AddNull(const QString& label, qint32 colour)
+{
+    ChartPoint p{0, label, colour};
+    p.figure = ChartPoint::Figure::Unknown;
+    points_.push_back(std::move(p));
+    chart_->changed();
+}
+
+namespace {
+// A number as "#,0.00" writes it, at `decimals` decimals (2 or 0), rounded
+// half away from zero; beyond the largest amount too.
+QString grouped(const Decimal& d, int decimals)
+{
+    QString whole, fraction;
+    d.digits(decimals, Rounding::HalfAway, &whole, &fraction);
+    const bool zero = whole.count(QLatin1Char('0')) == whole.size() && fraction.count(QLatin1Char('0')) == fraction.size();
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, groupSeparator());
+    QString text = d.sign() < 0 && !zero ? QStringLiteral("-") + whole : whole;
+    if (decimals > 0)
+        text += decimalSeparator() + fraction;
+    return text;
+}
+} // namespace
+
+QString markText(const ChartPoint& point)
+{
+    switch (point.figure) {
+    case ChartPoint::Figure::Unknown: return QString();
+    case ChartPoint::Figure::Cents: return grouped(Decimal::fromUnits(point.cents, 2), 2);
+    case ChartPoint::Figure::Value: break;
+    }
+    // A double past what a Decimal holds, or no number at all, has no mark;
+    // past 13 whole digits its 15 significant ones do not reach the cents.
+    if (!std::isfinite(point.value) || std::fabs(point.value) >= 1e37)
+        return QString();
+    return grouped(Decimal::fromDouble(point.value), std::fabs(point.value) < 1e13 ? 2 : 0);
+}
+
 void ChartSeries::setActive(bool on)
 {
     active_ = on;
@@ -477,7 +527,7 @@ void TChart::placeMarks()
                 m.item->setFont(font);
             if (m.item->brush() != QBrush(v.markColour))
                 m.item->setBrush(v.markColour);
-            m.item->setText(format(Variant(s->point(i).value), QStringLiteral("#,0.00")));
+            m.item->setText(markText(s->point(i)));
             m.series = v.markTarget;
             m.at = QPointF(i, s->point(i).value);
         }

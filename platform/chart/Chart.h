@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/runtime/Decimal.h"
+
 #include <QColor>
 #include <QList>
 #include <QPointF>
@@ -13,16 +15,31 @@ class TChart;
 // One point of a series as the window added it; the colour is the old
 // runtime's 0x00BBGGRR number.
 struct ChartPoint {
-    double value = 0;
+    double value = 0; // as drawn
     QString label;
     qint32 colour = 0;
+    // What the point's mark writes: a double keeps 15 significant digits,
+    // short of the cents of the largest amounts, so an exact amount keeps
+    // its cents beside it; a point whose figure is not known has no mark.
+    enum class Figure : quint8 { Value, Cents, Unknown };
+    Figure figure = Figure::Value;
+    qint64 cents = 0;
 };
+
+// The mark of a point as the suite writes money ("#,0.00"), with no digit
+// that its figure does not hold: past 13 whole digits a double's cents are
+// not known, and are not written. Empty for a point with no figure.
+QString markText(const ChartPoint& point);
 
 // A series of the chart: the points in the order added and how it is drawn.
 class ChartSeries {
 public:
     void Clear();
     void Add(double value, const QString& label, qint32 colour);
+    // An exact figure, marked to the cent (up to 92 million billion).
+    void Add(const Decimal& value, const QString& label, qint32 colour);
+    // A point whose figure could not be worked out: drawn at 0, with no mark.
+    void AddNull(const QString& label, qint32 colour);
     int Count() const { return int(points_.size()); }
     const ChartPoint& point(int index) const { return points_.at(size_t(index)); }
     const std::vector<ChartPoint>& points() const { return points_; }

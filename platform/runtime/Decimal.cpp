@@ -188,6 +188,18 @@ struct DecimalAccess {
 
 void raiseAmountTooLarge() { raise(ErrOverflow, tooLargeMessage()); }
 
+QString largestAmountText()
+{
+    return format(Variant(Decimal::fromUnits(std::numeric_limits<qint64>::max() / 100, 2)), QStringLiteral("#,0.00"));
+}
+
+QString amountOrLimit(const Decimal& amount)
+{
+    if (amount.isAmount())
+        return format(Variant(amount), QStringLiteral("#,0.00"));
+    return (amount.sign() > 0 ? QStringLiteral("oltre ") : QStringLiteral("sotto -")) + largestAmountText();
+}
+
 Decimal Decimal::fromUnits(qint64 units, int scale)
 {
     Decimal r;
@@ -315,6 +327,16 @@ Decimal Decimal::rounded(int decimals, Rounding mode) const
     r.units_ = units_ < 0 ? -i128(q) : i128(q);
     r.scale_ = decimals;
     return r;
+}
+
+std::optional<qint64> Decimal::units(int decimals, Rounding mode) const
+{
+    const Decimal r = rounded(decimals, mode);
+    i128 units = 0;
+    if (__builtin_mul_overflow(r.units_, i128(pow10(decimals - r.scale_)), &units)
+        || units > i128(std::numeric_limits<qint64>::max()) || units < i128(std::numeric_limits<qint64>::min()))
+        return std::nullopt;
+    return qint64(units);
 }
 
 int Decimal::compare(const Decimal& o) const

@@ -41,6 +41,10 @@ public:
     Decimal& operator-=(const Decimal& o) { return *this = *this - o; }
 
     Decimal rounded(int decimals, Rounding mode) const;
+    // Rounded at `decimals` (up to kMaxScale), as a whole number of units of
+    // 10^-decimals: 12,345 at 2 is 1235 half away; none when 64 bits do not
+    // hold it: a chart keeps its points' cents so.
+    std::optional<qint64> units(int decimals, Rounding mode) const;
 
     int sign() const { return units_ > 0 ? 1 : units_ < 0 ? -1 : 0; }
     bool isZero() const { return units_ == 0; }
@@ -83,5 +87,11 @@ std::optional<Decimal> decimalOf(const QString& text);
 
 // The runtime error of a result past the largest amount.
 [[noreturn]] void raiseAmountTooLarge();
+
+// The largest amount as the locale writes money: 922.337.203.685.477,58.
+QString largestAmountText();
+// An amount as "#,0.00" writes it; one past the largest amount as the limit
+// that it passes: "oltre 922.337.203.685.477,58", "sotto -922.337.203.685.477,58".
+QString amountOrLimit(const Decimal& amount);
 
 } // namespace platform

@@ -470,7 +470,7 @@ TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
     article("AR00001", "", "", "", "0,4", "0,01");
     article("AR00002", "", "", "", "0,4", "0,01");
     article("AR00004", "", "", "", "", "5,00");     // no stock: valued 0
-    article("AR00005", "", "", "", "3", "abc");     // no cost: valued 0
+    article("AR00005", "", "", "", "3", "");        // no cost: valued 0
     article("AR00006", "", "", "", "-2", "10,00");  // a negative stock lowers the total
     open();
     EXPECT_EQ(headers(), QStringList({"Codice", "Descrizione", "Giacenza", "Costo base", "Valore"}));
@@ -479,6 +479,7 @@ TEST_F(InventoryWindow, ValuesEveryArticleAndTotalsTheUnroundedValues)
     EXPECT_EQ(column(2), QStringList({"1.234", "0,4", "0,4", "", "3", "-2"}));
     EXPECT_EQ(column(4), QStringList({"3.085,00", "0,00", "0,00", "0,00", "0,00", "-20,00"}));
     EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 3.065,01"));
+    EXPECT_EQ(label("Label5")->toolTip(), "");
     EXPECT_EQ(cmd("BtnCerca")->text(), "Filtro non attivo");
     EXPECT_EQ(cmd("BtnChiudi")->text(), "&Chiudi");
     EXPECT_FALSE(tabs()->isVisible());
@@ -497,6 +498,89 @@ TEST_F(InventoryWindow, TheLargestValuesAndTheirTotalToTheCent)
     open();
     EXPECT_EQ(column(4), QStringList({"29.629.629.632.962,95", "24.691.357.802.469,12", "0,08"}));
     EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 54.320.987.435.432,15"));
+}
+
+// An article whose value cannot be worked out (a cost or stock that is no
+// number, a value past the largest amount) says so in its row and is named
+// under the total, on screen and on paper; the other rows keep their values
+// and the total adds them. A value at the limit is taken.
+TEST_F(InventoryWindow, ArticlesThatCannotBeValuedAreNamedAndTheOthersTotalled)
+{
+    const struct {
+        const char *code, *stock, *cost, *value;
+    } cases[] = {
+        {"AR00001", "3", "2,50", "7,50"},
+        {"AR00002", "3", "abc", "non valutabile"},                   // a cost that is no number
+        {"AR00003", "1,2,3", "1,00", "non valutabile"},              // a stock that is no number
+        {"AR00004", "2", "922.337.203.685.477,58", "non valutabile"}, // a value past the largest amount
+        {"AR00005", "-1", "922.337.203.685.477,58", "-922.337.203.685.477,58"}, // at it
+        {"AR00006", "1", "1e40", "non valutabile"},                  // a cost no number holds
+        {"AR00007", "10000000000", "10000000000", "non valutabile"},  // the product past the limit
+    };
+    QStringList values;
+    for (const auto& c : cases) {
+        article(c.code, "", "", "", c.stock, c.cost, "Vite");
+        values << c.value;
+    }
+    // as many more as make the note under the total longer than a line of the printout
+    for (int i = 10; i < 40; ++i)
+        article(QStringLiteral("AR000%1").arg(i), "", "", "", "1", "x", "Vite");
+    open();
+    const QStringList shown = column(4);
+    EXPECT_EQ(shown.mid(0, int(std::size(cases))), values);
+    EXPECT_EQ(shown.count("non valutabile"), 35);
+    const QString line = QString::fromUtf8(
+        "Totale valore magazzino €: -922.337.203.685.470,08 (esclusi 35 articoli non valutabili)");
+    EXPECT_EQ(total(), line);
+    QStringList unvalued{"AR00002", "AR00003", "AR00004", "AR00006", "AR00007"};
+    for (int i = 10; i < 40; ++i)
+        unvalued << QStringLiteral("AR000%1").arg(i);
+    EXPECT_EQ(label("Label5")->toolTip(), "Non valutabili: " + unvalued.join(", "));
+    EXPECT_TRUE(messages.empty()); // the window has no message box of its own
+    window()->show(); // the total line whole at the design size
+    QApplication::processEvents();
+    EXPECT_LE(label("Label5")->sizeHint().width(), label("Label5")->width());
+
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    const auto rows = test::printedRows();
+    ASSERT_GT(rows.size(), 2 + 37 + 2);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(rows[2 + int(i)].last(), values[int(i)]);
+    EXPECT_EQ(rows[2 + 37], QStringList{line});
+    // the note goes on over as many lines as it needs, in the rows' size
+    QStringList note;
+    for (int r = 2 + 37 + 1; r < rows.size(); ++r)
+        note << rows[r];
+    EXPECT_GT(note.size(), 1);
+    EXPECT_EQ(note.join(' '), "Articoli non valutabili (giacenza o costo che non è un numero, o valore oltre "
+                              "922.337.203.685.477,58): "
+                                  + unvalued.join(", ") + ".");
+    expectInsideMarginsAndColumns(true); // the rows of the largest figures turn the page
+    const auto text = platform::printer().recorded(platform::PrintRecord::Kind::Text);
+    EXPECT_EQ(text.back().fontSize, text[1].fontSize);
+    EXPECT_EQ(text[1].fontSize, 8);
+    EXPECT_TRUE(messages.empty());
+}
+
+// A total past the largest amount says so, its values each shown.
+TEST_F(InventoryWindow, ATotalPastTheLargestAmountSaysSo)
+{
+    article("AR00001", "", "", "", "1", "922.337.203.685.477,58");
+    article("AR00002", "", "", "", "1", "0,01");
+    article("AR00003", "", "", "", "-1", "922.337.203.685.477,58");
+    open();
+    EXPECT_EQ(column(4), QStringList({"922.337.203.685.477,58", "0,01", "-922.337.203.685.477,58"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: 0,01"));
+    execute("update articoli set giacenza = '1' where Codice = 'AR00003'");
+    toggleFilter("", "Vite");
+    toggleFilter("", "");
+    EXPECT_EQ(column(4), QStringList({"922.337.203.685.477,58", "0,01", "922.337.203.685.477,58"}));
+    EXPECT_EQ(total(), QString::fromUtf8("Totale valore magazzino €: oltre 922.337.203.685.477,58"));
+    platform::printer().clearRecorded();
+    cmd("Command1")->click();
+    EXPECT_EQ(test::printedRows().last(), QStringList{total()});
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(InventoryWindow, FilterListsWhatTheDialogMatchesAndOffListsAllByCode)

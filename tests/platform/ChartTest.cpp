@@ -7,6 +7,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QRegularExpression>
+#include <functional>
 
 using platform::ChartText;
 using platform::PrintRecord;
@@ -75,6 +76,50 @@ TEST(Chart, NumbersShowAsTheSuiteWritesThem)
     chart.Series(1).Add(2.5, "a", 0);
     chart.Series(1).Add(1, "b", 0);
     EXPECT_TRUE(shownTexts(chart).contains("0,00"));
+}
+
+// A mark writes no digit that its figure does not hold: an exact amount to
+// the cent, a double's cents only where its 15 significant digits reach
+// them, a point without a figure nothing; no figure stops the drawing, on
+// screen or on paper.
+TEST(Chart, MarksWriteTheDigitsTheirFiguresHold)
+{
+    auto exact = [](const char* text) {
+        platform::Decimal d;
+        EXPECT_TRUE(platform::parseDecimal(QString::fromLatin1(text), &d)) << text;
+        return d;
+    };
+    const struct {
+        const char* label;
+        std::function<void(platform::ChartSeries&, const QString&)> add;
+        QString mark;
+    } cases[] = {
+        {"16 digits", [&](auto& s, const QString& l) { s.Add(exact("716434814232413,87"), l, 0); },
+         "716.434.814.232.413,87"},
+        {"the lowest amount", [&](auto& s, const QString& l) { s.Add(exact("-922337203685477,58"), l, 0); },
+         "-922.337.203.685.477,58"},
+        {"half a cent", [&](auto& s, const QString& l) { s.Add(exact("0,005"), l, 0); }, "0,01"},
+        {"past the largest amount", [&](auto& s, const QString& l) { s.Add(exact("10000000000000000,25"), l, 0); },
+         "10.000.000.000.000.000,25"},
+        {"past 64 bits of cents", [&](auto& s, const QString& l) { s.Add(exact("123456789012345678901,25"), l, 0); },
+         "123.456.789.012.346.000.000"},
+        {"a double of 16 digits", [](auto& s, const QString& l) { s.Add(716434814232413.87, l, 0); },
+         "716.434.814.232.414"},
+        {"a double", [](auto& s, const QString& l) { s.Add(1234.5, l, 0); }, "1.234,50"},
+        {"a double past any amount", [](auto& s, const QString& l) { s.Add(1e40, l, 0); }, ""},
+        {"no figure", [](auto& s, const QString& l) { s.AddNull(l, 0); }, ""},
+    };
+    TChart chart;
+    chart.resize(1400, 500);
+    QStringList expected;
+    for (const auto& c : cases) {
+        c.add(chart.Series(1), QString::fromLatin1(c.label));
+        expected << c.mark;
+    }
+    EXPECT_DOUBLE_EQ(chart.Series(1).point(8).value, 0); // drawn at 0
+    EXPECT_FALSE(chart.picture(true).isNull());
+    chart.picture();
+    EXPECT_EQ(chart.marks(), expected);
 }
 
 TEST(Chart, ManyPointsKeepTheirLabelsAndShowAsManyAsFit)

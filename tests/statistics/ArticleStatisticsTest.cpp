@@ -2,6 +2,8 @@
 
 #include "statistics/FArticoli.h"
 
+#include "platform/printing/Printer.h"
+
 using Statistiche::FAcquisti;
 using Statistiche::FVendite;
 
@@ -127,6 +129,56 @@ TEST_F(Sales, TheLargestAmountsAddUpToTheCent)
     EXPECT_TRUE(report().endsWith("AR00001   Vite" + QString(51, ' ') + "4" + QString(21, ' ')
                                   + "41.975.308.534.197,51\r\n"))
         << report().toStdString();
+}
+
+// An amount past the largest amount is written as the limit it passes, its
+// chart point has no figure and the run names it at its end; the other
+// lines and points are whole, their marks to the cent.
+TEST_F(Sales, AnAmountPastTheLimitIsToldAndTheOtherLinesWritten)
+{
+    const struct {
+        const char *code, *quantity, *price, *amount, *mark;
+    } cases[] = {
+        {"AR00001", "8001234567890", "150", "oltre 922.337.203.685.477,58", ""}, // a bar code in the quantity
+        {"AR00002", "2", "10", "20,00", "20,00"},
+        {"AR00003", "-8001234567890", "150", "sotto -922.337.203.685.477,58", ""},
+        {"AR00004", "1", "809.238.759.076.233,51", "809.238.759.076.233,51", "809.238.759.076.233,51"},
+        {"AR00005", "1", "922.337.203.685.477,58", "922.337.203.685.477,58", "922.337.203.685.477,58"},
+    };
+    QStringList marks;
+    for (const auto& c : cases) {
+        execute(QStringLiteral("INSERT INTO articoli (Codice, Descrizione) VALUES ('%1', 'Vite')").arg(c.code));
+        movement("3/1/2005", "(Scarico) Fattura", c.code, c.quantity, "0", c.price);
+        marks << c.mark;
+    }
+    open();
+    setPeriod(QDate(2005, 3, 1), QDate(2005, 3, 31));
+    run();
+    const QStringList lines = reportLines();
+    ASSERT_EQ(lines.size(), 4 + int(std::size(cases)) + 1) << report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(lines.at(4 + int(i)), QString(c.code).leftJustified(10) + QString("Vite").leftJustified(55)
+                                            + QString(c.quantity).leftJustified(22) + c.amount);
+        EXPECT_EQ(series(1).point(int(i)).label, c.code);
+    }
+    EXPECT_DOUBLE_EQ(series(1).point(0).value, 0);
+    EXPECT_DOUBLE_EQ(series(1).point(1).value, 20);
+    window()->TChart1->picture();
+    EXPECT_EQ(window()->TChart1->marks(), marks);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].prompt,
+              "Alcuni importi superano il massimo di un importo (922.337.203.685.477,58) e non sono riportati, né nel "
+              "testo né nel grafico: articoli AR00001, AR00003. Correggere le quantità o i prezzi dei loro movimenti.");
+    EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
+    EXPECT_EQ(messages[0].title, "Brenvik 2");
+
+    // the chart prints with the same marks, and nothing else is told
+    platform::printer().clearRecorded();
+    cmd("FCommand1")->click();
+    EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::Picture).size(), 1u);
+    EXPECT_EQ(window()->TChart1->marks(), marks);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(Sales, StartAfterTheEndGivesZeros)

@@ -84,6 +84,45 @@ TEST_F(SalesPerCustomer, TheLargestTotalsAddUpToTheCent)
     EXPECT_TRUE(report().endsWith("3" + QString(19, ' ') + "25.575.308.501.797,53\r\n")) << report().toStdString();
 }
 
+// A total past the largest amount is written as the limit it passes, its
+// chart point has no figure and the run names its customer at its end; the
+// other customers' lines and points are whole, their marks to the cent.
+TEST_F(SalesPerCustomer, ATotalPastTheLimitIsToldAndTheOtherLinesWritten)
+{
+    const struct {
+        const char* code;
+        QStringList totals;
+        const char *count, *amount, *mark;
+    } cases[] = {
+        {"CL00001", {"922.337.203.685.477,58", "0,01"}, "2", "oltre 922.337.203.685.477,58", ""},
+        {"CL00002", {"809.238.759.076.233,51"}, "1", "809.238.759.076.233,51", "809.238.759.076.233,51"},
+        {"CL00003", {"-922.337.203.685.477,58", "-1"}, "2", "sotto -922.337.203.685.477,58", ""},
+        {"CL00005", {"7,25"}, "1", "7,25", "7,25"},
+    };
+    QStringList marks;
+    for (const auto& c : cases) {
+        execute(QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale]) VALUES ('%1', 'Rossi')").arg(c.code));
+        for (const QString& total : c.totals)
+            document("6/1/2024", "Fattura", c.code, total);
+        marks << c.mark;
+    }
+    open();
+    setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    run();
+    const QStringList lines = reportLines();
+    ASSERT_EQ(lines.size(), 4 + int(std::size(cases)) + 1) << report();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        EXPECT_EQ(lines.at(4 + int(i)), QString(c.code).leftJustified(10) + QString("Rossi").leftJustified(40)
+                                            + QString(c.count).leftJustified(20) + c.amount);
+    }
+    window()->TChart1->picture();
+    EXPECT_EQ(window()->TChart1->marks(), marks);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].prompt.contains("clienti CL00001, CL00003. Correggere i totali dei loro documenti."))
+        << messages[0].prompt;
+}
+
 TEST_F(SalesPerCustomer, EmptyPeriodsAndManyCustomers)
 {
     fixture();

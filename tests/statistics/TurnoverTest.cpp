@@ -2,6 +2,8 @@
 
 #include "statistics/FFatturato.h"
 
+#include "platform/printing/Printer.h"
+
 #include <QFile>
 
 using Statistiche::FFatturato;
@@ -110,6 +112,65 @@ TEST_F(Turnover, TheChartShowsEveryMonthWholeAndAmountsAsTheSuiteWritesThem)
     }
     EXPECT_TRUE(chart->marks().contains("300,75"));
     EXPECT_TRUE(chart->marks().contains("1.244,50"));
+}
+
+// The chart marks a month's sum to the cent past the 15 digits of a double,
+// and a sum past the largest amount as far as its digits are known, on
+// screen and when printed; nothing stops the drawing or the printout.
+TEST_F(Turnover, TheChartMarksEverySumWithTheDigitsItHas)
+{
+    const struct {
+        int month;
+        QStringList totals;
+        const char* line; // the report's plain form
+        const char* mark;
+    } cases[] = {
+        {12, {"700.000.000.000.000,00", "16.434.814.232.413,87"}, "716434814232414", "716.434.814.232.413,87"},
+        {11, {"922.337.203.685.477,58", "922.337.203.685.477,58"}, "1,84467440737096E+15", "1.844.674.407.370.955,16"},
+        {10, {"922.337.203.685.477,58"}, "922337203685478", "922.337.203.685.477,58"},
+        {1, {"0,01", "0,02"}, "0,03", "0,03"},
+    };
+    for (const auto& c : cases)
+        for (const QString& total : c.totals)
+            document(QStringLiteral("%1/15/2024").arg(c.month), "Fattura", "CL00001", total);
+    open();
+    chooseYear("2024");
+    run();
+    EXPECT_TRUE(messages.empty());
+    platform::TChart* chart = window()->TChart1;
+    chart->resize(1400, 500); // room for every month's mark
+    auto expectMarks = [&] {
+        const QStringList marks = chart->marks();
+        ASSERT_EQ(marks.size(), 12);
+        for (const auto& c : cases) {
+            EXPECT_EQ(marks.at(c.month - 1), c.mark) << c.month;
+            EXPECT_TRUE(report().contains(QStringLiteral("€ ") + c.line + "\r\n")) << c.line;
+        }
+    };
+    chart->picture();
+    expectMarks();
+
+    platform::printer().clearRecorded();
+    cmd("FCommand1")->click();
+    EXPECT_EQ(platform::printer().recorded(platform::PrintRecord::Kind::Picture).size(), 1u);
+    expectMarks();
+    EXPECT_TRUE(messages.empty());
+}
+
+// Months whose sums together pass what an exact number holds still give the
+// whole report, the year's total in the plain form of its double.
+TEST_F(Turnover, AYearPastWhatAnExactSumHoldsIsWrittenWhole)
+{
+    document("1/15/2024", "Fattura", "CL00001", "1e38");
+    document("2/15/2024", "Fattura", "CL00001", "1e38");
+    open();
+    chooseYear("2024");
+    run();
+    EXPECT_TRUE(report().contains("Totale gennaio:               € 1E+38\r\n")) << report();
+    EXPECT_TRUE(report().endsWith("Totale anno:                  € 2E+38")) << report();
+    EXPECT_TRUE(messages.empty());
+    window()->TChart1->picture();
+    EXPECT_EQ(window()->TChart1->marks().value(0), ""); // no digits it does not hold
 }
 
 TEST_F(Turnover, FebruaryOfAnOrdinaryYearAndAYearWithoutInvoices)
