@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace platform {
 
@@ -195,6 +196,10 @@ PdfFile::Font& PdfFile::fontOf(const QRawFont& raw)
     // The same face at another size is the same font of the file. Faces of
     // one name may be different files (a Type 1 and an OpenType one, two
     // versions): their head tables, or else the glyphs of a few letters, tell them apart.
+    // The boxes for what no font holds have no face to ask: one font of the
+    // file, keyed by no face's name, stands for them all.
+    if (PdfFont::isBoxes(raw))
+        return remember(raw, QStringLiteral("\n"));
     QString face = raw.familyName() + QLatin1Char('\n') + raw.styleName() + QLatin1Char('\n')
         + QString::number(raw.weight()) + QLatin1Char('\n') + QString::number(int(raw.style())) + QLatin1Char('\n');
     const QByteArray head = raw.fontTable("head");
@@ -207,6 +212,11 @@ PdfFile::Font& PdfFile::fontOf(const QRawFont& raw)
             face += QString::number(sample[i]) + QLatin1Char(':')
                 + QString::number(advances.value(i).x() / std::max(1.0, raw.pixelSize()), 'g', 6) + QLatin1Char(' ');
     }
+    return remember(raw, face);
+}
+
+PdfFile::Font& PdfFile::remember(const QRawFont& raw, const QString& face)
+{
     Font* kept = fontsByFace_.value(face);
     if (!kept) {
         auto f = std::make_unique<Font>();
@@ -252,6 +262,12 @@ void PdfFile::drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, cons
 void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
                          const QString& chars)
 {
+    drawGlyphs(raw, glyphs, positions, chars, {});
+}
+
+void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                         const QString& chars, const std::vector<Stand>& stands)
+{
     if (glyphs.isEmpty() || !raw.isValid())
         return;
     if (!std::all_of(positions.begin(), positions.end(), finite)) {
@@ -259,7 +275,9 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
         QList<quint32> placed;
         QList<QPointF> places;
         QString placedChars;
+        std::vector<qsizetype> before; // placed glyphs before each
         for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+            before.push_back(placed.size());
             if (!finite(positions[i]))
                 continue;
             placed << glyphs[i];
@@ -267,11 +285,18 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
             if (chars.size() == glyphs.size())
                 placedChars += chars.at(i);
         }
-        drawGlyphs(raw, placed, places, placedChars);
+        before.push_back(placed.size());
+        // A stand keeps those of its glyphs that are placed.
+        std::vector<Stand> placedStands;
+        const auto at = [&](qsizetype i) { return before[size_t(std::clamp<qsizetype>(i, 0, before.size() - 1))]; };
+        for (const Stand& s : stands)
+            if (at(s.first + s.count) > at(s.first))
+                placedStands.push_back({at(s.first), at(s.first + s.count) - at(s.first), s.text});
+        drawGlyphs(raw, placed, places, placedChars, placedStands);
         return;
     }
     Font& f = fontOf(raw);
-    const double size = raw.pixelSize();
+    const double size = PdfFont::sizeOf(raw);
     // A bold asked of a face without one is drawn thicker, its outlines
     // stroked as well as filled, as the painter emboldens it.
     const bool thicker = raw.weight() >= QFont::DemiBold && !f.boldFace;
@@ -301,12 +326,39 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
     content_ += shapes ? "Tf 3 Tr\n" : thicker ? "Tf 2 Tr\n" : "Tf\n";
     double nextX = 0, y = 0;
     bool open = false;
+    // A glyph standing for characters the font lacks is drawn within a span
+    // that gives its text: the glyph's own is none.
+    auto stand = stands.begin();
+    qsizetype standEnd = 0; // past the open span's last glyph; 0: none open
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const quint32 g = f.glyph(glyphs[i]);
         f.use(g);
-        if (known && f.chars[g].isEmpty()) {
+        const bool missing = f.missing(g);
+        if (known && !missing && f.chars[g].isEmpty()) {
             f.chars[g] = chars.at(i);
             f.mapped[g] = true;
+        }
+        while (stand != stands.end() && stand->first < i)
+            ++stand;
+        if (i >= standEnd) {
+            standEnd = 0;
+            QString text;
+            if (stand != stands.end() && stand->first == i && stand->count > 0) {
+                text = stand->text;
+                standEnd = std::min(i + stand->count, glyphs.size());
+            } else if (missing) {
+                text = known ? chars.mid(i, 1) : QString(QChar::ReplacementCharacter);
+                standEnd = i + 1;
+            }
+            if (standEnd) {
+                if (open)
+                    content_ += "> Tj\n";
+                open = false;
+                content_ += "/Span << /ActualText <FEFF";
+                for (const QChar c : PdfFont::wholeCharacters(text))
+                    appendHex4(content_, c.unicode());
+                content_ += "> >> BDC\n";
+            }
         }
         const double width = f.width(g);
         const QPointF& at = positions[i];
@@ -334,8 +386,15 @@ void PdfFile::drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, cons
         }
         appendHex4(content_, g);
         nextX += width * size / 1000 + spacing_;
+        if (i + 1 == standEnd) {
+            content_ += "> Tj\nEMC\n";
+            open = false;
+            standEnd = 0;
+        }
     }
-    content_ += shapes || thicker ? "> Tj\n0 Tr ET\n" : "> Tj\nET\n";
+    if (open)
+        content_ += "> Tj\n";
+    content_ += shapes || thicker ? "0 Tr ET\n" : "ET\n";
     if (thicker) {
         content_ += "Q\n";
         spacing_ = spacing; // as the state before it
@@ -365,11 +424,39 @@ void PdfFile::drawText(const QFont& font, const QPaintDevice* device, const QPoi
         const QRawFont raw = run.rawFont();
         if (!raw.isValid())
             continue;
-        fontOf(raw).mapCharacters(drawn, text, run);
+        Font& f = fontOf(raw);
+        f.mapCharacters(drawn, text, run);
+        const QList<quint32> glyphs = run.glyphIndexes();
         QList<QPointF> places = run.positions();
+        // The boxes of characters that no font holds stand for their
+        // cluster's characters; a cluster's later boxes go in its first's
+        // span. A blank that the layout boxed with them (its script's) goes in
+        // the span beside it: a box's width of nothing would part the words.
+        std::vector<Stand> stands;
+        const auto blank = [](const QString& t) { return t.trimmed().isEmpty(); };
+        std::optional<std::map<PdfFont::Place, QString>> texts;
+        for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {
+            if (!f.missing(f.glyph(glyphs[k])))
+                continue;
+            if (!texts)
+                texts = f.textsOf(drawn, text, run);
+            // a text once: a mark's box may lie on its letter's
+            QString t;
+            if (const auto it = texts->find(PdfFont::placeOf(glyphs[k], places[k])); it != texts->end()) {
+                t = it->second;
+                texts->erase(it);
+            }
+            if (!stands.empty() && stands.back().first + stands.back().count == k
+                && (blank(t) || blank(stands.back().text))) {
+                stands.back().text += t;
+                ++stands.back().count;
+            } else {
+                stands.push_back({k, 1, t});
+            }
+        }
         for (QPointF& p : places)
             p += topLeft;
-        drawGlyphs(raw, run.glyphIndexes(), places);
+        drawGlyphs(raw, glyphs, places, QString(), stands);
     }
 }
 
@@ -539,7 +626,7 @@ void PdfFile::writeFont(Font& f)
         appendNumber(ascent, s16(f.hhea, 4) * unit);
         appendNumber(descent, s16(f.hhea, 6) * unit);
     } else {
-        const double unit = 1000.0 / std::max(1.0, f.raw.pixelSize());
+        const double unit = 1000.0 / std::max(1.0, PdfFont::sizeOf(f.raw));
         appendNumber(bbox, 0);
         appendNumber(bbox, -f.raw.descent() * unit);
         appendNumber(bbox, 1000);

@@ -35,6 +35,9 @@ namespace platform {
 // the licence forbids a subset; CFF outlines whole. A font that cannot go in
 // (its licence, Type 1 outlines) is drawn as shapes, its text kept beneath
 // them in a font without outlines.
+// A character that no font holds is drawn as a box, and the box carries the
+// character as its text (an /ActualText span): the box's glyph stands for
+// no character in the map, as it is the box of every missing one.
 class PdfFile {
 public:
 
@@ -76,6 +79,15 @@ public:
 private:
     using Font = PdfFont;
     Font& fontOf(const QRawFont& raw);
+    Font& remember(const QRawFont& raw, const QString& face);
+    // Glyphs that stand for characters the font has no glyph of (its
+    // missing-glyph boxes): `count` glyphs from `first` read as `text`.
+    struct Stand {
+        qsizetype first = 0, count = 0;
+        QString text;
+    };
+    void drawGlyphs(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions,
+                    const QString& chars, const std::vector<Stand>& stands);
     void drawShapes(const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions);
     int reserve();
     void startObject(int id);

@@ -175,9 +175,21 @@ PdfFont::Embedding PdfFont::embeddingOf(quint16 fsType)
     return (fsType & 0x0100) ? Embedding::Whole : Embedding::Subset;
 }
 
+bool PdfFont::isBoxes(const QRawFont& font)
+{
+    // Every font of a face is made for a size; the boxes are made for none.
+    return font.isValid() && font.pixelSize() < 0;
+}
+
+double PdfFont::sizeOf(const QRawFont& font)
+{
+    return isBoxes(font) ? font.maxCharWidth() : font.pixelSize();
+}
+
 void PdfFont::load(const QRawFont& font)
 {
     raw = font;
+    boxes = isBoxes(font);
     head = font.fontTable("head");
     hhea = font.fontTable("hhea");
     hmtx = font.fontTable("hmtx");
@@ -241,7 +253,8 @@ double PdfFont::width(quint32 g)
     if (w < 0) {
         const QList<QPointF> advance =
             raw.advancesForGlyphIndexes(QList<quint32>{g}, QRawFont::UseDesignMetrics);
-        w = raw.pixelSize() > 0 ? std::round(advance.value(0).x() * 1000000.0 / raw.pixelSize()) / 1000 : 0;
+        const double size = sizeOf(raw);
+        w = size > 0 ? std::round(advance.value(0).x() * 1000000.0 / size) / 1000 : 0;
     }
     return w;
 }
@@ -269,6 +282,8 @@ QString PdfFont::postScriptName() const
     }
     if (!mac.isEmpty())
         return mac;
+    if (isBoxes(raw))
+        return QString();
     return raw.familyName() + QLatin1Char('-') + raw.styleName();
 }
 
@@ -436,28 +451,34 @@ QString PdfFont::wholeCharacters(const QString& text)
     return out;
 }
 
+PdfFont::Place PdfFont::placeOf(quint32 g, const QPointF& p)
+{
+    return Place{g, std::llround(p.x() * 64), std::llround(p.y() * 64)};
+}
+
 void PdfFont::mapCharacters(const QTextLayout& layout, const QString& text, const QGlyphRun& run)
 {
+    if (boxes)
+        return; // one glyph for every character: none stands for a character of its own
     const QRawFont runFont = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const auto unmapped = [&] {
-        return std::any_of(glyphs.begin(), glyphs.end(), [&](quint32 g) { return !mapped[glyph(g)]; });
+        return std::any_of(glyphs.begin(), glyphs.end(), [&](quint32 g) {
+            const quint32 k = glyph(g);
+            return !mapped[k] && !missing(k);
+        });
     };
     if (!unmapped())
         return; // the usual line: each of its glyphs known already
-    // A character's own glyph, from the font's map; 0 for none.
-    const auto ownGlyph = [&](const QString& c) -> quint32 {
-        const QList<quint32> g = runFont.glyphIndexesForString(c);
-        return g.size() == 1 ? g[0] : 0;
-    };
     // First each character's own glyph, of the text as written and as
     // composed (a letter and its mark drawn as the accented letter's glyph).
     qsizetype n = 1;
     for (const QString& form : {text, text.normalized(QString::NormalizationForm_C)}) {
         for (qsizetype i = 0; i < form.size(); i += n) {
             const QString c = characterAt(form, i, &n);
-            const quint32 k = glyph(ownGlyph(c));
-            if (k && !mapped[k]) {
+            const QList<quint32> own = runFont.glyphIndexesForString(c);
+            const quint32 k = own.size() == 1 ? glyph(own[0]) : 0;
+            if (!missing(k) && !mapped[k]) {
                 chars[k] = c;
                 mapped[k] = true;
             }
@@ -466,20 +487,43 @@ void PdfFont::mapCharacters(const QTextLayout& layout, const QString& text, cons
     if (!unmapped())
         return;
     // The rest the shaping put in place of characters: a ligature for "ffi",
-    // a form of a letter beside its marks. The layout tells each character's
-    // glyphs; characters sharing a glyph are one cluster. A cluster of one
-    // glyph stands for all its characters; of several, each character whose
-    // own glyph is among them is that glyph's, and the others go to the first
-    // glyph that is no character's own, so that no glyph takes another's.
-    using Place = std::tuple<quint32, qint64, qint64>;
-    const auto placeOf = [](quint32 g, const QPointF& p) {
-        return Place{g, std::llround(p.x() * 64), std::llround(p.y() * 64)};
+    // a form of a letter beside its marks.
+    const std::map<Place, QString> drawn = textsOf(layout, text, run);
+    const QList<QPointF> places = run.positions();
+    for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {
+        const quint32 g = glyph(glyphs[k]);
+        if (mapped[g] || missing(g))
+            continue;
+        const auto it = drawn.find(placeOf(glyphs[k], places[k]));
+        if (it != drawn.end())
+            chars[g] = it->second;
+        mapped[g] = true;
+    }
+}
+
+std::map<PdfFont::Place, QString> PdfFont::textsOf(const QTextLayout& layout, const QString& text,
+                                                   const QGlyphRun& run) const
+{
+    const QRawFont runFont = run.rawFont();
+    // A character's own glyph, from the font's map; 0 for none. The boxes
+    // have none of their own: each character of theirs is a box.
+    const auto ownGlyph = [&](const QString& c) -> quint32 {
+        if (boxes)
+            return 0;
+        const QList<quint32> g = runFont.glyphIndexesForString(c);
+        return g.size() == 1 ? g[0] : 0;
     };
+    // The layout tells each character's glyphs; characters sharing a glyph
+    // are one cluster. A cluster of one glyph stands for all its characters;
+    // of several, each character whose own glyph is among them is that
+    // glyph's, and the others go to the first glyph that is no character's
+    // own, so that no glyph takes another's.
     struct Cluster {
         std::vector<Place> glyphs;
         QStringList chars;
     };
     std::vector<Cluster> clusters;
+    qsizetype n = 1;
     for (qsizetype i = 0; i < text.size(); i += n) {
         const QString c = characterAt(text, i, &n);
         std::vector<Place> places;
@@ -528,16 +572,7 @@ void PdfFont::mapCharacters(const QTextLayout& layout, const QString& text, cons
             }
         }
     }
-    const QList<QPointF> places = run.positions();
-    for (qsizetype k = 0; k < glyphs.size() && k < places.size(); ++k) {
-        const quint32 g = glyph(glyphs[k]);
-        if (mapped[g])
-            continue;
-        const auto it = drawn.find(placeOf(glyphs[k], places[k]));
-        if (it != drawn.end())
-            chars[g] = it->second;
-        mapped[g] = true;
-    }
+    return drawn;
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <map>
+#include <tuple>
 #include <vector>
 
 class QGlyphRun;
@@ -32,6 +34,7 @@ struct PdfFont {
     Program program = Program::None;
     bool whole = false;     // its licence forbids a subset
     bool boldFace = false;  // bold of its own: else a bold asked of it is drawn thicker
+    bool boxes = false;     // the layout's boxes for what no font holds (see isBoxes)
     QByteArray head, hhea, hmtx, maxp, loca, glyf, cff;
     int glyphCount = 0;     // 0: not known, the glyphs taken as they come
     int unitsPerEm = 1000;
@@ -42,14 +45,29 @@ struct PdfFont {
     std::vector<double> widths; // advance in thousandths of the size, by glyph; < 0 not yet measured
 
     void load(const QRawFont& font);
+    // Whether a font is the one the layout gives to characters that no
+    // installed font holds: a box for each, of no face, with no name and no
+    // size of its own (its size unset). Nothing may ask its name.
+    static bool isBoxes(const QRawFont& font);
+    // The size a font draws at, in device units; the boxes', their side.
+    static double sizeOf(const QRawFont& font);
+    // Whether a glyph is the box of a character the font lacks: it stands
+    // for no character of its own, as every glyph of the boxes.
+    bool missing(quint32 g) const { return boxes || g == 0; }
     // The number the file gives a glyph: one past the font's glyphs is its
     // first; a font whose count is not known takes each as it comes.
     quint32 glyph(quint32 g);
     double width(quint32 g);
     QString postScriptName() const;
     void use(quint32 g);
-    // Learns what the glyphs of a laid-out run stand for.
+    // Learns what the glyphs of a laid-out run stand for; a missing glyph
+    // stands for nothing (each place of it for its own characters, see textsOf).
     void mapCharacters(const QTextLayout& layout, const QString& text, const QGlyphRun& run);
+    // A glyph at its place in a run, the place in 1/64 of a unit.
+    using Place = std::tuple<quint32, qint64, qint64>;
+    static Place placeOf(quint32 g, const QPointF& p);
+    // What each glyph of a laid-out run stands for where it is drawn.
+    std::map<Place, QString> textsOf(const QTextLayout& layout, const QString& text, const QGlyphRun& run) const;
     // The character at `at`: a pair of surrogates, or one unit; half of a
     // pair alone stands for U+FFFD. `length` takes its units.
     static QString characterAt(const QString& text, qsizetype at, qsizetype* length);

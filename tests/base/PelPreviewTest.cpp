@@ -2,6 +2,7 @@
 // straight into its report database: what it prints of every kind of
 // document, what it does with a file it cannot write, and hand-offs of
 // stations from before the record of their rows.
+#include "support/OtherScripts.h"
 #include "support/PdfText.h"
 #include "support/ReadOnlyPath.h"
 #include "support/SmallDisk.h"
@@ -272,6 +273,27 @@ TEST_F(PelPreviewRun, ARecipientComesBackFromThePdfAsItWasWritten)
     const QString text = test::pdfPlainText(pdf);
     EXPECT_TRUE(text.contains(recipient)) << text;
     EXPECT_TRUE(text.contains("Viti inox")) << text;
+}
+
+// A recipient and a line's description in a script that no font holds, or
+// with letters the font lacks, print under a font configuration of DejaVu
+// alone: the preview ends as it should, and both read back as written.
+TEST_F(PelPreviewRun, NamesInEveryScriptPrintAndReadBackAsWritten)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is missing";
+    test::DejaVuOnlyFonts fonts;
+    ASSERT_TRUE(fonts.isValid());
+    for (const test::OtherScript& c : test::otherScripts()) {
+        SCOPED_TRACE(c.script);
+        const HandOff h = handOff("Fattura", c.name + " Srl", {{"A1", "Riga " + c.name, "pz", "2", "10,00", "0", "20,00", "22"}});
+        const QString pdf = folder() + "/fattura.pdf";
+        const Run run = runPreview("Fattura", h.environment() << "FONTCONFIG_FILE=" + fonts.file(), pdf);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        const QString text = test::pdfPlainText(pdf);
+        EXPECT_TRUE(text.contains(c.name + " Srl")) << text;
+        EXPECT_TRUE(text.contains("Riga " + c.name)) << text;
+    }
 }
 
 // A shop updates one station at a time. A station from before the record

@@ -11,6 +11,7 @@
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
 #include "platform/runtime/ScratchFolder.h"
+#include "support/OtherScripts.h"
 #include "support/PdfText.h"
 #include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
@@ -65,6 +66,28 @@ protected:
         VaroltoBase::printRegistryList(da, rs, QStringLiteral("Select * from %1;").arg(table), title);
     }
     const LaidOutReport& last() const { return shown.back(); }
+    // "Stampa elenco" of the customers, then in its preview "Stampa" to a
+    // PDF and "Esporta PDF", each told; the page drawn on screen too.
+    void printAndExportCustomers(QString& printed, QString& exported)
+    {
+        auto entry = platform::createObject(QStringLiteral("VaroltoBase.Clienti"));
+        std::vector<platform::Variant> args{platform::Variant(qint32(0))};
+        entry->invoke(QStringLiteral("Main"), args);
+        std::unique_ptr<QWidget> window(platform::windowFromHandle(args[0].toInt32()));
+        ASSERT_NE(window, nullptr);
+        window->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click();
+        ASSERT_FALSE(shown.empty());
+        platform::ReportPreview preview(last());
+        preview.grab();
+        printed = test::printToPdf(folder(), [&] { preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); });
+        exported = pathOf(QStringLiteral("Elenco esportato.pdf"));
+        platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return exported; });
+        clearMessages();
+        preview.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
+        platform::setFileDialogHook(nullptr);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].prompt, QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(exported));
+    }
     QStringList codes() const { return last().texts(QStringLiteral("txtCodice")); }
 
     VaroltoData::DataAccess da;
@@ -473,24 +496,9 @@ TEST_F(RegistryReportTest, PrintedAndExportedListsAreTheSamePages)
     addParties(QStringLiteral("Clienti"), codeRange(1, 90));
     const QString name = QString::fromUtf8("Caffè “Sole” – 5 € 😀 Bar");
     execute(QStringLiteral("insert into Clienti (Codice, [Ragione sociale]) values ('CL99999', '%1')").arg(name));
-    auto entry = platform::createObject(QStringLiteral("VaroltoBase.Clienti"));
-    std::vector<platform::Variant> args{platform::Variant(qint32(0))};
-    entry->invoke(QStringLiteral("Main"), args);
-    std::unique_ptr<QWidget> window(platform::windowFromHandle(args[0].toInt32()));
-    ASSERT_NE(window, nullptr);
-    window->findChild<platform::FCommand*>(QStringLiteral("Command3"))->click();
-    ASSERT_FALSE(shown.empty());
+    QString printed, exported;
+    ASSERT_NO_FATAL_FAILURE(printAndExportCustomers(printed, exported));
     ASSERT_GT(last().pages.size(), 1u);
-    platform::ReportPreview preview(last());
-    const QString printed =
-        test::printToPdf(folder(), [&] { preview.findChild<QPushButton*>(QStringLiteral("cmdPrint"))->click(); });
-    const QString exported = pathOf(QStringLiteral("Elenco esportato.pdf"));
-    platform::setFileDialogHook([&](const platform::FileDialogRequest&) { return exported; });
-    clearMessages();
-    preview.findChild<QPushButton*>(QStringLiteral("cmdPdf"))->click();
-    platform::setFileDialogHook(nullptr);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].prompt, QStringLiteral("PDF salvato nel file:\n") + QDir::toNativeSeparators(exported));
 
     auto placed = [](const QString& file) {
         QStringList out;
@@ -505,6 +513,31 @@ TEST_F(RegistryReportTest, PrintedAndExportedListsAreTheSamePages)
     for (const QString& file : {printed, exported}) {
         SCOPED_TRACE(file.toStdString());
         EXPECT_TRUE(test::pdfPlainText(file).contains(name)) << test::pdfPlainText(file);
+    }
+}
+
+// Customers named in scripts that no font holds, or with letters the font
+// lacks, print ("Stampa", to a PDF) and export ("Esporta PDF") under a font
+// configuration of DejaVu alone: the program goes on, and every name reads
+// back from both files as typed.
+TEST_F(RegistryReportTest, NamesInEveryScriptPrintAndExportAsTyped)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    if (!test::dejaVuOnlyHere())
+        return;
+    int code = 0;
+    for (const test::OtherScript& c : test::otherScripts())
+        execute(QStringLiteral("insert into Clienti (Codice, [Ragione sociale]) values ('CL%1', '%2')")
+                    .arg(++code, 5, 10, QLatin1Char('0'))
+                    .arg(c.name));
+    QString printed, exported;
+    ASSERT_NO_FATAL_FAILURE(printAndExportCustomers(printed, exported));
+    for (const QString& file : {printed, exported}) {
+        SCOPED_TRACE(file.toStdString());
+        const QString text = test::pdfPlainText(file);
+        for (const test::OtherScript& c : test::otherScripts())
+            EXPECT_TRUE(text.contains(c.name)) << c.script << "\n" << text;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "support/OtherScripts.h"
 #include "support/RegistryWindow.h"
 
 #include "base/parties/FilterDialog.h"
@@ -466,6 +467,43 @@ TEST_F(CustomerWindow, DoubleClickOpensTheCardUnlessTheListIsEmpty)
     doubleClickList();
     EXPECT_EQ(tabs()->SelectedItem(), 2);
     EXPECT_EQ(text("Codice"), "CL00003");
+}
+
+// Names in scripts that no font holds, or with letters the font lacks, are
+// drawn on screen under a font configuration of DejaVu alone without ending
+// the program, and kept as typed: in the list, on the card, and typed into
+// a new card and saved.
+TEST_F(CustomerWindow, NamesInEveryScriptShowInTheListAndOnTheCard)
+{
+    if (!test::dejaVuOnlyHere())
+        return;
+    const std::vector<test::OtherScript>& names = test::otherScripts();
+    for (size_t i = 0; i < names.size(); ++i)
+        execute(QStringLiteral("INSERT INTO clienti (Codice, [Ragione sociale]) VALUES ('%1', '%2')")
+                    .arg(code(int(i) + 1), names[i].name));
+    open();
+    selectTab(1);
+    window()->grab();
+    ASSERT_EQ(list()->topLevelItemCount(), int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].script);
+        EXPECT_EQ(list()->topLevelItem(int(i))->text(1), names[i].name);
+        list()->setSelectedItem(list()->topLevelItem(int(i)));
+        doubleClickList();
+        ASSERT_EQ(tabs()->SelectedItem(), 2);
+        window()->grab();
+        EXPECT_EQ(text("RagioneSociale"), names[i].name);
+        selectTab(1);
+    }
+    const QString typed = names.front().name + QStringLiteral(" ") + names.back().name;
+    cmd("BtnNuovo")->click();
+    type("RagioneSociale", typed);
+    window()->grab();
+    cmd("BtnSalva")->click();
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(rows("select [Ragione sociale] from clienti where codice='" + code(int(names.size()) + 1) + "'"),
+              QList<QStringList>{{typed}});
+    window()->grab();
 }
 
 TEST_F(CustomerWindow, DeletingTheOnlyRowOfTheLastPage)

@@ -1,6 +1,7 @@
 #include "platform/printing/PdfFile.h"
 #include "platform/printing/Printer.h"
 #include "platform/printing/TextPrintout.h"
+#include "support/OtherScripts.h"
 #include "support/PdfText.h"
 #include "support/SuiteTest.h"
 
@@ -234,6 +235,105 @@ TEST_F(PdfFileText, OneLineLeavesTheTextOfEveryOtherWhole)
         // the glyphs drawn, through the file's map of their font
         const QString back = test::pdfText(file).remove('\n').normalized(QString::NormalizationForm_C);
         EXPECT_EQ(back, (c.firstBack + c.then).normalized(QString::NormalizationForm_C));
+    }
+}
+
+// The ink of each page of a file, rendered gray.
+std::vector<qint64> pageInk(const QString& file, const QString& folder, const QString& stem)
+{
+    std::vector<qint64> ink;
+    const ::Run r = run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-gray"),
+                                                   file, folder + '/' + stem});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    for (const QString& made : QDir(folder).entryList({stem + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name)) {
+        const QImage page = QImage(folder + '/' + made).convertToFormat(QImage::Format_Grayscale8);
+        qint64 sum = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                sum += 255 - page.constScanLine(y)[x];
+        ink.push_back(sum);
+        QFile::remove(folder + '/' + made);
+    }
+    return ink;
+}
+
+// A name in a script that no font holds, or with letters its font lacks,
+// prints without ending the program: each such letter a box on the page
+// that reads back as the letter typed (none as another missing one, none
+// through the font's map, which has no letter for a box), in a family of
+// TrueType outlines, one of Type 1, bold, and in place in a fixed pitch.
+TEST_F(PdfFileText, WhatNoFontHoldsIsABoxThatReadsBackAsTyped)
+{
+    if (!test::hasPdfTools() || QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils are not installed (scripts/setup installs them)";
+    platform::Printer& p = platform::printer();
+    for (const test::OtherScript& c : test::otherScripts()) {
+        SCOPED_TRACE(c.script);
+        const QString file = test::printToPdf(folder(), [&] {
+            for (const char* family : {"DejaVu Sans", "Nimbus Sans", "DejaVu Sans Mono"})
+                for (bool bold : {false, true}) {
+                    p.setFontName(QString::fromLatin1(family));
+                    p.setFontBold(bold);
+                    p.setFontSize(12);
+                    p.setCurrentX(567);
+                    p.Print(c.name);
+                    p.PrintAt(p.CurrentY(), {{567, c.name}});
+                    p.setCurrentY(p.CurrentY() + 400);
+                }
+            // the letters alone, large: their boxes are all the page's ink
+            p.NewPage();
+            p.setFontName(QStringLiteral("DejaVu Sans"));
+            p.setFontBold(false);
+            p.setFontSize(48);
+            QString missing;
+            for (const QChar ch : c.name)
+                if (ch.unicode() > 0x7f && !ch.isSpace())
+                    missing += ch;
+            p.Print(missing);
+            p.EndDoc();
+        });
+        const QStringList pages = pageTexts(file);
+        ASSERT_GE(pages.size(), 2);
+        EXPECT_EQ(pages[0], QStringList(12, c.name).join(' '));
+        // through the fonts' maps alone no letter of the name's own comes back
+        const QString mapped = test::pdfText(file);
+        for (const QChar ch : c.name)
+            if (ch.unicode() > 0x7f && !ch.isSpace())
+                EXPECT_FALSE(mapped.contains(ch)) << mapped.toStdString();
+        const std::vector<qint64> ink = pageInk(file, folder(), QStringLiteral("scatole"));
+        ASSERT_EQ(ink.size(), 2u);
+        EXPECT_GT(ink[1], 0) << "no box drawn";
+        expectRendersCleanly(file, folder());
+    }
+}
+
+// A run of glyphs given with the characters they stand for (the path of a
+// fixed-pitch line) reads back as those characters, a missing glyph too:
+// the box takes the letter of none.
+TEST_F(PdfFileText, AMissingGlyphGivenWithItsCharacterReadsBackAsIt)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const QRawFont raw(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"), 40);
+    if (!raw.isValid())
+        GTEST_SKIP() << "DejaVu Sans Mono is not installed (scripts/setup installs fonts-dejavu-core)";
+    for (const QString& text : {QString::fromUtf8("A ሀ ሁ ข end"), QString::fromUtf8("ሀ ሀ ሁ")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        ASSERT_EQ(glyphs.size(), text.size());
+        ASSERT_TRUE(glyphs.contains(0u));
+        QList<QPointF> places;
+        for (qsizetype i = 0; i < glyphs.size(); ++i)
+            places << QPointF(100 + 24 * i, 200);
+        const QString file = folder() + QStringLiteral("/passo.pdf");
+        {
+            platform::PdfFile pdf(file, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()), 600);
+            ASSERT_TRUE(pdf.open());
+            pdf.drawGlyphs(raw, glyphs, places, text);
+            ASSERT_TRUE(pdf.finish());
+        }
+        EXPECT_EQ(pageTexts(file).value(0), text);
+        EXPECT_EQ(test::pdfText(file).remove('\n'), QString(text).replace(QRegularExpression(QStringLiteral("[^ -~]")), QString()));
     }
 }
 
