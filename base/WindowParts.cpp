@@ -35,6 +35,11 @@ void addToolButtons(QWidget* bar, const std::vector<ToolButton>& buttons)
         platform::moveTwips(cmd, 240, b.top, 1695, 495);
         cmd->setToolBar(b.toolBar);
         cmd->setLight(-30);
+        // Dropping the edit or closing the window throws the boxes' texts
+        // away: a box left for them refuses nothing, and one click does it.
+        const QByteArray name(b.name);
+        if (name == "BtnAnnulla" || name == "BtnChiudi")
+            platform::setCausesValidation(cmd, false);
     }
 }
 

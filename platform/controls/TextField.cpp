@@ -269,6 +269,23 @@ QString asOneLine(QString text)
     return text;
 }
 
+namespace {
+const char* const kCausesValidation = "CausesValidation";
+}
+
+void setCausesValidation(QWidget* control, bool causes)
+{
+    control->setProperty(kCausesValidation, causes);
+}
+
+bool causesValidation(const QWidget* control)
+{
+    if (!control)
+        return true;
+    const QVariant causes = control->property(kCausesValidation);
+    return !causes.isValid() || causes.toBool();
+}
+
 TextField::TextField(QWidget* parent, const QString& name, bool multiLine) : QFrame(parent)
 {
     if (!name.isEmpty())
@@ -763,7 +780,9 @@ bool TextField::eventFilter(QObject* watched, QEvent* e)
         if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || why == Qt::MenuBarFocusReason)
             break;
         bool cancel = false;
-        runEvent(onValidate, cancel);
+        // the focus widget is already the one the focus goes to
+        if (causesValidation(QApplication::focusWidget()))
+            runEvent(onValidate, cancel);
         if (cancel) {
             QScopedValueRollback guard(restoring_, true);
             editor()->setFocus(Qt::OtherFocusReason);

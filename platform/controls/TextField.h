@@ -31,10 +31,19 @@ namespace platform {
 //   length keeps the first characters that pass.
 // - onValidate(Cancel) when the focus moves to another control of the window,
 //   then onLostFocus; Cancel keeps the focus in the field and skips
-//   onLostFocus. A change of active window or a popup validates nothing.
+//   onLostFocus. A change of active window or a popup validates nothing, nor
+//   does the focus going to a control that causes no validation (see
+//   setCausesValidation): onLostFocus alone runs.
 // - onGotFocus. A selection that it makes stays through the click that
 //   brought the focus.
 // A text set from code shows its beginning.
+// Whether the focus coming to `control` validates the field it leaves. A
+// command that drops what the fields hold (cancel, close) causes none, so
+// that its first click does what it says instead of a refusal of a text it is
+// about to throw away. Every control causes validation until told otherwise.
+void setCausesValidation(QWidget* control, bool causes);
+bool causesValidation(const QWidget* control);
+
 class TextField : public QFrame {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText)

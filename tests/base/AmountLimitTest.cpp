@@ -233,4 +233,40 @@ TEST_F(AmountLimit, ARefusalOnLeavingComesAsARealMessageBox)
     EXPECT_EQ(value(QStringLiteral("select count(*) from articoli where codice='%1'").arg(code)), "0");
 }
 
+// "Annulla" and "Chiudi" throw the card's texts away: clicked with a number
+// past the limit in a box, the first click does what it says, with no refusal
+// of a number that is not kept: "Annulla" drops the edit, "Chiudi" tells the
+// card's own reminder of unsaved data alone. Nothing is stored.
+TEST_F(AmountLimit, CancellingOrClosingACardRefusesNothing)
+{
+    for (const CardBox& c : kBoxes) {
+        if (!c.caption)
+            continue;
+        for (const char* button : {"BtnAnnulla", "BtnChiudi"}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + button);
+            ASSERT_NE(open(c.progId), nullptr);
+            click("BtnNuovo");
+            const QString code = box(c.codeBox)->text();
+            if (c.before)
+                c.before(*window_);
+            enter(box(c.box), c.refused.front().text, c.refused.front().pasted);
+            clearMessages();
+            auto* command = window_->findChild<platform::FCommand*>(QString::fromLatin1(button));
+            ASSERT_NE(command, nullptr);
+            // a user's click: the focus leaves the box for the button first
+            drive::click(command);
+            QApplication::processEvents();
+            if (QByteArray(button) == "BtnAnnulla") {
+                EXPECT_TRUE(messages.empty()) << said();
+                EXPECT_FALSE(window_->findChild<platform::FCommand*>("BtnSalva")->isEnabled());
+                EXPECT_NE(box(c.box)->text(), c.refused.front().text);
+            } else {
+                ASSERT_EQ(messages.size(), 1u) << said();
+                EXPECT_EQ(said(), "I dati non sono stati salvati.");
+            }
+            EXPECT_EQ(value(QString::fromLatin1(c.countSql).arg(code)), "0");
+        }
+    }
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -456,6 +457,34 @@ TEST_F(DocumentDetail, AnAmountPaidPastTheLimitIsNotStored)
     cmd("FCommand9")->click();
     EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
     EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "50,00");
+}
+
+// "Annulla" and "Chiudi" with a discount past the limit in its box do what
+// they say at the first click, with no refusal of a number that is not kept.
+TEST_F(DocumentDetail, CancellingOrClosingWithANumberPastTheLimitRefusesNothing)
+{
+    for (const char* button : {"BtnAnnulla", "BtnChiudi"}) {
+        SCOPED_TRACE(button);
+        newDocument("Fattura");
+        QPointer<QWidget> card(window());
+        drive::activate(card->window());
+        platform::TextField* discount = field("TxtSconto");
+        discount->SetFocus();
+        QTest::keyClick(discount->editor(), Qt::Key_A, Qt::ControlModifier);
+        drive::type(discount->editor(), "999999999999999");
+        ASSERT_EQ(text("TxtSconto"), "999999999999999");
+        clearMessages();
+        drive::click(cmd(button));
+        QApplication::processEvents();
+        EXPECT_TRUE(messages.empty()) << (messages.empty() ? QString() : messages[0].prompt);
+        if (QByteArray(button) == "BtnAnnulla") {
+            EXPECT_FALSE(cmd("BtnSalva")->isEnabled());
+            EXPECT_NE(text("TxtSconto"), "999999999999999");
+        } else {
+            EXPECT_TRUE(!card || !card->isVisible());
+        }
+        EXPECT_EQ(count("select count(*) from fatture"), 0);
+    }
 }
 
 // "Salva" takes no line with a number past what an amount holds, and stores

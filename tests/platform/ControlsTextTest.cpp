@@ -550,6 +550,35 @@ TEST_F(TextFocusTest, CancelledValidateKeepsTheFocusAndSkipsLostFocus)
     EXPECT_EQ(lost, 1);
 }
 
+// A command that throws the fields' texts away (cancel, close) causes no
+// validation: clicked, its field is left without a refusal and the click goes
+// through at once; the next field the focus reaches validates as usual.
+TEST_F(TextFocusTest, ACommandThatCausesNoValidationIsReachedWithoutOne)
+{
+    auto* cancel = new platform::FCommand(&window, "BtnAnnulla", "Annulla");
+    cancel->move(0, 100);
+    cancel->show();
+    EXPECT_TRUE(platform::causesValidation(cancel));
+    platform::setCausesValidation(cancel, false);
+    EXPECT_FALSE(platform::causesValidation(cancel));
+    QStringList log;
+    a->onValidate = [&](bool& refused) {
+        log << "validate";
+        refused = true;
+    };
+    a->onLostFocus = [&] { log << "lost"; };
+    cancel->onClick = [&] { log << "click"; };
+    drive::click(cancel);
+    EXPECT_EQ(log, (QStringList{"lost", "click"}));
+    EXPECT_TRUE(cancel->hasFocus());
+
+    log.clear();
+    a->SetFocus();
+    b->SetFocus();
+    EXPECT_EQ(log, QStringList{"validate"});
+    EXPECT_TRUE(a->hasFocus());
+}
+
 // A field that goes while it holds the focus (its window closing) runs none
 // of its handlers and no check of its own as its editor loses the focus (the
 // sanitizer run catches a check that reads the field half gone).
