@@ -183,6 +183,7 @@ struct StockCase {
     const char* shown; // on the card before "Salva"
     const char* after;
 };
+void PrintTo(const StockCase& c, std::ostream* os) { *os << c.name; }
 
 class MovementStock : public MovementsWindow, public ::testing::WithParamInterface<StockCase> {};
 

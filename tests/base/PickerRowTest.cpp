@@ -213,6 +213,7 @@ const std::pair<const char*, Way> kWays[] = {
 const int kLengths[] = {620, 4500};
 
 using Case = std::tuple<const Picker*, size_t, int>; // picker, way, rows
+void PrintTo(const Picker* p, std::ostream* os) { *os << p->cls; }
 
 class PickerRows : public test::DatabaseTest, public ::testing::WithParamInterface<Case> {
 protected:
