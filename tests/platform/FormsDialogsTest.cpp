@@ -26,6 +26,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace platform;
 
 namespace {
@@ -137,6 +139,26 @@ TEST(DesktopTest, AStartedProgramGetsItsOwnVariables)
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(seen.readAll()), QString::fromUtf8("uno = due|sì"));
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("BRENVIK_PROVA"));
+}
+
+// The test program, as every program of the suite, ignores the signal of a
+// file past the size limit; a program it starts gets the default back.
+TEST(DesktopTest, AStartedProgramGetsTheDefaultActionOfAFileTooLarge)
+{
+    struct sigaction own {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &own), 0);
+    ASSERT_EQ(own.sa_handler, SIG_IGN);
+    QTemporaryDir dir;
+    ASSERT_TRUE(StartProgram("/bin/sh", {"-c", "grep SigIgn /proc/$$/status > seen.tmp && mv seen.tmp seen"}, dir.path()));
+    QFile seen(dir.filePath("seen"));
+    for (int i = 0; i < 500 && !seen.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    const QByteArray line = seen.readAll().simplified(); // "SigIgn: <mask in hexadecimal>"
+    bool read = false;
+    const qulonglong ignored = line.mid(line.indexOf(' ') + 1).toULongLong(&read, 16);
+    ASSERT_TRUE(read) << line.constData();
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line.constData();
 }
 
 TEST(DesktopTest, HelpFileIsThePartBeforeTheTopic)

@@ -1,3 +1,4 @@
+#include "platform/runtime/ProcessSignals.h"
 #include "support/PrivateMounts.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 // Widget tests need one application object for the whole run.
 int main(int argc, char** argv)
 {
+    platform::letFileSizeLimitFailWrites();
     test::enterPrivateMounts();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
