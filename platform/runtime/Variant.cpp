@@ -40,10 +40,67 @@ QDateTime serialToDate(double v)
 }
 } // namespace
 
+Variant::Variant(const Variant& o) : type_(o.type_), i_(o.i_), d_(0) { copyFrom(o); }
+
+Variant::Variant(Variant&& o) noexcept : type_(o.type_), i_(o.i_), d_(0) { moveFrom(o); }
+
+Variant& Variant::operator=(const Variant& o)
+{
+    if (this != &o) {
+        Variant copy(o); // a copy that throws leaves this as it was
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& o) noexcept
+{
+    if (this != &o) {
+        drop();
+        type_ = o.type_;
+        i_ = o.i_;
+        moveFrom(o);
+    }
+    return *this;
+}
+
+Variant::~Variant() { drop(); }
+
+void Variant::copyFrom(const Variant& o)
+{
+    switch (o.type_) {
+    case VarType::String: new (&s_) QString(o.s_); break;
+    case VarType::Object: new (&o_) std::shared_ptr<Component>(o.o_); break;
+    case VarType::Decimal: new (&m_) Decimal(o.m_); break;
+    case VarType::Date: new (&date_) QDate(o.date_); break;
+    case VarType::Boolean: b_ = o.b_; break;
+    default: d_ = o.d_; break;
+    }
+}
+
+void Variant::moveFrom(Variant& o) noexcept
+{
+    switch (o.type_) {
+    case VarType::String: new (&s_) QString(std::move(o.s_)); break;
+    case VarType::Object: new (&o_) std::shared_ptr<Component>(std::move(o.o_)); break;
+    default: copyFrom(o); break; // the rest copy as they are, without throwing
+    }
+}
+
+void Variant::drop() noexcept
+{
+    if (type_ == VarType::String)
+        s_.~QString();
+    else if (type_ == VarType::Object)
+        o_.~shared_ptr();
+    type_ = VarType::Empty;
+    d_ = 0;
+}
+
 Variant::Variant(const QString& s) : type_(VarType::String), s_(s) {}
 Variant::Variant(QString&& s) : type_(VarType::String), s_(std::move(s)) {}
 Variant::Variant(const char* s) : type_(VarType::String), s_(QString::fromUtf8(s)) {}
-Variant::Variant(qint32 v) : type_(VarType::Long), i_(v) {}
+Variant::Variant(qint32 v) : type_(VarType::Long), i_(v), d_(0) {}
 Variant::Variant(double v) : type_(VarType::Double), d_(v) {}
 Variant::Variant(bool v) : type_(VarType::Boolean), b_(v) {}
 Variant::Variant(const Decimal& v) : type_(VarType::Decimal), m_(v) {}
@@ -72,7 +129,7 @@ Variant Variant::fromDate(const QDate& d, const QTime& t)
 {
     Variant r;
     r.type_ = VarType::Date;
-    r.date_ = d;
+    new (&r.date_) QDate(d);
     r.i_ = t.isValid() ? t.msecsSinceStartOfDay() : 0;
     return r;
 }
