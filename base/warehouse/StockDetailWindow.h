@@ -101,7 +101,7 @@ protected:
     // The rows of one run of a statement, read a block at a time.
     PrintRows statementRows(const QString& statement);
     // How the window runs the handlers of its controls.
-    virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
+    virtual void runHandler(const std::function<void()>& handler) { reportFailure(handler); }
 
     void onUnload() override;
     void onResize() override;

@@ -1,5 +1,6 @@
 #include "platform/runtime/Variant.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/PlainNumber.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QRegularExpression>
@@ -328,46 +329,17 @@ bool Variant::operator==(const Variant& o) const
 }
 
 namespace {
-// Plain digits with at most one decimal separator, grouped or not, the form
-// values are most often written in: read without the locale's currency and
-// sign rules. Grouping is free-form, after a digit and before the decimals,
-// as the full reading takes it. Up to 15 digits the whole number and the
-// power of ten are exact, so their quotient is the nearest double, as the
-// full reading gives.
+// Up to 15 digits the whole number and the power of ten are exact, so their
+// quotient is the nearest double, as the full reading gives.
 bool parsePlainNumber(const QString& text, double* out)
 {
-    const qsizetype n = text.size();
-    if (n == 0 || n > 24)
-        return false;
     qint64 digits = 0;
-    int count = 0, decimals = -1;
-    QChar dec, grp;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + (c - u'0');
-            if (decimals >= 0)
-                ++decimals;
-            continue;
-        }
-        if (decimals >= 0 || count == 0)
-            return false;
-        if (dec.isNull()) {
-            dec = decimalSeparator();
-            grp = groupSeparator();
-        }
-        if (text[i] == dec)
-            decimals = 0;
-        else if (text[i] != grp)
-            return false;
-    }
-    if (count == 0 || decimals == 0)
+    PlainForm form;
+    if (!scanPlainNumber(text, 15, 24, false, &digits, &form))
         return false;
     static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (out)
-        *out = double(digits) / powers[decimals < 0 ? 0 : decimals];
+        *out = double(digits) / powers[form.decimals];
     return true;
 }
 } // namespace
