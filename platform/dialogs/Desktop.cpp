@@ -181,7 +181,7 @@ bool OpenFolder(const QString& path)
 QString helpFileOfPage(const QString& page)
 {
     QString file = page.trimmed();
-    for (const QString prefix : {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:"), QStringLiteral("its:")}) {
+    for (const QString& prefix : {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:"), QStringLiteral("its:")}) {
         if (file.startsWith(prefix, Qt::CaseInsensitive)) {
             file = file.mid(prefix.size());
             break;

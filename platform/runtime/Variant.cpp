@@ -22,8 +22,6 @@ double dateToSerial(const QDate& d, int msecs)
     return days >= 0 ? days + frac : days - frac;
 }
 
-double dateToSerial(const QDateTime& d) { return dateToSerial(d.date(), d.time().msecsSinceStartOfDay()); }
-
 void serialToParts(double v, QDate* date, QTime* time)
 {
     const double whole = std::trunc(v);

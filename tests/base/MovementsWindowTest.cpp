@@ -585,8 +585,9 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
             // narrow column borrows from the widest so that its heading stays whole
             if (f >= 1)
                 EXPECT_EQ(l->columnWidth(c), share) << c;
-            else if (c != 1)
+            else if (c != 1) {
                 EXPECT_GE(l->columnWidth(c), share) << c;
+            }
         }
         // the reason gives what the columns would take beyond the list's room
         EXPECT_LE(widths, shares);

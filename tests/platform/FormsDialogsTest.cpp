@@ -233,7 +233,7 @@ TEST_F(RealFileDialog, SpeaksItalianAndStartsInTheDataFolderThenWhereTheUserChos
             seen.cancel = box->button(QDialogButtonBox::Cancel)->text();
             auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             QAbstractItemModel* model = view->model();
-            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000));
             for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
                 QStringList row;
                 for (int c = 1; c <= 3; ++c)

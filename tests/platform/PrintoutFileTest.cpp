@@ -329,8 +329,9 @@ TEST_F(PrintoutFile, OnlyAKilledPrintoutsTemporariesAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(old));
     for (const QString& f : {fresh, locked, notOurs, folderLike})
         EXPECT_TRUE(QFileInfo::exists(f)) << f;
-    if (otherUser)
+    if (otherUser) {
         EXPECT_TRUE(QFileInfo::exists(others));
+    }
 }
 
 // Without a printer a printout takes the first name that no entry holds: a

@@ -65,8 +65,9 @@ TEST(Variant, TextToNumberInItalianLocale)
                    {"12a", false, 0}, {".5", false, 0}}) {
         double v = 0;
         EXPECT_EQ(platform::parseNumber(QString::fromUtf8(c.text), &v), c.numeric) << c.text;
-        if (c.numeric)
+        if (c.numeric) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     // plain digits, grouped or not, are read to the very same double as the
     // full reading gives; grouping is free-form before the decimals
