@@ -3,6 +3,7 @@
 #include "host/WindowTour.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/Translations.h"
+#include "platform/runtime/ProcessSignals.h"
 #include "platform/runtime/ScratchFolder.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ int screenshots(const QString& folder)
 
 int main(int argc, char** argv)
 {
+    platform::letFileSizeLimitFailWrites();
     HostApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Telvano"));
     platform::installItalianTranslations();

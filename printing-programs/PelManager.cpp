@@ -6,6 +6,7 @@
 #include "platform/dialogs/Desktop.h"
 #include "platform/dialogs/MessageBox.h"
 #include "platform/dialogs/Translations.h"
+#include "platform/runtime/ProcessSignals.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -18,6 +19,7 @@
 
 int main(int argc, char* argv[])
 {
+    platform::letFileSizeLimitFailWrites();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("PelManager"));
     platform::installItalianTranslations();

@@ -21,6 +21,7 @@
 #include "platform/printing/DocumentHandOff.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
+#include "platform/runtime/ProcessSignals.h"
 #include "platform/runtime/Characters.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -549,6 +550,7 @@ int fail(const QString& text, bool quiet)
 
 int main(int argc, char* argv[])
 {
+    platform::letFileSizeLimitFailWrites();
     QApplication app(argc, argv);
     QApplication::setApplicationName(kTitle);
     platform::installItalianTranslations();

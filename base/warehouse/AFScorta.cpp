@@ -61,8 +61,8 @@ const platform::ClassRegistration entry(QStringLiteral("VaroltoBase.ArticoliFuor
 
 AFScorta::AFScorta() : StockDetailWindow(QStringLiteral("AFScorta"), stockLevelsSetup())
 {
-    TabStrip1->onClick = [this] { runCommand([this] { onTabClick(); }); };
-    button("Command1")->onClick = [this] { runCommand([this] { printList(); }); };
+    TabStrip1->onClick = [this] { runHandler([this] { onTabClick(); }); };
+    button("Command1")->onClick = [this] { runHandler([this] { printList(); }); };
 }
 
 void AFScorta::onLoad()

@@ -86,7 +86,7 @@ FInventario::FInventario() : StockDetailWindow(QStringLiteral("FInventario"), in
     Label5->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     TabStrip1->onClick = [this] { listing(); };
-    button("BtnCerca")->onClick = [this] { runCommand([this] { toggleFilter(); }); };
+    button("BtnCerca")->onClick = [this] { runHandler([this] { toggleFilter(); }); };
     button("Command1")->onClick = [this] { printList(); };
 }
 

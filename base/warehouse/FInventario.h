@@ -21,7 +21,7 @@ protected:
     QString recordStatement() override;
     void onLoad() override;
     // The window shows no message of its own: a failing handler stops.
-    void runCommand(const std::function<void()>& command) override { platform::bestEffort(command); }
+    void runHandler(const std::function<void()>& handler) override { platform::bestEffort(handler); }
 
 private:
     void listing();

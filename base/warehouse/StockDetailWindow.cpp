@@ -63,7 +63,7 @@ StockDetailWindow::StockDetailWindow(const QString& name, StockWindowSetup setup
     Cont2->setScaleMode(platform::ScaleMode::Pixels);
     ListView1 = new platform::ListView(Cont2, QStringLiteral("ListView1"));
     place(ListView1, setup_.list);
-    ListView1->onItemClick = [this](QTreeWidgetItem* row) { runCommand([&] { chooseRow(row); }); };
+    ListView1->onItemClick = [this](QTreeWidgetItem* row) { runHandler([&] { chooseRow(row); }); };
     // The figures by length: these lists hold every row of their articles.
     // The codes by their characters; the other columns ask for no width.
     using Measure = platform::WidestCells::Measure;

@@ -105,7 +105,7 @@ protected:
     // cannot be read is raised.
     PrintRows statementRows(const QString& statement);
     // How the window runs the handlers of its controls.
-    virtual void runCommand(const std::function<void()>& command) { reportFailure(command); }
+    virtual void runHandler(const std::function<void()>& handler) { reportFailure(handler); }
 
     void onUnload() override;
     void onResize() override;

@@ -723,8 +723,8 @@ bool TextField::keyPress(QKeyEvent* e)
         QScopedValueRollback guard(substituting_, true);
         QScopedValueRollback alsoHere(forwarding_, true);
         const bool back = code == 8;
-        QKeyEvent other(QEvent::KeyPress, back ? Qt::Key_Backspace : (code < 128 ? QChar(code).toUpper().unicode() : Qt::Key_unknown),
-                        Qt::NoModifier, back ? QString() : QString(QChar(code)));
+        const int key = back ? int(Qt::Key_Backspace) : code < 128 ? int(QChar(code).toUpper().unicode()) : int(Qt::Key_unknown);
+        QKeyEvent other(QEvent::KeyPress, key, Qt::NoModifier, back ? QString() : QString(QChar(code)));
         QCoreApplication::sendEvent(editor(), &other);
         return true;
     }

@@ -4,10 +4,18 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
@@ -38,19 +46,53 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
         return false;
     if (startHook())
         return startHook()(program, arguments, workingFolder, environment);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(workingFolder);
-    if (!environment.isEmpty()) {
-        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-        for (const QString& entry : environment) {
-            const qsizetype equals = entry.indexOf(QLatin1Char('='));
-            inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
-        }
-        process.setProcessEnvironment(inherited);
+    const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
+    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
     }
-    return process.startDetached();
+    std::vector<QByteArray> texts{QFile::encodeName(path)};
+    for (const QString& a : arguments)
+        texts.push_back(a.toLocal8Bit());
+    const std::size_t argc = texts.size();
+    for (const QString& entry : inherited.toStringList())
+        texts.push_back(entry.toLocal8Bit());
+    std::vector<char*> argv, envp;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        (i < argc ? argv : envp).push_back(texts[i].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    // In a session of its own, and with the default action for every signal
+    // this process ignores for itself (a file past the size limit).
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_init(&actions);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID);
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = 0;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return false;
+    // reaped when it ends, whenever that is, so that it leaves no zombie behind
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 bool OpenUrl(const QUrl& url)
@@ -139,7 +181,7 @@ bool OpenFolder(const QString& path)
 QString helpFileOfPage(const QString& page)
 {
     QString file = page.trimmed();
-    for (const QString prefix : {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:"), QStringLiteral("its:")}) {
+    for (const QString& prefix : {QStringLiteral("mk:@MSITStore:"), QStringLiteral("ms-its:"), QStringLiteral("its:")}) {
         if (file.startsWith(prefix, Qt::CaseInsensitive)) {
             file = file.mid(prefix.size());
             break;

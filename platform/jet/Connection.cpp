@@ -137,7 +137,7 @@ QString diskFailureMessage(const QString& path, int code, int systemError)
         .arg(QDir::toNativeSeparators(path), cause);
 }
 
-QString failureOf(sqlite3* db, const QString& path)
+QString lastFailureText(sqlite3* db, const QString& path)
 {
     const int code = sqlite3_extended_errcode(db);
     if ((code & 0xff) == SQLITE_FULL || ((code & 0xff) == SQLITE_IOERR && code != SQLITE_IOERR_NOMEM)) {
@@ -149,7 +149,7 @@ QString failureOf(sqlite3* db, const QString& path)
     return engineMessage(QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
-void failDb(sqlite3* db, const QString& path) { raise(ErrProvider, failureOf(db, path)); }
+void failDb(sqlite3* db, const QString& path) { raise(ErrProvider, lastFailureText(db, path)); }
 
 void exec(sqlite3* db, const QString& sql)
 {
@@ -217,7 +217,7 @@ bool writable(const QString& path)
 [[noreturn]] void readFailed(sqlite3* db, sqlite3_stmt* st, const QString& path)
 {
     const int code = sqlite3_errcode(db);
-    const QString m = failureOf(db, path);
+    const QString m = lastFailureText(db, path);
     sqlite3_finalize(st);
     sqlite3_close(db);
     if (code == SQLITE_NOTADB)
@@ -338,7 +338,7 @@ bool readPasswordWith(sqlite3_stmt* st, QByteArray* salt, QByteArray* hash)
 {
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString m = failureOf(sqlite3_db_handle(st));
+        const QString m = lastFailureText(sqlite3_db_handle(st));
         sqlite3_reset(st);
         raise(ErrProvider, m);
     }
@@ -1018,7 +1018,7 @@ void Connection::run(const QString& statement, const std::vector<Variant>& param
     }
     if (rc != SQLITE_DONE) {
         const QString m = QString::fromUtf8(sqlite3_errmsg(db));
-        const QString told = failureOf(db, path_);
+        const QString told = lastFailureText(db, path_);
         checkin(st, statement);
         if (m.contains(QLatin1String("CHECK constraint failed: ") + QLatin1String(kFieldSizeCheck)))
             if (const QString column = oversizedField(statement, params); !column.isEmpty())

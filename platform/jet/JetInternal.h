@@ -23,7 +23,7 @@ QString fieldTooSmallMessage(const QString& column, int size);
 QString diskFailureMessage(const QString& path, int code, int systemError);
 // The handle's last failure as it is told: a disk that failed names the file
 // (`path`, else the handle's own) and the cause; the rest as engineMessage.
-QString failureOf(sqlite3* db, const QString& path = QString());
+QString lastFailureText(sqlite3* db, const QString& path = QString());
 [[noreturn]] void failDb(sqlite3* db, const QString& path = QString());
 
 // How long a statement waits for another connection's lock: long enough for

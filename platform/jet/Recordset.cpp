@@ -178,7 +178,7 @@ bool Recordset::skipRow() const
         release(); // every row is read: the snapshot is no longer needed
         return false;
     }
-    const QString m = failureOf(sqlite3_db_handle(st));
+    const QString m = lastFailureText(sqlite3_db_handle(st));
     release();
     raise(ErrProvider, m);
 }

@@ -142,7 +142,7 @@ void createDatabase(const QString& path, const QString& password, const QString&
     }
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString m = failureOf(db, path);
+        const QString m = lastFailureText(db, path);
         sqlite3_close(db);
         QFile::remove(path);
         raise(ErrProvider, m);

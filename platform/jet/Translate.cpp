@@ -236,8 +236,6 @@ QString join(const std::vector<Token>& t, int from = 0, int to = -1)
     return s;
 }
 
-QString trimmedJoin(const std::vector<Token>& t, int from, int to) { return join(t, from, to).trimmed(); }
-
 // The SQLite form of a column type of the dialect; `rest` is what follows it.
 QString columnType(const QString& word, const QString& size, QString& rest)
 {

@@ -38,16 +38,20 @@ constexpr double TwipsPerInch = 1440;
 constexpr double TwipsPerPoint = 20;
 constexpr double A4Width = 11906, A4Height = 16838;
 
-// A 1x1 image at 1440 dots to the inch: font metrics on it come out in twips.
+// A 1x1 image at `dotsPerInch`: fonts and their metrics made for it come out in its dots.
+QImage deviceAt(double dotsPerInch)
+{
+    QImage i(1, 1, QImage::Format_RGB32);
+    const int dpm = qRound(dotsPerInch / 0.0254);
+    i.setDotsPerMeterX(dpm);
+    i.setDotsPerMeterY(dpm);
+    return i;
+}
+
+// Font metrics in twips.
 const QImage& twipsDevice()
 {
-    static const QImage img = [] {
-        QImage i(1, 1, QImage::Format_RGB32);
-        const int dpm = qRound(TwipsPerInch / 0.0254);
-        i.setDotsPerMeterX(dpm);
-        i.setDotsPerMeterY(dpm);
-        return i;
-    }();
+    static const QImage img = deviceAt(TwipsPerInch);
     return img;
 }
 
@@ -106,6 +110,18 @@ QString printerRefused(const QPrinter& printer)
     return QStringLiteral("La stampante %1 non ha accettato la stampa.").arg(printer.printerName());
 }
 
+// A PDF file's page, as Qt's printer lays out a PDF without a printer: A4
+// with margins of 10 points, at 1200 dots to the inch.
+constexpr int kPdfResolution = 1200;
+QPageLayout pdfPage() { return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)); }
+
+// Fonts and their metrics made for that resolution.
+const QImage& pdfDevice()
+{
+    static const QImage img = deviceAt(kPdfResolution);
+    return img;
+}
+
 } // namespace
 
 struct Printer::Measure {
@@ -119,7 +135,10 @@ struct Printer::Measure {
 // The open document of the real back end: a printer through Qt's painter,
 // or a PDF file of our own writing.
 struct Printer::Device {
-    QPrinter printer{QPrinter::HighResolution};
+    // A real printer's only: Qt's printer loads the system's print plug-in
+    // and its libraries, which a PDF file has no use for.
+    std::unique_ptr<QPrinter> printer;
+    QPageLayout pdfLayout = pdfPage();
     QPainter painter;
     QString pdfFile;
     bool freeName = false;        // pdfFile is the first free "stampa" name, not the setting's
@@ -148,10 +167,37 @@ struct Printer::Device {
     QList<QPointF> runPositions;
     QString runChars; // the character of each glyph
 
-    double toDevice(double twips) const { return twips * printer.resolution() / TwipsPerInch; }
+    QPageLayout pageLayout() const { return printer ? printer->pageLayout() : pdfLayout; }
+    int resolution() const { return printer ? printer->resolution() : kPdfResolution; }
+    const QPaintDevice* fontDevice() const
+    {
+        return printer ? static_cast<const QPaintDevice*>(printer.get()) : &pdfDevice();
+    }
+    void setPaper(const QPageSize& size)
+    {
+        if (printer) {
+            printer->setFullPage(true);
+            printer->setPageSize(size);
+            printer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        } else { // as the printer sets a PDF's
+            pdfLayout.setMode(QPageLayout::FullPageMode);
+            pdfLayout.setPageSize(size);
+            pdfLayout.setUnits(QPageLayout::Millimeter);
+            pdfLayout.setMargins(QMarginsF(0, 0, 0, 0));
+        }
+    }
+    void setOrientation(QPageLayout::Orientation orientation)
+    {
+        if (printer)
+            printer->setPageOrientation(orientation);
+        else
+            pdfLayout.setOrientation(orientation);
+    }
+
+    double toDevice(double twips) const { return twips * resolution() / TwipsPerInch; }
     QRectF pageTwips() const
     {
-        const QRectF r = printer.pageLayout().paintRect(QPageLayout::Point);
+        const QRectF r = pageLayout().paintRect(QPageLayout::Point);
         return QRectF(0, 0, r.width() * TwipsPerPoint, r.height() * TwipsPerPoint);
     }
     bool active() const { return pdf || painter.isActive(); }
@@ -163,13 +209,13 @@ struct Printer::Device {
         if (!pdfFile.isEmpty()) {
             // A free name is taken only when the file is whole: another counter
             // taking it meanwhile moves this one to the next.
-            auto file = freeName ? std::make_unique<PdfFile>(pdfName, printer.pageLayout(), printer.resolution())
-                                 : std::make_unique<PdfFile>(pdfFile, printer.pageLayout(), printer.resolution());
+            auto file = freeName ? std::make_unique<PdfFile>(pdfName, pageLayout(), resolution())
+                                 : std::make_unique<PdfFile>(pdfFile, pageLayout(), resolution());
             if (!file->open())
                 throw PrintFileFailure::notMade(file->path(), file->error());
             pdf = std::move(file);
-        } else if (!painter.begin(&printer)) {
-            raise(482, printerRefused(printer));
+        } else if (!painter.begin(printer.get())) {
+            raise(482, printerRefused(*printer));
         }
     }
     // Text in that font and black from here on, the font given only when it changes.
@@ -180,9 +226,9 @@ struct Printer::Device {
             const QFont font = fontOf(name, size, bold);
             if (!pdf)
                 painter.setFont(font);
-            const QFont here(font, &printer);
+            const QFont here(font, fontDevice());
             face = Face{name, size, bold, QFontInfo(here).fixedPitch(), QRawFont::fromFont(here),
-                        QFontMetricsF(here, &printer).ascent(), {}, here};
+                        QFontMetricsF(here, fontDevice()).ascent(), {}, here};
         }
         if (!pdf)
             painter.setPen(Qt::black);
@@ -191,7 +237,7 @@ struct Printer::Device {
     void drawText(double x, double y, const QString& text)
     {
         if (pdf)
-            pdf->drawText(face->font, &printer, QPointF(fixedPlace(x), fixedPlace(y)), text);
+            pdf->drawText(face->font, fontDevice(), QPointF(fixedPlace(x), fixedPlace(y)), text);
         else
             painter.drawText(QRectF(x, y, 1e6, 1e6), kTextFlags, text);
     }
@@ -331,7 +377,7 @@ void Printer::setRecording(bool on)
     if (device_ && device_->pdf)
         device_->pdf->abort();
     if (device_ && device_->painter.isActive()) {
-        device_->printer.abort();
+        device_->printer->abort();
         device_->painter.end();
     }
     device_.reset();
@@ -394,7 +440,9 @@ bool Printer::PrintDialog()
     if (recording_)
         return true;
     Device& d = device();
-    QPrintDialog dialog(&d.printer, QApplication::activeWindow());
+    if (!d.printer)
+        return true;
+    QPrintDialog dialog(d.printer.get(), QApplication::activeWindow());
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -409,14 +457,12 @@ Printer::Device& Printer::device()
             pdf = freePdfName();
             d->freeName = true;
         }
-        if (!pdf.isEmpty()) {
-            d->printer.setOutputFormat(QPrinter::PdfFormat);
-            d->printer.setOutputFileName(pdf);
-            d->pdfFile = pdf;
-        }
+        if (pdf.isEmpty())
+            d->printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        d->pdfFile = pdf;
         usePaper(*d);
         if (doc_.landscape)
-            d->printer.setPageOrientation(QPageLayout::Landscape);
+            d->setOrientation(QPageLayout::Landscape);
         device_ = std::move(d);
     }
     return *device_;
@@ -456,9 +502,7 @@ void Printer::usePaper(Device& d) const
 {
     if (doc_.paperWidth <= 0 || doc_.paperHeight <= 0)
         return;
-    d.printer.setFullPage(true);
-    d.printer.setPageSize(QPageSize(QSizeF(doc_.paperWidth, doc_.paperHeight) / TwipsPerPoint, QPageSize::Point));
-    d.printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    d.setPaper(QPageSize(QSizeF(doc_.paperWidth, doc_.paperHeight) / TwipsPerPoint, QPageSize::Point));
 }
 
 void Printer::setLandscape(bool on)
@@ -467,7 +511,7 @@ void Printer::setLandscape(bool on)
         raise(5);
     doc_.landscape = on;
     if (device_)
-        device_->printer.setPageOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
+        device_->setOrientation(on ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
 
 void Printer::setFontSize(double points)
@@ -627,8 +671,8 @@ void Printer::NewPage()
         d.begin();
         if (d.pdf)
             d.pdf->newPage();
-        else if (!d.printer.newPage())
-            raise(482, printerRefused(d.printer));
+        else if (!d.printer->newPage())
+            raise(482, printerRefused(*d.printer));
     }
     ++doc_.page;
     doc_.x = doc_.y = 0;
@@ -673,10 +717,8 @@ void Printer::KillDoc()
         if (device_->pdf)
             device_->pdf->abort();
         if (device_->painter.isActive()) {
-            device_->printer.abort();
+            device_->printer->abort();
             device_->painter.end();
-            if (!device_->pdfFile.isEmpty())
-                QFile::remove(device_->pdfFile);
         }
     }
     endDocument();

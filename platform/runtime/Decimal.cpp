@@ -1,5 +1,6 @@
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/PlainNumber.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Variant.h"
 
@@ -417,46 +418,16 @@ struct DigitRun {
 };
 } // namespace
 
-// Plain digits with at most one decimal separator and a leading minus, grouped
-// or not: the form amounts are stored and shown in, read without the locale's
-// currency and sign rules, as a report reads one for every row.
+// The plain form amounts are stored and shown in, with a leading minus, as a
+// report reads one for every row.
 bool parsePlainDecimal(const QString& text, Decimal* out)
 {
-    const qsizetype n = text.size();
-    if (n == 0 || n > 52)
-        return false;
     u128 units = 0;
-    int count = 0, decimals = -1;
-    qsizetype i = 0;
-    const bool negative = text[0] == QLatin1Char('-');
-    if (negative)
-        ++i;
-    QChar dec, grp;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++count > 38)
-                return false;
-            units = units * 10 + unsigned(c - u'0');
-            if (decimals >= 0)
-                ++decimals;
-            continue;
-        }
-        if (decimals >= 0 || count == 0)
-            return false;
-        if (dec.isNull()) {
-            dec = decimalSeparator();
-            grp = groupSeparator();
-        }
-        if (text[i] == dec)
-            decimals = 0;
-        else if (text[i] != grp)
-            return false;
-    }
-    if (count == 0 || decimals == 0 || decimals > Decimal::kMaxScale)
+    PlainForm form;
+    if (!scanPlainNumber(text, 38, 52, true, &units, &form) || form.decimals > Decimal::kMaxScale)
         return false;
     if (out)
-        *out = DecimalAccess::make(negative, Wide(units), decimals < 0 ? 0 : decimals);
+        *out = DecimalAccess::make(form.negative, Wide(units), form.decimals);
     return true;
 }
 

@@ -22,7 +22,9 @@ public:
     static constexpr int kMaxScale = 18;
 
     constexpr Decimal() = default;
-    Decimal(qint32 whole) : units_(whole) {}
+    explicit Decimal(qint32 whole) : units_(whole) {}
+    // A double is no whole number: fromDouble says how it is read.
+    Decimal(double) = delete;
     // The number as the runtime shows a double: its 15 significant digits.
     // A double that is no number, or one no Decimal holds, raises the overflow error.
     static Decimal fromDouble(double v);

@@ -1,5 +1,6 @@
 #include "platform/runtime/Variant.h"
 #include "platform/runtime/Locale.h"
+#include "platform/runtime/PlainNumber.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QRegularExpression>
@@ -21,8 +22,6 @@ double dateToSerial(const QDate& d, int msecs)
     return days >= 0 ? days + frac : days - frac;
 }
 
-double dateToSerial(const QDateTime& d) { return dateToSerial(d.date(), d.time().msecsSinceStartOfDay()); }
-
 void serialToParts(double v, QDate* date, QTime* time)
 {
     const double whole = std::trunc(v);
@@ -40,10 +39,67 @@ QDateTime serialToDate(double v)
 }
 } // namespace
 
+Variant::Variant(const Variant& o) : type_(o.type_), i_(o.i_), d_(0) { copyFrom(o); }
+
+Variant::Variant(Variant&& o) noexcept : type_(o.type_), i_(o.i_), d_(0) { moveFrom(o); }
+
+Variant& Variant::operator=(const Variant& o)
+{
+    if (this != &o) {
+        Variant copy(o); // a copy that throws leaves this as it was
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Variant& Variant::operator=(Variant&& o) noexcept
+{
+    if (this != &o) {
+        drop();
+        type_ = o.type_;
+        i_ = o.i_;
+        moveFrom(o);
+    }
+    return *this;
+}
+
+Variant::~Variant() { drop(); }
+
+void Variant::copyFrom(const Variant& o)
+{
+    switch (o.type_) {
+    case VarType::String: new (&s_) QString(o.s_); break;
+    case VarType::Object: new (&o_) std::shared_ptr<Component>(o.o_); break;
+    case VarType::Decimal: new (&m_) Decimal(o.m_); break;
+    case VarType::Date: new (&date_) QDate(o.date_); break;
+    case VarType::Boolean: b_ = o.b_; break;
+    default: d_ = o.d_; break;
+    }
+}
+
+void Variant::moveFrom(Variant& o) noexcept
+{
+    switch (o.type_) {
+    case VarType::String: new (&s_) QString(std::move(o.s_)); break;
+    case VarType::Object: new (&o_) std::shared_ptr<Component>(std::move(o.o_)); break;
+    default: copyFrom(o); break; // the rest copy as they are, without throwing
+    }
+}
+
+void Variant::drop() noexcept
+{
+    if (type_ == VarType::String)
+        s_.~QString();
+    else if (type_ == VarType::Object)
+        o_.~shared_ptr();
+    type_ = VarType::Empty;
+    d_ = 0;
+}
+
 Variant::Variant(const QString& s) : type_(VarType::String), s_(s) {}
 Variant::Variant(QString&& s) : type_(VarType::String), s_(std::move(s)) {}
 Variant::Variant(const char* s) : type_(VarType::String), s_(QString::fromUtf8(s)) {}
-Variant::Variant(qint32 v) : type_(VarType::Long), i_(v) {}
+Variant::Variant(qint32 v) : type_(VarType::Long), i_(v), d_(0) {}
 Variant::Variant(double v) : type_(VarType::Double), d_(v) {}
 Variant::Variant(bool v) : type_(VarType::Boolean), b_(v) {}
 Variant::Variant(const Decimal& v) : type_(VarType::Decimal), m_(v) {}
@@ -72,7 +128,7 @@ Variant Variant::fromDate(const QDate& d, const QTime& t)
 {
     Variant r;
     r.type_ = VarType::Date;
-    r.date_ = d;
+    new (&r.date_) QDate(d);
     r.i_ = t.isValid() ? t.msecsSinceStartOfDay() : 0;
     return r;
 }
@@ -271,46 +327,17 @@ bool Variant::operator==(const Variant& o) const
 }
 
 namespace {
-// Plain digits with at most one decimal separator, grouped or not, the form
-// values are most often written in: read without the locale's currency and
-// sign rules. Grouping is free-form, after a digit and before the decimals,
-// as the full reading takes it. Up to 15 digits the whole number and the
-// power of ten are exact, so their quotient is the nearest double, as the
-// full reading gives.
+// Up to 15 digits the whole number and the power of ten are exact, so their
+// quotient is the nearest double, as the full reading gives.
 bool parsePlainNumber(const QString& text, double* out)
 {
-    const qsizetype n = text.size();
-    if (n == 0 || n > 24)
-        return false;
     qint64 digits = 0;
-    int count = 0, decimals = -1;
-    QChar dec, grp;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= u'0' && c <= u'9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + (c - u'0');
-            if (decimals >= 0)
-                ++decimals;
-            continue;
-        }
-        if (decimals >= 0 || count == 0)
-            return false;
-        if (dec.isNull()) {
-            dec = decimalSeparator();
-            grp = groupSeparator();
-        }
-        if (text[i] == dec)
-            decimals = 0;
-        else if (text[i] != grp)
-            return false;
-    }
-    if (count == 0 || decimals == 0)
+    PlainForm form;
+    if (!scanPlainNumber(text, 15, 24, false, &digits, &form))
         return false;
     static const double powers[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (out)
-        *out = double(digits) / powers[decimals < 0 ? 0 : decimals];
+        *out = double(digits) / powers[form.decimals];
     return true;
 }
 } // namespace

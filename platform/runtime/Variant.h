@@ -29,7 +29,12 @@ enum class VarType {
 // runtime's number (13 type mismatch, 6 overflow, 94 invalid use of null).
 class Variant {
 public:
-    Variant() = default;
+    Variant() : d_(0) {}
+    Variant(const Variant& o);
+    Variant(Variant&& o) noexcept;
+    Variant& operator=(const Variant& o);
+    Variant& operator=(Variant&& o) noexcept;
+    ~Variant();
     Variant(const QString& s);
     Variant(QString&& s);
     Variant(const char* s);
@@ -74,15 +79,23 @@ public:
 
 private:
     void dateParts(QDate* day, QTime* time) const;
+    // Takes the value of `o` into this, which holds none.
+    void copyFrom(const Variant& o);
+    void moveFrom(Variant& o) noexcept;
+    // Ends the value of the kind held, leaving none.
+    void drop() noexcept;
 
+    // One value's room for all kinds: a record set holds millions.
     VarType type_ = VarType::Empty;
-    QString s_;
-    double d_ = 0;
-    Decimal m_;
-    qint32 i_ = 0;
-    bool b_ = false;
-    QDate date_; // a date: the day, and in i_ the milliseconds since midnight
-    std::shared_ptr<Component> o_;
+    qint32 i_ = 0; // Integer and Long; a date's milliseconds since midnight
+    union {
+        double d_;
+        bool b_;
+        Decimal m_;
+        QDate date_; // a date's day
+        QString s_;
+        std::shared_ptr<Component> o_;
+    };
 };
 
 // Number conversions of texts in the current locale: grouping separators are

@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -21,13 +20,6 @@
 namespace platform {
 
 namespace {
-
-// A file past the size limit (ulimit -f) is a write that fails with EFBIG,
-// told like any other, not a signal that ends the program mid-printout.
-const bool fileSizeLimitFailsTheWrite = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-}();
 
 // Our temporaries: ".brenvik-" and eight letters or digits, a dash, the
 // target's name (shortened).

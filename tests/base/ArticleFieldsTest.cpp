@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 
+using platform::Decimal;
 using platform::FText;
 using VaroltoBase::StockGauge;
 namespace twips = VaroltoBase::twips;
@@ -399,12 +400,12 @@ TEST_F(ArticleFieldsTest, PurchaseCostFollowsTheTwoCostsWhileBothAreNumbers)
 TEST(ArticleListPrices, NetAndGrossPerListAndTheirAverages)
 {
     const auto prices =
-        VaroltoBase::computeListPrices(100, 22, {{"Ingrosso", "20", "5"}, {"Dettaglio", "10", "0"}});
+        VaroltoBase::computeListPrices(Decimal(100), Decimal(22), {{"Ingrosso", "20", "5"}, {"Dettaglio", "10", "0"}});
     ASSERT_EQ(prices.rows.size(), 2u);
     EXPECT_EQ(prices.rows[0].Descrizione, "Ingrosso");
-    EXPECT_EQ(prices.rows[0].net, 115);
+    EXPECT_EQ(prices.rows[0].net, Decimal(115));
     EXPECT_EQ(prices.rows[0].gross.toText(), "140,3");
-    EXPECT_EQ(prices.rows[1].net, 110);
+    EXPECT_EQ(prices.rows[1].net, Decimal(110));
     EXPECT_EQ(prices.rows[1].gross.toText(), "134,2");
     EXPECT_EQ(platform::format(prices.averageNet, "€ #,0.00"), "€ 112,50");
     EXPECT_EQ(platform::format(prices.averageGross, "€ #,0.00"), "€ 137,25");
@@ -412,13 +413,13 @@ TEST(ArticleListPrices, NetAndGrossPerListAndTheirAverages)
 
 TEST(ArticleListPrices, MarkupOrDiscountThatIsNoNumberCountsAsZero)
 {
-    const auto prices = VaroltoBase::computeListPrices(100, 22, {{"A", "abc", "5"}, {"B", "10", ""}});
-    EXPECT_EQ(prices.rows[0].net, 95);
-    EXPECT_EQ(prices.rows[1].net, 110);
-    const auto none = VaroltoBase::computeListPrices(100, 22, {});
+    const auto prices = VaroltoBase::computeListPrices(Decimal(100), Decimal(22), {{"A", "abc", "5"}, {"B", "10", ""}});
+    EXPECT_EQ(prices.rows[0].net, Decimal(95));
+    EXPECT_EQ(prices.rows[1].net, Decimal(110));
+    const auto none = VaroltoBase::computeListPrices(Decimal(100), Decimal(22), {});
     EXPECT_TRUE(none.rows.empty());
-    EXPECT_EQ(none.averageNet, 0);
-    EXPECT_EQ(none.averageGross, 0);
+    EXPECT_EQ(none.averageNet, Decimal(0));
+    EXPECT_EQ(none.averageGross, Decimal(0));
 }
 
 } // namespace

@@ -657,13 +657,15 @@ TEST_F(CompanyPrintTest, ALetterheadWhoseScratchFolderIsFullIsToldOnceWithTheFol
                 clearMessages();
                 print();
                 EXPECT_EQ(shown.size() + messages.size(), 1u) << "shown " << shown.size();
-                if (kilobytes == 0)
+                if (kilobytes == 0) {
                     EXPECT_EQ(messages.size(), 1u);
-                if (!messages.empty())
+                }
+                if (!messages.empty()) {
                     // told before the printout starts, or as the printout that was not made
                     EXPECT_TRUE(messages[0].prompt == told
                                 || messages[0].prompt == "Impossibile stampare la carta intestata:\n" + told)
                         << messages[0].prompt.toStdString();
+                }
                 // never an older letterhead left in the scratch
                 for (const auto& r : shown)
                     EXPECT_EQ(r.texts(QStringLiteral("RagioneSociale")),

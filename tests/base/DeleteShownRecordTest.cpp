@@ -52,6 +52,10 @@ const RegistryCase kWindows[] = {
 
 enum class Front { Card, List };
 
+// A failing case named by its window and front, not by the bytes of its case.
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Front f, std::ostream* os) { *os << (f == Front::Card ? "Scheda" : "Elenco"); }
+
 class DeleteShownRecord : public test::DatabaseTest,
                           public ::testing::WithParamInterface<std::tuple<RegistryCase, Front>> {
 protected:

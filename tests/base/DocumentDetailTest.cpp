@@ -782,8 +782,9 @@ TEST_F(DocumentDetail, CommandsOnAnInvoiceGoneMeanwhileTellSo)
             EXPECT_EQ(count("select count(*) from dettaglifatture"), 1);
             EXPECT_FALSE(window()->isEditing());
             EXPECT_EQ(list()->topLevelItemCount(), stored.size());
-            if (c.toggle)
+            if (c.toggle) {
                 EXPECT_FALSE(cmd(c.command)->Value());
+            }
         }
 }
 

@@ -17,8 +17,8 @@ namespace {
 
 const QString kBankPicker = QStringLiteral("{BBD4A052-72D2-4010-9C15-F97ACCA1508E}");
 
-QString thisYear() { return QString::number(QDate::currentDate().year()); }
-QString todayText() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+inline QString thisYear() { return QString::number(QDate::currentDate().year()); }
+inline QString todayText() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
 // What the window tells when another station changed its document meanwhile.
 QString changedElsewhere(const QString& consequence)
 {

@@ -493,8 +493,9 @@ TEST_F(DocumentWindow, ConvertedDocumentStartsWithoutTheStatusOfItsSource)
         EXPECT_FALSE(cmd("FCommand7")->Value());
         EXPECT_FALSE(cmd("FCommand8")->Value());
         EXPECT_EQ(text("QPagata"), "");
-        if (QLatin1String(c.target) == QLatin1String("Fattura"))
+        if (QLatin1String(c.target) == QLatin1String("Fattura")) {
             EXPECT_TRUE(cmd("FCommand12")->isEnabled());
+        }
         // The source keeps its own.
         EXPECT_EQ(rows(QStringLiteral("select Emesso, Annullato, Pagato, Percentuale, Scaricato from fatture "
                                       "where [Tipo di documento]='%1'")
@@ -579,8 +580,9 @@ TEST_F(DocumentWindow, MainSetsTheCommandsOfTheKind)
         EXPECT_EQ(platform::windowFromHandle(handle), window()) << c.kind;
         EXPECT_EQ(control<platform::Label>("Label1")->text(), c.kind);
         EXPECT_EQ(shown("FCommand13"), c.conversion != nullptr) << c.kind;
-        if (c.conversion)
+        if (c.conversion) {
             EXPECT_EQ(cmd("FCommand13")->text(), c.conversion);
+        }
         EXPECT_EQ(shown("FCommand12"), c.stock) << c.kind;
         EXPECT_EQ(tabs()->SelectedItem(), 1);
     }

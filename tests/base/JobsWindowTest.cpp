@@ -308,6 +308,7 @@ struct TotalCase {
     const char* spese;
     const char* totale;
 };
+void PrintTo(const TotalCase& c, std::ostream* os) { *os << c.name; }
 
 class JobTotal : public JobsWindow, public ::testing::WithParamInterface<TotalCase> {};
 

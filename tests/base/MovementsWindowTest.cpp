@@ -183,6 +183,7 @@ struct StockCase {
     const char* shown; // on the card before "Salva"
     const char* after;
 };
+void PrintTo(const StockCase& c, std::ostream* os) { *os << c.name; }
 
 class MovementStock : public MovementsWindow, public ::testing::WithParamInterface<StockCase> {};
 
@@ -610,8 +611,9 @@ TEST_F(MovementsWindow, ResizeRescalesAndRedrawsAtTwoSizes)
             // narrow column borrows from the widest so that its heading stays whole
             if (f >= 1)
                 EXPECT_EQ(l->columnWidth(c), share) << c;
-            else if (c != 1)
+            else if (c != 1) {
                 EXPECT_GE(l->columnWidth(c), share) << c;
+            }
         }
         // the reason gives what the columns would take beyond the list's room
         EXPECT_LE(widths, shares);

@@ -416,14 +416,16 @@ TEST_F(PartyPicker, DialogsScaleToTheScreenWithFlatListsAndColumnShares)
             // a code of 15 wide capitals fits, its room taken from what the
             // names have beyond their captions; the company name keeps its
             // share (the members' first name gives the rest)
-            if (c.shares.size() == 4)
+            if (c.shares.size() == 4) {
                 EXPECT_EQ(l->columnWidth(1), int(l->width() / c.shares[1]));
+            }
             EXPECT_GE(l->columnWidth(0), platform::cellWidth(l, 0, platform::widestCode(15)));
             int columns = 0;
             for (int i = 0; i < l->columnCount(); ++i) {
                 columns += l->columnWidth(i);
-                if (i > 1)
+                if (i > 1) {
                     EXPECT_LE(l->columnWidth(i), int(l->width() / c.shares[size_t(i)])) << i;
+                }
             }
             EXPECT_LE(columns, l->viewport()->width());
             EXPECT_TRUE(l->isVisible());

@@ -245,8 +245,9 @@ TEST_F(PelPreviewRun, APdfThatCannotBeWrittenKeepsTheDocumentToPrintAgain)
     }
     EXPECT_EQ(QDir(folder() + "/chiusa").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_FALSE(QFileInfo::exists(folder() + "/nessuna"));
-    if (QFileInfo::exists("/dev/full"))
+    if (QFileInfo::exists("/dev/full")) {
         EXPECT_EQ(QFileInfo("/dev/full").size(), 0);
+    }
 
     // printed again, whole, and only then gone
     const QString pdf = folder() + "/fattura.pdf";

@@ -36,6 +36,13 @@ const PickerCase kPickers[] = {
 // Escape.
 enum class Dismiss { Frame, CloseEvent, Escape };
 
+// A failing case named by its picker and the way it was dismissed.
+void PrintTo(const PickerCase& c, std::ostream* os) { *os << c.picker; }
+void PrintTo(Dismiss d, std::ostream* os)
+{
+    *os << (d == Dismiss::Frame ? "Frame" : d == Dismiss::CloseEvent ? "CloseEvent" : "Escape");
+}
+
 // "Seleziona", whatever the dialog names it.
 void choose(platform::Form& d)
 {

@@ -213,6 +213,7 @@ const std::pair<const char*, Way> kWays[] = {
 const int kLengths[] = {620, 4500};
 
 using Case = std::tuple<const Picker*, size_t, int>; // picker, way, rows
+void PrintTo(const Picker* p, std::ostream* os) { *os << p->cls; }
 
 class PickerRows : public test::DatabaseTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -273,8 +274,9 @@ TEST_P(PickerRows, TheRowHighlightedIsTheRowShownAndChosen)
             const QString want = code(p, expected);
             // the list: the highlighted row, live, and marked where it is in view
             EXPECT_EQ(rows->currentText(0), want);
-            if (rows->counted())
+            if (rows->counted()) {
                 EXPECT_EQ(rows->current(), expected);
+            }
             QTreeWidgetItem* current = list->currentItem();
             const bool inView = expected >= rows->top() && expected < rows->top() + list->topLevelItemCount();
             if (current && current->isSelected())
@@ -282,8 +284,9 @@ TEST_P(PickerRows, TheRowHighlightedIsTheRowShownAndChosen)
             else
                 EXPECT_FALSE(inView) << "the highlighted row shows no highlight";
             // the detail boxes, where the dialog has them
-            if (auto* box = d.findChild<platform::FText*>(QStringLiteral("TxtCodice")))
+            if (auto* box = d.findChild<platform::FText*>(QStringLiteral("TxtCodice"))) {
                 EXPECT_EQ(box->text(), want);
+            }
             for (auto* b : d.findChildren<platform::FCommand*>())
                 if (b->text() == QLatin1String("Seleziona")) {
                     test::press(d, b->objectName());

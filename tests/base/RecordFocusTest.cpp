@@ -78,15 +78,17 @@ TEST_F(RecordFocus, NuovoFocusesTheFirstFieldAndSalvaOrAnnullaLeaveTheRiskyComma
             QWidget* focus = QApplication::focusWidget();
             const bool onList = focus && (focus == list || list->isAncestorOf(focus));
             EXPECT_TRUE(onList || focus == nuovo) << "after " << after << " the focus is on " << focusName();
-            if (onList)
+            if (onList) {
                 EXPECT_TRUE(list->isVisible()) << "after " << after;
+            }
         };
 
         drive::click(nuovo);
         ASSERT_TRUE(save->isEnabled());
         EXPECT_NE(focusedField(), nullptr) << "after Nuovo... the focus is on " << focusName();
-        if (c.firstField)
+        if (c.firstField) {
             EXPECT_EQ(focusName().toStdString(), c.firstField);
+        }
         drive::click(cancel);
         EXPECT_FALSE(save->isEnabled());
         expectBrowseFocus("Annulla");

@@ -210,10 +210,12 @@ TEST_F(RegistryReportTest, CaptionsPrintWholeAndLongValuesStayInTheirBoxes)
         EXPECT_EQ(it.lines.join(QString()).remove(' '), QString(it.text).remove(' '));
         for (const QString& l : it.lines)
             EXPECT_LE(QFontMetricsF(font).horizontalAdvance(l), it.rect.width() + 1);
-        if (it.control.startsWith(QLatin1String("Label")))
+        if (it.control.startsWith(QLatin1String("Label"))) {
             EXPECT_EQ(it.lines.size(), 1);
-        if (it.rect.left() < lineX)
+        }
+        if (it.rect.left() < lineX) {
             EXPECT_LT(it.rect.right(), lineX);
+        }
     }
     const auto box = last().items(QStringLiteral("txtRagionesociale"));
     ASSERT_EQ(box.size(), 1u);
@@ -389,10 +391,12 @@ TEST_F(RegistryReportTest, AScratchFolderOnAFullDiskIsToldOnceWithTheFolderAtEve
                 clearMessages();
                 click();
                 EXPECT_EQ(shown.size() + messages.size(), 1u) << "shown " << shown.size();
-                if (kilobytes == 0)
+                if (kilobytes == 0) {
                     EXPECT_EQ(messages.size(), 1u);
-                if (!messages.empty())
+                }
+                if (!messages.empty()) {
                     EXPECT_EQ(messages[0].prompt.toStdString(), told.toStdString());
+                }
                 EXPECT_EQ(connection().State(), platform::DataEnvironment::adStateClosed);
             }
         }

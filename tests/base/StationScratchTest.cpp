@@ -86,8 +86,9 @@ TEST_F(StationScratch, AKilledStationsFolderGoesWhenTheNextProgramStarts)
     EXPECT_EQ(foldersOf(temporary->path(), killedPid), QStringList());
     EXPECT_EQ(foldersOf(temporary->path(), running.pid()).size(), 1);
     EXPECT_EQ(foldersOf(temporary->path(), next.pid()).size(), 1);
-    if (!othersFolder.isEmpty())
+    if (!othersFolder.isEmpty()) {
         EXPECT_TRUE(QFileInfo(othersFolder).isDir());
+    }
     EXPECT_EQ(running.finish(QStringLiteral("go")), QStringList{QStringLiteral("printed CL00001,CL00002")});
     EXPECT_EQ(next.finish(QStringLiteral("go")), QStringList{QStringLiteral("printed CL00001,CL00002")});
 }

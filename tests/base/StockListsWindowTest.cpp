@@ -55,8 +55,9 @@ protected:
             EXPECT_GE(text[i].x, platform::TextPrintout::Margin);
             EXPECT_GE(text[i].y, platform::TextPrintout::Margin);
             EXPECT_LE(right, pageWidth - platform::TextPrintout::Margin + 1);
-            if (i + 1 < text.size() && text[i + 1].y == text[i].y)
+            if (i + 1 < text.size() && text[i + 1].y == text[i].y) {
                 EXPECT_LT(right, text[i + 1].x);
+            }
         }
     }
     QStringList column(int c = 0)
@@ -374,8 +375,9 @@ TEST_F(StockLevelsWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     // A 200-character line at 6 points needs a landscape page.
     EXPECT_GT(words[0].pageWidth, words[0].pageHeight);
     for (const auto& w : words) {
-        if (w.text == "Descrizione")
+        if (w.text == "Descrizione") {
             EXPECT_GE((w.right - w.left) / w.text.size(), 0.6 * 6 - 0.05);
+        }
     }
 }
 
@@ -751,8 +753,9 @@ TEST_F(InventoryWindow, ThePrintedListKeepsEveryCharacterOfItsColumns)
     // The widest line, 132 characters, turns the page to keep a readable size.
     EXPECT_GT(words[0].pageWidth, words[0].pageHeight);
     for (const auto& w : words) {
-        if (w.text == "Descrizione")
+        if (w.text == "Descrizione") {
             EXPECT_GE((w.right - w.left) / w.text.size(), 0.6 * platform::TextPrintout::ReadableSize - 0.05);
+        }
     }
 }
 

@@ -193,8 +193,9 @@ TEST_F(SupplierWindow, CardLayoutInTwips)
         } else {
             EXPECT_EQ(w->geometry(), QRect(px(c.left), px(c.top), px(c.width), px(c.height)));
         }
-        if (c.maxLength >= 0)
+        if (c.maxLength >= 0) {
             EXPECT_EQ(field(c.control)->MaxLength(), c.maxLength);
+        }
         if (c.label) {
             platform::Label* l = label(c.label);
             ASSERT_NE(l, nullptr);

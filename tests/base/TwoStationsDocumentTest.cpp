@@ -170,8 +170,9 @@ TEST_F(TwoStationsDocument, AStaleEditNeverUndoesWhatTheOtherCounterDid)
         EXPECT_EQ(rows("select Annotazione, Pagato, Scaricato from fatture"), c.invoices);
         EXPECT_EQ(value("select giacenza from articoli"), c.byA == QStringList{"stock"} ? "7" : "10");
         // A refused save keeps what was typed.
-        if (QString::fromLatin1(c.stateB) == "editing")
+        if (QString::fromLatin1(c.stateB) == "editing") {
             EXPECT_EQ(run(*b, "show Annotazione").rest, QStringList{"shown Nota di B"});
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST_F(TwoStationsPrint, EachPreviewPrintsTheDocumentItsWindowHandedOver)
         for (const QString& own : {h.recipient, h.recipient + "R1", h.recipient + "R2"})
             EXPECT_TRUE(shown.contains(own)) << own << "\n" << shown;
         for (const HandOff& other : handOffs)
-            if (other.recipient != h.recipient)
+            if (other.recipient != h.recipient) {
                 EXPECT_FALSE(shown.contains(other.recipient)) << other.recipient << "\n" << shown;
+            }
     }
     EXPECT_EQ(reportCount("Fattura-Intestazione"), "0");
     EXPECT_EQ(reportCount("Fattura-Dettagli"), "0");

@@ -8,6 +8,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Form.h"
 #include "platform/jet/Jet.h"
+#include "platform/runtime/ProcessSignals.h"
 #include "platform/runtime/Variant.h"
 #include "services/DataAccess.h"
 #include "services/DbRecordset.h"
@@ -563,6 +564,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    platform::letFileSizeLimitFailWrites();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

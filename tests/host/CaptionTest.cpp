@@ -36,7 +36,7 @@ int textWidth(const QWidget* w, QString text)
 std::vector<Cut> cutCaptions(QWidget* window)
 {
     std::vector<Cut> cuts;
-    auto check = [&](const QWidget* w, const QString& name, const QString& caption, int needed, int room) {
+    auto check = [&](const QWidget*, const QString& name, const QString& caption, int needed, int room) {
         if (!caption.trimmed().isEmpty() && needed > room)
             cuts.push_back({name, caption, needed, room});
     };

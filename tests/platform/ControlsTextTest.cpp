@@ -628,8 +628,9 @@ TEST_P(TextFieldTest, ATextSetFromCodeShowsItsBeginning)
     f->setText("(Cod. FO00001) Grossisti riuniti del legno e della ferramenta");
     EXPECT_EQ(f->SelStart(), 0);
     EXPECT_EQ(f->SelLength(), 0);
-    if (auto* line = qobject_cast<QLineEdit*>(f->editor()))
+    if (auto* line = qobject_cast<QLineEdit*>(f->editor())) {
         EXPECT_EQ(line->cursorPosition(), 0);
+    }
     platform::ComboBox group(nullptr, "TxtGruppo");
     group.setText("Grossisti riuniti del legno e della ferramenta del nord");
     EXPECT_EQ(group.lineEdit()->cursorPosition(), 0);

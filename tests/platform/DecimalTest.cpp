@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 using platform::Decimal;
 using platform::Rounding;
 using platform::Variant;
@@ -31,6 +33,14 @@ QString refusal(const std::function<void()>& f)
 
 // Amounts of 15, 16 and 17 significant digits read and shown to the cent,
 // whatever the form they are typed in; a double would keep 15 of them.
+// No number becomes an amount unasked: a whole number is given as
+// Decimal(n), and a double, which holds no exact amount, only through
+// fromDouble (once `Decimal d = 2.5` compiled and gave 2).
+static_assert(!std::is_convertible_v<int, Decimal>);
+static_assert(!std::is_convertible_v<double, Decimal>);
+static_assert(!std::is_constructible_v<Decimal, double>);
+static_assert(std::is_constructible_v<Decimal, int>);
+
 TEST(Decimal, AmountsReadAndShownToTheCent)
 {
     struct Case { const char* in; const char* pattern; const char* out; };

@@ -26,6 +26,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace platform;
 
 namespace {
@@ -139,6 +141,26 @@ TEST(DesktopTest, AStartedProgramGetsItsOwnVariables)
     EXPECT_TRUE(qEnvironmentVariableIsEmpty("BRENVIK_PROVA"));
 }
 
+// The test program, as every program of the suite, ignores the signal of a
+// file past the size limit; a program it starts gets the default back.
+TEST(DesktopTest, AStartedProgramGetsTheDefaultActionOfAFileTooLarge)
+{
+    struct sigaction own {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &own), 0);
+    ASSERT_EQ(own.sa_handler, SIG_IGN);
+    QTemporaryDir dir;
+    ASSERT_TRUE(StartProgram("/bin/sh", {"-c", "grep SigIgn /proc/$$/status > seen.tmp && mv seen.tmp seen"}, dir.path()));
+    QFile seen(dir.filePath("seen"));
+    for (int i = 0; i < 500 && !seen.exists(); ++i)
+        QThread::msleep(20);
+    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+    const QByteArray line = seen.readAll().simplified(); // "SigIgn: <mask in hexadecimal>"
+    bool read = false;
+    const qulonglong ignored = line.mid(line.indexOf(' ') + 1).toULongLong(&read, 16);
+    ASSERT_TRUE(read) << line.constData();
+    EXPECT_EQ(ignored & (1ull << (SIGXFSZ - 1)), 0u) << line.constData();
+}
+
 TEST(DesktopTest, HelpFileIsThePartBeforeTheTopic)
 {
     struct Case { const char* page; const char* file; };
@@ -211,7 +233,7 @@ TEST_F(RealFileDialog, SpeaksItalianAndStartsInTheDataFolderThenWhereTheUserChos
             seen.cancel = box->button(QDialogButtonBox::Cancel)->text();
             auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
             QAbstractItemModel* model = view->model();
-            QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 5000));
             for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
                 QStringList row;
                 for (int c = 1; c <= 3; ++c)

@@ -343,8 +343,9 @@ TEST(TextAdvancesTest, NeverLessThanTheMeasuredAdvanceAndExactWithoutALigature)
             const std::optional<qreal> atLeast = advances.atLeast(text);
             ASSERT_TRUE(atLeast.has_value()) << text.toStdString();
             EXPECT_GE(*atLeast, metrics.horizontalAdvance(text)) << text.toStdString();
-            if (plain.contains(text))
+            if (plain.contains(text)) {
                 EXPECT_EQ(*atLeast, metrics.horizontalAdvance(text)) << text.toStdString();
+            }
         }
         EXPECT_EQ(advances.atLeast(QString()), 0.0);
         // characters it does not know: the text is left to measuring

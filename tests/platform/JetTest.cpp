@@ -716,8 +716,9 @@ TEST_F(JetTest, AParkedHandleServesOnlyItsOwnFileAndPassword)
         const QString failed = failure([&] { seen = query(QStringLiteral("select Codice from clienti order by Codice")).value(0).toString(); });
         EXPECT_EQ(failed == QStringLiteral("<no failure>") ? seen : failed, c.seen);
         EXPECT_EQ(detail::parkedHandles(file), c.parkedAfter);
-        if (c.seen == detail::wrongPasswordMessage(file))
+        if (c.seen == detail::wrongPasswordMessage(file)) {
             EXPECT_TRUE(connect(QStringLiteral("telvano.mdb"), QStringLiteral("nuova"))->isOpen());
+        }
     }
 }
 

@@ -465,10 +465,12 @@ TEST_F(PrinterTest, TextPrintoutKeepsItsMarginsAndFitsItsLines)
         EXPECT_EQ(p.landscape(), f.landscape);
         EXPECT_LE(size, f.size);
         EXPECT_LE(p.TextWidth(QString(f.characters, '0')), p.ScaleWidth() - 2 * TextPrintout::Margin);
-        if (size < f.size) // no smaller than it must be
+        if (size < f.size) { // no smaller than it must be
             EXPECT_GT(p.TextWidth(QString(f.characters, '0')), 0.97 * (p.ScaleWidth() - 2 * TextPrintout::Margin));
-        if (f.characters <= 120)
+        }
+        if (f.characters <= 120) {
             EXPECT_GE(size, TextPrintout::ReadableSize);
+        }
         lines.end();
         EXPECT_FALSE(p.landscape()); // the next document is portrait again
     }

@@ -7,6 +7,7 @@
 #include "platform/runtime/WholeFile.h"
 #include "platform/settings/Settings.h"
 #include "support/ReadOnlyPath.h"
+#include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 
 #include <QDir>
@@ -16,12 +17,13 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
+#include <map>
 #include <cstring>
 #include <iostream>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -81,26 +83,6 @@ public:
 private:
     rlimit old_{};
     void (*signal_)(int) = nullptr;
-};
-
-// A file system of a few pages mounted at `folder` (root only), a disk that fills.
-class TinyDisk {
-public:
-    explicit TinyDisk(const QString& folder) : folder_(QFile::encodeName(folder))
-    {
-        QDir().mkpath(folder);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=32k,mode=0700") == 0;
-    }
-    ~TinyDisk()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
 };
 
 class PrintoutFile : public test::SuiteTest {
@@ -178,15 +160,15 @@ TEST_F(PrintoutFile, AFailedWriteLeavesTheEarlierFileByteForByte)
     EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("a.pdf"))).isSymLink());
     EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("b.pdf"))).isSymLink());
 
-    TinyDisk disk(pathOf(QStringLiteral("disco")));
+    test::SmallDisk disk(32);
     if (disk.mounted()) {
-        const QString full = pathOf(QStringLiteral("disco/elenco.pdf"));
+        const QString full = disk.path() + QStringLiteral("/elenco.pdf");
         put(full, kEarlier);
         EXPECT_EQ(print(full), notSaved(full, QStringLiteral("disco pieno")));
         EXPECT_EQ(bytesOf(full), kEarlier);
-        EXPECT_EQ(temporariesIn(pathOf(QStringLiteral("disco"))), QStringList());
+        EXPECT_EQ(temporariesIn(disk.path()), QStringList());
     } else {
-        std::cout << "[ NOTE ] no tmpfs could be mounted (not root?): the full disk is /dev/full's only\n";
+        std::cout << "[ NOTE ] " << disk.whyNot().toStdString() << ": the full disk is /dev/full's only\n";
     }
     EXPECT_EQ(temporariesIn(folder()), QStringList());
     EXPECT_EQ(temporariesIn(pathOf(QStringLiteral("altrove"))), QStringList());
@@ -197,6 +179,20 @@ TEST_F(PrintoutFile, AFailedWriteLeavesTheEarlierFileByteForByte)
     EXPECT_TRUE(isWholePdf(bytesOf(end)));
     EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("a.pdf"))).isSymLink());
     EXPECT_EQ(noticed, QStringList{pathOf(QStringLiteral("a.pdf"))});
+}
+
+// The writes of a traced program's threads, in the order each thread made
+// them, from strace's log with paths (-y): for each, whether it wrote one of
+// the printouts' temporaries.
+std::map<QByteArray, std::vector<bool>> writesOf(const QByteArray& log)
+{
+    std::map<QByteArray, std::vector<bool>> writes;
+    for (const QByteArray& line : log.split('\n')) {
+        const qsizetype call = line.indexOf(" write(");
+        if (call > 0)
+            writes[line.left(call).trimmed()].push_back(line.mid(call, line.indexOf('>', call) - call).contains("/.brenvik-"));
+    }
+    return writes;
 }
 
 // A program killed at any write of its printout (the station, under strace)
@@ -218,40 +214,56 @@ TEST_F(PrintoutFile, AProgramKilledWhilePrintingLeavesTheEarlierFileOrAWholeOne)
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
         run.setProcessEnvironment(environment);
-        run.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log} + tracing
+        // a printout of a few blocks of the file: a write each
+        run.start(strace, QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-y"), QStringLiteral("-o"), log}
+                              + tracing
                               + QStringList{QStringLiteral(BRENVIK_STATION), QStringLiteral("pdf"),
-                                            QStringLiteral("Riga"), QStringLiteral("1"), QStringLiteral("30000")});
+                                            QStringLiteral("Riga"), QStringLiteral("1"), QStringLiteral("20000")});
         run.write("go\n");
         run.closeWriteChannel();
         EXPECT_TRUE(run.waitForFinished(120000));
         return QString::fromUtf8(run.readAllStandardOutput());
     };
 
-    // Each write of a whole run, and the file it makes.
+    // The writes of a whole run, and the file it makes: the thread that
+    // writes the printout, and which of its writes (strace counts each
+    // thread's calls on their own) are the printout's.
     put(file, kEarlier);
     const QString whole = station({QStringLiteral("-e"), QStringLiteral("trace=write")});
     ASSERT_TRUE(whole.contains(QStringLiteral("printed ") + file)) << whole;
     const QByteArray made = bytesOf(file);
     ASSERT_TRUE(isWholePdf(made));
-    const int writes = int(bytesOf(log).count(" write("));
-    ASSERT_GT(writes, 3);
+    std::vector<int> pdfWrites;
+    for (const auto& [thread, writes] : writesOf(bytesOf(log)))
+        for (std::size_t n = 0; n < writes.size(); ++n)
+            if (writes[n])
+                pdfWrites.push_back(int(n) + 1);
+    ASSERT_GE(pdfWrites.size(), 3u) << bytesOf(log).constData();
 
     std::vector<QStringList> kills;
-    for (int n = 1; n <= writes; ++n)
-        kills.push_back({QStringLiteral("-e"), QStringLiteral("inject=write:signal=KILL:when=%1").arg(n)});
+    for (const int n : pdfWrites)
+        kills.push_back({QStringLiteral("-e"), QStringLiteral("trace=write"), QStringLiteral("-e"),
+                         QStringLiteral("inject=write:signal=KILL:when=%1").arg(n)});
     for (const char* call : {"fsync", "rename", "renameat", "renameat2"})
         kills.push_back({QStringLiteral("-e"), QStringLiteral("inject=%1:signal=KILL").arg(QLatin1String(call))});
     int earlier = 0, replaced = 0;
-    for (const QStringList& kill : kills) {
+    for (std::size_t k = 0; k < kills.size(); ++k) {
+        const QStringList& kill = kills[k];
         SCOPED_TRACE(kill.join(' ').toStdString());
         put(file, kEarlier);
         const QString said = station(kill);
         const QByteArray now = bytesOf(file);
-        EXPECT_TRUE(now == kEarlier || now == made) << now.size() << " bytes: " << said;
+        EXPECT_TRUE(now == kEarlier || now == made) << now.size() << " bytes: " << said.toStdString();
         (now == kEarlier ? earlier : replaced) += 1;
+        if (k < pdfWrites.size()) { // killed at a write of the printout, not at another
+            const auto writes = writesOf(bytesOf(log));
+            EXPECT_TRUE(std::any_of(writes.begin(), writes.end(), [](const auto& thread) {
+                return thread.second.back();
+            })) << bytesOf(log).constData();
+        }
     }
-    std::cout << "[ NOTE ] " << kills.size() << " kills: the earlier file kept " << earlier << ", the whole new one "
-              << replaced << ", " << temporariesIn(folder()).size() << " temporaries left\n";
+    std::cout << "[ NOTE ] " << kills.size() << " kills (" << pdfWrites.size() << " at the printout's writes): the earlier file kept " << earlier
+              << ", the whole new one " << replaced << ", " << temporariesIn(folder()).size() << " temporaries left\n";
     EXPECT_GT(earlier, 0);
     EXPECT_GT(replaced, 0);
 
@@ -317,8 +329,9 @@ TEST_F(PrintoutFile, OnlyAKilledPrintoutsTemporariesAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(old));
     for (const QString& f : {fresh, locked, notOurs, folderLike})
         EXPECT_TRUE(QFileInfo::exists(f)) << f;
-    if (otherUser)
+    if (otherUser) {
         EXPECT_TRUE(QFileInfo::exists(others));
+    }
 }
 
 // Without a printer a printout takes the first name that no entry holds: a

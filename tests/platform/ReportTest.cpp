@@ -210,14 +210,17 @@ TEST_F(ReportTest, ACaptionWiderThanItsBoxPrintsWhole)
             EXPECT_DOUBLE_EQ(it->font.size, 24);
         // never onto the date beside it, nor past the report's edge
         const ReportItem* d = r.items(QStringLiteral("Data"))[0];
-        if (it->rect.left() < d->rect.left())
+        if (it->rect.left() < d->rect.left()) {
             EXPECT_LT(it->rect.right(), d->rect.left());
+        }
         EXPECT_GE(it->rect.left(), report.leftMargin - 0.5);
         EXPECT_LE(it->rect.right(), report.leftMargin + report.reportWidth + 0.5);
-        if (c.alignment == Qt::AlignRight && !c.smaller)
+        if (c.alignment == Qt::AlignRight && !c.smaller) {
             EXPECT_DOUBLE_EQ(it->rect.right(), report.leftMargin + c.left + c.width);
-        if (!c.smaller)
+        }
+        if (!c.smaller) {
             EXPECT_GE(it->rect.width(), wanted);
+        }
     }
     // a caption that fits keeps its box and font as designed
     title.left = 0;
@@ -486,8 +489,9 @@ TEST_F(ReportTest, ExportTellsTheSavedFileOrWhyItWasNotSaved)
     ASSERT_TRUE(clerks.open(QIODevice::ReadOnly));
     EXPECT_EQ(clerks.readAll(), QByteArray("profilo"));
     // the device named as the file is still a device
-    if (QFileInfo::exists(QStringLiteral("/dev/full")))
+    if (QFileInfo::exists(QStringLiteral("/dev/full"))) {
         EXPECT_EQ(QFileInfo(QStringLiteral("/dev/full")).size(), 0);
+    }
 }
 
 } // namespace

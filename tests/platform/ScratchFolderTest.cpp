@@ -164,10 +164,12 @@ TEST(ScratchFolder, AProgramThatStartsRemovesOnlyTheFoldersOfThisUsersEndedProgr
         } else if (kind == QLatin1String("file")) {
             ASSERT_TRUE(QFile(path).open(QIODevice::WriteOnly));
         }
-        if (kind == QLatin1String("another user's"))
+        if (kind == QLatin1String("another user's")) {
             ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
-        if (kind == QLatin1String("folder of an earlier boot"))
+        }
+        if (kind == QLatin1String("folder of an earlier boot")) {
             ASSERT_TRUE(changedAt(path, 946684800)); // 1 January 2000
+        }
     }
     QFile(elsewhere + QStringLiteral("/tenuto")).open(QIODevice::WriteOnly);
 

@@ -1,3 +1,4 @@
+#include "platform/components/Component.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -64,8 +65,9 @@ TEST(Variant, TextToNumberInItalianLocale)
                    {"12a", false, 0}, {".5", false, 0}}) {
         double v = 0;
         EXPECT_EQ(platform::parseNumber(QString::fromUtf8(c.text), &v), c.numeric) << c.text;
-        if (c.numeric)
+        if (c.numeric) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
     }
     // plain digits, grouped or not, are read to the very same double as the
     // full reading gives; grouping is free-form before the decimals
@@ -104,6 +106,45 @@ TEST(Variant, BooleansConvert)
     EXPECT_FALSE(Variant("Falso").toBool());
     EXPECT_EQ(errorOf([] { Variant("").toBool(); }), platform::ErrTypeMismatch);
     EXPECT_DOUBLE_EQ(Variant(true).toDouble(), -1);
+}
+
+// A record set holds a value a field a row: one value's room serves every
+// kind, and a value copied, moved or overwritten by one of another kind
+// keeps what it holds (the sanitizer run sees what a kind left behind).
+TEST(Variant, EveryKindInOneValuesRoom)
+{
+    EXPECT_LE(sizeof(Variant), 48u);
+    const auto object = std::make_shared<platform::Component>();
+    const std::vector<Variant> kinds = {Variant(),
+                                        Variant::null(),
+                                        Variant::fromInt16(-7),
+                                        Variant(qint32(123456)),
+                                        Variant(2.5),
+                                        Variant(true),
+                                        Variant(platform::Decimal::fromUnits(-123456789, 3)),
+                                        Variant::fromDate(QDate(2024, 2, 29), QTime(13, 45, 10)),
+                                        Variant(QStringLiteral("un testo abbastanza lungo da non stare in poco")),
+                                        Variant(std::shared_ptr<platform::Component>(object))};
+    for (const Variant& from : kinds) {
+        for (const Variant& to : kinds) {
+            Variant copied = to;
+            copied = from;
+            EXPECT_EQ(copied, from) << from.text().toStdString() << " over " << to.text().toStdString();
+            Variant moved = to;
+            Variant source = from;
+            moved = std::move(source);
+            EXPECT_EQ(moved, from);
+            EXPECT_EQ(moved.type(), from.type());
+        }
+        Variant self = from;
+        const Variant& same = self;
+        self = same;
+        EXPECT_EQ(self, from);
+    }
+    EXPECT_EQ(kinds[7].toDate(), QDateTime(QDate(2024, 2, 29), QTime(13, 45, 10)));
+    EXPECT_EQ(kinds[6].toString(), QStringLiteral("-123456,789"));
+    EXPECT_EQ(kinds[9].toObject(), object);
+    EXPECT_EQ(object.use_count(), 2); // the list's, and ours: no copy stayed behind
 }
 
 TEST(Format, PatternsOfTheWindows)

@@ -121,8 +121,9 @@ TEST_F(ConnStr, ScramblingTwiceGivesTheTextBack)
                                 QString(32767, QChar('k'))}) {
         const QString once = scrambled(text);
         EXPECT_EQ(once.size(), text.size());
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_NE(once, text);
+        }
         EXPECT_EQ(scrambled(once), text);
     }
     QString tooLong(32768, QChar('k'));

@@ -61,6 +61,7 @@
 #include "platform/forms/Form.h"
 #include "platform/forms/ListView.h"
 #include "platform/jet/Jet.h"
+#include "platform/runtime/ProcessSignals.h"
 #include "platform/printing/Printer.h"
 #include "platform/reports/Report.h"
 #include "platform/runtime/RuntimeError.h"
@@ -366,6 +367,7 @@ int counter(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    platform::letFileSizeLimitFailWrites();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

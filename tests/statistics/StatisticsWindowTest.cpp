@@ -286,8 +286,9 @@ TEST_F(Windows, EveryStatisticTellsThatAnotherProgramsFileIsNoDatabaseOfTheSuite
         EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbCritical);
         EXPECT_EQ(messages[0].title, QStringLiteral("Brenvik 2"));
         EXPECT_EQ(w->findChild<platform::FText*>("Text1")->text(), QString());
-        if (auto* chart = w->findChild<platform::TChart*>("TChart1"))
+        if (auto* chart = w->findChild<platform::TChart*>("TChart1")) {
             EXPECT_EQ(chart->Series(1).Count(), 0);
+        }
     }
 }
 
@@ -488,8 +489,9 @@ TEST_F(Windows, PrintedTextKeepsItsColumnsInAFixedPitchFont)
     for (const auto& word : words) {
         if (amounts.contains(word.text))
             ends.push_back(word.right);
-        if (word.text.endsWith("FINE")) // the widest line whole on one line
+        if (word.text.endsWith("FINE")) { // the widest line whole on one line
             EXPECT_EQ(word.text, QString(150, 'w') + "FINE");
+        }
     }
     ASSERT_EQ(ends.size(), size_t(amounts.size()));
     for (double end : ends)

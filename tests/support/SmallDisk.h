@@ -2,6 +2,7 @@
 #include "platform/jet/JetInternal.h"
 #include "platform/runtime/ScratchFolder.h"
 #include "services/DataAccess.h"
+#include "support/PrivateMounts.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -20,13 +21,15 @@ namespace test {
 
 // A disk of its own, `kilobytes` large (a tmpfs), mounted while this lives,
 // which a test fills to leave as little free as it wants. Only root may
-// mount one: whyNot() says why there is none, for the test to skip.
+// mount one, and only in the test program's own mount namespace (so that it
+// goes with the program, however that ends): whyNot() says why there is none,
+// for the test to skip.
 class SmallDisk {
 public:
     explicit SmallDisk(int kilobytes)
     {
-        if (::geteuid() != 0) {
-            whyNot_ = QStringLiteral("only root may mount a small disk (tmpfs) for the test");
+        if (!mountsArePrivate(&whyNot_)) {
+            whyNot_ = QStringLiteral("no small disk (tmpfs) for the test: ") + whyNot_;
             return;
         }
         const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k,mode=0755";

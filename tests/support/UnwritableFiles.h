@@ -59,8 +59,9 @@ public:
     {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].prompt.toStdString(), f.message.toStdString());
-        if (!f.device)
+        if (!f.device) {
             EXPECT_FALSE(QFileInfo::exists(f.path)) << "a half-written file is left";
+        }
     }
 
 private:
