@@ -499,8 +499,9 @@ TEST_F(CompanyPrintTest, ALetterheadWhoseLogoCannotBeReadPrintsWithThePlaceholde
         const auto logo = shown[0].items(QStringLiteral("Logo"));
         ASSERT_EQ(logo.size(), 1u);
         EXPECT_EQ(logo.front()->picture.size(), c.picture);
-        if (c.picture == QSize(128, 128))
+        if (c.picture == QSize(128, 128)) {
             EXPECT_EQ(logo.front()->picture.pixel(64, 64), qRgb(255, 255, 255));
+        }
     }
 }
 

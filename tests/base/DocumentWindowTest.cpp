@@ -799,8 +799,9 @@ TEST_F(DocumentWindow, OpeningWithATableMissingTellsWhatWasNotDone)
             all << m.prompt;
         ASSERT_EQ(messages.size(), c.told_count) << all.join(" | ");
         EXPECT_EQ(messages[0].prompt, QString::fromUtf8(c.told));
-        if (c.told_count == 2)
+        if (c.told_count == 2) {
             EXPECT_TRUE(messages[1].prompt.contains("il documento non è mostrato per intero")) << all.join(" | ");
+        }
         EXPECT_EQ(messages[0].title, QString::fromLatin1(c.title));
     }
 }

@@ -298,8 +298,9 @@ TEST_F(PdfFileText, WhatNoFontHoldsIsABoxThatReadsBackAsTyped)
         // through the fonts' maps alone no letter of the name's own comes back
         const QString mapped = test::pdfText(file);
         for (const QChar ch : c.name)
-            if (ch.unicode() > 0x7f && !ch.isSpace())
+            if (ch.unicode() > 0x7f && !ch.isSpace()) {
                 EXPECT_FALSE(mapped.contains(ch)) << mapped.toStdString();
+            }
         const std::vector<qint64> ink = pageInk(file, folder(), QStringLiteral("scatole"));
         ASSERT_EQ(ink.size(), 2u);
         EXPECT_GT(ink[1], 0) << "no box drawn";
