@@ -19,6 +19,15 @@ PrintFileFailure PrintFileFailure::notSaved(const QString& file, const QString& 
         QStringLiteral("La stampa non è stata salvata nel file %1: %2").arg(QDir::toNativeSeparators(file), cause));
 }
 
+PrintFileFailure PrintFileFailure::savedUnsynced(const QString& file, const QString& cause)
+{
+    return PrintFileFailure(QStringLiteral("La stampa è stata salvata nel file %1, ma la cartella non è stata "
+                                           "registrata sul disco (%2): dopo un'interruzione di corrente potrebbe "
+                                           "tornare il file precedente.")
+                                .arg(QDir::toNativeSeparators(file), cause),
+                            true);
+}
+
 void PrintoutSteps::discard()
 {
     try {

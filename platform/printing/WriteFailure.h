@@ -17,9 +17,20 @@ public:
     // "La stampa non è stata salvata nel file <file>: <cause>": its writing
     // failed; nothing of it took the name, an earlier file stays as it was.
     static PrintFileFailure notSaved(const QString& file, const QString& cause);
+    // "La stampa è stata salvata nel file <file>, ma ...": the printout is
+    // whole under its name, but the folder could not be synced after it, so
+    // a power cut may bring the earlier file back. A printout all the same.
+    static PrintFileFailure savedUnsynced(const QString& file, const QString& cause);
+
+    // Whether the printout is in its file all the same.
+    bool placed() const { return placed_; }
 
 private:
-    explicit PrintFileFailure(const QString& description) : RuntimeError(482, description) {}
+    explicit PrintFileFailure(const QString& description, bool placed = false)
+        : RuntimeError(482, description), placed_(placed)
+    {
+    }
+    bool placed_;
 };
 
 // The steps of a printout as the windows run them, up to the first that
