@@ -21,10 +21,8 @@ PrintFileFailure PrintFileFailure::notSaved(const QString& file, const QString& 
 
 PrintFileFailure PrintFileFailure::savedUnsynced(const QString& file, const QString& cause)
 {
-    return PrintFileFailure(QStringLiteral("La stampa è stata salvata nel file %1, ma la cartella non è stata "
-                                           "registrata sul disco (%2): dopo un'interruzione di corrente potrebbe "
-                                           "tornare il file precedente.")
-                                .arg(QDir::toNativeSeparators(file), cause),
+    return PrintFileFailure(QStringLiteral("La stampa è stata salvata nel file %1, ").arg(QDir::toNativeSeparators(file))
+                                + unsyncedMeaning(cause),
                             true);
 }
 
@@ -40,6 +38,8 @@ void PrintoutSteps::tell(const QString& otherwise, const QString& title) const
 {
     if (failed())
         MsgBox(told_.isEmpty() ? otherwise : told_, vbOKOnly | vbCritical, title);
+    else if (!warning_.isEmpty())
+        MsgBox(warning_, vbOKOnly | vbExclamation, title);
 }
 
 } // namespace platform

@@ -36,7 +36,8 @@ private:
 // The steps of a printout as the windows run them, up to the first that
 // fails: a printout is whole or none, and what was drawn before it goes.
 // What failed is told once, at the end: a printout that did not reach its
-// file by its own text, any other failure by the window's message.
+// file by its own text, any other failure by the window's message. A
+// printout in its file all the same is no failure: its text is a warning.
 class PrintoutSteps {
 public:
     // Runs a step; false when it, or one before it, failed.
@@ -49,6 +50,10 @@ public:
             step();
             return true;
         } catch (const PrintFileFailure& e) {
+            if (e.placed()) {
+                warning_ = e.description();
+                return true;
+            }
             told_ = e.description();
         } catch (const std::exception&) {
             failed_ = true;
@@ -59,13 +64,14 @@ public:
     }
     bool failed() const { return failed_ || !told_.isEmpty(); }
     // Shows the failure, if any, in a critical message box: the file's own
-    // text, else `otherwise`.
+    // text, else `otherwise`; else the warning, if any.
     void tell(const QString& otherwise, const QString& title) const;
 
 private:
     static void discard();
 
     QString told_;
+    QString warning_;
     bool failed_ = false;
 };
 

@@ -59,4 +59,11 @@ QString writeFailureCause(int errorNumber)
     }
 }
 
+QString unsyncedMeaning(const QString& cause)
+{
+    return QStringLiteral("ma la cartella non è stata registrata sul disco (%1): dopo un'interruzione di corrente "
+                          "potrebbe tornare il file precedente.")
+        .arg(cause);
+}
+
 } // namespace platform

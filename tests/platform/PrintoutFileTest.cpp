@@ -1,7 +1,9 @@
 // How a printout reaches its PDF file: whole or not at all, the earlier file
 // kept until then, links followed only where that is safe, the cause of a
 // failure from the call that failed.
+#include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/FileFailure.h"
@@ -617,6 +619,30 @@ TEST_F(PrintoutFile, AFailedSyncOfTheFolderAfterTheRenameIsToldAsSaved)
                   .arg(file));
     EXPECT_TRUE(isWholePdf(bytesOf(file)));
     EXPECT_EQ(temporariesIn(folder()), QStringList());
+}
+
+// A printout in its file all the same is a warning, not a failed step: the
+// steps after it run, and nothing that failed is told.
+TEST(PrintoutStepsTest, APrintoutInItsFileAllTheSameIsAWarning)
+{
+    std::vector<std::pair<QString, int>> shown;
+    platform::setMsgBoxHook([&](const QString& prompt, int buttons, const QString&) {
+        shown.emplace_back(prompt, buttons);
+        return int(platform::vbOK);
+    });
+    platform::PrintoutSteps step;
+    step([] { throw platform::PrintFileFailure::savedUnsynced(QStringLiteral("/a/b.pdf"), QStringLiteral("disco pieno")); });
+    bool next = false;
+    EXPECT_TRUE(step([&] { next = true; }));
+    EXPECT_TRUE(next);
+    EXPECT_FALSE(step.failed());
+    step.tell(QStringLiteral("Impossibile stampare"), QStringLiteral("Prova"));
+    platform::setMsgBoxHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("La stampa è stata salvata nel file /a/b.pdf, ma la cartella non è stata "
+                                             "registrata sul disco (disco pieno): dopo un'interruzione di corrente "
+                                             "potrebbe tornare il file precedente."));
+    EXPECT_EQ(shown[0].second, platform::vbOKOnly | platform::vbExclamation);
 }
 
 // Every error number that a file's path can meet has its words.
