@@ -24,6 +24,7 @@ TEST(OrdinaryUser, LinksPipesAndTemporariesFollowTheRuleOfAPlaceNoOneElseCouldHa
         "PrintoutFile.ALinkOnTheWayIsHeldToTheSameRule",
         "PrintoutFile.APlantedPipeIsRefusedAndAPipeThatIsNotReadNeverHolds",
         "PrintoutFile.ATemporaryInUseIsNeverTakenForALeftover",
+        "PrintoutFile.ATemporaryRemovedByAnotherProgramIsToldAsSuch",
         "PrintoutFile.AFailedSyncOfTheFolderAfterTheRenameIsToldAsSaved",
     });
 }

@@ -601,6 +601,27 @@ TEST_F(PrintoutFile, ATemporaryInUseIsNeverTakenForALeftover)
     EXPECT_FALSE(QFileInfo::exists(old));
 }
 
+// A temporary that another program removes before it has its name is told
+// as such, not as a folder that is not there; the earlier file stays.
+TEST_F(PrintoutFile, ATemporaryRemovedByAnotherProgramIsToldAsSuch)
+{
+    if (!hasStrace())
+        GTEST_SKIP() << "strace is not installed: no rename can be held back";
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    put(file, kEarlier);
+    // removed while its rename is held back, as a clean-up on a share would
+    const QString said =
+        station(file, {QStringLiteral("-e"), QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2000000")}, {},
+                3000, [&] {
+                    for (const QString& name : temporariesIn(folder()))
+                        QFile::remove(QDir(folder()).filePath(name));
+                });
+    EXPECT_EQ(said.trimmed(),
+              QStringLiteral("ready\ntold ")
+                  + notSaved(file, QStringLiteral("il file temporaneo della stampa è stato rimosso da un altro programma")));
+    EXPECT_EQ(bytesOf(file), kEarlier);
+}
+
 // A failure once the file has its name (the folder's sync) is told as what
 // it is: the printout is in the file, whole, but a power cut may bring the
 // earlier one back.
