@@ -111,8 +111,10 @@ bool startOpenedProgram(int file, const QString& program, const QStringList& arg
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::signal(SIGXFSZ, SIG_DFL);
-        if (program == 0 && (folder.isEmpty() || ::chdir(folder.constData()) == 0))
-            ::execveat(file, "", args, env, AT_EMPTY_PATH);
+        // a script's interpreter opens it again through the descriptor: one that stays open
+        const int kept = program == 0 ? ::fcntl(file, F_DUPFD, 0) : -1;
+        if (kept >= 0 && (folder.isEmpty() || ::chdir(folder.constData()) == 0))
+            ::execveat(kept, "", args, env, AT_EMPTY_PATH);
         const int error = errno;
         ssize_t ignored = ::write(report[1], &error, sizeof error);
         (void)ignored;

@@ -123,36 +123,46 @@ TEST_F(OwnPlace, EveryPartFromTheRootIsTheUsersOrRootsAndWrittenByNoOneElse)
     }
 }
 
-// What starts is the file that was checked, though another takes its name
-// between the check and the start.
+// What starts is the file that was checked, a program or a script, though
+// another takes its name between the check and the start.
 TEST_F(OwnPlace, AProgramStartsAsTheFileThatWasChecked)
 {
-    const QString program = pathOf(QStringLiteral("prog"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), program));
-    ::chmod(QFile::encodeName(program).constData(), 0755);
-    QString why;
-    const int file = platform::openKept(program, &why);
-    ASSERT_GE(file, 0) << why.toStdString();
-    // another program under the name
-    const QString other = pathOf(QStringLiteral("altro"));
-    {
-        QFile f(other);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho sostituito > visto\n");
-    }
-    ::chmod(QFile::encodeName(other).constData(), 0755);
-    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(program).constData()), 0);
+    const auto script = [&](const QString& path, const QByteArray& text) {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+    };
+    const QString shell = pathOf(QStringLiteral("shell"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), shell));
+    ::chmod(QFile::encodeName(shell).constData(), 0755);
+    script(pathOf(QStringLiteral("copione")), "#!/bin/sh\necho \"$1 $PROVA\" > visto\n");
+    for (const QString& name : {QStringLiteral("shell"), QStringLiteral("copione")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString program = pathOf(name);
+        QFile::remove(pathOf(QStringLiteral("visto")));
+        QString why;
+        const int file = platform::openKept(program, &why);
+        ASSERT_GE(file, 0) << why.toStdString();
+        // another program under the name
+        script(pathOf(QStringLiteral("altro")), "#!/bin/sh\necho sostituito > visto\n");
+        ASSERT_EQ(::rename(QFile::encodeName(pathOf(QStringLiteral("altro"))).constData(),
+                           QFile::encodeName(program).constData()),
+                  0);
 
-    EXPECT_TRUE(platform::startOpenedProgram(file, program, {QStringLiteral("-c"), QStringLiteral("echo $PROVA > visto")},
-                                             folder(), {QStringLiteral("PROVA=controllato")}));
-    ::close(file);
-    QElapsedTimer waited;
-    waited.start();
-    QFile seen(pathOf(QStringLiteral("visto")));
-    while (!(seen.exists() && seen.size() > 0) && waited.elapsed() < 20000)
-        QThread::msleep(20);
-    ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    EXPECT_EQ(seen.readAll(), "controllato\n");
+        EXPECT_TRUE(platform::startOpenedProgram(file, program,
+                                                 {QStringLiteral("-c"), QStringLiteral("echo \"-c $PROVA\" > visto")},
+                                                 folder(), {QStringLiteral("PROVA=controllato")}));
+        ::close(file);
+        QElapsedTimer waited;
+        waited.start();
+        QFile seen(pathOf(QStringLiteral("visto")));
+        while (!(seen.exists() && seen.size() > 0) && waited.elapsed() < 20000)
+            QThread::msleep(20);
+        ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
+        EXPECT_EQ(seen.readAll(), "-c controllato\n");
+    }
 
     // a file that cannot be started is told as not started
     const int notAProgram = ::open(QFile::encodeName(pathOf(QStringLiteral("visto"))).constData(), O_PATH | O_CLOEXEC);
