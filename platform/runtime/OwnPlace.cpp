@@ -2,6 +2,7 @@
 
 #include "platform/runtime/FileFailure.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -221,7 +222,8 @@ int openKept(const QString& path, QString* why)
         *why = walk.refused().isEmpty() ? writeFailureCause(walk.error()) : walk.refused();
         return -1;
     };
-    if (!walk.toFolderOf(QFile::encodeName(path), &name))
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    if (!walk.toFolderOf(QFile::encodeName(absolute), &name))
         return stopped();
     for (;;) {
         if (!walk.kept()) {

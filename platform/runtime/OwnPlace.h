@@ -68,9 +68,9 @@ private:
     QString refused_;
 };
 
-// Opens (O_PATH) the entry at `path` when it and every part of its path are
-// a place no one else could have changed, links included; else -1 and why,
-// in Italian.
+// Opens (O_PATH) the entry at `path` (relative: to the current folder) when
+// it and every part of its path are a place no one else could have changed,
+// links included; else -1 and why, in Italian.
 int openKept(const QString& path, QString* why);
 
 } // namespace platform

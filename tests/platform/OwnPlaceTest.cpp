@@ -112,6 +112,8 @@ TEST_F(OwnPlace, EveryPartFromTheRootIsTheUsersOrRootsAndWrittenByNoOneElse)
         {"another user's link", pathOf(QStringLiteral("propria/altrui")), false, root},
         {"the user's link to a place others write", pathOf(QStringLiteral("propria/giro")), false},
         {"missing", pathOf(QStringLiteral("propria/nessuno")), false},
+        {"relative to the current folder", QDir(QDir::currentPath()).relativeFilePath(pathOf(QStringLiteral("propria/prog"))),
+         true},
     };
     for (const Case& c : cases) {
         if (!c.run)
