@@ -104,11 +104,15 @@ protected:
         preview.setWorkingDirectory(pelmoraFolder);
         const QStringList command{platform::binaryFolder() + "/Pelmora/PelPreview",
                                   "-1-" + pelmoraFolder + "/Report/" + kind + "/-" + kind};
-        if (tracing.isEmpty())
+        if (tracing.isEmpty()) {
             preview.start(command[0], command.mid(1));
-        else
+        } else {
+            // no leak check in a sanitized build: it cannot run under ptrace
+            e.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0");
+            preview.setProcessEnvironment(e);
             preview.start(QStandardPaths::findExecutable("strace"),
                           QStringList{"-f", "-qq", "-o", "/dev/null"} + tracing + command);
+        }
         if (!preview.waitForFinished(60000))
             return {};
         return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};

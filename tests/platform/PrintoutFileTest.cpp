@@ -167,6 +167,9 @@ protected:
         e.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
         for (const QString& entry : environment)
             e.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        // no leak check in a sanitized build: it cannot run under ptrace
+        if (!tracing.isEmpty())
+            e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         run.setProcessEnvironment(e);
         const QStringList printing{QStringLiteral(BRENVIK_STATION), QStringLiteral("pdf"), QStringLiteral("Riga"),
                                    QStringLiteral("1"), QString::number(lines)};
