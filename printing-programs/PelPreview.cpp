@@ -19,6 +19,7 @@
 #include "platform/dialogs/Translations.h"
 #include "platform/jet/Jet.h"
 #include "platform/printing/DocumentHandOff.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/reports/Report.h"
 #include "platform/reports/ReportPreview.h"
 #include "platform/runtime/ProcessSignals.h"
@@ -518,6 +519,10 @@ void printDocument(const Document& d, const QString& pdf, const QString& databas
     if (!pdf.isEmpty()) {
         try {
             report.layout().writePdf(pdf);
+        } catch (const platform::PrintFileFailure& e) {
+            if (!e.placed())
+                throw Refused{sentence(e.description()) + kept};
+            qWarning("%s", qPrintable(e.description())); // printed all the same: its rows go
         } catch (const platform::RuntimeError& e) {
             throw Refused{sentence(e.description()) + kept};
         }

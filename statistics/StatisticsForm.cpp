@@ -47,15 +47,16 @@ void setControlFont(QWidget* w, const QString& family, double points)
 // Writes the text in the code page, CR LF as it stands, through a temporary
 // file beside the target that replaces it whole; a target that may not be
 // written, or is marked read-only (even for an administrator), stays as it
-// was. Gives why it could not, else an empty text.
-QString writeAnsiFile(const QString& path, const QString& text)
+// was. Gives why it could not, else an empty text; `unsynced`, why the
+// folder was not synced after the file took its name.
+QString writeAnsiFile(const QString& path, const QString& text, QString* unsynced)
 {
     const QFileInfo target(path);
     if (target.exists() && !target.isFile())
         return platform::writeFailureCause(EISDIR);
     if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
         return platform::writeFailureCause(EACCES);
-    return platform::writeFileWhole(path, platform::toAnsi(text));
+    return platform::writeFileWhole(path, platform::toAnsi(text), nullptr, unsynced);
 }
 } // namespace
 
@@ -372,10 +373,15 @@ void StatisticsForm::saveText()
         })
         || file.isEmpty())
         return;
-    const QString why = writeAnsiFile(file, Text1->text());
+    QString unsynced;
+    const QString why = writeAnsiFile(file, Text1->text(), &unsynced);
     if (!why.isEmpty())
         platform::MsgBox(QStringLiteral("Impossibile salvare il file %1: %2.").arg(QDir::toNativeSeparators(file), why),
                          platform::vbOKOnly | platform::vbCritical, kTitle);
+    else if (!unsynced.isEmpty())
+        platform::MsgBox(QStringLiteral("Il file %1 è stato salvato, ").arg(QDir::toNativeSeparators(file))
+                             + platform::unsyncedMeaning(unsynced),
+                         platform::vbOKOnly | platform::vbExclamation, kTitle);
 }
 
 void StatisticsForm::printText()

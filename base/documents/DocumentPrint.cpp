@@ -7,6 +7,7 @@
 #include "platform/jet/Jet.h"
 #include "platform/printing/DocumentHandOff.h"
 #include "platform/printing/Printer.h"
+#include "platform/runtime/OwnPlace.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -26,44 +27,27 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The folder of the print programs' database and layouts, with the data.
 QString pelmoraFolder() { return platform::libraryFolder() + QStringLiteral("/Pelmora"); }
 
-// Root's or this user's, and writable by no one else.
-bool keptByUser(const struct stat& st)
+// Starts a print program: the data folder's own when it holds one (a shop's
+// own print programs) in a place no one else could have changed, started as
+// it was checked; else the one installed with the suite, beside the
+// libraries. A program that others could change would run as every clerk
+// who prints. Gives the program when it did not start, else an empty text.
+QString startPrintProgram(const QString& name, const QStringList& arguments,
+                          const QStringList& environment = QStringList())
 {
-    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-bool keptByUser(const QString& path)
-{
+    const QString own = pelmoraFolder() + QLatin1Char('/') + name;
+    QString why;
+    const int file = QFileInfo::exists(own) ? platform::openKept(own, &why) : -1;
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && keptByUser(st);
-}
-
-// A file or folder that no one but root or this user can change or put
-// another in place of: a link counts for what it leads to, that and the
-// folder that holds it.
-bool changedByUserAlone(const QString& path)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    if (!S_ISLNK(st.st_mode))
-        return keptByUser(st);
-    const QString target = QFileInfo(path).canonicalFilePath();
-    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && !target.isEmpty() && keptByUser(target)
-           && keptByUser(QFileInfo(target).path());
-}
-
-// A print program: the data folder's own when it holds one (a shop's own
-// print programs) that only root or the user can have put there, else the
-// one installed with the suite, beside the libraries. A program that others
-// could write would run as every clerk who prints.
-QString printProgram(const QString& name)
-{
-    const QFileInfo own(pelmoraFolder() + QLatin1Char('/') + name);
-    if (own.isFile() && own.isExecutable() && changedByUserAlone(platform::libraryFolder())
-        && changedByUserAlone(pelmoraFolder()) && changedByUserAlone(own.filePath()))
-        return own.filePath();
-    return platform::binaryFolder() + QStringLiteral("/Pelmora/") + name;
+    if (file >= 0 && ::fstat(file, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111)) {
+        const bool started = platform::startOpenedProgram(file, own, arguments, pelmoraFolder(), environment);
+        ::close(file);
+        return started ? QString() : own;
+    }
+    if (file >= 0)
+        ::close(file);
+    const QString installed = platform::binaryFolder() + QStringLiteral("/Pelmora/") + name;
+    return platform::StartProgram(installed, arguments, pelmoraFolder(), environment) ? QString() : installed;
 }
 
 QString reportConnectionString()
@@ -323,10 +307,10 @@ std::vector<std::pair<QString, QString>> FFatture::handOffHeader(const QString& 
 void FFatture::startPreview(const platform::DocumentHandOff& handOff)
 {
     const QString docKind = kind();
-    const QString program = printProgram(QStringLiteral("PelPreview"));
     const QString parameters = QStringLiteral("-") + QString::number(handle()) + QStringLiteral("-") + pelmoraFolder()
                                + QStringLiteral("/Report/") + docKind + QStringLiteral("/-") + docKind;
-    if (!platform::StartProgram(program, {parameters}, pelmoraFolder(), handOff.environment())) {
+    const QString program = startPrintProgram(QStringLiteral("PelPreview"), {parameters}, handOff.environment());
+    if (!program.isEmpty()) {
         // Nobody will print these rows: they go, and only they.
         platform::bestEffort([&] { takeBack(handOff, docKind); });
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
@@ -361,10 +345,10 @@ bool FFatture::showStoredForPrint(const QString& id)
 void FFatture::manageLayouts()
 {
     const QString docKind = kind();
-    const QString program = printProgram(QStringLiteral("PelManager"));
     const QString parameters = QStringLiteral("-") + pelmoraFolder() + QStringLiteral("/Report/") + docKind
                                + QStringLiteral("-") + docKind;
-    if (!platform::StartProgram(program, {parameters}, pelmoraFolder()))
+    const QString program = startPrintProgram(QStringLiteral("PelManager"), {parameters});
+    if (!program.isEmpty())
         message(QStringLiteral("Impossibile avviare il programma ") + program + QStringLiteral("."),
                 platform::vbOKOnly | platform::vbCritical);
 }

@@ -12,9 +12,11 @@
 
 #include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -30,6 +32,31 @@ std::function<bool(const QUrl&)>& urlHook()
     static std::function<bool(const QUrl&)> h;
     return h;
 }
+
+// What a program inherits, with `environment` ("NAME=value" each) added.
+QProcessEnvironment environmentWith(const QStringList& environment)
+{
+    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
+    }
+    return inherited;
+}
+
+// A list of texts as exec takes it, ending in a null.
+struct CList {
+    std::vector<QByteArray> texts;
+    std::vector<char*> pointers;
+    char* const* get()
+    {
+        pointers.clear();
+        for (QByteArray& t : texts)
+            pointers.push_back(t.data());
+        pointers.push_back(nullptr);
+        return pointers.data();
+    }
+};
 } // namespace
 
 void setStartProgramHook(StartProgramHook hook)
@@ -49,11 +76,7 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
     const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return false;
-    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
-    }
+    const QProcessEnvironment inherited = environmentWith(environment);
     std::vector<QByteArray> texts{QFile::encodeName(path)};
     for (const QString& a : arguments)
         texts.push_back(a.toLocal8Bit());
@@ -93,6 +116,59 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
         }
     }).detach();
     return true;
+}
+
+bool startOpenedProgram(int file, const QString& program, const QStringList& arguments, const QString& workingFolder,
+                        const QStringList& environment)
+{
+    if (file < 0)
+        return false;
+    if (startHook())
+        return startHook()(program, arguments, workingFolder, environment);
+    // All the child needs is made before the fork: after it, system calls only.
+    CList argv, envp;
+    argv.texts.push_back(QFile::encodeName(program));
+    for (const QString& a : arguments)
+        argv.texts.push_back(a.toLocal8Bit());
+    const QProcessEnvironment e = environmentWith(environment);
+    for (const QString& name : e.keys())
+        envp.texts.push_back((name + QLatin1Char('=') + e.value(name)).toLocal8Bit());
+    char* const* args = argv.get();
+    char* const* env = envp.get();
+    const QByteArray folder = QFile::encodeName(workingFolder);
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The program is no child of this one (no zombie left): the middle one goes at once.
+        const pid_t program = ::fork();
+        if (program > 0)
+            ::_exit(0);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::signal(SIGXFSZ, SIG_DFL);
+        // a script's interpreter opens it again through the descriptor: one that stays open
+        const int kept = program == 0 ? ::fcntl(file, F_DUPFD, 0) : -1;
+        if (kept >= 0 && (folder.isEmpty() || ::chdir(folder.constData()) == 0))
+            ::execveat(kept, "", args, env, AT_EMPTY_PATH);
+        const int error = errno;
+        ssize_t ignored = ::write(report[1], &error, sizeof error);
+        (void)ignored;
+        ::_exit(127);
+    }
+    ::close(report[1]);
+    if (child > 0)
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    // closed by the exec alone: nothing read is a program started
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    return child > 0 && n == 0;
 }
 
 bool OpenUrl(const QUrl& url)

@@ -11,6 +11,11 @@ namespace platform {
 // Returns whether it started.
 bool StartProgram(const QString& program, const QStringList& arguments, const QString& workingFolder = QString(),
                   const QStringList& environment = QStringList());
+// The same for a program file opened beforehand (see openKept): what starts
+// is the file that was checked, whatever its name holds meanwhile. `program`
+// names it to the hook.
+bool startOpenedProgram(int file, const QString& program, const QStringList& arguments,
+                        const QString& workingFolder = QString(), const QStringList& environment = QStringList());
 
 // Opens a link through the desktop (QDesktopServices). Only http, https,
 // mailto and, for OpenDocument and OpenFolder, existing local documents and

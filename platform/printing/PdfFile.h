@@ -73,6 +73,8 @@ public:
     void abort();
     // Why the file could not be made or written, in Italian.
     QString error() const { return file_.cause(); }
+    // Why the folder was not synced after the file took its name (see WholeFile).
+    QString unsynced() const { return file_.unsynced(); }
     // The file's name; after finish, the one it took.
     QString path() const { return file_.path(); }
 

@@ -687,11 +687,12 @@ void Printer::EndDoc()
     } else if (device_) {
         const bool ended = device_->active();
         bool written = true;
-        QString file, cause;
+        QString file, cause, unsynced;
         if (device_->pdf) {
             written = device_->pdf->finish();
             file = device_->pdfFile = device_->pdf->path();
             cause = device_->pdf->error();
+            unsynced = device_->pdf->unsynced();
         }
         if (device_->painter.isActive())
             device_->painter.end();
@@ -704,6 +705,8 @@ void Printer::EndDoc()
         // Without a printer the user must learn where the printout went.
         if (ended && !lastOutput_.isEmpty() && ownFile_.isEmpty())
             noticePrintFile(lastOutput_);
+        if (!unsynced.isEmpty())
+            throw PrintFileFailure::savedUnsynced(file, unsynced);
         return;
     }
     endDocument();

@@ -5,6 +5,7 @@
 #include "platform/dialogs/MessageBox.h"
 #include "platform/forms/Controls.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QComboBox>
@@ -153,9 +154,17 @@ void ReportPreview::printReport()
         report_.print(); // a document that goes to a file says so itself
         failedOutput_.clear();
     } catch (const RuntimeError& e) {
-        failedOutput_ = e.description();
-        MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
+        tellFailure(e);
     }
+}
+
+// A printout that is in its file all the same is no failure: a warning.
+void ReportPreview::tellFailure(const RuntimeError& e)
+{
+    const auto* file = dynamic_cast<const PrintFileFailure*>(&e);
+    const bool placed = file != nullptr && file->placed();
+    failedOutput_ = placed ? QString() : e.description();
+    MsgBox(e.description(), vbOKOnly | (placed ? vbExclamation : vbCritical), report_.caption);
 }
 
 QString ReportPreview::proposedPdfFile() const
@@ -181,8 +190,7 @@ void ReportPreview::exportPdf()
     try {
         report_.writePdf(file);
     } catch (const RuntimeError& e) {
-        failedOutput_ = e.description();
-        MsgBox(e.description(), vbOKOnly | vbCritical, report_.caption);
+        tellFailure(e);
         return;
     }
     failedOutput_.clear();

@@ -9,6 +9,8 @@ class QScrollArea;
 
 namespace platform {
 
+class RuntimeError;
+
 // The runtime's preview of a laid-out report: paging, zoom, printing to the
 // system printer and export to PDF. A dialog with the report's caption.
 class ReportPreview : public Form {
@@ -33,6 +35,7 @@ private:
     void updatePage();
     void exportPdf();
     void printReport();
+    void tellFailure(const RuntimeError& e);
     // "Esporta PDF" proposes the report's caption as a file in the data
     // folder, where the suite's other printouts go (the file dialog moves it
     // to the folder the user chose last).

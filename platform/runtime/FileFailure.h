@@ -12,4 +12,10 @@ namespace platform {
 // negato", "file system di sola lettura", "cartella inesistente" ...
 QString writeFailureCause(int errorNumber);
 
+// What a file that has its name, but whose folder could not be synced
+// after (`cause`), means: "ma la cartella non è stata registrata sul disco
+// (<cause>): dopo un'interruzione di corrente potrebbe tornare il file
+// precedente."
+QString unsyncedMeaning(const QString& cause);
+
 } // namespace platform

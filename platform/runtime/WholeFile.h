@@ -3,8 +3,11 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 
 namespace platform {
+
+class PlaceWalk;
 
 // A file that takes its name whole or not at all. What is written goes to a
 // hidden temporary file beside the target; commit() syncs it and renames it
@@ -12,16 +15,19 @@ namespace platform {
 // leaves the earlier file as it was, or no file: never a cut one.
 //
 // - A name that is a link stands for the file at the end of its chain, which
-//   is replaced whole. A link that another user owns (root apart), or that
-//   stands in a folder that others can write without the sticky bit, is not
-//   followed: the file is refused.
+//   is replaced whole. Every link on the way, of a folder of the path or of
+//   the name, is followed only when it is root's or the user's and the folder
+//   that holds it is a place no one else could have changed (see OwnPlace):
+//   else the file is refused.
 // - A character device or a pipe named as the file (/dev/full, a printer's
-//   device) is written in place and never removed; any other entry that is
-//   not a regular file is refused.
+//   device) is written in place and never removed, when it is root's or the
+//   user's in such a place; a write that it takes nothing of for some seconds
+//   fails. Any other entry that is not a regular file is refused.
 // - A regular file in a folder that takes no new file (read-only, say) is
 //   refused rather than cut by a write in place.
 // - Temporaries that a killed program of the same user left in the folder
-//   (unlocked, untouched for some minutes) are removed on opening.
+//   (unlocked, untouched for some minutes by the folder's own clock) are
+//   removed on opening. Each holds its lock until it has its name.
 //
 // Every failure keeps the cause of the call that failed, in Italian.
 class WholeFile {
@@ -44,7 +50,12 @@ public:
     // Bytes written so far.
     qint64 pos() const { return written_ + buffer_.size(); }
     // Puts the file in place; false, and nothing of it left, when it cannot.
+    // True once the file has its name, though the folder's sync fail after.
     bool commit();
+    // Why the folder could not be synced after the file took its name, in
+    // Italian; empty when it was. The file is in place, but after a power
+    // cut the earlier one may come back.
+    QString unsynced() const { return unsynced_; }
     // Drops what was written; the earlier file stays.
     void discard();
 
@@ -59,7 +70,9 @@ public:
 private:
     bool fail(int errorNumber);
     bool refuse(const QString& cause);
-    bool openFolder(const QString& folder);
+    bool stopped(const PlaceWalk& walk);
+    bool notPlaced(int error);
+    bool openFolder(const PlaceWalk& walk);
     bool resolve();
     bool makeTemporary();
     bool flush();
@@ -69,13 +82,13 @@ private:
     QString path_;
     std::function<QString(int)> series_;
     int n_ = 0;           // of the series
-    QString folder_;      // where the file goes, after any link
     QByteArray name_;     // its name there
     QByteArray temporary_;
     int dirFd_ = -1;
     bool dirSyncable_ = true;
     int fd_ = -1;
     bool inPlace_ = false; // a device or a pipe
+    ino_t device_ = 0;     // that one, as checked
     bool existed_ = false; // a regular file to replace
     unsigned mode_ = 0;
     unsigned uid_ = 0, gid_ = 0;
@@ -84,11 +97,14 @@ private:
     bool made_ = false;
     bool failed_ = false;
     QString cause_;
+    QString unsynced_;
 };
 
 // Writes `bytes` as the whole content of `path` through a WholeFile. Gives
 // the cause in Italian on failure, else an empty text; `made` tells whether
-// the file could be made at all, as opposed to not taking what was written.
-QString writeFileWhole(const QString& path, const QByteArray& bytes, bool* made = nullptr);
+// the file could be made at all, as opposed to not taking what was written;
+// `unsynced`, why the folder was not synced after the file took its name.
+QString writeFileWhole(const QString& path, const QByteArray& bytes, bool* made = nullptr,
+                       QString* unsynced = nullptr);
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "DocumentWindow.h"
 #include "support/FailingRead.h"
 #include "support/PdfText.h"
+#include "support/PrivateGroup.h"
 #include "support/WriteLock.h"
 
 #include "platform/controls/PlainControls.h"
@@ -1039,6 +1040,51 @@ TEST_F(DocumentPrint, RowsAndParametersOfTheHandOff)
     EXPECT_EQ(started[2].arguments, QStringList({"-" + pelmora() + "/Report/Fattura-Fattura"}));
 }
 
+// The data folder's own print program runs only from a place no one but
+// root or the user could have changed, every folder from "/" and every link
+// on the way looked at; else the one installed with the suite.
+TEST_F(DocumentPrint, TheDataFoldersOwnProgramRunsOnlyFromAPlaceNoOneElseCouldHaveChanged)
+{
+    const auto dataFolder = [&](const QString& place, mode_t placeMode, mode_t pelmoraMode, mode_t programMode) {
+        const QString data = folder() + "/" + place + "/dati";
+        QDir().mkpath(data + "/Pelmora");
+        QFile program(data + "/Pelmora/PelManager");
+        EXPECT_TRUE(program.open(QIODevice::WriteOnly));
+        program.close();
+        ::chmod(QFile::encodeName(program.fileName()).constData(), programMode);
+        ::chmod(QFile::encodeName(data + "/Pelmora").constData(), pelmoraMode);
+        ::chmod(QFile::encodeName(folder() + "/" + place).constData(), placeMode);
+        return data;
+    };
+    const QString kept = dataFolder("propria", 0755, 0755, 0755);
+    QDir().mkpath(folder() + "/condivisa");
+    ::chmod(QFile::encodeName(folder() + "/condivisa").constData(), 0777);
+    QFile::link(kept, folder() + "/condivisa/dati");
+    struct Case {
+        const char* what;
+        QString data;
+        bool own;
+    };
+    const Case cases[] = {
+        {"the user's own", kept, true},
+        {"Pelmora sticky, the program the user's", dataFolder("appiccicosa", 0755, 01777, 0755), true},
+        {"a program that others write", dataFolder("scrivibile", 0755, 0755, 0757), false},
+        {"a data folder in a folder that others write", dataFolder("aperta", 0777, 0755, 0755), false},
+        {"a data folder linked from a folder that others write", folder() + "/condivisa/dati", false},
+    };
+    openKind("Fattura");
+    const QByteArray before = qgetenv("VAROLTO_DIR");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qputenv("VAROLTO_DIR", QFile::encodeName(c.data));
+        started.clear();
+        cmd("FCommand14")->click();
+        ASSERT_EQ(started.size(), 1u);
+        EXPECT_EQ(started[0].program, c.own ? c.data + "/Pelmora/PelManager" : installed("PelManager"));
+    }
+    qputenv("VAROLTO_DIR", before);
+}
+
 TEST_F(DocumentPrint, CompanyBlockLeavesOutWhatIsEmpty)
 {
     struct Company {
@@ -1509,6 +1555,10 @@ TEST_F(DocumentPrint, ADataFolderProgramRunsOnlyWhenNoOneElseCouldHavePutItThere
     auto owner = [](const QString& path, uid_t uid) {
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), uid, uid_t(-1)), 0);
     };
+    // a group that holds others than the user (nobody's, with _apt and sync)
+    auto othersGroup = [](const QString& path) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), test::kNoGroup), 0);
+    };
     auto link = [&] { ASSERT_TRUE(QFile::link(linked, own)); };
     const struct {
         const char* what;
@@ -1518,11 +1568,15 @@ TEST_F(DocumentPrint, ADataFolderProgramRunsOnlyWhenNoOneElseCouldHavePutItThere
         {"the user's, writable by the user alone", [&] { program(own, 0755); }, true},
         {"root's, another folder's link to it", [&] { program(linked, 0755); link(); }, true},
         {"another user's", [&] { program(own, 0755); owner(own, kOther); }, false},
-        {"group may write it", [&] { program(own, 0775); }, false},
+        {"a group with others may write it", [&] { program(own, 0775); othersGroup(own); },
+         test::groupOfTheUserAlone(test::kNoGroup)},
+        {"the user's own group may write it", [&] { program(own, 0775); }, test::groupOfTheUserAlone(::getegid())},
         {"others may write it", [&] { program(own, 0757); }, false},
         {"others may write its folder", [&] { program(own, 0755); mode(pelmora(), 0757); }, false},
         {"its folder another user's", [&] { program(own, 0755); owner(pelmora(), kOther); }, false},
-        {"group may write the data folder", [&] { program(own, 0755); mode(folder(), 0770); }, false},
+        {"a group with others may write the data folder",
+         [&] { program(own, 0755); mode(folder(), 0770); othersGroup(folder()); },
+         test::groupOfTheUserAlone(test::kNoGroup)},
         {"a link to a program others may write", [&] { program(linked, 0757); link(); }, false},
         {"a link to another user's program", [&] { program(linked, 0755); owner(linked, kOther); link(); }, false},
         {"a link into a folder others may write", [&] { program(linked, 0755); mode(programs, 0777); link(); }, false},
@@ -1535,6 +1589,7 @@ TEST_F(DocumentPrint, ADataFolderProgramRunsOnlyWhenNoOneElseCouldHavePutItThere
         QFile::remove(linked);
         for (const QString& f : {pelmora(), programs})
             owner(f, 0);
+        ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), uid_t(-1), ::getegid()), 0);
         mode(folder(), 0700);
         mode(pelmora(), 0755);
         mode(programs, 0755);

@@ -13,4 +13,14 @@ TEST(OrdinaryUser, APrintoutToAFolderThatCannotBeWrittenIsToldAsPermissionDenied
     });
 }
 
+// Whose a place is, and whose a group: met in their own right by a user who
+// is not root.
+TEST(OrdinaryUser, APrintProgramAndAPrintoutFollowTheRuleOfAPlaceNoOneElseCouldHaveChanged)
+{
+    test::expectPassAsOrdinaryUser({
+        "DocumentPrint.TheDataFoldersOwnProgramRunsOnlyFromAPlaceNoOneElseCouldHaveChanged",
+        "PelPreviewRun.APdfInPlaceWhoseFolderWasNotSyncedCountsAsPrinted",
+    });
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <unistd.h>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <map>
@@ -88,7 +89,9 @@ protected:
         QString errors;
     };
     // The installed preview as the documents window starts it, writing `pdf`.
-    Run runPreview(const QString& kind, const QStringList& environment, const QString& pdf, QString pelmoraFolder = {})
+    // Under strace with `tracing`, when given.
+    Run runPreview(const QString& kind, const QStringList& environment, const QString& pdf, QString pelmoraFolder = {},
+                   const QStringList& tracing = {})
     {
         if (pelmoraFolder.isEmpty())
             pelmoraFolder = pelmora();
@@ -100,8 +103,17 @@ protected:
         e.insert("QT_QPA_PLATFORM", "offscreen");
         preview.setProcessEnvironment(e);
         preview.setWorkingDirectory(pelmoraFolder);
-        preview.start(platform::binaryFolder() + "/Pelmora/PelPreview",
-                      {"-1-" + pelmoraFolder + "/Report/" + kind + "/-" + kind});
+        const QStringList command{platform::binaryFolder() + "/Pelmora/PelPreview",
+                                  "-1-" + pelmoraFolder + "/Report/" + kind + "/-" + kind};
+        if (tracing.isEmpty()) {
+            preview.start(command[0], command.mid(1));
+        } else {
+            // no leak check in a sanitized build: it cannot run under ptrace
+            e.insert("ASAN_OPTIONS", qEnvironmentVariable("ASAN_OPTIONS") + ":detect_leaks=0");
+            preview.setProcessEnvironment(e);
+            preview.start(QStandardPaths::findExecutable("strace"),
+                          QStringList{"-f", "-qq", "-o", "/dev/null"} + tracing + command);
+        }
         if (!preview.waitForFinished(60000))
             return {};
         return {preview.exitCode(), QString::fromLocal8Bit(preview.readAllStandardError())};
@@ -253,6 +265,28 @@ TEST_F(PelPreviewRun, APdfThatCannotBeWrittenKeepsTheDocumentToPrintAgain)
     const QString pdf = folder() + "/fattura.pdf";
     const Run run = runPreview("Fattura", h.environment(), pdf);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(test::pdfText(pdf).contains("Viti inox"));
+    EXPECT_EQ(count("Fattura-Intestazione"), "0");
+    EXPECT_EQ(count("Fattura-Dettagli"), "0");
+    EXPECT_EQ(count("Righe dei documenti"), "0");
+}
+
+// A PDF that has its name, whole, but whose folder could not be synced after
+// is a printout: told so, with what the sync means, and its rows go, so that
+// the document is not printed twice.
+TEST_F(PelPreviewRun, APdfInPlaceWhoseFolderWasNotSyncedCountsAsPrinted)
+{
+    if (QStandardPaths::findExecutable("strace").isEmpty())
+        GTEST_SKIP() << "strace is not installed: no sync can be made to fail";
+    const HandOff h = handOff("Fattura", "Rossi Srl", {{"A1", "Viti inox", "pz", "2", "10,00", "0", "20,00", "22"}});
+    const QString pdf = folder() + "/fattura.pdf";
+    // the folder's sync is the second, after the file's
+    const Run run = runPreview("Fattura", h.environment(), pdf, {}, {"-e", "inject=fsync:error=EIO:when=2"});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(run.errors.contains("La stampa è stata salvata nel file " + pdf
+                                    + ", ma la cartella non è stata registrata sul disco (errore di lettura o scrittura "
+                                      "del disco): dopo un'interruzione di corrente potrebbe tornare il file precedente."))
+        << run.errors;
     EXPECT_TRUE(test::pdfText(pdf).contains("Viti inox"));
     EXPECT_EQ(count("Fattura-Intestazione"), "0");
     EXPECT_EQ(count("Fattura-Dettagli"), "0");

@@ -13,4 +13,20 @@ TEST(OrdinaryUser, AFolderThatCannotBeWrittenIsToldAsPermissionDenied)
     });
 }
 
+// Whose a place is, and whose a group: met in their own right by a user who
+// is not root.
+TEST(OrdinaryUser, LinksPipesAndTemporariesFollowTheRuleOfAPlaceNoOneElseCouldHaveChanged)
+{
+    test::expectPassAsOrdinaryUser({
+        "OwnPlace.EveryPartFromTheRootIsTheUsersOrRootsAndWrittenByNoOneElse",
+        "OwnPlace.AProgramStartsAsTheFileThatWasChecked",
+        "PrintoutFile.ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt",
+        "PrintoutFile.ALinkOnTheWayIsHeldToTheSameRule",
+        "PrintoutFile.APlantedPipeIsRefusedAndAPipeThatIsNotReadNeverHolds",
+        "PrintoutFile.ATemporaryInUseIsNeverTakenForALeftover",
+        "PrintoutFile.ATemporaryRemovedByAnotherProgramIsToldAsSuch",
+        "PrintoutFile.AFailedSyncOfTheFolderAfterTheRenameIsToldAsSaved",
+    });
+}
+
 } // namespace

@@ -1,16 +1,21 @@
 // How a printout reaches its PDF file: whole or not at all, the earlier file
 // kept until then, links followed only where that is safe, the cause of a
 // failure from the call that failed.
+#include "platform/dialogs/MessageBox.h"
 #include "platform/printing/Printer.h"
+#include "platform/printing/WriteFailure.h"
 #include "platform/printing/TextPrintout.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/FileFailure.h"
 #include "platform/runtime/WholeFile.h"
 #include "platform/settings/Settings.h"
+#include "support/PrivateGroup.h"
 #include "support/ReadOnlyPath.h"
 #include "support/SmallDisk.h"
 #include "support/SuiteTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <map>
 #include <cstring>
 #include <iostream>
@@ -128,6 +134,49 @@ protected:
     {
         return QStringLiteral("La stampa non è stata salvata nel file %1: %2").arg(file, cause);
     }
+
+    // The station printing that many lines to `file` (its own setting),
+    // under strace with `tracing` when given, with `environment` added,
+    // `meanwhile` done every 50 ms while it runs: what it said, or "<still
+    // running>" after a minute.
+    QString station(const QString& file, const QStringList& tracing = {}, const QStringList& environment = {},
+                    int lines = 30000, const std::function<void()>& meanwhile = {})
+    {
+        QTemporaryDir settings;
+        put(settings.filePath(QStringLiteral("Brenvik/Telvano.ini")), "[Stampa]\nPDF=" + QFile::encodeName(file) + "\n");
+        QProcess run;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+        for (const QString& entry : environment)
+            e.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        // no leak check in a sanitized build: it cannot run under ptrace
+        if (!tracing.isEmpty())
+            e.insert(QStringLiteral("ASAN_OPTIONS"), e.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        run.setProcessEnvironment(e);
+        const QStringList printing{QStringLiteral(BRENVIK_STATION), QStringLiteral("pdf"), QStringLiteral("Riga"),
+                                   QStringLiteral("1"), QString::number(lines)};
+        if (tracing.isEmpty())
+            run.start(printing[0], printing.mid(1));
+        else
+            run.start(QStandardPaths::findExecutable(QStringLiteral("strace")),
+                      QStringList{QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"),
+                                  QStringLiteral("/dev/null")} + tracing + printing);
+        run.write("go\n");
+        run.closeWriteChannel();
+        QElapsedTimer took;
+        took.start();
+        while (!run.waitForFinished(50)) {
+            if (meanwhile)
+                meanwhile();
+            if (took.elapsed() > 60000) {
+                run.kill();
+                run.waitForFinished();
+                return QStringLiteral("<still running>");
+            }
+        }
+        return QString::fromUtf8(run.readAllStandardOutput());
+    }
+    static bool hasStrace() { return !QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty(); }
 
     platform::Printer& p = platform::printer();
     QStringList noticed;
@@ -372,6 +421,11 @@ TEST_F(PrintoutFile, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt)
     };
     const QString others = linkIn(QStringLiteral("altrui"), 0700, victim);
     const bool chowned = ::geteuid() == 0 && ::lchown(QFile::encodeName(others).constData(), 12345, 12345) == 0;
+    // a group that holds others than the user (nobody's, with _apt and sync)
+    QDir().mkpath(pathOf(QStringLiteral("gruppo")));
+    const bool othersGroup =
+        ::chown(QFile::encodeName(pathOf(QStringLiteral("gruppo"))).constData(), -1, test::kNoGroup) == 0
+        && !test::groupOfTheUserAlone(test::kNoGroup);
     const std::vector<Case> cases = {
         {"another user's link", others,
          notMade(others, QStringLiteral("il nome è un collegamento simbolico di un altro utente")), victim, chowned},
@@ -379,10 +433,13 @@ TEST_F(PrintoutFile, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt)
          notMade(pathOf(QStringLiteral("condivisa/Elenco clienti.pdf")),
                  QStringLiteral("il nome è un collegamento simbolico in una cartella in cui scrivono anche altri utenti")),
          victim},
-        {"a link in the group's folder", linkIn(QStringLiteral("gruppo"), 0770, victim),
+        {"a link in the folder of a group with others", linkIn(QStringLiteral("gruppo"), 0770, victim),
          notMade(pathOf(QStringLiteral("gruppo/Elenco clienti.pdf")),
                  QStringLiteral("il nome è un collegamento simbolico in una cartella in cui scrivono anche altri utenti")),
-         victim},
+         victim, othersGroup},
+        {"the user's link in the folder of the user's private group", linkIn(QStringLiteral("privato"), 0775,
+                                                                             QStringLiteral("../fine/c.pdf")),
+         QString(), pathOf(QStringLiteral("fine/c.pdf")), test::groupOfTheUserAlone(::getegid())},
         {"the user's link in a sticky folder", linkIn(QStringLiteral("appiccicosa"), 01777, QStringLiteral("../fine/a.pdf")),
          QString(), pathOf(QStringLiteral("fine/a.pdf"))},
         {"the user's link to a file yet to be", linkIn(QStringLiteral("propria"), 0700, pathOf(QStringLiteral("fine/b.pdf"))),
@@ -401,6 +458,240 @@ TEST_F(PrintoutFile, ALinkIsFollowedOnlyWhereNoOneElseCouldHavePutIt)
             EXPECT_TRUE(isWholePdf(bytesOf(c.end)));
         else
             EXPECT_EQ(bytesOf(c.end), kEarlier);
+    }
+}
+
+// A link met as a folder of the path is held to the rule of the name's own:
+// one planted in a shared folder never leads the printout into a folder of
+// the user's, whatever its depth.
+TEST_F(PrintoutFile, ALinkOnTheWayIsHeldToTheSameRule)
+{
+    const QString victim = pathOf(QStringLiteral("casa/privata/Elenco.pdf"));
+    put(victim, kEarlier);
+    QDir().mkpath(pathOf(QStringLiteral("condivisa")));
+    ::chmod(QFile::encodeName(pathOf(QStringLiteral("condivisa"))).constData(), 0777);
+    QDir().mkpath(pathOf(QStringLiteral("appiccicosa")));
+    ::chmod(QFile::encodeName(pathOf(QStringLiteral("appiccicosa"))).constData(), 01777);
+    QDir().mkpath(pathOf(QStringLiteral("propria")));
+    const auto link = [&](const char* name, const QString& to) {
+        EXPECT_TRUE(QFile::link(to, pathOf(QString::fromUtf8(name)))) << name;
+        return pathOf(QString::fromUtf8(name));
+    };
+    link("condivisa/Esportazioni", pathOf(QStringLiteral("casa/privata")));
+    link("propria/via", QStringLiteral("../condivisa"));
+    link("propria/altrui", pathOf(QStringLiteral("casa/privata")));
+    const bool chowned = ::geteuid() == 0
+                         && ::lchown(QFile::encodeName(pathOf(QStringLiteral("propria/altrui"))).constData(), 12345,
+                                     12345) == 0;
+    link("propria/mia", QStringLiteral("../fine"));
+    link("appiccicosa/mia", pathOf(QStringLiteral("fine")));
+    QDir().mkpath(pathOf(QStringLiteral("fine")));
+    const QString planted = QStringLiteral("il percorso passa per un collegamento simbolico in una cartella in cui "
+                                           "scrivono anche altri utenti (Esportazioni)");
+    struct Case {
+        const char* what;
+        QString file;
+        QString told; // "" when followed
+        QString end;
+        bool run = true;
+    };
+    const std::vector<Case> cases = {
+        {"a link planted in a shared folder", pathOf(QStringLiteral("condivisa/Esportazioni/Elenco.pdf")),
+         notMade(pathOf(QStringLiteral("condivisa/Esportazioni/Elenco.pdf")), planted), victim},
+        {"the same reached through the user's own link", pathOf(QStringLiteral("propria/via/Esportazioni/Elenco.pdf")),
+         notMade(pathOf(QStringLiteral("propria/via/Esportazioni/Elenco.pdf")), planted), victim},
+        {"another user's link", pathOf(QStringLiteral("propria/altrui/Elenco.pdf")),
+         notMade(pathOf(QStringLiteral("propria/altrui/Elenco.pdf")),
+                 QStringLiteral("il percorso passa per un collegamento simbolico di un altro utente (altrui)")),
+         victim, chowned},
+        {"the user's link in the user's folder", pathOf(QStringLiteral("propria/mia/a.pdf")), QString(),
+         pathOf(QStringLiteral("fine/a.pdf"))},
+        {"the user's link in a sticky folder", pathOf(QStringLiteral("appiccicosa/mia/b.pdf")), QString(),
+         pathOf(QStringLiteral("fine/b.pdf"))},
+    };
+    for (const Case& c : cases) {
+        if (!c.run)
+            continue;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(print(c.file, 10), c.told);
+        if (c.told.isEmpty())
+            EXPECT_TRUE(isWholePdf(bytesOf(c.end)));
+        else
+            EXPECT_EQ(bytesOf(c.end), kEarlier);
+        // nor is it written in place, or beside
+        EXPECT_EQ(bytesOf(victim), kEarlier);
+        EXPECT_EQ(temporariesIn(pathOf(QStringLiteral("casa/privata"))), QStringList());
+    }
+}
+
+// A pipe or a device named as the file is written in place only when it is
+// the user's (or root's) in a folder no one else could have changed; one
+// held open without being read fails the printout after a while, without
+// holding the window.
+TEST_F(PrintoutFile, APlantedPipeIsRefusedAndAPipeThatIsNotReadNeverHolds)
+{
+    const auto fifo = [&](const char* name) {
+        const QString path = pathOf(QString::fromUtf8(name));
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0666), 0) << name;
+        return path;
+    };
+    QDir().mkpath(pathOf(QStringLiteral("condivisa")));
+    ::chmod(QFile::encodeName(pathOf(QStringLiteral("condivisa"))).constData(), 0777);
+    const QString planted = fifo("condivisa/Elenco.pdf");
+    const QString others = fifo("propria/altrui.pdf");
+    const bool chowned = ::geteuid() == 0 && ::chown(QFile::encodeName(others).constData(), 12345, 12345) == 0;
+    const QString own = fifo("propria/Elenco.pdf");
+    struct Case {
+        const char* what;
+        QString file, told;
+        bool run = true;
+    };
+    const std::vector<Case> cases = {
+        {"the user's pipe in a folder others write", planted,
+         notMade(planted, QStringLiteral("il nome è una pipe o un dispositivo in una cartella in cui scrivono anche "
+                                         "altri utenti"))},
+        {"another user's pipe", others, notMade(others, QStringLiteral("il nome è una pipe o un dispositivo di un altro utente")),
+         chowned},
+        {"the user's own pipe, never read", own,
+         notSaved(own, QStringLiteral("la pipe o il dispositivo non ha preso dati per 10 secondi"))},
+    };
+    for (const Case& c : cases) {
+        if (!c.run)
+            continue;
+        SCOPED_TRACE(c.what);
+        // held open by a reader that reads nothing
+        const int reader = ::open(QFile::encodeName(c.file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        QElapsedTimer took;
+        took.start();
+        const QString said = station(c.file);
+        ::close(reader);
+        EXPECT_EQ(said.trimmed(), QStringLiteral("ready\ntold ") + c.told);
+        EXPECT_LT(took.elapsed(), 30000);
+    }
+}
+
+// A temporary keeps its lock until it has its name, so that no clean-up of
+// another station takes it for a killed program's meanwhile; and a
+// temporary's age is judged by the folder's own clock, not by a computer
+// whose clock runs ahead of the share's.
+TEST_F(PrintoutFile, ATemporaryInUseIsNeverTakenForALeftover)
+{
+    if (!hasStrace())
+        GTEST_SKIP() << "strace is not installed: no rename can be held back";
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    put(file, kEarlier);
+    // The rename held back three seconds: the whole temporary, waiting for its name.
+    int seenUnlocked = 0, seenLocked = 0;
+    QString said = station(file, {QStringLiteral("-e"), QStringLiteral("inject=rename,renameat,renameat2:delay_enter=3000000")},
+                           {}, 3000, [&] {
+                               for (const QString& name : temporariesIn(folder())) {
+                                   const int fd = ::open(QFile::encodeName(QDir(folder()).filePath(name)).constData(),
+                                                         O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                                   if (fd < 0)
+                                       continue;
+                                   ++(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? seenUnlocked : seenLocked);
+                                   ::close(fd);
+                               }
+                           });
+    EXPECT_TRUE(said.contains(QStringLiteral("printed ") + file)) << said.toStdString();
+    EXPECT_TRUE(isWholePdf(bytesOf(file)));
+    EXPECT_GT(seenLocked, 10);
+    // but for the moment between its making and its lock
+    EXPECT_LE(seenUnlocked, 1);
+
+    // Fresh by the folder's clock, unlocked (a station whose lock this
+    // computer cannot see), met by a station an hour ahead: it stays. An old
+    // one goes.
+    const QString fresh = pathOf(QStringLiteral(".brenvik-Fr3shFr3-elenco.pdf"));
+    const QString old = pathOf(QStringLiteral(".brenvik-Ab3dE6gH-elenco.pdf"));
+    put(fresh, "half");
+    put(old, "half");
+    age(old);
+    said = station(file, {}, {QStringLiteral("LD_PRELOAD=" BRENVIK_CLOCK_AHEAD),
+                              QStringLiteral("ASAN_OPTIONS=") + qEnvironmentVariable("ASAN_OPTIONS")
+                                  + QStringLiteral(":verify_asan_link_order=0")});
+    EXPECT_TRUE(said.contains(QStringLiteral("printed ") + file)) << said.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(old));
+}
+
+// A temporary that another program removes before it has its name is told
+// as such, not as a folder that is not there; the earlier file stays.
+TEST_F(PrintoutFile, ATemporaryRemovedByAnotherProgramIsToldAsSuch)
+{
+    if (!hasStrace())
+        GTEST_SKIP() << "strace is not installed: no rename can be held back";
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    put(file, kEarlier);
+    // removed while its rename is held back, as a clean-up on a share would
+    const QString said =
+        station(file, {QStringLiteral("-e"), QStringLiteral("inject=rename,renameat,renameat2:delay_enter=2000000")}, {},
+                3000, [&] {
+                    for (const QString& name : temporariesIn(folder()))
+                        QFile::remove(QDir(folder()).filePath(name));
+                });
+    EXPECT_EQ(said.trimmed(),
+              QStringLiteral("ready\ntold ")
+                  + notSaved(file, QStringLiteral("il file temporaneo della stampa è stato rimosso da un altro programma")));
+    EXPECT_EQ(bytesOf(file), kEarlier);
+}
+
+// A failure once the file has its name (the folder's sync) is told as what
+// it is: the printout is in the file, whole, but a power cut may bring the
+// earlier one back.
+TEST_F(PrintoutFile, AFailedSyncOfTheFolderAfterTheRenameIsToldAsSaved)
+{
+    if (!hasStrace())
+        GTEST_SKIP() << "strace is not installed: no sync can be made to fail";
+    const QString file = pathOf(QStringLiteral("elenco.pdf"));
+    put(file, kEarlier);
+    // the folder's sync is the second, after the file's
+    const QString said = station(file, {QStringLiteral("-e"), QStringLiteral("inject=fsync:error=EIO:when=2")});
+    EXPECT_EQ(said.trimmed(),
+              QStringLiteral("ready\ntold La stampa è stata salvata nel file %1, ma la cartella non è stata registrata "
+                             "sul disco (errore di lettura o scrittura del disco): dopo un'interruzione di corrente "
+                             "potrebbe tornare il file precedente.")
+                  .arg(file));
+    EXPECT_TRUE(isWholePdf(bytesOf(file)));
+    EXPECT_EQ(temporariesIn(folder()), QStringList());
+}
+
+// A printout in its file all the same is a warning, not a failed step: the
+// steps after it run, and nothing that failed is told.
+TEST(PrintoutStepsTest, APrintoutInItsFileAllTheSameIsAWarning)
+{
+    std::vector<std::pair<QString, int>> shown;
+    platform::setMsgBoxHook([&](const QString& prompt, int buttons, const QString&) {
+        shown.emplace_back(prompt, buttons);
+        return int(platform::vbOK);
+    });
+    platform::PrintoutSteps step;
+    step([] { throw platform::PrintFileFailure::savedUnsynced(QStringLiteral("/a/b.pdf"), QStringLiteral("disco pieno")); });
+    bool next = false;
+    EXPECT_TRUE(step([&] { next = true; }));
+    EXPECT_TRUE(next);
+    EXPECT_FALSE(step.failed());
+    step.tell(QStringLiteral("Impossibile stampare"), QStringLiteral("Prova"));
+    platform::setMsgBoxHook(nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, QStringLiteral("La stampa è stata salvata nel file /a/b.pdf, ma la cartella non è stata "
+                                             "registrata sul disco (disco pieno): dopo un'interruzione di corrente "
+                                             "potrebbe tornare il file precedente."));
+    EXPECT_EQ(shown[0].second, platform::vbOKOnly | platform::vbExclamation);
+}
+
+// Every error number that a file's path can meet has its words.
+TEST(FileFailure, EveryErrorAFileCanMeetHasItsWords)
+{
+    for (const int error : {ENOSPC, EDQUOT, EACCES, EPERM, EROFS, ENOENT, ENOTDIR, EISDIR, EEXIST, EIO, EFBIG,
+                            ENAMETOOLONG, EMFILE, ENFILE, EBUSY, ETXTBSY, ELOOP, ENOMEM, ENXIO, ENODEV, EINVAL, EAGAIN,
+                            ESTALE, EINTR, EXDEV, EBADF, EFAULT, EMLINK, ENOTEMPTY, ETIMEDOUT, EPIPE, ENOLCK, ENOSYS,
+                            EOPNOTSUPP, EOVERFLOW, ENOTCONN, ECONNRESET, ECONNABORTED, EHOSTDOWN, EHOSTUNREACH,
+                            ENETDOWN, ENETUNREACH, ENOMEDIUM, EREMOTEIO, EUCLEAN, ECANCELED, EKEYEXPIRED, ENOKEY}) {
+        SCOPED_TRACE(error);
+        EXPECT_FALSE(platform::writeFailureCause(error).startsWith(QStringLiteral("errore di sistema")));
     }
 }
 
