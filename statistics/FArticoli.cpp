@@ -79,13 +79,19 @@ void FArticoli::run()
     for (qint32 i = 0; i < n; ++i) {
         const QString code = articles.GetFieldValue(i, 0);
         platform::Decimal quantity, amount;
+        double roughQuantity = 0;
         if (summed) {
-            quantity = report::numberOr0(articles.GetFieldValue(i, 2));
+            const QString q = articles.GetFieldValue(i, 2);
+            int beyond = 0;
+            quantity = report::numberOr0(q, &beyond);
+            // a quantity no Decimal holds is written as the number the sum gave
+            if (!beyond || !report::number(q, &roughQuantity))
+                roughQuantity = quantity.toDouble();
             amount = report::numberOr0(articles.GetFieldValue(i, 3));
         }
         report::appendColumn(text, code, kCodeWidth);
         report::appendColumn(text, articles.GetFieldValue(i, 1), kDescriptionWidth);
-        report::appendColumn(text, platform::numberToText(quantity.toDouble()), kQuantityWidth);
+        report::appendColumn(text, platform::numberToText(roughQuantity), kQuantityWidth);
         if (!report::appendAmount(text, amount, line, code, report::pointColour(i, n)))
             pastLimit << code;
         text += report::kCrLf;

@@ -55,6 +55,8 @@ void FFatturato::run()
     line.Clear();
     // One statement for the twelve sums: the year's invoices grouped by month.
     platform::Decimal sums[13];
+    // a month's sum past what a Decimal holds, as the double the statement gave; else 0
+    double rough[13] = {};
     const bool read = platform::bestEffort([&] {
         const int y = year.toInt();
         if (!QDate(y, 1, 1).isValid())
@@ -76,8 +78,13 @@ void FFatturato::run()
         const qint32 rows = readAll(sql, rs);
         for (qint32 j = 0; j < rows; ++j) {
             const int m = rs.GetFieldValue(j, 0).toInt();
-            if (m >= 1 && m <= 12)
-                sums[m] = report::numberOr0(rs.GetFieldValue(j, 1));
+            if (m >= 1 && m <= 12) {
+                const QString sum = rs.GetFieldValue(j, 1);
+                int beyond = 0;
+                sums[m] = report::numberOr0(sum, &beyond);
+                if (beyond)
+                    report::number(sum, &rough[m]);
+            }
         }
     });
     const bool missing = !read;
@@ -88,13 +95,21 @@ void FFatturato::run()
     bool exact = true;
     for (int m = 1; m <= 12; ++m) {
         const platform::Decimal& sum = sums[m];
-        exact = exact && platform::bestEffort([&] { total += sum; });
-        roughTotal += sum.toDouble();
+        const bool beyond = rough[m] != 0;
+        exact = exact && !beyond && platform::bestEffort([&] { total += sum; });
+        const double figure = beyond ? rough[m] : sum.toDouble();
+        roughTotal += figure;
         const QString name = Combo2->List(m - 1);
         text += report::kCrLf + QStringLiteral("Totale ") + name + QStringLiteral(": ")
                 + QString(std::max<qsizetype>(0, 21 - name.size()), QLatin1Char(' ')) + QStringLiteral("€ ")
-                + platform::numberToText(sum.toDouble()) + report::kCrLf;
-        // the marks to the cent, past the 15 digits of a double
+                + platform::numberToText(figure) + report::kCrLf;
+        // the marks to the cent, past the 15 digits of a double; a sum past a
+        // Decimal has only a double's digits, and its mark none
+        if (beyond) {
+            bars.Add(figure, name, report::rgb(21 * m, 16 * m, 15 * m));
+            line.Add(figure, name, report::rgb(21 * m, 0, 0));
+            continue;
+        }
         bars.Add(sum, name, report::rgb(21 * m, 16 * m, 15 * m));
         line.Add(sum, name, report::rgb(21 * m, 0, 0));
     }

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <limits>
 
 namespace Statistiche {
@@ -101,10 +102,26 @@ QString period(const QString& column, const QDate& first, const QDate& last)
 
 bool number(const QString& text, double* out) { return !text.trimmed().isEmpty() && platform::parseNumber(text, out); }
 
-platform::Decimal numberOr0(const QString& text)
+platform::Decimal numberOr0(const QString& text, int* beyond)
 {
+    if (beyond)
+        *beyond = 0;
     platform::Decimal v;
-    return !text.trimmed().isEmpty() && platform::parseDecimal(text, &v) ? v : platform::Decimal();
+    if (text.trimmed().isEmpty() || platform::parseDecimal(text, &v))
+        return v;
+    // a number still, then one past what a Decimal holds, which the sum gave approximately
+    double rough = 0;
+    if (!platform::parseNumber(text, &rough) || std::isnan(rough))
+        return v;
+    const int sign = rough < 0 ? -1 : 1;
+    if (beyond)
+        *beyond = sign;
+    return pastAnyAmount(sign);
+}
+
+platform::Decimal pastAnyAmount(int sign)
+{
+    return platform::Decimal::fromUnits(std::numeric_limits<qint64>::max(), 0) * platform::Decimal(sign * 10);
 }
 
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name)

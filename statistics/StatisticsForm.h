@@ -145,7 +145,12 @@ QString period(const QString& column, const QDate& first, const QDate& last);
 // The number a report text holds; false for an empty text or one that is no number.
 bool number(const QString& text, double* out);
 // The sum a grouped statement gives, exact: 0 when there was nothing to add.
-platform::Decimal numberOr0(const QString& text);
+// One no Decimal holds, which the statement sums approximately, comes as a
+// number past the largest amount of its sign, which appendAmount writes as
+// the limit it passes; *beyond, where asked, is its sign (else 0).
+platform::Decimal numberOr0(const QString& text, int* beyond = nullptr);
+// A number past the largest amount, of the sign given.
+platform::Decimal pastAnyAmount(int sign);
 // The position of a field of rs by its name (any case), 0 when none has it, as
 // the record set itself reads names; found once for all the rows of a result.
 qint32 fieldNumber(const VaroltoData::DbRecordset& rs, const QString& name);

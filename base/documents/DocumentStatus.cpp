@@ -77,11 +77,13 @@ void FFatture::confirmPaid()
     // A share past the largest amount is not stored: the list could not show it.
     if (NumericField::refusedPastLimit(txt("QPagata")))
         return;
-    // A refused share has been told; it stays as typed, and "Conferma" with it.
-    if (!da_.Execute(QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
-                         + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";"),
-                     false))
+    // A refused share is told; it stays as typed, and "Conferma" with it.
+    const QString sql = QStringLiteral("UPDATE Fatture SET [Percentuale] ='") + da_.ToSql(text("QPagata"))
+                        + QStringLiteral("' WHERE ID=") + id + QStringLiteral(";");
+    if (const auto failed = platform::failureOf([&] { da_.ExecuteOrRaise(sql); })) {
+        tellNotDone(QStringLiteral("Impossibile salvare la quota pagata"), *failed);
         return;
+    }
     cmd("FCommand9")->setEnabled(false);
     if (da_.RowsAffected() == 0) {
         listAgainChanged(QStringLiteral("la quota pagata non è stata salvata."));

@@ -5,6 +5,7 @@
 
 #include "platform/runtime/Decimal.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Variant.h"
 
 #ifdef BRENVIK_SQLITE_EXTENSION
 #include <sqlite3ext.h>
@@ -15,7 +16,9 @@ SQLITE_EXTENSION_INIT3
 
 #include <QByteArray>
 #include <QString>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 
 namespace platform::jet::detail {
@@ -27,10 +30,15 @@ namespace {
 // where sum(Numero(x)) adds doubles of 15 significant digits and loses the
 // cents of the largest amounts. A row whose text is no number adds nothing;
 // null when no row adds. The sum comes back as its plain text.
+// A figure or a sum past what a Decimal holds (10^38) fails no statement:
+// from there the sum goes on in a double and comes back as that number,
+// which its reader knows for one no Decimal holds.
 // The database's memory for it is aligned for 8 bytes only, less than a
 // Decimal needs: the sum is copied in and out.
 struct ExactSum {
     bool started;
+    bool rough; // past a Decimal: `approximate` holds the sum
+    double approximate;
     unsigned char sum[sizeof(Decimal)];
 
     Decimal get() const
@@ -54,6 +62,31 @@ std::optional<Decimal> exactNumber(sqlite3_value* v)
     }
 }
 
+std::optional<double> roughNumber(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return std::nullopt;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    default: {
+        const QString text =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+        double d = 0;
+        return parseNumber(text, &d) ? std::optional<double>(d) : std::nullopt;
+    }
+    }
+}
+
+std::optional<double> roughTerm(int argc, sqlite3_value** argv)
+{
+    std::optional<double> term = roughNumber(argv[0]);
+    for (int i = 1; i < argc && term; ++i) {
+        const std::optional<double> factor = roughNumber(argv[i]);
+        term = factor ? std::optional<double>(*term * *factor) : std::nullopt;
+    }
+    return term;
+}
+
 void exactSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto* acc = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
@@ -61,20 +94,31 @@ void exactSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_error_nomem(ctx);
         return;
     }
-    try {
-        std::optional<Decimal> term = exactNumber(argv[0]);
-        for (int i = 1; i < argc && term; ++i) {
-            const std::optional<Decimal> factor = exactNumber(argv[i]);
-            term = factor ? std::optional<Decimal>(*term * *factor) : std::nullopt;
-        }
-        if (!term)
+    if (!acc->rough) {
+        try {
+            std::optional<Decimal> term = exactNumber(argv[0]);
+            for (int i = 1; i < argc && term; ++i) {
+                const std::optional<Decimal> factor = exactNumber(argv[i]);
+                term = factor ? std::optional<Decimal>(*term * *factor) : std::nullopt;
+            }
+            if (!term)
+                return;
+            acc->set(acc->started ? acc->get() + *term : *term);
+            acc->started = true;
             return;
-        acc->set(acc->started ? acc->get() + *term : *term);
-        acc->started = true;
-    } catch (const RuntimeError& e) {
-        const QByteArray m = e.description().toUtf8();
-        sqlite3_result_error(ctx, m.constData(), int(m.size()));
+        } catch (const RuntimeError&) {
+            // the row's figure or the sum is past a Decimal: carried on below
+        }
     }
+    const std::optional<double> term = roughTerm(argc, argv);
+    if (!term)
+        return; // a row that adds nothing leaves an exact sum exact
+    if (!acc->rough) {
+        acc->approximate = acc->started ? acc->get().toDouble() : 0;
+        acc->rough = true;
+    }
+    acc->approximate += *term;
+    acc->started = true;
 }
 
 void exactSumFinal(sqlite3_context* ctx)
@@ -82,6 +126,13 @@ void exactSumFinal(sqlite3_context* ctx)
     auto* acc = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, 0));
     if (!acc || !acc->started) {
         sqlite3_result_null(ctx);
+        return;
+    }
+    if (acc->rough) {
+        // an infinity keeps its sign as the largest double, still past any Decimal
+        const double most = std::numeric_limits<double>::max();
+        sqlite3_result_double(ctx, std::isinf(acc->approximate) ? std::copysign(most, acc->approximate)
+                                                                : acc->approximate);
         return;
     }
     const QByteArray s = acc->get().toText().toUtf8();

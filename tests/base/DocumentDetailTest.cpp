@@ -579,7 +579,9 @@ TEST_F(DocumentDetail, ARefusedAmountPaidStaysToBeConfirmedAgain)
         cmd("FCommand9")->click();
     }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].prompt.startsWith("Il database è bloccato da un altro programma")) << messages[0].prompt;
+    EXPECT_TRUE(messages[0].prompt.startsWith("Impossibile salvare la quota pagata:\nIl database è bloccato da un altro "
+                                              "programma"))
+        << messages[0].prompt;
     EXPECT_EQ(text("QPagata"), "30 euro");
     EXPECT_EQ(list()->SelectedItem(), list()->topLevelItem(1));
     EXPECT_EQ(value("select Percentuale from fatture where ID=" + id), "");

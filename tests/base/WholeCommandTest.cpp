@@ -88,6 +88,18 @@ void paidUnmarked(QWidget& w)
     EXPECT_TRUE(child<QWidget>(w, "QPagata")->isEnabled());
 }
 
+void paidShareTyped(QWidget& w)
+{
+    child<QWidget>(w, "QPagata")->setProperty("text", QStringLiteral("50,00"));
+    child<platform::FCommand>(w, "FCommand9")->setEnabled(true);
+}
+// kept as typed, to be confirmed again
+void paidShareUnconfirmed(QWidget& w)
+{
+    EXPECT_EQ(child<QWidget>(w, "QPagata")->property("text").toString(), QStringLiteral("50,00"));
+    EXPECT_TRUE(child<platform::FCommand>(w, "FCommand9")->isEnabled());
+}
+
 void selectRow(QWidget& w, int row)
 {
     child<platform::TabStrip>(w, "TabStrip1")->selectTab(1);
@@ -252,10 +264,19 @@ INSTANTIATE_TEST_SUITE_P(
                      "Brenvik 2",
                      {"select Pagato from fatture"},
                      paidUnmarked},
+        WholeCommand{"PaidShare", "VaroltoBase.Fatture", "Fattura", {kInvoice}, paidShareTyped,
+                     {"CREATE TRIGGER guasto BEFORE UPDATE ON fatture BEGIN SELECT RAISE(ABORT, 'documento bloccato "
+                      "dall''amministratore'); END"},
+                     {"DROP TRIGGER guasto"}, "FCommand9", "Impossibile salvare la quota pagata:\n",
+                     "documento bloccato dall'amministratore", "Brenvik 2", {"select Percentuale from fatture"},
+                     paidShareUnconfirmed},
         // A table of a damaged or half-upgraded database missing mid-command.
         WholeCommand{"PaidMarkWithoutHeaders", "VaroltoBase.Fatture", "Fattura", {kInvoice}, {}, renamed("fatture"),
                      namedBack("fatture"), "FCommand8", "Impossibile salvare lo stato del documento:\n",
                      "no such table: Fatture", "Brenvik 2", {"select Pagato from fatture"}, paidUnmarked},
+        WholeCommand{"PaidShareWithoutHeaders", "VaroltoBase.Fatture", "Fattura", {kInvoice}, paidShareTyped,
+                     renamed("fatture"), namedBack("fatture"), "FCommand9", "Impossibile salvare la quota pagata:\n",
+                     "no such table: Fatture", "Brenvik 2", {"select Percentuale from fatture"}, paidShareUnconfirmed},
         WholeCommand{"SaveWithoutLines", "VaroltoBase.Fatture", "Fattura", {}, newInvoice, renamed("dettaglifatture"),
                      namedBack("dettaglifatture"), "BtnSalva", "Impossibile salvare il documento:\n",
                      "no such table: dettaglifatture", "Brenvik 2", kUnsaved, stillWritten},

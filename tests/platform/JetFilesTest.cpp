@@ -4,7 +4,9 @@
 #include "platform/components/Component.h"
 #include "platform/jet/Jet.h"
 #include "platform/jet/JetInternal.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/Variant.h"
 #include "support/ReadOnlyPath.h"
 #include "support/SmallDisk.h"
 #include "support/FailureOf.h"
@@ -57,6 +59,26 @@ protected:
     // extension loaded or without it: what it writes. Empty: no shell here.
     static QString sqliteShell() { return QStandardPaths::findExecutable(QStringLiteral("sqlite3")); }
     static QString extension() { return platform::binaryFolder() + QStringLiteral("/libjettext"); }
+    // The engine's own answer to a script of one statement a line, as the
+    // shell writes it: a row's cells joined by "|", nulls left out.
+    QStringList byEngine(const QString& script)
+    {
+        auto c = open(mainDatabase());
+        QStringList got;
+        for (const QString& statement : script.split(QLatin1Char('\n'))) {
+            Recordset rs;
+            rs.open(statement, c);
+            for (const auto& row : rs.rows()) {
+                QStringList cells;
+                for (const auto& cell : row)
+                    if (!cell.isNull())
+                        cells << cell.toString();
+                if (!cells.isEmpty())
+                    got << cells.join(QLatin1Char('|'));
+            }
+        }
+        return got;
+    }
     QString inShell(const QString& script, bool withExtension = true)
     {
         QProcess p;
@@ -656,27 +678,58 @@ TEST_F(JetFiles, TheSqliteShellWithTheExtensionSumsAsTheStatisticsDo)
                                            "from magazzinoc group by codice;\n"
                                            "select SommaNumeri(totale) from fatture where totale = 'nessuno';");
     const QString expected = QStringLiteral("716434814231413,38\n5,5|37037036703703,725");
-    // the engine's own
-    {
-        auto c = open(mainDatabase());
-        QStringList got;
-        for (const QString& statement : sums.split(QLatin1Char('\n'))) {
-            Recordset rs;
-            rs.open(statement, c);
-            for (const auto& row : rs.rows()) {
-                QStringList cells;
-                for (const auto& cell : row)
-                    if (!cell.isNull())
-                        cells << cell.toString();
-                if (!cells.isEmpty())
-                    got << cells.join(QLatin1Char('|'));
-            }
-        }
-        EXPECT_EQ(got.join(QLatin1Char('\n')), expected);
-    }
+    EXPECT_EQ(byEngine(sums).join(QLatin1Char('\n')), expected);
     settledMainDatabase();
     EXPECT_TRUE(inShell(sums, false).contains(QStringLiteral("no such function: SommaNumeri")));
     EXPECT_EQ(inShell(sums), expected);
+}
+
+// A figure or a sum past what a Decimal holds fails no statement: its group's
+// sum goes on roughly and comes back as a number no Decimal holds, with its
+// sign; the other groups stay exact. In the shell too.
+TEST_F(JetFiles, SumsPastADecimalCarryOnRoughlyAndTheOthersStayExact)
+{
+    {
+        auto c = open(mainDatabase());
+        for (const auto& [group, total] :
+             {std::pair{"a", "1e40"}, std::pair{"a", "5"}, std::pair{"b", "-1e40"}, std::pair{"b", "nessuno"},
+              std::pair{"c", "99999999999999999999999999999999999999"},
+              std::pair{"c", "99999999999999999999999999999999999999"}, std::pair{"d", "716.434.814.232.413,87"},
+              std::pair{"d", "0,01"}, std::pair{"e", "nessuno"}, std::pair{"e", "1e40"}, std::pair{"e", "0,5"}})
+            c->execute(QString::fromUtf8("insert into fatture (Destinatario, Totale) values ('%1', '%2')")
+                           .arg(QString::fromUtf8(group), QString::fromUtf8(total)));
+        for (const auto& [quantity, price] : {std::pair{"1e20", "1e20"}, std::pair{"2", "0,5"}})
+            c->execute(QString::fromUtf8("insert into MagazzinoC (codice, [quantità], [codice listino]) values "
+                                         "('AR00001', '%1', '%2')")
+                           .arg(QString::fromUtf8(quantity), QString::fromUtf8(price)));
+    }
+    const QString sums = QString::fromUtf8(
+        "select Destinatario, SommaNumeri(totale) from fatture group by Destinatario order by Destinatario;\n"
+        "select SommaNumeri(quantità), SommaProdotti(quantità, [codice listino]) from magazzinoc;");
+    {
+        const QStringList got = byEngine(sums);
+        ASSERT_EQ(got.size(), 6) << got.join(QLatin1Char(' ')).toStdString();
+        // the rough ones: read back as numbers, past any Decimal
+        const struct {
+            int row, column;
+            double value;
+        } rough[] = {{0, 1, 1e40}, {1, 1, -1e40}, {2, 1, 2e38}, {4, 1, 1e40}, {5, 1, 1e40}};
+        for (const auto& r : rough) {
+            const QString cell = got[r.row].split(QLatin1Char('|'))[r.column];
+            double d = 0;
+            platform::Decimal exact;
+            EXPECT_TRUE(platform::parseNumber(cell, &d)) << cell.toStdString();
+            EXPECT_DOUBLE_EQ(d, r.value) << cell.toStdString();
+            EXPECT_FALSE(platform::parseDecimal(cell, &exact)) << cell.toStdString();
+        }
+        EXPECT_EQ(got[3], QStringLiteral("d|716434814232413,88"));
+        EXPECT_EQ(got[5].split(QLatin1Char('|'))[0], QStringLiteral("100000000000000000002"));
+    }
+    settledMainDatabase();
+    if (sqliteShell().isEmpty())
+        GTEST_SKIP() << "no sqlite3 shell";
+    EXPECT_EQ(inShell(sums), QStringLiteral("a|1.0e+40\nb|-1.0e+40\nc|2.0e+38\nd|716434814232413,88\ne|1.0e+40\n"
+                                            "100000000000000000002|1.0e+40"));
 }
 
 } // namespace

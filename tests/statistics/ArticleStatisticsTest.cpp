@@ -138,12 +138,18 @@ TEST_F(Sales, AnAmountPastTheLimitIsToldAndTheOtherLinesWritten)
 {
     const struct {
         const char *code, *quantity, *price, *amount, *mark;
+        const char* shown = nullptr; // the quantity as written, where not as stored
     } cases[] = {
         {"AR00001", "8001234567890", "150", "oltre 922.337.203.685.477,58", ""}, // a bar code in the quantity
         {"AR00002", "2", "10", "20,00", "20,00"},
         {"AR00003", "-8001234567890", "150", "sotto -922.337.203.685.477,58", ""},
         {"AR00004", "1", "809.238.759.076.233,51", "809.238.759.076.233,51", "809.238.759.076.233,51"},
         {"AR00005", "1", "922.337.203.685.477,58", "922.337.203.685.477,58", "922.337.203.685.477,58"},
+        // past what a Decimal holds, a figure or the product
+        {"AR00006", "2", "1e40", "oltre 922.337.203.685.477,58", ""},
+        {"AR00007", "1e40", "-1", "sotto -922.337.203.685.477,58", "", "1E+40"},
+        {"AR00008", "3", "0,5", "1,50", "1,50"},
+        {"AR00009", "1e20", "1e20", "oltre 922.337.203.685.477,58", "", "1E+20"},
     };
     QStringList marks;
     for (const auto& c : cases) {
@@ -159,7 +165,7 @@ TEST_F(Sales, AnAmountPastTheLimitIsToldAndTheOtherLinesWritten)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         EXPECT_EQ(lines.at(4 + int(i)), QString(c.code).leftJustified(10) + QString("Vite").leftJustified(55)
-                                            + QString(c.quantity).leftJustified(22) + c.amount);
+                                            + QString(c.shown ? c.shown : c.quantity).leftJustified(22) + c.amount);
         EXPECT_EQ(series(1).point(int(i)).label, c.code);
     }
     EXPECT_DOUBLE_EQ(series(1).point(0).value, 0);
@@ -169,7 +175,7 @@ TEST_F(Sales, AnAmountPastTheLimitIsToldAndTheOtherLinesWritten)
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].prompt,
               "Alcuni importi superano il massimo di un importo (922.337.203.685.477,58) e non sono riportati, né nel "
-              "testo né nel grafico: articoli AR00001, AR00003. Correggere le quantità o i prezzi dei loro movimenti.");
+              "testo né nel grafico: articoli AR00001, AR00003, AR00006, AR00007, AR00009. Correggere le quantità o i prezzi dei loro movimenti.");
     EXPECT_EQ(messages[0].buttons, platform::vbOKOnly | platform::vbExclamation);
     EXPECT_EQ(messages[0].title, "Brenvik 2");
 

@@ -97,7 +97,11 @@ TEST_F(SalesPerCustomer, ATotalPastTheLimitIsToldAndTheOtherLinesWritten)
         {"CL00001", {"922.337.203.685.477,58", "0,01"}, "2", "oltre 922.337.203.685.477,58", ""},
         {"CL00002", {"809.238.759.076.233,51"}, "1", "809.238.759.076.233,51", "809.238.759.076.233,51"},
         {"CL00003", {"-922.337.203.685.477,58", "-1"}, "2", "sotto -922.337.203.685.477,58", ""},
+        // past what a Decimal holds: the sum goes on roughly and is told alike
+        {"CL00004", {"1e40", "5"}, "2", "oltre 922.337.203.685.477,58", ""},
         {"CL00005", {"7,25"}, "1", "7,25", "7,25"},
+        {"CL00006", {"-1e40", "0,01"}, "2", "sotto -922.337.203.685.477,58", ""},
+        {"CL00007", {"0,5", "0,25"}, "2", "0,75", "0,75"},
     };
     QStringList marks;
     for (const auto& c : cases) {
@@ -119,7 +123,7 @@ TEST_F(SalesPerCustomer, ATotalPastTheLimitIsToldAndTheOtherLinesWritten)
     window()->TChart1->picture();
     EXPECT_EQ(window()->TChart1->marks(), marks);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(messages[0].prompt.contains("clienti CL00001, CL00003. Correggere i totali dei loro documenti."))
+    EXPECT_TRUE(messages[0].prompt.contains("clienti CL00001, CL00003, CL00004, CL00006. Correggere i totali dei loro documenti."))
         << messages[0].prompt;
 }
 

@@ -157,17 +157,23 @@ TEST_F(Turnover, TheChartMarksEverySumWithTheDigitsItHas)
     EXPECT_TRUE(messages.empty());
 }
 
-// Months whose sums together pass what an exact number holds still give the
-// whole report, the year's total in the plain form of its double.
+// Months whose sums together pass what an exact number holds, or a month's
+// own, still give the whole report, those sums in the plain form of their doubles.
 TEST_F(Turnover, AYearPastWhatAnExactSumHoldsIsWrittenWhole)
 {
     document("1/15/2024", "Fattura", "CL00001", "1e38");
     document("2/15/2024", "Fattura", "CL00001", "1e38");
+    document("3/15/2024", "Fattura", "CL00001", "1e40");
+    document("3/16/2024", "Fattura", "CL00001", "5");
+    document("4/15/2024", "Fattura", "CL00001", "0,25");
     open();
     chooseYear("2024");
     run();
     EXPECT_TRUE(report().contains("Totale gennaio:               € 1E+38\r\n")) << report();
-    EXPECT_TRUE(report().endsWith("Totale anno:                  € 2E+38")) << report();
+    EXPECT_TRUE(report().contains("Totale marzo:                 € 1E+40\r\n")) << report();
+    EXPECT_TRUE(report().contains("Totale aprile:                € 0,25\r\n")) << report();
+    EXPECT_TRUE(report().endsWith("Totale anno:                  € 1,02E+40")) << report();
+    EXPECT_DOUBLE_EQ(series(1).point(2).value, 1e40);
     EXPECT_TRUE(messages.empty());
     window()->TChart1->picture();
     EXPECT_EQ(window()->TChart1->marks().value(0), ""); // no digits it does not hold
