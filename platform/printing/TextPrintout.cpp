@@ -1,16 +1,19 @@
 #include "platform/printing/TextPrintout.h"
 
+#include "platform/printing/PdfFont.h"
 #include "platform/runtime/Characters.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -45,6 +48,18 @@ QStringList wrapToWidth(const QString& text, const QFont& font, double width)
 namespace {
 
 bool isPrintableLatin1(char16_t c) { return (c >= 0x20 && c < 0x7f) || (c >= 0xa0 && c <= 0xff); }
+
+// Whether laying out `text` draws some of it as the boxes for what no font holds.
+bool hasBoxes(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(std::numeric_limits<int>::max() / 2);
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    return std::any_of(runs.begin(), runs.end(), [](const QGlyphRun& r) { return PdfFont::isBoxes(r.rawFont()); });
+}
 
 // A value's line breaks and tabs would break the line or its columns.
 QString onOneLine(QString text)
@@ -252,13 +267,38 @@ void TextPrintout::lines(const QString& text)
     for (const QString& each : broken ? splitLines(text) : QStringList{text}) {
         // Characters that all advance alike fit when their count does: such
         // a line needs no laying out to know that it stays whole.
-        if (latinAdvance_ > 0 && double(each.size()) * latinAdvance_ <= room
-            && std::all_of(each.begin(), each.end(), [](QChar c) { return isPrintableLatin1(c.unicode()); })) {
+        const bool latin = std::all_of(each.begin(), each.end(), [](QChar c) { return isPrintableLatin1(c.unicode()); });
+        if (latinAdvance_ > 0 && double(each.size()) * latinAdvance_ <= room && latin) {
             qsizetype end = each.size(); // blanks at the end go, as from a laid-out line
             while (end > 0 && each.at(end - 1) == QLatin1Char(' '))
                 --end;
             print(each.left(end));
             continue;
+        }
+        // Blanks and figures after a word in a script that no font holds
+        // would be laid out with it, as boxes that push the line past the
+        // page: each word is drawn apart, at its column or past the one before.
+        if (latinAdvance_ > 0 && !latin && each.contains(QLatin1Char(' ')) && hasBoxes(each, font_)) {
+            std::vector<Printer::TextAt> words;
+            double end = 0;
+            for (qsizetype i = 0; i < each.size();) {
+                if (each.at(i) == QLatin1Char(' ')) {
+                    ++i;
+                    continue;
+                }
+                qsizetype j = i;
+                while (j < each.size() && each.at(j) != QLatin1Char(' '))
+                    ++j;
+                const QString word = each.mid(i, j - i);
+                const double x = words.empty() ? i * step_ : std::max(i * step_, end + step_);
+                words.push_back({Margin + x, word});
+                end = x + out_.TextWidth(word);
+                i = j;
+            }
+            if (end <= room) {
+                out_.PrintAt(nextLine(), words);
+                continue;
+            }
         }
         QStringList parts = wrapToWidth(each, font_, room);
         if (parts.isEmpty())

@@ -4,6 +4,7 @@
 #include "platform/printing/WriteFailure.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/settings/Settings.h"
+#include "support/OtherScripts.h"
 #include "support/PdfText.h"
 #include "support/SuiteTest.h"
 
@@ -520,6 +521,48 @@ TEST_F(PrinterTest, TextPrintoutSplitsFixedPitchLinesAsLayingThemOut)
                 out.end();
             }
     }
+}
+
+// A fixed-pitch line whose name is in a script that no font holds (a row of
+// a statistic's text) keeps its figures on its line and in their columns:
+// the blanks and figures after the name are not drawn as the name's boxes.
+TEST_F(PrinterTest, TextPrintoutKeepsTheFiguresAfterANameInAnotherScript)
+{
+    if (!test::hasPdfTools())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/setup installs poppler-utils)";
+    const QString mono = platform::fixedPitchFamily(QStringLiteral("Courier new"));
+    QStringList rows;
+    for (const test::OtherScript& c : test::otherScripts())
+        rows << QStringLiteral("AR%1").arg(rows.size() + 1, 5, 10, QLatin1Char('0')).leftJustified(10)
+                    + c.name.leftJustified(30) + QStringLiteral("2").leftJustified(10) + QStringLiteral("20,00");
+    const QString file = test::printToPdf(folder(), [&] {
+        TextPrintout out;
+        out.fitCharacters(mono, 8, 55);
+        for (const QString& row : std::as_const(rows))
+            out.line(row);
+        out.end();
+    });
+    const auto words = test::pdfWords(file);
+    const QString text = test::pdfPlainText(file);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString name = test::otherScripts()[size_t(i)].name;
+        SCOPED_TRACE(name.toStdString());
+        const QString code = rows[i].left(7);
+        const auto codeWord = std::find_if(words.begin(), words.end(), [&](const test::PdfWord& w) { return w.text == code; });
+        ASSERT_NE(codeWord, words.end());
+        int figures = 0;
+        for (const test::PdfWord& w : words) {
+            if ((w.text == "2" || w.text == "20,00") && std::abs(w.top - codeWord->top) < 1) {
+                ++figures;
+                EXPECT_GT(w.left, codeWord->left + 30 * (codeWord->right - codeWord->left) / 7 * 0.9) << w.text.toStdString();
+            }
+        }
+        EXPECT_EQ(figures, 2); // both on the code's line, past the name's column
+        for (const QString& part : name.split(QLatin1Char(' ')))
+            EXPECT_TRUE(text.contains(part)) << part.toStdString(); // the name reads back as typed
+    }
+    EXPECT_EQ(std::count_if(words.begin(), words.end(), [](const test::PdfWord& w) { return w.text == "20,00"; }),
+              rows.size());
 }
 
 } // namespace
