@@ -72,11 +72,14 @@ void ChartSeries::Add(double value, const QString& label, qint32 colour)
 void ChartSeries::Add(const Decimal& value, const QString& label, qint32 colour)
 {
     ChartPoint p{value.toDouble(), label, colour};
-    // Under 13 whole digits, an amount that its double gives back whole is
-    // marked from the double alike: only the others keep their cents aside.
-    const bool readBack = std::fabs(p.value) < 1e13 && Decimal::fromDouble(p.value) == value;
-    if (!readBack) {
-        if (const std::optional<qint64> cents = value.units(2, Rounding::HalfAway)) {
+    // Under 13 whole digits, an amount that its double gives back whole (one
+    // of up to 15 digits: whole cents, most often) is marked from the double
+    // alike; only the others keep their cents aside.
+    if (const std::optional<qint64> cents = value.units(2, Rounding::HalfAway)) {
+        constexpr qint64 kReadBack = 1'000'000'000'000'000; // 15 digits of cents, 13 whole
+        const bool readBack = std::abs(*cents) < kReadBack
+                              && (Decimal::fromUnits(*cents, 2) == value || Decimal::fromDouble(p.value) == value);
+        if (!readBack) {
             p.figure = ChartPoint::Figure::Cents;
             cents_.emplace_back(Count(), *cents);
         }
