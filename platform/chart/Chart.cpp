@@ -59,6 +59,7 @@ struct TChart::View {
 void ChartSeries::Clear()
 {
     points_.clear();
+    cents_.clear();
     chart_->changed();
 }
 
@@ -71,9 +72,17 @@ void ChartSeries::Add(double value, const QString& label, qint32 colour)
 void ChartSeries::Add(const Decimal& value, const QString& label, qint32 colour)
 {
     ChartPoint p{value.toDouble(), label, colour};
+    // Under 13 whole digits, an amount that its double gives back whole (one
+    // of up to 15 digits: whole cents, most often) is marked from the double
+    // alike; only the others keep their cents aside.
     if (const std::optional<qint64> cents = value.units(2, Rounding::HalfAway)) {
-        p.figure = ChartPoint::Figure::Cents;
-        p.cents = *cents;
+        constexpr qint64 kReadBack = 1'000'000'000'000'000; // 15 digits of cents, 13 whole
+        const bool readBack = std::abs(*cents) < kReadBack
+                              && (Decimal::fromUnits(*cents, 2) == value || Decimal::fromDouble(p.value) == value);
+        if (!readBack) {
+            p.figure = ChartPoint::Figure::Cents;
+            cents_.emplace_back(Count(), *cents);
+        }
     }
     points_.push_back(std::move(p));
     chart_->changed();
@@ -104,11 +113,16 @@ QString grouped(const Decimal& d, int decimals)
 }
 } // namespace
 
-QString markText(const ChartPoint& point)
+QString ChartSeries::markText(int index) const
 {
+    const ChartPoint& point = points_.at(size_t(index));
     switch (point.figure) {
     case ChartPoint::Figure::Unknown: return QString();
-    case ChartPoint::Figure::Cents: return grouped(Decimal::fromUnits(point.cents, 2), 2);
+    case ChartPoint::Figure::Cents: {
+        const auto at = std::lower_bound(cents_.begin(), cents_.end(), index,
+                                         [](const std::pair<int, qint64>& e, int i) { return e.first < i; });
+        return grouped(Decimal::fromUnits(at->second, 2), 2);
+    }
     case ChartPoint::Figure::Value: break;
     }
     // A double past what a Decimal holds, or no number at all, has no mark;
@@ -527,7 +541,7 @@ void TChart::placeMarks()
                 m.item->setFont(font);
             if (m.item->brush() != QBrush(v.markColour))
                 m.item->setBrush(v.markColour);
-            m.item->setText(markText(s->point(i)));
+            m.item->setText(s->markText(i));
             m.series = v.markTarget;
             m.at = QPointF(i, s->point(i).value);
         }

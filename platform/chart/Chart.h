@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -19,17 +20,13 @@ struct ChartPoint {
     QString label;
     qint32 colour = 0;
     // What the point's mark writes: a double keeps 15 significant digits,
-    // short of the cents of the largest amounts, so an exact amount keeps
-    // its cents beside it; a point whose figure is not known has no mark.
+    // short of the cents of the largest amounts, so the series keeps an
+    // exact amount's cents aside where its double does not give them back;
+    // a point whose figure is not known has no mark. In the room the colour
+    // leaves: a statistic's million points take 40 bytes each.
     enum class Figure : quint8 { Value, Cents, Unknown };
     Figure figure = Figure::Value;
-    qint64 cents = 0;
 };
-
-// The mark of a point as the suite writes money ("#,0.00"), with no digit
-// that its figure does not hold: past 13 whole digits a double's cents are
-// not known, and are not written. Empty for a point with no figure.
-QString markText(const ChartPoint& point);
 
 // A series of the chart: the points in the order added and how it is drawn.
 class ChartSeries {
@@ -43,6 +40,10 @@ public:
     int Count() const { return int(points_.size()); }
     const ChartPoint& point(int index) const { return points_.at(size_t(index)); }
     const std::vector<ChartPoint>& points() const { return points_; }
+    // The mark of a point as the suite writes money ("#,0.00"), with no digit
+    // that its figure does not hold: past 13 whole digits a double's cents are
+    // not known, and are not written. Empty for a point with no figure.
+    QString markText(int index) const;
 
     // Drawn at all (a switched-off series keeps its points, unseen).
     bool Active() const { return active_; }
@@ -58,6 +59,8 @@ private:
     explicit ChartSeries(TChart* chart) : chart_(chart) {}
     TChart* chart_;
     std::vector<ChartPoint> points_;
+    // The cents of the points of Figure::Cents, by their index, in order.
+    std::vector<std::pair<int, qint64>> cents_;
     bool active_ = true;
     bool marks_ = true;
     QColor colour_;

@@ -99,6 +99,9 @@ TEST(Chart, MarksWriteTheDigitsTheirFiguresHold)
         {"the lowest amount", [&](auto& s, const QString& l) { s.Add(exact("-922337203685477,58"), l, 0); },
          "-922.337.203.685.477,58"},
         {"half a cent", [&](auto& s, const QString& l) { s.Add(exact("0,005"), l, 0); }, "0,01"},
+        {"an amount its double gives back", [&](auto& s, const QString& l) { s.Add(exact("1234,565"), l, 0); },
+         "1.234,57"},
+        {"less than half a cent below 0", [&](auto& s, const QString& l) { s.Add(exact("-0,004"), l, 0); }, "0,00"},
         {"past the largest amount", [&](auto& s, const QString& l) { s.Add(exact("10000000000000000,25"), l, 0); },
          "10.000.000.000.000.000,25"},
         {"past 64 bits of cents", [&](auto& s, const QString& l) { s.Add(exact("123456789012345678901,25"), l, 0); },
@@ -116,10 +119,17 @@ TEST(Chart, MarksWriteTheDigitsTheirFiguresHold)
         c.add(chart.Series(1), QString::fromLatin1(c.label));
         expected << c.mark;
     }
-    EXPECT_DOUBLE_EQ(chart.Series(1).point(8).value, 0); // drawn at 0
+    EXPECT_DOUBLE_EQ(chart.Series(1).point(10).value, 0); // drawn at 0
     EXPECT_FALSE(chart.picture(true).isNull());
     chart.picture();
     EXPECT_EQ(chart.marks(), expected);
+}
+
+// A statistic holds a point for each of its rows, a million of them: a
+// point takes the room of what it draws, the exact cents kept only aside.
+TEST(Chart, APointTakesNoMoreRoomThanWhatItDraws)
+{
+    EXPECT_LE(sizeof(platform::ChartPoint), 40u);
 }
 
 TEST(Chart, ManyPointsKeepTheirLabelsAndShowAsManyAsFit)
