@@ -483,14 +483,8 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
             std::vector<jet::Field> fields;
             for (int i = 0; i < n; ++i)
                 fields.push_back(rs_->field(i));
-            // A row that cannot be read ends the page; the rows before it are
-            // listed, and the failure kept for a caller that needs them all.
-            qint32 i = 0;
-            for (; i <= p.last; ++i) {
-                const std::vector<Variant>* at = nullptr;
-                if (!kept(platform::failureOf([&] { at = rs_->row(qint64(p.first) + i); })) || !at)
-                    break;
-                const auto& row = *at;
+            // The rows before one that cannot be read are listed.
+            eachPageRow(p, [&](qint32, const std::vector<Variant>& row) {
                 QStringList texts;
                 texts.reserve(n + 1); // room for a text of the maker's
                 QString first;
@@ -502,9 +496,7 @@ void DataAccess::fillList(QTreeWidget* ListView, Variant& Start, Variant& Length
                     texts << t;
                 }
                 items << (make ? make(texts) : new QTreeWidgetItem(texts));
-            }
-            if (i <= p.last && !copyFailure_)
-                requireResultEnd(qint64(p.first) + i);
+            });
         });
         platform::bestEffort([&] { ListView->addTopLevelItems(items); });
     }
@@ -539,18 +531,24 @@ void DataAccess::GetData(DbRecordset& db, Variant& Start, Variant& Length)
         })))
         return;
     const int n = rs_->fieldCount();
-    qint32 i = 0;
-    for (; i <= p.last; ++i) {
-        const std::vector<Variant>* at = nullptr;
-        if (!kept(platform::failureOf([&] { at = rs_->row(qint64(p.first) + i); })) || !at)
-            break;
-        const auto& row = *at;
+    eachPageRow(p, [&](qint32 i, const std::vector<Variant>& row) {
         kept(platform::failureOf([&] { db.AddNewRecord(); }));
         // a null first value is refused by the record set and the cell stays empty
         if (!row[0].isNull())
             platform::bestEffort([&] { db.SetFieldValue(i, 0, row[0]); });
         for (int f = 1; f < n; ++f)
             platform::bestEffort([&] { db.SetFieldValue(i, f, Variant(cellText(rs_->field(f), row[f]))); });
+    });
+}
+
+void DataAccess::eachPageRow(const Page& p, const std::function<void(qint32, const std::vector<Variant>&)>& take)
+{
+    qint32 i = 0;
+    for (; i <= p.last; ++i) {
+        const std::vector<Variant>* at = nullptr;
+        if (!kept(platform::failureOf([&] { at = rs_->row(qint64(p.first) + i); })) || !at)
+            break;
+        take(i, *at);
     }
     if (i <= p.last && !copyFailure_)
         requireResultEnd(qint64(p.first) + i);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -127,6 +128,9 @@ private:
     void closeResult();
     // Keeps the first failure of a copy; returns whether the step went through.
     bool kept(std::optional<platform::RuntimeError> failure);
+    // Hands each row of the page to `take`, numbered from 0; a row that cannot
+    // be read ends the page, its failure (or a page short of the result) kept.
+    void eachPageRow(const Page& p, const std::function<void(qint32, const std::vector<platform::Variant>&)>& take);
     // A page that ended at `end` (0-based, exclusive) before its last row
     // must end where the result does, counted in the same snapshot.
     void requireResultEnd(qint64 end);

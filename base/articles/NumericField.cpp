@@ -2,6 +2,7 @@
 
 #include "platform/controls/FlatControls.h"
 #include "platform/dialogs/MessageBox.h"
+#include "platform/runtime/Decimal.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Steps.h"
 #include "platform/runtime/Variant.h"
@@ -129,7 +130,7 @@ void attach(platform::FText* field, NumericKind kind, int options)
 
 QString pastLimitPhrase()
 {
-    return QStringLiteral("supera il massimo di un importo (922.337.203.685.477,58)");
+    return QStringLiteral("supera il massimo di un importo (") + platform::largestAmountText() + QLatin1Char(')');
 }
 
 bool pastLimit(const QString& text)

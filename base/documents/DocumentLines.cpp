@@ -228,7 +228,7 @@ void FFatture::onLineSelected()
 bool FFatture::linesAreNumbers()
 {
     // An empty text is no number; one past what an amount holds is one too many.
-    auto past = [](const QString& text) { return NumericField::pastLimit(text); };
+    const auto past = NumericField::pastLimit;
     for (int i = 0; i < ListView2->topLevelItemCount(); ++i) {
         QTreeWidgetItem* line = ListView2->topLevelItem(i);
         const QString quantity = line->text(3), price = line->text(4), discount = line->text(5), amount = line->text(6);
