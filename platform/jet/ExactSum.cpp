@@ -77,12 +77,14 @@ std::optional<double> roughNumber(sqlite3_value* v)
     }
 }
 
-std::optional<double> roughTerm(int argc, sqlite3_value** argv)
+// A row's term: its one figure, or the product of its two; none where one is no number.
+template <class T>
+std::optional<T> termOf(int argc, sqlite3_value** argv, std::optional<T> (*number)(sqlite3_value*))
 {
-    std::optional<double> term = roughNumber(argv[0]);
+    std::optional<T> term = number(argv[0]);
     for (int i = 1; i < argc && term; ++i) {
-        const std::optional<double> factor = roughNumber(argv[i]);
-        term = factor ? std::optional<double>(*term * *factor) : std::nullopt;
+        const std::optional<T> factor = number(argv[i]);
+        term = factor ? std::optional<T>(*term * *factor) : std::nullopt;
     }
     return term;
 }
@@ -96,11 +98,7 @@ void exactSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     if (!acc->rough) {
         try {
-            std::optional<Decimal> term = exactNumber(argv[0]);
-            for (int i = 1; i < argc && term; ++i) {
-                const std::optional<Decimal> factor = exactNumber(argv[i]);
-                term = factor ? std::optional<Decimal>(*term * *factor) : std::nullopt;
-            }
+            const std::optional<Decimal> term = termOf(argc, argv, exactNumber);
             if (!term)
                 return;
             acc->set(acc->started ? acc->get() + *term : *term);
@@ -110,7 +108,7 @@ void exactSumStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             // the row's figure or the sum is past a Decimal: carried on below
         }
     }
-    const std::optional<double> term = roughTerm(argc, argv);
+    const std::optional<double> term = termOf(argc, argv, roughNumber);
     if (!term)
         return; // a row that adds nothing leaves an exact sum exact
     if (!acc->rough) {

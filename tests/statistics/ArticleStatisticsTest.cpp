@@ -160,18 +160,17 @@ TEST_F(Sales, AnAmountPastTheLimitIsToldAndTheOtherLinesWritten)
     open();
     setPeriod(QDate(2005, 3, 1), QDate(2005, 3, 31));
     run();
-    const QStringList lines = reportLines();
-    ASSERT_EQ(lines.size(), 4 + int(std::size(cases)) + 1) << report();
+    const QStringList rows = reportRows();
+    ASSERT_EQ(rows.size(), int(std::size(cases))) << report();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(lines.at(4 + int(i)), QString(c.code).leftJustified(10) + QString("Vite").leftJustified(55)
+        EXPECT_EQ(rows.at(int(i)), QString(c.code).leftJustified(10) + QString("Vite").leftJustified(55)
                                             + QString(c.shown ? c.shown : c.quantity).leftJustified(22) + c.amount);
         EXPECT_EQ(series(1).point(int(i)).label, c.code);
     }
     EXPECT_DOUBLE_EQ(series(1).point(0).value, 0);
     EXPECT_DOUBLE_EQ(series(1).point(1).value, 20);
-    window()->TChart1->picture();
-    EXPECT_EQ(window()->TChart1->marks(), marks);
+    EXPECT_EQ(drawnMarks(), marks);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].prompt,
               "Alcuni importi superano il massimo di un importo (922.337.203.685.477,58) e non sono riportati, né nel "

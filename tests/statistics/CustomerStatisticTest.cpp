@@ -113,15 +113,14 @@ TEST_F(SalesPerCustomer, ATotalPastTheLimitIsToldAndTheOtherLinesWritten)
     open();
     setPeriod(QDate(2024, 1, 1), QDate(2024, 12, 31));
     run();
-    const QStringList lines = reportLines();
-    ASSERT_EQ(lines.size(), 4 + int(std::size(cases)) + 1) << report();
+    const QStringList rows = reportRows();
+    ASSERT_EQ(rows.size(), int(std::size(cases))) << report();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
-        EXPECT_EQ(lines.at(4 + int(i)), QString(c.code).leftJustified(10) + QString("Rossi").leftJustified(40)
+        EXPECT_EQ(rows.at(int(i)), QString(c.code).leftJustified(10) + QString("Rossi").leftJustified(40)
                                             + QString(c.count).leftJustified(20) + c.amount);
     }
-    window()->TChart1->picture();
-    EXPECT_EQ(window()->TChart1->marks(), marks);
+    EXPECT_EQ(drawnMarks(), marks);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(messages[0].prompt.contains("clienti CL00001, CL00003, CL00004, CL00006. Correggere i totali dei loro documenti."))
         << messages[0].prompt;

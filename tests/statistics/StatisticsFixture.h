@@ -46,6 +46,18 @@ protected:
 
     QString report() const { return this->window()->Text1->text(); }
     QStringList reportLines() const { return report().split(QStringLiteral("\r\n")); }
+    // The lines of a list report between its four-line heading and its total.
+    QStringList reportRows() const
+    {
+        const QStringList lines = reportLines();
+        return lines.mid(4, lines.size() - 5);
+    }
+    // The chart drawn, and the marks it wrote.
+    QStringList drawnMarks() const
+    {
+        this->window()->TChart1->picture();
+        return this->window()->TChart1->marks();
+    }
     const platform::ChartSeries& series(int i) const { return this->window()->TChart1->Series(i); }
     void run() { this->cmd(QStringLiteral("Command1"))->click(); }
     void setPeriod(const QDate& from, const QDate& to)

@@ -175,8 +175,7 @@ TEST_F(Turnover, AYearPastWhatAnExactSumHoldsIsWrittenWhole)
     EXPECT_TRUE(report().endsWith("Totale anno:                  € 1,02E+40")) << report();
     EXPECT_DOUBLE_EQ(series(1).point(2).value, 1e40);
     EXPECT_TRUE(messages.empty());
-    window()->TChart1->picture();
-    EXPECT_EQ(window()->TChart1->marks().value(0), ""); // no digits it does not hold
+    EXPECT_EQ(drawnMarks().value(0), ""); // no digits it does not hold
 }
 
 TEST_F(Turnover, FebruaryOfAnOrdinaryYearAndAYearWithoutInvoices)
