@@ -33,17 +33,6 @@ std::function<bool(const QUrl&)>& urlHook()
     return h;
 }
 
-// What a program inherits, with `environment` ("NAME=value" each) added.
-QProcessEnvironment environmentWith(const QStringList& environment)
-{
-    QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : environment) {
-        const qsizetype equals = entry.indexOf(QLatin1Char('='));
-        inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
-    }
-    return inherited;
-}
-
 // A list of texts as exec takes it, ending in a null.
 struct CList {
     std::vector<QByteArray> texts;
@@ -55,6 +44,25 @@ struct CList {
             pointers.push_back(t.data());
         pointers.push_back(nullptr);
         return pointers.data();
+    }
+};
+
+// The arguments and environment exec takes: `first` as argv[0], then `arguments`;
+// what this process has, with `environment` ("NAME=value" each) added.
+struct ExecLists {
+    CList argv, envp;
+    ExecLists(const QString& first, const QStringList& arguments, const QStringList& environment)
+    {
+        argv.texts.push_back(QFile::encodeName(first));
+        for (const QString& a : arguments)
+            argv.texts.push_back(a.toLocal8Bit());
+        QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            inherited.insert(entry.left(equals), equals < 0 ? QString() : entry.mid(equals + 1));
+        }
+        for (const QString& entry : inherited.toStringList())
+            envp.texts.push_back(entry.toLocal8Bit());
     }
 };
 } // namespace
@@ -76,18 +84,7 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
     const QString path = program.contains(QLatin1Char('/')) ? program : QStandardPaths::findExecutable(program);
     if (path.isEmpty())
         return false;
-    const QProcessEnvironment inherited = environmentWith(environment);
-    std::vector<QByteArray> texts{QFile::encodeName(path)};
-    for (const QString& a : arguments)
-        texts.push_back(a.toLocal8Bit());
-    const std::size_t argc = texts.size();
-    for (const QString& entry : inherited.toStringList())
-        texts.push_back(entry.toLocal8Bit());
-    std::vector<char*> argv, envp;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        (i < argc ? argv : envp).push_back(texts[i].data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    ExecLists lists(path, arguments, environment);
 
     // In a session of its own, and with the default action for every signal
     // this process ignores for itself (a file past the size limit).
@@ -104,7 +101,8 @@ bool StartProgram(const QString& program, const QStringList& arguments, const QS
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
     pid_t pid = 0;
-    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
+    char* const* argv = lists.argv.get();
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv, lists.envp.get());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (failed != 0)
@@ -126,15 +124,9 @@ bool startOpenedProgram(int file, const QString& program, const QStringList& arg
     if (startHook())
         return startHook()(program, arguments, workingFolder, environment);
     // All the child needs is made before the fork: after it, system calls only.
-    CList argv, envp;
-    argv.texts.push_back(QFile::encodeName(program));
-    for (const QString& a : arguments)
-        argv.texts.push_back(a.toLocal8Bit());
-    const QProcessEnvironment e = environmentWith(environment);
-    for (const QString& name : e.keys())
-        envp.texts.push_back((name + QLatin1Char('=') + e.value(name)).toLocal8Bit());
-    char* const* args = argv.get();
-    char* const* env = envp.get();
+    ExecLists lists(program, arguments, environment);
+    char* const* args = lists.argv.get();
+    char* const* env = lists.envp.get();
     const QByteArray folder = QFile::encodeName(workingFolder);
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0)

@@ -31,8 +31,6 @@ QString refusal(const std::function<void()>& f)
     return QString();
 }
 
-// Amounts of 15, 16 and 17 significant digits read and shown to the cent,
-// whatever the form they are typed in; a double would keep 15 of them.
 // No number becomes an amount unasked: a whole number is given as
 // Decimal(n), and a double, which holds no exact amount, only through
 // fromDouble (once `Decimal d = 2.5` compiled and gave 2).
@@ -41,6 +39,8 @@ static_assert(!std::is_convertible_v<double, Decimal>);
 static_assert(!std::is_constructible_v<Decimal, double>);
 static_assert(std::is_constructible_v<Decimal, int>);
 
+// Amounts of 15, 16 and 17 significant digits read and shown to the cent,
+// whatever the form they are typed in; a double would keep 15 of them.
 TEST(Decimal, AmountsReadAndShownToTheCent)
 {
     struct Case { const char* in; const char* pattern; const char* out; };
